@@ -1,0 +1,153 @@
+#include "core/datamodel1.h"
+
+#include "platform/dialogs.h"
+#include "platform/workdir.h"
+
+#include <QFile>
+#include <QSettings>
+#include <QSysInfo>
+
+Tdm1* dm1 = nullptr;
+
+namespace {
+
+const QString kConfirmText = QStringLiteral("确定要删除吗?");
+const QString kConfirmCaption = QStringLiteral("操作提示");
+
+// Makes db.ini with the default login when it is missing; it may hold a
+// password, so only its owner may read it.
+void ensureIniFile(const QString& path)
+{
+    if (QFile::exists(path))
+        return;
+    {
+        QFile f(path);
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+            return;
+        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+        const QByteArray text =
+            "; Login of the database server, used when ip.txt names a server.\n"
+            "[server]\n"
+            "user=dunov\n"
+            "password=\n"
+            "database=dunov\n"
+            "workstation=" +
+            QSysInfo::machineHostName().toUtf8() + "\nconnect_timeout=5\n";
+        f.write(text);
+    }
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+}  // namespace
+
+Tdm1::Tdm1() : ADOConnection1(QStringLiteral("ADOConnection1")) {}
+
+Tdm1::~Tdm1() { disconnect(); }
+
+QString Tdm1::ipFileName() { return QStringLiteral("ip.txt"); }
+
+QString Tdm1::iniFileName() { return QStringLiteral("db.ini"); }
+
+bool Tdm1::ADOConnection1BeforeConnect(plat::ConnectionSettings* settings, QString* error)
+{
+    const QString ipPath = plat::workFile(ipFileName());
+    QString server;
+    if (QFile::exists(ipPath)) {
+        if (!plat::readFirstLine(ipPath, &server)) {
+            if (error)
+                *error = QStringLiteral("cannot read %1").arg(ipPath);
+            return false;
+        }
+    } else {
+        server = QStringLiteral(".");
+        if (!plat::writeLines(ipPath, {server})) {
+            if (error)
+                *error = QStringLiteral("cannot write %1").arg(ipPath);
+            return false;
+        }
+    }
+    server = server.trimmed();
+
+    *settings = plat::ConnectionSettings();
+    if (server.isEmpty() || server == u".") {
+        settings->backend = plat::Backend::Sqlite;
+        settings->sqliteFile = plat::workFile(QStringLiteral("dunov.db"));
+        return true;
+    }
+
+    settings->backend = plat::Backend::Postgres;
+    QString host = server;
+    int port = 5432;
+    const int colon = server.lastIndexOf(u':');
+    if (colon > 0 && server.count(u':') == 1) {
+        bool ok = false;
+        const int p = server.mid(colon + 1).toInt(&ok);
+        if (!ok || p <= 0 || p > 65535) {
+            if (error)
+                *error = QStringLiteral("bad port in %1: %2").arg(ipPath, server);
+            return false;
+        }
+        host = server.left(colon);
+        port = p;
+    } else if (server.startsWith(u'[') && server.contains(QStringLiteral("]:"))) {
+        const int close = server.indexOf(QStringLiteral("]:"));
+        host = server.mid(1, close - 1);
+        port = server.mid(close + 2).toInt();
+    }
+    settings->host = host;
+    settings->port = port;
+
+    const QString iniPath = plat::workFile(iniFileName());
+    ensureIniFile(iniPath);
+    QSettings ini(iniPath, QSettings::IniFormat);
+    ini.beginGroup(QStringLiteral("server"));
+    settings->user = ini.value(QStringLiteral("user"), QStringLiteral("dunov")).toString();
+    settings->password = ini.value(QStringLiteral("password")).toString();
+    settings->database = ini.value(QStringLiteral("database"), QStringLiteral("dunov")).toString();
+    settings->workstation = ini.value(QStringLiteral("workstation"), QSysInfo::machineHostName()).toString();
+    settings->connectTimeoutSeconds = qBound(1, ini.value(QStringLiteral("connect_timeout"), 5).toInt(), 60);
+    ini.endGroup();
+    return true;
+}
+
+bool Tdm1::connect(QString* error)
+{
+    if (ADOConnection1.isOpen())
+        return true;
+    plat::ConnectionSettings s;
+    QString e;
+    if (!ADOConnection1BeforeConnect(&s, &e)) {
+        if (error)
+            *error = e;
+        return false;
+    }
+    if (!ADOConnection1.open(s)) {
+        if (error)
+            *error = ADOConnection1.lastError();
+        return false;
+    }
+    return true;
+}
+
+void Tdm1::disconnect() { ADOConnection1.close(); }
+
+bool Tdm1::asksBeforeDelete(const QString& table)
+{
+    static const QStringList asking = {QStringLiteral("rmb"), QStringLiteral("base"), QStringLiteral("sfk"),
+                                       QStringLiteral("base1"), QStringLiteral("ck"), QStringLiteral("units")};
+    return asking.contains(table.toLower());
+}
+
+bool Tdm1::beforeDelete(const QString& table)
+{
+    if (!asksBeforeDelete(table))
+        return true;
+    return plat::confirm(kConfirmText, kConfirmCaption);
+}
+
+bool Tdm1::rmbADOTableBeforeDelete() { return beforeDelete(QStringLiteral("rmb")); }
+bool Tdm1::baseADOTableBeforeDelete() { return beforeDelete(QStringLiteral("base")); }
+bool Tdm1::sfkADOTableBeforeDelete() { return beforeDelete(QStringLiteral("sfk")); }
+bool Tdm1::base1ADOTableBeforeDelete() { return beforeDelete(QStringLiteral("base1")); }
+bool Tdm1::ckADOTableBeforeDelete() { return beforeDelete(QStringLiteral("ck")); }
+bool Tdm1::unitsADOTableBeforeDelete() { return beforeDelete(QStringLiteral("units")); }

@@ -1,0 +1,128 @@
+#include "platform/dialogs.h"
+
+namespace plat {
+
+namespace {
+
+class DefaultDialogs : public Dialogs {
+public:
+    Button message(const MessageRequest& r) override
+    {
+        if (r.buttons & Cancel)
+            return Cancel;
+        if (r.buttons & No)
+            return No;
+        return (r.buttons & Ok) ? Ok : Close;
+    }
+    QString openFileName(const FileRequest&) override { return {}; }
+    QString saveFileName(const FileRequest&) override { return {}; }
+};
+
+DefaultDialogs g_default;
+Dialogs* g_current = nullptr;
+
+}  // namespace
+
+Dialogs& dialogs() { return g_current ? *g_current : g_default; }
+
+void setDialogs(Dialogs* d) { g_current = d; }
+
+Button messageBox(const QString& text, const QString& caption, Buttons buttons, Icon icon)
+{
+    return dialogs().message({text, caption, buttons, icon});
+}
+
+bool confirm(const QString& text, const QString& caption)
+{
+    return messageBox(text, caption, Ok | Cancel, Icon::Question) == Ok;
+}
+
+ScriptedDialogs& ScriptedDialogs::expect(const QString& text, Button answer, const QString& caption)
+{
+    m_expected.append({text, caption, answer});
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::expectOpenFile(const QString& path)
+{
+    m_openFiles.append(path);
+    return *this;
+}
+
+ScriptedDialogs& ScriptedDialogs::expectSaveFile(const QString& path)
+{
+    m_saveFiles.append(path);
+    return *this;
+}
+
+Button ScriptedDialogs::message(const MessageRequest& r)
+{
+    Button answer;
+    if (m_expected.isEmpty()) {
+        m_problems.append(QStringLiteral("unexpected box: \"%1\" / \"%2\"").arg(r.text, r.caption));
+        answer = (r.buttons & Cancel) ? Cancel : Ok;
+    } else {
+        const Expected e = m_expected.takeFirst();
+        if ((!e.text.isEmpty() && e.text != r.text) || (!e.caption.isEmpty() && e.caption != r.caption))
+            m_problems.append(QStringLiteral("box \"%1\" / \"%2\" shown where \"%3\" / \"%4\" was expected")
+                                  .arg(r.text, r.caption, e.text, e.caption));
+        answer = e.answer;
+        if (!(r.buttons & answer) && !(answer == Ok && r.buttons == NoButton))
+            m_problems.append(QStringLiteral("box \"%1\" has no button for the scripted answer").arg(r.text));
+    }
+    m_shown.append({r, answer});
+    return answer;
+}
+
+QString ScriptedDialogs::openFileName(const FileRequest& r)
+{
+    if (m_openFiles.isEmpty()) {
+        m_problems.append(QStringLiteral("unexpected open-file dialog: \"%1\"").arg(r.caption));
+        return {};
+    }
+    return m_openFiles.takeFirst();
+}
+
+QString ScriptedDialogs::saveFileName(const FileRequest& r)
+{
+    if (m_saveFiles.isEmpty()) {
+        m_problems.append(QStringLiteral("unexpected save-file dialog: \"%1\"").arg(r.caption));
+        return {};
+    }
+    return m_saveFiles.takeFirst();
+}
+
+QStringList ScriptedDialogs::shownTexts() const
+{
+    QStringList out;
+    for (const Shown& s : m_shown)
+        out.append(s.request.text);
+    return out;
+}
+
+QStringList ScriptedDialogs::problems() const
+{
+    QStringList out = m_problems;
+    for (const Expected& e : m_expected)
+        out.append(QStringLiteral("expected box never shown: \"%1\"").arg(e.text));
+    for (const QString& f : m_openFiles)
+        out.append(QStringLiteral("expected open-file dialog never shown (%1)").arg(f));
+    for (const QString& f : m_saveFiles)
+        out.append(QStringLiteral("expected save-file dialog never shown (%1)").arg(f));
+    return out;
+}
+
+void ScriptedDialogs::reset()
+{
+    m_expected.clear();
+    m_openFiles.clear();
+    m_saveFiles.clear();
+    m_shown.clear();
+    m_problems.clear();
+}
+
+DialogsScope::DialogsScope(Dialogs* d) : m_previous(g_current) { g_current = d; }
+
+DialogsScope::~DialogsScope() { g_current = m_previous; }
+
+}  // namespace plat

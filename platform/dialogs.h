@@ -1,0 +1,105 @@
+#pragma once
+// Message boxes and file dialogs go through this interface.  The program
+// installs the Qt dialogs (platform/ui); tests install ScriptedDialogs, which
+// answers in order and records every box it was shown.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+namespace plat {
+
+enum Button : int {
+    NoButton = 0,
+    Ok = 0x1,
+    Cancel = 0x2,
+    Yes = 0x4,
+    No = 0x8,
+    Close = 0x10,
+};
+using Buttons = int;
+
+enum class Icon { None, Information, Warning, Critical, Question };
+
+struct MessageRequest {
+    QString text;
+    QString caption;
+    Buttons buttons = Ok;
+    Icon icon = Icon::None;
+};
+
+struct FileRequest {
+    QString caption;
+    QString directory;
+    QString filter;        // "CSV (*.csv)" style
+    QString suggestedName; // save dialogs
+};
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // The button the operator pressed; closing the box counts as Cancel when
+    // the box offers Cancel, otherwise as its only button.
+    virtual Button message(const MessageRequest& request) = 0;
+    // The chosen path, or empty when the operator cancelled.
+    virtual QString openFileName(const FileRequest& request) = 0;
+    virtual QString saveFileName(const FileRequest& request) = 0;
+};
+
+// The dialogs in use.  Without an installed implementation every box is
+// answered with its default (Ok, Cancel when offered) and no file is chosen.
+Dialogs& dialogs();
+void setDialogs(Dialogs* dialogs);
+
+// Shorthands.
+Button messageBox(const QString& text, const QString& caption = QString(), Buttons buttons = Ok, Icon icon = Icon::None);
+bool confirm(const QString& text, const QString& caption);  // OK/Cancel, true on OK
+
+// A double for tests: each expected box is answered in turn; a box that was
+// not expected is answered with Cancel (or Ok) and recorded in unexpected().
+class ScriptedDialogs : public Dialogs {
+public:
+    struct Expected {
+        QString text;     // empty: any text
+        QString caption;  // empty: any caption
+        Button answer = Ok;
+    };
+    struct Shown {
+        MessageRequest request;
+        Button answer = NoButton;
+    };
+
+    ScriptedDialogs& expect(const QString& text, Button answer = Ok, const QString& caption = QString());
+    ScriptedDialogs& expectOpenFile(const QString& path);  // empty: cancelled
+    ScriptedDialogs& expectSaveFile(const QString& path);
+
+    Button message(const MessageRequest& request) override;
+    QString openFileName(const FileRequest& request) override;
+    QString saveFileName(const FileRequest& request) override;
+
+    const QList<Shown>& shown() const { return m_shown; }
+    QStringList shownTexts() const;
+    // Boxes that came without being expected, or did not match what was
+    // expected, and expectations that were never met.
+    QStringList problems() const;
+    bool allMet() const { return problems().isEmpty(); }
+    void reset();
+
+private:
+    QList<Expected> m_expected;
+    QStringList m_openFiles, m_saveFiles;
+    QList<Shown> m_shown;
+    QStringList m_problems;
+};
+
+// Installs a dialog implementation for the lifetime of this object.
+class DialogsScope {
+public:
+    explicit DialogsScope(Dialogs* d);
+    ~DialogsScope();
+
+private:
+    Dialogs* m_previous;
+};
+
+}  // namespace plat

@@ -1,0 +1,443 @@
+#include "platform/sqldb.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace plat {
+
+namespace {
+
+bool isIdentChar(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'_';
+}
+
+QString errorText(const QSqlError& e)
+{
+    QString t = e.databaseText().trimmed();
+    const QString d = e.driverText().trimmed();
+    if (t.isEmpty())
+        return d;
+    if (!d.isEmpty() && !t.contains(d))
+        t = d + QStringLiteral(": ") + t;
+    return t;
+}
+
+// Only letters, digits, "_" and "-" go into the connection options.
+QString conninfoWord(const QString& s)
+{
+    QString out;
+    for (QChar c : s)
+        if (isIdentChar(c) || c == u'-')
+            out += c;
+    return out;
+}
+
+}  // namespace
+
+bool isWorkTableName(QStringView name)
+{
+    if (name.size() < 3 || !name.startsWith(u"#T"))
+        return false;
+    for (qsizetype i = 2; i < name.size(); ++i)
+        if (!name[i].isDigit() || name[i].unicode() > 127)
+            return false;
+    return name.size() <= 8;
+}
+
+bool isSafeIdentifier(QStringView name)
+{
+    if (isWorkTableName(name))
+        return true;
+    if (name.isEmpty() || name.size() > 63 || name[0].isDigit())
+        return false;
+    for (QChar c : name)
+        if (!isIdentChar(c))
+            return false;
+    return true;
+}
+
+QString likeEscape(const QString& text)
+{
+    QString out;
+    out.reserve(text.size() + 4);
+    for (QChar c : text) {
+        if (c == u'\\' || c == u'%' || c == u'_')
+            out += u'\\';
+        out += c;
+    }
+    return out;
+}
+
+QDate toDate(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::QDate:
+        return value.toDate();
+    case QMetaType::QDateTime:
+        return value.toDateTime().date();
+    default: {
+        const QString s = value.toString().trimmed();
+        QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+        return d;
+    }
+    }
+}
+
+Db::Db(QString connectionName) : m_name(std::move(connectionName)) {}
+
+Db::~Db() { close(); }
+
+QSqlDatabase Db::handle() const
+{
+    return QSqlDatabase::database(m_name, false);
+}
+
+bool Db::isOpen() const
+{
+    return QSqlDatabase::contains(m_name) && handle().isOpen();
+}
+
+bool Db::open(const ConnectionSettings& settings)
+{
+    close();
+    m_settings = settings;
+    m_lastError.clear();
+    {
+        QSqlDatabase db;
+        if (settings.backend == Backend::Sqlite) {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+            db.setDatabaseName(settings.sqliteFile);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+        } else {
+            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+            db.setHostName(settings.host);
+            db.setPort(settings.port);
+            db.setDatabaseName(settings.database);
+            db.setUserName(settings.user);
+            db.setPassword(settings.password);
+            QString opts = QStringLiteral("connect_timeout=%1").arg(qMax(1, settings.connectTimeoutSeconds));
+            const QString app = conninfoWord(settings.workstation);
+            if (!app.isEmpty())
+                opts += QStringLiteral(";application_name=") + app;
+            db.setConnectOptions(opts);
+        }
+        if (!db.isValid()) {
+            m_lastError = QStringLiteral("database driver missing: ") +
+                          (settings.backend == Backend::Sqlite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL"));
+        } else if (!db.open()) {
+            m_lastError = errorText(db.lastError());
+            if (m_lastError.isEmpty())
+                m_lastError = QStringLiteral("cannot connect");
+        }
+    }
+    if (!m_lastError.isEmpty()) {
+        QSqlDatabase::removeDatabase(m_name);
+        return false;
+    }
+    bool ok = true;
+    if (settings.backend == Backend::Sqlite) {
+        ok = exec(QStringLiteral("PRAGMA journal_mode=WAL")) && exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+    } else {
+        ok = exec(QStringLiteral("SET client_min_messages = warning")) && exec(QStringLiteral("SET datestyle = ISO, YMD"));
+    }
+    if (!ok) {
+        const QString e = m_lastError;
+        close();
+        m_lastError = e;
+        return false;
+    }
+    return true;
+}
+
+void Db::close()
+{
+    if (!QSqlDatabase::contains(m_name))
+        return;
+    {
+        QSqlDatabase db = QSqlDatabase::database(m_name, false);
+        if (db.isOpen())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(m_name);
+    m_inTransaction = false;
+}
+
+bool Db::exec(const QString& sql, const QVariantList& binds)
+{
+    m_lastAffected = 0;
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("no database connection");
+        return false;
+    }
+    QSqlQuery q(handle());
+    bool ok;
+    if (binds.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant& v : binds)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+    }
+    if (!ok) {
+        m_lastError = errorText(q.lastError()) + QStringLiteral(" [") + sql + u']';
+        return false;
+    }
+    m_lastAffected = q.numRowsAffected();
+    return true;
+}
+
+bool Db::select(const QString& sql, const QVariantList& binds, QList<QSqlRecord>* rows)
+{
+    if (rows)
+        rows->clear();
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("no database connection");
+        return false;
+    }
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    bool ok;
+    if (binds.isEmpty()) {
+        ok = q.exec(sql);
+    } else {
+        ok = q.prepare(sql);
+        if (ok) {
+            for (const QVariant& v : binds)
+                q.addBindValue(v);
+            ok = q.exec();
+        }
+    }
+    if (!ok) {
+        m_lastError = errorText(q.lastError()) + QStringLiteral(" [") + sql + u']';
+        return false;
+    }
+    while (q.next())
+        if (rows)
+            rows->append(q.record());
+    if (q.lastError().isValid()) {
+        m_lastError = errorText(q.lastError()) + QStringLiteral(" [") + sql + u']';
+        return false;
+    }
+    return true;
+}
+
+bool Db::scalar(const QString& sql, const QVariantList& binds, QVariant* value)
+{
+    QList<QSqlRecord> rows;
+    if (!select(sql, binds, &rows))
+        return false;
+    if (value)
+        *value = rows.isEmpty() || rows.first().isEmpty() ? QVariant() : rows.first().value(0);
+    return true;
+}
+
+bool Db::begin()
+{
+    if (m_inTransaction) {
+        m_lastError = QStringLiteral("a transaction is already open");
+        return false;
+    }
+    const bool ok = exec(m_settings.backend == Backend::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    m_inTransaction = ok;
+    return ok;
+}
+
+bool Db::commit()
+{
+    if (!m_inTransaction) {
+        m_lastError = QStringLiteral("no transaction is open");
+        return false;
+    }
+    const bool ok = exec(QStringLiteral("COMMIT"));
+    if (ok) {
+        m_inTransaction = false;
+    } else {
+        const QString e = m_lastError;
+        rollback();
+        m_lastError = e;
+    }
+    return ok;
+}
+
+bool Db::rollback()
+{
+    if (!m_inTransaction)
+        return true;
+    m_inTransaction = false;
+    const QString before = m_lastError;
+    const bool ok = exec(QStringLiteral("ROLLBACK"));
+    if (ok)
+        m_lastError = before;  // keep the reason the caller rolled back for
+    return ok;
+}
+
+QString Db::tableSql(const QString& table) const
+{
+    if (isWorkTableName(table))
+        return u'"' + table + u'"';
+    if (!isSafeIdentifier(table))
+        return {};
+    return table.toLower();
+}
+
+QString Db::columnSql(const QString& column) const
+{
+    if (isWorkTableName(column) || !isSafeIdentifier(column))
+        return {};
+    return column.toLower();
+}
+
+bool Db::tableExists(const QString& table)
+{
+    if (!isSafeIdentifier(table))
+        return false;
+    QVariant v;
+    if (m_settings.backend == Backend::Sqlite) {
+        if (!scalar(QStringLiteral("SELECT count(*) FROM (SELECT name FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE "
+                                   "UNION ALL SELECT name FROM sqlite_temp_master WHERE type='table' AND name=? COLLATE NOCASE)"),
+                    {table, table}, &v))
+            return false;
+    } else {
+        if (!scalar(QStringLiteral("SELECT count(*) FROM pg_catalog.pg_class c JOIN pg_catalog.pg_namespace n ON n.oid = c.relnamespace "
+                                   "WHERE c.relkind IN ('r','p') AND c.relname = ? "
+                                   "AND (n.nspname = current_schema() OR n.oid = pg_my_temp_schema())"),
+                    {isWorkTableName(table) ? table : table.toLower()}, &v))
+            return false;
+    }
+    return v.toInt() > 0;
+}
+
+namespace {
+
+ColumnKind kindOfSqliteType(const QString& declared)
+{
+    const QString t = declared.toUpper();
+    if (t.contains(u"DATE") || t.contains(u"TIME"))
+        return ColumnKind::Date;
+    if (t.contains(u"CHAR") || t.contains(u"TEXT") || t.contains(u"CLOB"))
+        return ColumnKind::Text;
+    if (t.contains(u"BLOB") || t.isEmpty())
+        return t.isEmpty() ? ColumnKind::Other : ColumnKind::Blob;
+    if (t.contains(u"INT") || t.contains(u"REAL") || t.contains(u"FLOA") || t.contains(u"DOUB") || t.contains(u"NUM") ||
+        t.contains(u"DEC") || t.contains(u"MONEY"))
+        return ColumnKind::Number;
+    return ColumnKind::Other;
+}
+
+ColumnKind kindOfPgType(const QString& declared)
+{
+    const QString t = declared.toLower();
+    if (t == u"citext" || t == u"text" || t.startsWith(u"character") || t.startsWith(u"varchar"))
+        return ColumnKind::Text;
+    if (t.startsWith(u"timestamp") || t == u"date")
+        return ColumnKind::Date;
+    if (t == u"bytea")
+        return ColumnKind::Blob;
+    if (t.startsWith(u"double") || t == u"real" || t.startsWith(u"numeric") || t == u"integer" || t == u"bigint" ||
+        t == u"smallint" || t == u"money")
+        return ColumnKind::Number;
+    return ColumnKind::Other;
+}
+
+}  // namespace
+
+QList<ColumnInfo> Db::columns(const QString& table)
+{
+    QList<ColumnInfo> out;
+    const QString t = tableSql(table);
+    if (t.isEmpty())
+        return out;
+    QList<QSqlRecord> rows;
+    if (m_settings.backend == Backend::Sqlite) {
+        // A working table lives in the temp schema, a stored one in main.
+        const QString schema = isWorkTableName(table) ? QStringLiteral("temp") : QStringLiteral("main");
+        if (!select(QStringLiteral("PRAGMA %1.table_info(%2)").arg(schema, u'"' + (isWorkTableName(table) ? table : table.toLower()) + u'"'), {}, &rows))
+            return out;
+        for (const QSqlRecord& r : rows) {
+            ColumnInfo c;
+            c.name = r.value(QStringLiteral("name")).toString();
+            c.declaredType = r.value(QStringLiteral("type")).toString();
+            c.kind = kindOfSqliteType(c.declaredType);
+            out.append(c);
+        }
+    } else {
+        if (!select(QStringLiteral("SELECT a.attname, pg_catalog.format_type(a.atttypid, a.atttypmod) FROM pg_catalog.pg_attribute a "
+                                   "WHERE a.attrelid = to_regclass(?) AND a.attnum > 0 AND NOT a.attisdropped ORDER BY a.attnum"),
+                    {t}, &rows))
+            return out;
+        for (const QSqlRecord& r : rows) {
+            ColumnInfo c;
+            c.name = r.value(0).toString();
+            c.declaredType = r.value(1).toString();
+            c.kind = kindOfPgType(c.declaredType);
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+bool Db::columnExists(const QString& table, const QString& column)
+{
+    const auto cols = columns(table);
+    for (const ColumnInfo& c : cols)
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString Db::textType() const
+{
+    return m_settings.backend == Backend::Sqlite ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("citext");
+}
+
+QString Db::numberType() const
+{
+    return m_settings.backend == Backend::Sqlite ? QStringLiteral("REAL") : QStringLiteral("double precision");
+}
+
+QString Db::dateType() const
+{
+    // SQLite keeps dates as ISO text; the declared type has text affinity.
+    return m_settings.backend == Backend::Sqlite ? QStringLiteral("DATETEXT") : QStringLiteral("timestamp(0)");
+}
+
+QString Db::blobType() const
+{
+    return m_settings.backend == Backend::Sqlite ? QStringLiteral("BLOB") : QStringLiteral("bytea");
+}
+
+Transaction::Transaction(Db& db) : m_db(db) { m_ok = m_db.begin(); }
+
+Transaction::~Transaction()
+{
+    if (m_ok && !m_done)
+        m_db.rollback();
+}
+
+bool Transaction::commit()
+{
+    if (!m_ok || m_done)
+        return false;
+    m_done = true;
+    return m_db.commit();
+}
+
+void Transaction::rollback()
+{
+    if (m_ok && !m_done) {
+        m_done = true;
+        m_db.rollback();
+    }
+}
+
+}  // namespace plat

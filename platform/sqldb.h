@@ -1,0 +1,128 @@
+#pragma once
+// One database connection, on the embedded SQLite file or on a PostgreSQL
+// server, with bound statements, write transactions and catalog lookups.
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace plat {
+
+enum class Backend { Sqlite, Postgres };
+
+struct ConnectionSettings {
+    Backend backend = Backend::Sqlite;
+    QString sqliteFile;          // SQLite: the database file
+    QString host;                // PostgreSQL
+    int port = 5432;
+    QString database = QStringLiteral("dunov");
+    QString user;
+    QString password;
+    QString workstation;         // sent as application_name
+    int connectTimeoutSeconds = 5;
+};
+
+enum class ColumnKind { Text, Number, Date, Blob, Other };
+
+struct ColumnInfo {
+    QString name;   // as the catalog gives it
+    ColumnKind kind = ColumnKind::Other;
+    QString declaredType;
+};
+
+// A checked table or column name: letters, digits and "_", or a working
+// table "#T" + digits.  Anything else is refused before it reaches SQL.
+bool isSafeIdentifier(QStringView name);
+bool isWorkTableName(QStringView name);
+
+class Db {
+public:
+    explicit Db(QString connectionName = QStringLiteral("jxc"));
+    ~Db();
+    Db(const Db&) = delete;
+    Db& operator=(const Db&) = delete;
+
+    bool open(const ConnectionSettings& settings);
+    void close();
+    bool isOpen() const;
+    Backend backend() const { return m_settings.backend; }
+    const ConnectionSettings& settings() const { return m_settings; }
+    QSqlDatabase handle() const;
+    QString connectionName() const { return m_name; }
+
+    // Runs one statement with its values bound in order.  False on failure;
+    // lastError() then says why.
+    bool exec(const QString& sql, const QVariantList& binds = {});
+    // Runs a select and hands back every row.
+    bool select(const QString& sql, const QVariantList& binds, QList<QSqlRecord>* rows);
+    // The first column of the first row, or an invalid QVariant when there is
+    // no row; false when the statement failed.
+    bool scalar(const QString& sql, const QVariantList& binds, QVariant* value);
+    // Rows changed by the last successful exec().
+    int lastAffected() const { return m_lastAffected; }
+
+    QString lastError() const { return m_lastError; }
+    void setError(const QString& text) { m_lastError = text; }
+
+    // A writing transaction: BEGIN IMMEDIATE on SQLite, so that a second
+    // writer waits at the start instead of failing half way.
+    bool begin();
+    bool commit();
+    bool rollback();
+    bool inTransaction() const { return m_inTransaction; }
+
+    // A table name as it goes into SQL: schema tables bare (so that the
+    // case of the name does not matter), working tables quoted.  Empty when
+    // the name is not a safe identifier.
+    QString tableSql(const QString& table) const;
+    // A column name as it goes into SQL; empty when unsafe.
+    QString columnSql(const QString& column) const;
+
+    // Catalog lookups (names compared without regard to case).  Temporary
+    // tables of this connection count as well.
+    bool tableExists(const QString& table);
+    QList<ColumnInfo> columns(const QString& table);
+    bool columnExists(const QString& table, const QString& column);
+
+    // SQL type names of this engine.
+    QString textType() const;    // case-insensitive text
+    QString numberType() const;  // double precision
+    QString dateType() const;    // whole days
+    QString blobType() const;
+
+private:
+    QString m_name;
+    ConnectionSettings m_settings;
+    QString m_lastError;
+    int m_lastAffected = 0;
+    bool m_inTransaction = false;
+};
+
+// Commits on commit(); rolls back when it goes out of scope unfinished.
+class Transaction {
+public:
+    explicit Transaction(Db& db);
+    ~Transaction();
+    Transaction(const Transaction&) = delete;
+    Transaction& operator=(const Transaction&) = delete;
+    bool ok() const { return m_ok; }
+    bool commit();
+    void rollback();
+
+private:
+    Db& m_db;
+    bool m_ok = false;
+    bool m_done = false;
+};
+
+// Escapes "%", "_" and "\" of operator text for a LIKE pattern written with
+// ESCAPE '\'.
+QString likeEscape(const QString& text);
+
+// Reads a stored date, whatever form the engine hands it back in.
+QDate toDate(const QVariant& value);
+
+}  // namespace plat

@@ -1,0 +1,81 @@
+#include "platform/workdir.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+
+namespace plat {
+
+namespace {
+QString& storedDir()
+{
+    static QString dir;
+    return dir;
+}
+}  // namespace
+
+QString workDir()
+{
+    QString& d = storedDir();
+    if (d.isEmpty())
+        d = QDir::currentPath();
+    return d;
+}
+
+void setWorkDir(const QString& dir)
+{
+    QString d = QDir(dir).absolutePath();
+    while (d.size() > 1 && d.endsWith(u'/'))
+        d.chop(1);
+    storedDir() = d;
+}
+
+QString workFile(const QString& name) { return workDir() + u'/' + name; }
+
+bool readLines(const QString& path, QStringList* lines)
+{
+    lines->clear();
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray data = f.readAll();
+    if (f.error() != QFile::NoError)
+        return false;
+    QString text = QString::fromUtf8(data);
+    if (text.startsWith(QChar(0xFEFF)))
+        text.remove(0, 1);
+    *lines = text.split(u'\n');
+    if (!lines->isEmpty() && lines->last().isEmpty())
+        lines->removeLast();
+    for (QString& l : *lines)
+        if (l.endsWith(u'\r'))
+            l.chop(1);
+    return true;
+}
+
+bool readFirstLine(const QString& path, QString* line)
+{
+    QStringList lines;
+    if (!readLines(path, &lines))
+        return false;
+    *line = lines.isEmpty() ? QString() : lines.first();
+    return true;
+}
+
+bool writeLines(const QString& path, const QStringList& lines)
+{
+    QSaveFile f(path);
+    if (!f.open(QIODevice::WriteOnly))
+        return false;
+    QByteArray data;
+    for (const QString& l : lines) {
+        data += l.toUtf8();
+        data += '\n';
+    }
+    if (f.write(data) != data.size())
+        return false;
+    return f.commit();
+}
+
+}  // namespace plat

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: each database test once on SQLite and
+# once on a throw-away PostgreSQL server on loopback.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build build
+trap 'bash scripts/pgtest.sh stop build/pgtest >/dev/null 2>&1 || true' EXIT
+cd build
+ctest --output-on-failure --no-tests=error -j "$(nproc)" "$@"

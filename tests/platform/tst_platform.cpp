@@ -1,0 +1,158 @@
+// Dialog double, registry of forms, workstation files and name checks.
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/sqldb.h"
+#include "platform/workdir.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtTest>
+
+class TestPlatform : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void scriptedDialogsAnswerInOrderAndRecord()
+    {
+        plat::ScriptedDialogs d;
+        plat::DialogsScope scope(&d);
+        d.expect(QStringLiteral("确定要删除吗?"), plat::Cancel, QStringLiteral("操作提示"))
+            .expect(QStringLiteral("数据导出完毕"), plat::Ok);
+        QVERIFY(!plat::confirm(QStringLiteral("确定要删除吗?"), QStringLiteral("操作提示")));
+        QCOMPARE(plat::messageBox(QStringLiteral("数据导出完毕")), plat::Ok);
+        QVERIFY2(d.allMet(), qPrintable(d.problems().join(u'\n')));
+        QCOMPARE(d.shown().size(), 2);
+        QCOMPARE(d.shown()[0].request.caption, QStringLiteral("操作提示"));
+        QCOMPARE(d.shown()[0].request.buttons, plat::Ok | plat::Cancel);
+    }
+
+    void scriptedDialogsReportWhatWasNotExpected()
+    {
+        plat::ScriptedDialogs d;
+        plat::DialogsScope scope(&d);
+        // A box nobody expected is answered with Cancel and reported.
+        QVERIFY(!plat::confirm(QStringLiteral("确定要退出菜单吗?"), QStringLiteral("操作提示")));
+        QCOMPARE(d.problems().size(), 1);
+        d.reset();
+        // A box with another text than expected is reported too.
+        d.expect(QStringLiteral("a"));
+        plat::messageBox(QStringLiteral("b"));
+        QCOMPARE(d.problems().size(), 1);
+        d.reset();
+        // An expectation never met is reported.
+        d.expect(QStringLiteral("never"));
+        QCOMPARE(d.problems().size(), 1);
+        d.reset();
+        d.expectSaveFile(QString());
+        QVERIFY(plat::dialogs().saveFileName({}).isEmpty());
+        QVERIFY(d.allMet());
+    }
+
+    void withoutDialogsEveryConfirmationIsCancelled()
+    {
+        QVERIFY(!plat::confirm(QStringLiteral("确定要删除吗?"), QStringLiteral("操作提示")));
+        QVERIFY(plat::dialogs().openFileName({}).isEmpty());
+    }
+
+    void registryShowsRegisteredFormsOnly()
+    {
+        QVERIFY(!plat::forms().showModal(QStringLiteral("TnoSuchForm")).has_value());
+        QVariantMap seen;
+        {
+            plat::FormStandIn standIn(QStringLiteral("TWzdmform"), [&](const QVariantMap& a) {
+                seen = a;
+                return 1;
+            });
+            const auto r = plat::forms().showModal(QStringLiteral("TWzdmform"), {{QStringLiteral("k"), 7}});
+            QVERIFY(r.has_value());
+            QCOMPARE(*r, 1);
+            QCOMPARE(seen.value(QStringLiteral("k")).toInt(), 7);
+        }
+        // The stand-in is gone again.
+        QVERIFY(!plat::forms().has(QStringLiteral("TWzdmform")));
+
+        plat::forms().add(QStringLiteral("TckForm"), [](const QVariantMap&) { return 5; });
+        {
+            plat::FormStandIn standIn(QStringLiteral("TckForm"), [](const QVariantMap&) { return 9; });
+            QCOMPARE(*plat::forms().showModal(QStringLiteral("TckForm")), 9);
+        }
+        // The real form is back after the stand-in.
+        QCOMPARE(*plat::forms().showModal(QStringLiteral("TckForm")), 5);
+        plat::forms().remove(QStringLiteral("TckForm"));
+    }
+
+    void firstLineOfWorkstationFiles_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QString>("first");
+        QTest::newRow("plain") << QByteArray("server1\n") << QStringLiteral("server1");
+        QTest::newRow("crlf") << QByteArray("server1\r\nignored\r\n") << QStringLiteral("server1");
+        QTest::newRow("no line end") << QByteArray("10.0.0.5:5433") << QStringLiteral("10.0.0.5:5433");
+        QTest::newRow("empty") << QByteArray("") << QString();
+        QTest::newRow("bom") << QByteArray("\xEF\xBB\xBF.\n") << QStringLiteral(".");
+        QTest::newRow("chinese") << QByteArray("超级用户\n") << QStringLiteral("超级用户");
+    }
+    void firstLineOfWorkstationFiles()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QString, first);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("f.txt"));
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        f.write(content);
+        f.close();
+        QString line = QStringLiteral("x");
+        QVERIFY(plat::readFirstLine(path, &line));
+        QCOMPARE(line, first);
+        QVERIFY(!plat::readFirstLine(dir.filePath(QStringLiteral("missing.txt")), &line));
+    }
+
+    void writtenLinesReadBack()
+    {
+        QTemporaryDir dir;
+        plat::setWorkDir(dir.path() + u'/');
+        QCOMPARE(plat::workFile(QStringLiteral("code.txt")), dir.path() + QStringLiteral("/code.txt"));
+        const QStringList lines = {QStringLiteral("C00001-00001"), QString(), QStringLiteral("仓库")};
+        QVERIFY(plat::writeLines(plat::workFile(QStringLiteral("code.txt")), lines));
+        QStringList back;
+        QVERIFY(plat::readLines(plat::workFile(QStringLiteral("code.txt")), &back));
+        QCOMPARE(back, lines);
+        QVERIFY(!plat::writeLines(dir.filePath(QStringLiteral("no/such/dir/x.txt")), lines));
+    }
+
+    void identifiersThatMayEnterSql_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("safe");
+        QTest::addColumn<bool>("work");
+        QTest::newRow("table") << QStringLiteral("kc_name_all") << true << false;
+        QTest::newRow("mixed case") << QStringLiteral("Wz_code") << true << false;
+        QTest::newRow("work table") << QStringLiteral("#T48213") << true << true;
+        QTest::newRow("work table 0") << QStringLiteral("#T0") << true << true;
+        QTest::newRow("work table too long") << QStringLiteral("#T1234567") << false << false;
+        QTest::newRow("work table letters") << QStringLiteral("#Tx") << false << false;
+        QTest::newRow("space") << QStringLiteral("in_name where 1=1") << false << false;
+        QTest::newRow("quote") << QStringLiteral("a'b") << false << false;
+        QTest::newRow("semicolon") << QStringLiteral("a;drop") << false << false;
+        QTest::newRow("empty") << QString() << false << false;
+        QTest::newRow("digit first") << QStringLiteral("1abc") << false << false;
+        QTest::newRow("chinese") << QStringLiteral("商品") << false << false;
+    }
+    void identifiersThatMayEnterSql()
+    {
+        QFETCH(QString, name);
+        QFETCH(bool, safe);
+        QFETCH(bool, work);
+        QCOMPARE(plat::isSafeIdentifier(name), safe);
+        QCOMPARE(plat::isWorkTableName(name), work);
+    }
+
+    void likePatternsEscapeOperatorText()
+    {
+        QCOMPARE(plat::likeEscape(QStringLiteral("50%_a\\b")), QStringLiteral("50\\%\\_a\\\\b"));
+        QCOMPARE(plat::likeEscape(QStringLiteral("abc")), QStringLiteral("abc"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPlatform)
+#include "tst_platform.moc"

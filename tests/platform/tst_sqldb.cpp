@@ -1,0 +1,141 @@
+// The connection layer on both engines: bound values, transactions, the
+// catalog, case-insensitive text, dates and double precision.
+#include "platform/sqldb.h"
+#include "testdb.h"
+
+#include <QtTest>
+
+class TestSqlDb : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void boundValuesRoundTripUnchanged()
+    {
+        TestDb t(false);
+        TESTDB_VERIFY(t);
+        plat::Db& db = t.db();
+        QVERIFY(db.exec(QStringLiteral("create table t1 (a %1, n %2, d %3)").arg(db.textType(), db.numberType(), db.dateType())));
+        const QStringList texts = {QStringLiteral("O'Neil"), QStringLiteral("50%_off"), QStringLiteral("a\\b"),
+                                   QStringLiteral("'); drop table t1; --"), QStringLiteral("商品名称"), QStringLiteral("")};
+        for (const QString& s : texts)
+            QVERIFY2(db.exec(QStringLiteral("insert into t1 (a, n, d) values (?, ?, ?)"), {s, 0.1, QDate(2026, 12, 14)}),
+                     qPrintable(db.lastError()));
+        QVERIFY(db.tableExists(QStringLiteral("t1")));
+        for (const QString& s : texts) {
+            QList<QSqlRecord> rows;
+            QVERIFY(db.select(QStringLiteral("select a, n, d from t1 where a = ?"), {s}, &rows));
+            QCOMPARE(rows.size(), 1);
+            QCOMPARE(rows[0].value(0).toString(), s);
+            QCOMPARE(rows[0].value(1).toDouble(), 0.1);
+            QCOMPARE(plat::toDate(rows[0].value(2)), QDate(2026, 12, 14));
+        }
+    }
+
+    void numbersAreDoublePrecision()
+    {
+        TestDb t(false);
+        TESTDB_VERIFY(t);
+        plat::Db& db = t.db();
+        QVERIFY(db.exec(QStringLiteral("create table t2 (n %1)").arg(db.numberType())));
+        // A 4-byte real would lose these.
+        const double values[] = {16777217.0, 1234567.89, 0.1 + 0.2, -98765.4321};
+        for (double v : values) {
+            QVERIFY(db.exec(QStringLiteral("delete from t2")));
+            QVERIFY(db.exec(QStringLiteral("insert into t2 (n) values (?)"), {v}));
+            QVariant back;
+            QVERIFY(db.scalar(QStringLiteral("select n from t2"), {}, &back));
+            QCOMPARE(back.toDouble(), v);
+        }
+    }
+
+    void textComparesWithoutLetterCase()
+    {
+        TestDb t(false);
+        TESTDB_VERIFY(t);
+        plat::Db& db = t.db();
+        QVERIFY(db.exec(QStringLiteral("create table t3 (code %1)").arg(db.textType())));
+        QVERIFY(db.exec(QStringLiteral("create unique index ux_t3 on t3 (code)")));
+        QVERIFY(db.exec(QStringLiteral("insert into t3 (code) values (?)"), {QStringLiteral("Abc-0001")}));
+        QVariant n;
+        QVERIFY(db.scalar(QStringLiteral("select count(*) from t3 where code = ?"), {QStringLiteral("ABC-0001")}, &n));
+        QCOMPARE(n.toInt(), 1);
+        QVERIFY(db.scalar(QStringLiteral("select count(*) from t3 where code like ?"), {QStringLiteral("abc%")}, &n));
+        QCOMPARE(n.toInt(), 1);
+        // The unique index treats the two spellings as one value.
+        QVERIFY(!db.exec(QStringLiteral("insert into t3 (code) values (?)"), {QStringLiteral("abc-0001")}));
+    }
+
+    void transactionRollsBackEverything()
+    {
+        TestDb t(false);
+        TESTDB_VERIFY(t);
+        plat::Db& db = t.db();
+        QVERIFY(db.exec(QStringLiteral("create table t4 (a %1)").arg(db.textType())));
+        {
+            plat::Transaction tx(db);
+            QVERIFY(tx.ok());
+            QVERIFY(db.exec(QStringLiteral("insert into t4 (a) values (?)"), {QStringLiteral("x")}));
+            QVERIFY(!db.exec(QStringLiteral("insert into no_such_table (a) values (?)"), {QStringLiteral("y")}));
+            QVERIFY(!db.lastError().isEmpty());
+            // Leaving the scope without commit rolls back.
+        }
+        QVariant n;
+        QVERIFY(db.scalar(QStringLiteral("select count(*) from t4"), {}, &n));
+        QCOMPARE(n.toInt(), 0);
+        {
+            plat::Transaction tx(db);
+            QVERIFY(db.exec(QStringLiteral("insert into t4 (a) values (?)"), {QStringLiteral("x")}));
+            QVERIFY(tx.commit());
+        }
+        QVERIFY(db.scalar(QStringLiteral("select count(*) from t4"), {}, &n));
+        QCOMPARE(n.toInt(), 1);
+        // No transaction inside another.
+        plat::Transaction outer(db);
+        QVERIFY(outer.ok());
+        plat::Transaction inner(db);
+        QVERIFY(!inner.ok());
+    }
+
+    void catalogSeesTablesColumnsAndKinds()
+    {
+        TestDb t(false);
+        TESTDB_VERIFY(t);
+        plat::Db& db = t.db();
+        QVERIFY(db.exec(QStringLiteral("create table Kc_X (code1 %1, num %2, date1 %3, photo %4)")
+                            .arg(db.textType(), db.numberType(), db.dateType(), db.blobType())));
+        QVERIFY(db.tableExists(QStringLiteral("KC_X")));
+        QVERIFY(db.tableExists(QStringLiteral("kc_x")));
+        QVERIFY(!db.tableExists(QStringLiteral("kc_y")));
+        QVERIFY(!db.tableExists(QStringLiteral("kc_x; drop")));
+        const QList<plat::ColumnInfo> cols = db.columns(QStringLiteral("KC_X"));
+        QCOMPARE(cols.size(), 4);
+        QCOMPARE(cols[0].name.toLower(), QStringLiteral("code1"));
+        QCOMPARE(int(cols[0].kind), int(plat::ColumnKind::Text));
+        QCOMPARE(int(cols[1].kind), int(plat::ColumnKind::Number));
+        QCOMPARE(int(cols[2].kind), int(plat::ColumnKind::Date));
+        QCOMPARE(int(cols[3].kind), int(plat::ColumnKind::Blob));
+        QVERIFY(db.columnExists(QStringLiteral("kc_x"), QStringLiteral("NUM")));
+        QVERIFY(!db.columnExists(QStringLiteral("kc_x"), QStringLiteral("store")));
+    }
+
+    void unreachableServerFailsQuickly()
+    {
+        plat::Db db(QStringLiteral("unreachable"));
+        plat::ConnectionSettings s;
+        s.backend = plat::Backend::Postgres;
+        s.host = QStringLiteral("127.0.0.1");
+        s.port = 1;  // nothing listens there
+        s.user = QStringLiteral("nobody");
+        s.connectTimeoutSeconds = 2;
+        QElapsedTimer timer;
+        timer.start();
+        QVERIFY(!db.open(s));
+        QVERIFY(!db.lastError().isEmpty());
+        QVERIFY(!db.isOpen());
+        QVERIFY(timer.elapsed() < 10000);
+        // A statement on a closed connection fails, it is not swallowed.
+        QVERIFY(!db.exec(QStringLiteral("select 1")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSqlDb)
+#include "tst_sqldb.moc"

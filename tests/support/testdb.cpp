@@ -1,0 +1,156 @@
+#include "testdb.h"
+
+#include "core/schema.h"
+#include "platform/workdir.h"
+
+#include <QAtomicInt>
+#include <QCoreApplication>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QTextStream>
+
+namespace {
+QAtomicInt g_counter;
+}
+
+plat::Backend TestDb::backend()
+{
+    const QByteArray b = qgetenv("JXC_TEST_BACKEND");
+    return b == "postgres" ? plat::Backend::Postgres : plat::Backend::Sqlite;
+}
+
+QString TestDb::backendName() { return backend() == plat::Backend::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"); }
+
+bool PgServer::load(PgServer* s, QString* error)
+{
+    const QString path = QString::fromLocal8Bit(qgetenv("JXC_PG_CONN"));
+    if (path.isEmpty() || !QFile::exists(path)) {
+        *error = QStringLiteral("the PostgreSQL test server is not running (no %1); run the tests through the README's test command")
+                     .arg(path.isEmpty() ? QStringLiteral("$JXC_PG_CONN") : path);
+        return false;
+    }
+    QSettings ini(path, QSettings::IniFormat);
+    s->host = ini.value(QStringLiteral("pg/host")).toString();
+    s->port = ini.value(QStringLiteral("pg/port")).toInt();
+    s->user = ini.value(QStringLiteral("pg/user")).toString();
+    s->password = ini.value(QStringLiteral("pg/password")).toString();
+    if (s->host.isEmpty() || s->port <= 0) {
+        *error = QStringLiteral("bad server file %1").arg(path);
+        return false;
+    }
+    return true;
+}
+
+namespace {
+
+bool adminExec(const PgServer& s, const QString& sql, QString* error)
+{
+    const QString name = QStringLiteral("admin%1").arg(++g_counter);
+    bool ok;
+    {
+        plat::Db admin(name);
+        plat::ConnectionSettings cs;
+        cs.backend = plat::Backend::Postgres;
+        cs.host = s.host;
+        cs.port = s.port;
+        cs.user = s.user;
+        cs.password = s.password;
+        cs.database = QStringLiteral("postgres");
+        ok = admin.open(cs) && admin.exec(sql);
+        if (!ok)
+            *error = admin.lastError();
+    }
+    return ok;
+}
+
+}  // namespace
+
+TestDb::TestDb(bool install)
+{
+    if (!m_dir.isValid()) {
+        m_error = QStringLiteral("no temporary directory");
+        return;
+    }
+    plat::setWorkDir(m_dir.path());
+    if (backend() == plat::Backend::Postgres) {
+        PgServer s;
+        if (!PgServer::load(&s, &m_error))
+            return;
+        m_pgDatabase = QStringLiteral("t_%1_%2_%3")
+                           .arg(QCoreApplication::applicationPid())
+                           .arg(++g_counter)
+                           .arg(QRandomGenerator::global()->bounded(1000000));
+        if (!adminExec(s, QStringLiteral("CREATE DATABASE %1").arg(m_pgDatabase), &m_error)) {
+            m_pgDatabase.clear();
+            return;
+        }
+    }
+    writeConnectionFiles();
+    m_dm = std::make_unique<Tdm1>();
+    m_g = std::make_unique<TgrobalsForm>(*m_dm);
+    if (!m_dm->connect(&m_error))
+        return;
+    if (install) {
+        const schema::InstallReport r = schema::install(db());
+        if (!r.ok())
+            m_error = r.error;
+    }
+}
+
+TestDb::~TestDb()
+{
+    m_g.reset();
+    m_dm.reset();
+    if (!m_pgDatabase.isEmpty()) {
+        PgServer s;
+        QString e;
+        if (PgServer::load(&s, &e))
+            adminExec(s, QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(m_pgDatabase), &e);
+    }
+}
+
+void TestDb::writeConnectionFiles()
+{
+    if (backend() == plat::Backend::Sqlite) {
+        plat::writeLines(plat::workFile(QStringLiteral("ip.txt")), {QStringLiteral(".")});
+        return;
+    }
+    PgServer s;
+    QString e;
+    if (!PgServer::load(&s, &e))
+        return;
+    plat::writeLines(plat::workFile(QStringLiteral("ip.txt")), {QStringLiteral("%1:%2").arg(s.host).arg(s.port)});
+    plat::writeLines(plat::workFile(QStringLiteral("db.ini")),
+                     {QStringLiteral("[server]"), QStringLiteral("user=") + s.user,
+                      QStringLiteral("password=") + s.password, QStringLiteral("database=") + m_pgDatabase,
+                      QStringLiteral("workstation=test"), QStringLiteral("connect_timeout=5")});
+    QFile::setPermissions(plat::workFile(QStringLiteral("db.ini")), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+std::unique_ptr<plat::Db> TestDb::secondConnection()
+{
+    auto second = std::make_unique<plat::Db>(QStringLiteral("second%1").arg(++g_counter));
+    if (!second->open(db().settings())) {
+        m_error = second->lastError();
+        return nullptr;
+    }
+    return second;
+}
+
+bool TestDb::exec(const QString& sql, const QVariantList& binds)
+{
+    if (!db().exec(sql, binds)) {
+        qWarning().noquote() << "fixture statement failed:" << db().lastError();
+        return false;
+    }
+    return true;
+}
+
+QVariant TestDb::scalar(const QString& sql, const QVariantList& binds)
+{
+    QVariant v;
+    if (!db().scalar(sql, binds, &v))
+        qWarning().noquote() << "fixture statement failed:" << db().lastError();
+    return v;
+}

@@ -1,0 +1,62 @@
+#pragma once
+// A fresh database for one test case, on the engine the test run is for
+// (JXC_TEST_BACKEND=sqlite or postgres).  SQLite: a file in a temporary
+// working directory.  PostgreSQL: a new database on the throw-away server
+// whose address the test command wrote to $JXC_PG_CONN; it is dropped again
+// when the fixture goes away.
+
+#include "core/datamodel1.h"
+#include "core/grobals.h"
+#include "platform/dialogs.h"
+#include "platform/sqldb.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+class TestDb {
+public:
+    // install: make the schema as the program does on an empty database.
+    explicit TestDb(bool install = true);
+    ~TestDb();
+
+    bool ok() const { return m_error.isEmpty(); }
+    QString error() const { return m_error; }
+    static plat::Backend backend();
+    static QString backendName();
+
+    Tdm1& dm() { return *m_dm; }
+    TgrobalsForm& g() { return *m_g; }
+    plat::Db& db() { return m_dm->ADOConnection1; }
+    plat::ScriptedDialogs& dialogs() { return m_dialogs; }
+    QString dir() const { return m_dir.path(); }
+
+    // Writes ip.txt and db.ini so that Tdm1 connects to this database.
+    void writeConnectionFiles();
+    // A second, independent connection to the same database.
+    std::unique_ptr<plat::Db> secondConnection();
+
+    // Runs a statement and fails loudly when it does not work (for fixtures).
+    bool exec(const QString& sql, const QVariantList& binds = {});
+    QVariant scalar(const QString& sql, const QVariantList& binds = {});
+
+private:
+    QTemporaryDir m_dir;
+    QString m_error;
+    QString m_pgDatabase;
+    std::unique_ptr<Tdm1> m_dm;
+    std::unique_ptr<TgrobalsForm> m_g;
+    plat::ScriptedDialogs m_dialogs;
+    plat::DialogsScope m_dialogScope{&m_dialogs};
+};
+
+// The throw-away server's address and its administrator login.
+struct PgServer {
+    QString host;
+    int port = 0;
+    QString user;
+    QString password;
+    static bool load(PgServer* server, QString* error);
+};
+
+// For QVERIFY2: the text of a failed fixture step.
+#define TESTDB_VERIFY(t) QVERIFY2((t).ok(), qPrintable((t).error()))
