@@ -1,5 +1,6 @@
 #include "core/datamodel1.h"
 
+#include "core/messages.h"
 #include "platform/dialogs.h"
 #include "platform/workdir.h"
 
@@ -11,8 +12,6 @@ Tdm1* dm1 = nullptr;
 
 namespace {
 
-const QString kConfirmText = QStringLiteral("确定要删除吗?");
-const QString kConfirmCaption = QStringLiteral("操作提示");
 
 // Makes db.ini with the default login when it is missing; it may hold a
 // password, so only its owner may read it.
@@ -142,7 +141,7 @@ bool Tdm1::beforeDelete(const QString& table)
 {
     if (!asksBeforeDelete(table))
         return true;
-    return plat::confirm(kConfirmText, kConfirmCaption);
+    return plat::confirm(msg::confirmDelete(), msg::hintCaption());
 }
 
 bool Tdm1::rmbADOTableBeforeDelete() { return beforeDelete(QStringLiteral("rmb")); }

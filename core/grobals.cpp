@@ -1,7 +1,9 @@
 #include "core/grobals.h"
 
 #include "core/datamodel1.h"
+#include "core/messages.h"
 #include "core/money.h"
+#include "platform/dialogs.h"
 
 #include <QDebug>
 
@@ -208,7 +210,10 @@ bool TgrobalsForm::deletefromtable5(const QString& table, const QString& column,
     QStringList c;
     if (!names(table, {column, otherColumn}, &t, &c))
         return false;
-    return run(table, QStringLiteral("delete from %1 where %2=%3").arg(t, c[0], c[1]), {});
+    if (run(table, QStringLiteral("delete from %1 where %2=%3").arg(t, c[0], c[1]), {}))
+        return true;
+    plat::messageBox(msg::restored());
+    return false;
 }
 
 // ---- lookups --------------------------------------------------------------
@@ -332,13 +337,17 @@ bool TgrobalsForm::select3(const QString& templateTable, const QString& table, c
     WorkTable work(*this, templateTable);
     if (!work.ok())
         return false;
+    const auto failed = [] {
+        plat::messageBox(msg::restored());
+        return false;
+    };
     const QString w = db().tableSql(work.name());
     const QString pattern = u'%' + plat::likeEscape(value.toUpper()) + u'%';
     if (!run(table, QStringLiteral("insert into %1 select * from %2 where (upper(%3) like ? escape '\\')").arg(w, t, c[0]),
              {pattern}) ||
         !run(table, QStringLiteral("delete from %1").arg(t), {}) ||
         !run(table, QStringLiteral("insert into %1 select * from %2").arg(t, w), {}))
-        return false;
+        return failed();
     work.drop();
     if (!tx.commit())
         return fail(table, db().lastError());

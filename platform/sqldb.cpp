@@ -169,16 +169,12 @@ void Db::close()
     m_inTransaction = false;
 }
 
-bool Db::exec(const QString& sql, const QVariantList& binds)
+bool Db::run(QSqlQuery& q, const QString& sql, const QVariantList& binds)
 {
-    m_lastAffected = 0;
-    if (!isOpen()) {
-        m_lastError = QStringLiteral("no database connection");
-        return false;
-    }
-    QSqlQuery q(handle());
     bool ok;
     if (binds.isEmpty()) {
+        // Statements without values run as they are (the server cannot
+        // prepare schema statements).
         ok = q.exec(sql);
     } else {
         ok = q.prepare(sql);
@@ -188,10 +184,21 @@ bool Db::exec(const QString& sql, const QVariantList& binds)
             ok = q.exec();
         }
     }
-    if (!ok) {
+    if (!ok)
         m_lastError = errorText(q.lastError()) + QStringLiteral(" [") + sql + u']';
+    return ok;
+}
+
+bool Db::exec(const QString& sql, const QVariantList& binds)
+{
+    m_lastAffected = 0;
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("no database connection");
         return false;
     }
+    QSqlQuery q(handle());
+    if (!run(q, sql, binds))
+        return false;
     m_lastAffected = q.numRowsAffected();
     return true;
 }
@@ -206,21 +213,8 @@ bool Db::select(const QString& sql, const QVariantList& binds, QList<QSqlRecord>
     }
     QSqlQuery q(handle());
     q.setForwardOnly(true);
-    bool ok;
-    if (binds.isEmpty()) {
-        ok = q.exec(sql);
-    } else {
-        ok = q.prepare(sql);
-        if (ok) {
-            for (const QVariant& v : binds)
-                q.addBindValue(v);
-            ok = q.exec();
-        }
-    }
-    if (!ok) {
-        m_lastError = errorText(q.lastError()) + QStringLiteral(" [") + sql + u']';
+    if (!run(q, sql, binds))
         return false;
-    }
     while (q.next())
         if (rows)
             rows->append(q.record());

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -94,6 +95,8 @@ public:
     QString blobType() const;
 
 private:
+    bool run(QSqlQuery& query, const QString& sql, const QVariantList& binds);
+
     QString m_name;
     ConnectionSettings m_settings;
     QString m_lastError;

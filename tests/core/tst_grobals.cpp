@@ -129,6 +129,13 @@ private Q_SLOTS:
         QVERIFY(!g.update2(QStringLiteral("wzdm"), QStringLiteral("nope"), 1, QStringLiteral("code"), QStringLiteral("x")));
         QVERIFY(!g.lastError().isEmpty());
         QVERIFY(!g.deletefromtable3(QStringLiteral("no_such_table"), QStringLiteral("code"), 1));
+
+        // The two routines that tell the operator themselves.
+        t.dialogs().expect(QStringLiteral("恢复原来数据库"));
+        QVERIFY(!g.deletefromtable5(QStringLiteral("in_all"), QStringLiteral("wz_code"), QStringLiteral("no_such_column")));
+        t.dialogs().expect(QStringLiteral("恢复原来数据库"));
+        QVERIFY(!g.select3(QStringLiteral("KC_NAME"), QStringLiteral("wzdm"), QStringLiteral("code"), QStringLiteral("x")));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
     }
 
     void namesThatAreNotIdentifiersNeverReachSql_data()

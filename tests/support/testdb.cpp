@@ -5,6 +5,7 @@
 
 #include <QAtomicInt>
 #include <QCoreApplication>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
@@ -21,6 +22,18 @@ plat::Backend TestDb::backend()
 }
 
 QString TestDb::backendName() { return backend() == plat::Backend::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"); }
+
+plat::ConnectionSettings PgServer::settings(const QString& database) const
+{
+    plat::ConnectionSettings cs;
+    cs.backend = plat::Backend::Postgres;
+    cs.host = host;
+    cs.port = port;
+    cs.user = user;
+    cs.password = password;
+    cs.database = database;
+    return cs;
+}
 
 bool PgServer::load(PgServer* s, QString* error)
 {
@@ -50,18 +63,69 @@ bool adminExec(const PgServer& s, const QString& sql, QString* error)
     bool ok;
     {
         plat::Db admin(name);
-        plat::ConnectionSettings cs;
-        cs.backend = plat::Backend::Postgres;
-        cs.host = s.host;
-        cs.port = s.port;
-        cs.user = s.user;
-        cs.password = s.password;
-        cs.database = QStringLiteral("postgres");
-        ok = admin.open(cs) && admin.exec(sql);
+        ok = admin.open(s.settings(QStringLiteral("postgres"))) && admin.exec(sql);
         if (!ok)
             *error = admin.lastError();
     }
     return ok;
+}
+
+// A database with the schema installed, made once per schema and server, that
+// every installed test database is copied from (much faster than installing
+// each time).  An advisory lock keeps parallel test programs from making it
+// twice.
+bool ensureTemplate(const PgServer& s, QString* name, QString* error)
+{
+    QByteArray ddl;
+    {
+        // A fingerprint of the schema: its statements, indexes and seed rows.
+        plat::Db probe(QStringLiteral("probe%1").arg(++g_counter));
+        for (const schema::Table& t : schema::tables()) {
+            ddl += schema::createStatement(probe, t).toUtf8();
+            for (const schema::Index& i : t.indexes)
+                ddl += i.name.toUtf8() + i.columns.join(u',').toUtf8() + (i.unique ? "u" : "p");
+            for (const QVariantList& row : t.seedRows)
+                for (const QVariant& v : row)
+                    ddl += v.toString().toUtf8() + '|';
+        }
+    }
+    *name = QStringLiteral("jxc_tpl_") + QString::fromLatin1(QCryptographicHash::hash(ddl, QCryptographicHash::Sha1).toHex().left(16));
+    const QString conn = QStringLiteral("tpladmin%1").arg(++g_counter);
+    plat::Db admin(conn);
+    if (!admin.open(s.settings(QStringLiteral("postgres"))) || !admin.exec(QStringLiteral("select pg_advisory_lock(7301)"))) {
+        *error = admin.lastError();
+        return false;
+    }
+    QVariant have;
+    if (!admin.scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {*name}, &have)) {
+        *error = admin.lastError();
+        return false;
+    }
+    if (have.toInt() > 0)
+        return true;  // the lock goes with the connection
+    const QString building = *name + QStringLiteral("_new");
+    if (!admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(building)) ||
+        !admin.exec(QStringLiteral("CREATE DATABASE %1").arg(building))) {
+        *error = admin.lastError();
+        return false;
+    }
+    {
+        plat::Db tpl(QStringLiteral("tpl%1").arg(++g_counter));
+        if (!tpl.open(s.settings(building))) {
+            *error = tpl.lastError();
+            return false;
+        }
+        const schema::InstallReport r = schema::install(tpl);
+        if (!r.ok()) {
+            *error = r.error;
+            return false;
+        }
+    }
+    if (!admin.exec(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(building, *name))) {
+        *error = admin.lastError();
+        return false;
+    }
+    return true;
 }
 
 }  // namespace
@@ -73,6 +137,7 @@ TestDb::TestDb(bool install)
         return;
     }
     plat::setWorkDir(m_dir.path());
+    bool installed = false;
     if (backend() == plat::Backend::Postgres) {
         PgServer s;
         if (!PgServer::load(&s, &m_error))
@@ -81,17 +146,23 @@ TestDb::TestDb(bool install)
                            .arg(QCoreApplication::applicationPid())
                            .arg(++g_counter)
                            .arg(QRandomGenerator::global()->bounded(1000000));
-        if (!adminExec(s, QStringLiteral("CREATE DATABASE %1").arg(m_pgDatabase), &m_error)) {
+        QString tpl;
+        if (install && !ensureTemplate(s, &tpl, &m_error))
+            return;
+        const QString create = install ? QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_pgDatabase, tpl)
+                                       : QStringLiteral("CREATE DATABASE %1").arg(m_pgDatabase);
+        if (!adminExec(s, create, &m_error)) {
             m_pgDatabase.clear();
             return;
         }
+        installed = install;
     }
     writeConnectionFiles();
     m_dm = std::make_unique<Tdm1>();
     m_g = std::make_unique<TgrobalsForm>(*m_dm);
     if (!m_dm->connect(&m_error))
         return;
-    if (install) {
+    if (install && !installed) {
         const schema::InstallReport r = schema::install(db());
         if (!r.ok())
             m_error = r.error;

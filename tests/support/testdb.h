@@ -56,6 +56,7 @@ struct PgServer {
     QString user;
     QString password;
     static bool load(PgServer* server, QString* error);
+    plat::ConnectionSettings settings(const QString& database) const;
 };
 
 // For QVERIFY2: the text of a failed fixture step.

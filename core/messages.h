@@ -1,0 +1,18 @@
+#pragma once
+// Texts that many forms share.
+
+#include <QString>
+
+namespace msg {
+
+// A failed statement, as the forms report it.
+inline QString dbError() { return QStringLiteral("数据库出错,恢复原来数据库"); }
+// The shorter form some routines show.
+inline QString restored() { return QStringLiteral("恢复原来数据库"); }
+// The confirmation of every delete.
+inline QString confirmDelete() { return QStringLiteral("确定要删除吗?"); }
+inline QString hintCaption() { return QStringLiteral("操作提示"); }
+// The built-in operator that holds every right.
+inline QString superUser() { return QStringLiteral("超级用户"); }
+
+}  // namespace msg
