@@ -39,7 +39,7 @@ void ensureIniFile(const QString& path)
 
 }  // namespace
 
-Tdm1::Tdm1() : ADOConnection1(QStringLiteral("ADOConnection1")) {}
+Tdm1::Tdm1(const QString& connectionName) : ADOConnection1(connectionName) {}
 
 Tdm1::~Tdm1() { disconnect(); }
 

@@ -9,7 +9,8 @@
 
 class Tdm1 {
 public:
-    Tdm1();
+    // Each data module needs its own connection name (one per thread).
+    explicit Tdm1(const QString& connectionName = QStringLiteral("ADOConnection1"));
     ~Tdm1();
 
     // The connection.  Closed until connect() opens it.

@@ -21,6 +21,8 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <functional>
+#include <optional>
 
 class Tdm1;
 
@@ -176,14 +178,154 @@ public:
     StepOutcome chgfield_str(const QString& table, const QString& column, int width);
     StepOutcome tonewtable1(const QString& source, const QString& newTable);
 
+    // ---- numbering --------------------------------------------------------------
+    // The first bill number of a department's day: the department's short code
+    // in capitals, "-", YYMMDD and "0001"; without a short code (or without
+    // such a department) YYMMDD + "0001".  Empty when the lookup failed.
+    QString cac_codefirst(const QString& department, const QDate& date);
+    static QString cac_codefirst1(const QDate& date);
+    // The number after a number: its sequence (the digits after the date, at
+    // least four) plus one.  Empty for an empty number or one whose sequence
+    // is not a number.
+    static QString codenext(const QString& number);
+    // Replaces *code by the successor of the day's greatest number of that
+    // department in the header table; leaves it when the day has none.
+    // False when the statement failed.
+    bool codenext_table(const QString& headerTable, const QString& department, const QDate& date, QString* code);
+    // The next free supplier, customer or category code "C" + five digits
+    // (empty when none is left or the statement failed).
+    QString codenext_gxfdm(const QString& table);
+    // The next goods code of a category prefix: prefix + "-" + five digits.
+    QString codenext_wzdm(const QString& prefix);
+
+    // ---- running stock ----------------------------------------------------------
+    // Each routine adds atomically to the one row of (goods, warehouse) and
+    // runs inside the caller's transaction (in a transaction of its own when
+    // the caller has none).  False when a statement failed: the caller then
+    // rolls its transaction back.
+    bool inserttokc_name_all(const QString& goodsCode, const QString& warehouse, double quantity);
+    // sign x wz_num of every line of the bill in the line table, per goods
+    bool cacu_kc_name_all1(const QString& lineTable, const QString& billCode, const QString& warehouse, double sign);
+    // ... of the lines whose type1 is the sub-kind
+    bool cacu_kc_name_all2(const QString& lineTable, const QString& billCode, const QString& warehouse, double sign,
+                           const QString& subKind);
+    // a transfer: + at each line's in_store, - at its out_store
+    bool cacu_kc_name_all_chg(const QString& billCode, double sign);
+    // The stock test of a bill's lines (quantities summed per goods) against
+    // the warehouse's stock.  Shows "代码..数量超出库存,不能存盘" for the first
+    // goods that exceeds it and gives false.
+    bool check_num(const QString& lineTable, const QString& warehouse);
+    // The stock-out setting: true when issuing bills must pass check_num
+    // ("can_out" stored with anything but "Y"); false when they may exceed the
+    // stock or nothing is set.  std::nullopt when the lookup failed.
+    std::optional<bool> stock_out_checked();
+    // The stock-out guard of issuing bills: check_num when the setting asks
+    // for it, true otherwise.
+    bool stock_out_guard(const QString& lineTable, const QString& warehouse);
+
+    // ---- goods attributes on a table's rows --------------------------------
+    // Each sets wz_name, wz_type and wz_unit (and the columns named) of every
+    // row of the table whose key column holds the goods code.
+    bool seekwzdm1(const QString& table, const QString& key, const QString& goodsCode);    // wz_price, tax_rate
+    bool seekwzdm2(const QString& table, const QString& key, const QString& goodsCode);    // wz_price, rate
+    bool seekwzdm2_show_rate(const QString& table, const QString& key, const QString& goodsCode);  // + tax_rate
+    bool seekwzdm11(const QString& table, const QString& key, const QString& goodsCode);   // names only
+    bool seekwzdm_bom(const QString& table, const QString& key, const QString& goodsCode); // in_price, show_price
+    // from the goods' first bill-of-materials row; wz_price from its price column
+    bool seekwzdm_bom_in(const QString& table, const QString& key, const QString& goodsCode, const QString& priceColumn);
+    // names of every row from the goods master (rows of unknown goods keep theirs)
+    bool towzdm(const QString& table, const QString& key);
+
+    // ---- money and prices ---------------------------------------------------------
+    // Sums over a table; 0 when it has no rows; std::nullopt when the
+    // statement failed.
+    std::optional<double> All_money1(const QString& table, const QString& column);  // 4 decimals
+    std::optional<double> All_num1(const QString& table);                           // sum of wz_num
+    std::optional<double> All_num2(const QString& table, const QString& column);
+    std::optional<int> all_num(const QString& table);  // rows with a code
+    std::optional<double> tj_money1(const QString& table);  // sum of wz_money
+    // The greatest, smallest and average value as text (empty over no rows).
+    std::optional<QString> max_price(const QString& table, const QString& column);
+    std::optional<QString> min_price(const QString& table, const QString& column);
+    std::optional<QString> average_price(const QString& table, const QString& column);
+    bool cal_price(const QString& table);  // wz_price = wz_money / wz_num (0 where wz_num is 0)
+    bool get_price_2(const QString& table, const QString& key, const QString& priceColumn);  // prices to 3 decimals
+    bool moneyed_equ_0(const QString& table);  // empty moneyed becomes 0
+    bool del_money_equ_0(const QString& table, const QString& column);
+    // The weighted average purchase price of a goods over all stock-in lines
+    // (tax included; lines priced 0 or less add money but no quantity).
+    std::optional<double> jj_price(const QString& goodsCode);
+
+    // ---- print and display helpers ----------------------------------------------
+    static QString SmallTOBig(double amount);
+    // Numbers the rows 1..count in n_code and pads the table with rows that
+    // hold only their number, up to a multiple of n.
+    bool get_n_code(const QString& table, int n);
+    static QString get_software_name();  // the product title
+    static QString get_print_label1();   // the signer text of bill forms
+    static QString get_print_label();    // the footer of printouts
+
+    // ---- workstation and operator -----------------------------------------------
+    static QString getdir();
+    // The operator of this session (set by the login).
+    QString get_Operator() const { return m_operator; }
+    void setOperator(const QString& name) { m_operator = name; }
+    static QString imename();  // the input method chosen at login
+    // The staff of a department, for the handler boxes of bills.  An empty
+    // department shows "请先选择部门" and gives false.
+    bool get_department_name(const QString& department, QStringList* staff);
+    bool can_add1(const QString& lineTable);  // every row has a goods code
+    bool can_save(const QString& lineTable);  // not empty, not one row without goods code
+    static bool isint(const QString& text);
+    static bool isfloat(const QString& text);
+    static bool isdate(const QString& text);
+    static int monthday(int year, int month);
+    // Switching the task-switch keys off and on: nothing to do on this platform.
+    static void notsystembottom() {}
+    static void yessystembottom() {}
+
+    // ---- clearing ---------------------------------------------------------------
+    // After the operator confirms: empty all data (clear_db_all) or all bills,
+    // payments and stock keeping the master data (clear_db_all1), in one
+    // transaction.  True when the tables were emptied.
+    bool clear_db_all();
+    bool clear_db_all1();
+    static QStringList clearAllTables();
+    static QStringList clearBillTables();
+    // Preparation of the database merge: nothing of it exists in this schema.
+    bool close_db_all() { return true; }
+
+    // ---- master-data gate -----------------------------------------------------
+    // True when every master table has rows.  Otherwise each empty table is
+    // named with its message and its entry form is shown, and the result is
+    // false.
+    bool base_writed();
+    struct GateEntry {
+        QString table;
+        QString message;
+        QString form;
+    };
+    static const QList<GateEntry>& gateEntries();
+
 private:
     bool run(const QString& table, const QString& sql, const QVariantList& binds);
     Lookup lookup(const QString& table, const QString& sql, const QVariantList& binds, bool exactlyOne);
     bool names(const QString& table, const QStringList& columns, QString* tableSql, QStringList* columnSql);
     bool fail(const QString& table, const QString& reason);
     StepOutcome addColumn(const QString& table, const QString& column, const QString& type);
+    bool inTransaction(const std::function<bool()>& work);
+    bool addStock(const QString& goodsCode, const QString& warehouse, double delta);
+    bool applyLines(const QString& lineTable, const QString& where, const QVariantList& binds,
+                    const QString& warehouseColumn, const QString& warehouse, double sign);
+    // Sets wz_name, wz_type, wz_unit to the three texts and the extra columns
+    // of the rows whose key holds the goods code.
+    bool setGoodsColumns(const QString& table, const QString& key, const QString& goodsCode, const QStringList& nameShapeUnit,
+                         const QList<QPair<QString, QVariant>>& extra);
+    std::optional<QVariant> aggregate(const QString& table, const QString& expression);
+    bool clearTables(const QStringList& tables);
 
     Tdm1& m_dm;
+    QString m_operator;
     QString m_lastError;
     QString m_lastErrorTable;
 };

@@ -69,6 +69,87 @@ double roundHalfEven(double value, int decimals)
     return negative ? -result : result;
 }
 
+qint64 cents(double value)
+{
+    return qint64(std::llround(roundHalfEven(value, 2) * 100.0));
+}
+
+bool sameMoney(double a, double b) { return cents(a) == cents(b); }
+
+namespace {
+
+const char16_t* const kDigits[] = {u"零", u"壹", u"贰", u"叁", u"肆", u"伍", u"陆", u"柒", u"捌", u"玖"};
+
+// 1..9999 without leading zeros; zeros inside become one 零.
+QString fourDigits(int n)
+{
+    static const char16_t* const units[] = {u"仟", u"佰", u"拾", u""};
+    const int d[4] = {n / 1000, n / 100 % 10, n / 10 % 10, n % 10};
+    QString out;
+    bool started = false, zero = false;
+    for (int i = 0; i < 4; ++i) {
+        if (d[i] == 0) {
+            if (started)
+                zero = true;
+            continue;
+        }
+        if (zero)
+            out += QStringLiteral("零");
+        out += QString::fromUtf16(kDigits[d[i]]) + QString::fromUtf16(units[i]);
+        started = true;
+        zero = false;
+    }
+    return out;
+}
+
+// A whole number above 0, grouped in 万 and 亿.
+QString wholeNumber(qint64 n)
+{
+    if (n >= 100000000) {
+        const qint64 hi = n / 100000000, lo = n % 100000000;
+        QString out = wholeNumber(hi) + QStringLiteral("亿");
+        if (lo > 0)
+            out += (lo < 10000000 ? QStringLiteral("零") : QString()) + wholeNumber(lo);
+        return out;
+    }
+    if (n >= 10000) {
+        const int hi = int(n / 10000), lo = int(n % 10000);
+        QString out = fourDigits(hi) + QStringLiteral("万");
+        if (lo > 0)
+            out += (lo < 1000 ? QStringLiteral("零") : QString()) + fourDigits(lo);
+        return out;
+    }
+    return fourDigits(int(n));
+}
+
+}  // namespace
+
+QString capitals(double amount)
+{
+    qint64 c = cents(amount);
+    QString out;
+    if (c < 0) {
+        out = QStringLiteral("负");
+        c = -c;
+    }
+    const qint64 yuan = c / 100;
+    const int jiao = int(c / 10 % 10), fen = int(c % 10);
+    if (yuan == 0 && jiao == 0 && fen == 0)
+        return QStringLiteral("零元整");
+    if (yuan > 0)
+        out += wholeNumber(yuan) + QStringLiteral("元");
+    if (jiao == 0 && fen == 0)
+        return out + QStringLiteral("整");
+    if (jiao > 0)
+        out += QString::fromUtf16(kDigits[jiao]) + QStringLiteral("角");
+    if (fen > 0) {
+        if (jiao == 0 && yuan > 0)
+            out += QStringLiteral("零");
+        out += QString::fromUtf16(kDigits[fen]) + QStringLiteral("分");
+    }
+    return out;
+}
+
 QString numberText(double value)
 {
     if (value == 0)
@@ -78,8 +159,7 @@ QString numberText(double value)
         // Ordinary magnitudes are written without exponent.
         const double a = std::fabs(value);
         if (a >= 1e-6 && a < 1e15) {
-            s = QString::number(value, 'f', 15);
-            // Trim to 15 significant digits, then trailing zeros.
+            // The 15-digit value written out, trailing zeros removed.
             s = QString::number(QString::number(value, 'g', 15).toDouble(), 'f', 15);
             while (s.contains(u'.') && (s.endsWith(u'0') || s.endsWith(u'.')))
                 s.chop(1);

@@ -13,4 +13,12 @@ double roundHalfEven(double value, int decimals);
 // as decimal separator, no exponent for ordinary magnitudes (0.1 + 0.2 -> "0.3").
 QString numberText(double value);
 
+// An amount in whole cents, rounded as above; amounts are compared this way.
+qint64 cents(double value);
+bool sameMoney(double a, double b);
+
+// An amount in Chinese capitals, the standard financial form:
+// 100 -> "壹佰元整", 10005.3 -> "壹万零伍元叁角", -0.05 -> "负伍分".
+QString capitals(double amount);
+
 }  // namespace money

@@ -410,6 +410,11 @@ QString Db::blobType() const
     return m_settings.backend == Backend::Sqlite ? QStringLiteral("BLOB") : QStringLiteral("bytea");
 }
 
+QString Db::rowOrderColumn() const
+{
+    return m_settings.backend == Backend::Sqlite ? QStringLiteral("rowid") : QStringLiteral("ctid");
+}
+
 Transaction::Transaction(Db& db) : m_db(db) { m_ok = m_db.begin(); }
 
 Transaction::~Transaction()

@@ -93,6 +93,9 @@ public:
     QString numberType() const;  // double precision
     QString dateType() const;    // whole days
     QString blobType() const;
+    // The hidden column that gives a table's rows in the order they were
+    // written (rowid / ctid), for tables without a key of their own.
+    QString rowOrderColumn() const;
 
 private:
     bool run(QSqlQuery& query, const QString& sql, const QVariantList& binds);

@@ -39,6 +39,45 @@ private Q_SLOTS:
         QCOMPARE(money::roundHalfEven(value, decimals), expected);
     }
 
+    void capitals_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0.0 << QStringLiteral("零元整");
+        QTest::newRow("0.05") << 0.05 << QStringLiteral("伍分");
+        QTest::newRow("0.3") << 0.3 << QStringLiteral("叁角");
+        QTest::newRow("100") << 100.0 << QStringLiteral("壹佰元整");
+        QTest::newRow("10") << 10.0 << QStringLiteral("壹拾元整");
+        QTest::newRow("10005.3") << 10005.3 << QStringLiteral("壹万零伍元叁角");
+        QTest::newRow("1000000") << 1000000.0 << QStringLiteral("壹佰万元整");
+        QTest::newRow("1234.5") << 1234.5 << QStringLiteral("壹仟贰佰叁拾肆元伍角");
+        QTest::newRow("105000.07") << 105000.07 << QStringLiteral("壹拾万伍仟元零柒分");
+        QTest::newRow("1005") << 1005.0 << QStringLiteral("壹仟零伍元整");
+        QTest::newRow("1050") << 1050.0 << QStringLiteral("壹仟零伍拾元整");
+        QTest::newRow("100010") << 100010.0 << QStringLiteral("壹拾万零壹拾元整");
+        QTest::newRow("100000001") << 100000001.0 << QStringLiteral("壹亿零壹元整");
+        QTest::newRow("123456789") << 123456789.0 << QStringLiteral("壹亿贰仟叁佰肆拾伍万陆仟柒佰捌拾玖元整");
+        QTest::newRow("negative") << -12.34 << QStringLiteral("负壹拾贰元叁角肆分");
+        QTest::newRow("rounded half even") << 1.015 << QStringLiteral("壹元零贰分");
+        QTest::newRow("largest") << 999999999999.99
+                                 << QStringLiteral("玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分");
+        QTest::newRow("ten thousand yi") << 1000000000000.0 << QStringLiteral("壹万亿元整");
+    }
+    void capitals()
+    {
+        QFETCH(double, amount);
+        QFETCH(QString, text);
+        QCOMPARE(money::capitals(amount), text);
+    }
+
+    void cents()
+    {
+        QCOMPARE(money::cents(0.1 + 0.2), qint64(30));
+        QCOMPARE(money::cents(-1.005), qint64(-100));
+        QVERIFY(money::sameMoney(0.1 + 0.2, 0.3));
+        QVERIFY(!money::sameMoney(0.3, 0.31));
+    }
+
     void numberText_data()
     {
         QTest::addColumn<double>("value");

@@ -1,0 +1,159 @@
+// The running stock: quantity per goods and warehouse.
+#include "core/grobals.h"
+
+#include "core/messages.h"
+#include "platform/dialogs.h"
+
+#include <QHash>
+
+bool TgrobalsForm::inTransaction(const std::function<bool()>& work)
+{
+    if (db().inTransaction())
+        return work();
+    plat::Transaction tx(db());
+    if (!tx.ok())
+        return fail(QStringLiteral("kc_name_all"), db().lastError());
+    if (!work())
+        return false;  // rolled back
+    if (!tx.commit())
+        return fail(QStringLiteral("kc_name_all"), db().lastError());
+    return true;
+}
+
+bool TgrobalsForm::addStock(const QString& goodsCode, const QString& warehouse, double delta)
+{
+    // One atomic add on the one row of the pair; a new row takes the goods'
+    // name, specification and unit (empty for goods the master lacks).
+    static const QString sql = QStringLiteral(
+        "insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) values (?, "
+        "coalesce((select name from wzdm where code = ? limit 1), ''), "
+        "coalesce((select shape from wzdm where code = ? limit 1), ''), "
+        "coalesce((select units from wzdm where code = ? limit 1), ''), ?, ?) "
+        "on conflict (code1, store) do update set num = coalesce(kc_name_all.num, 0) + excluded.num");
+    return run(QStringLiteral("kc_name_all"), sql, {goodsCode, goodsCode, goodsCode, goodsCode, warehouse, delta});
+}
+
+bool TgrobalsForm::inserttokc_name_all(const QString& goodsCode, const QString& warehouse, double quantity)
+{
+    return inTransaction([&] { return addStock(goodsCode, warehouse, quantity); });
+}
+
+bool TgrobalsForm::applyLines(const QString& lineTable, const QString& where, const QVariantList& binds,
+                              const QString& warehouseColumn, const QString& warehouse, double sign)
+{
+    QString t;
+    QStringList c;
+    if (!names(lineTable, {}, &t, &c))
+        return false;
+    QString storeSql;
+    if (!warehouseColumn.isEmpty()) {
+        storeSql = db().columnSql(warehouseColumn);
+        if (storeSql.isEmpty())
+            return fail(lineTable, QStringLiteral("not a column name: %1").arg(warehouseColumn));
+    }
+    // The quantities per goods (and per warehouse column when the lines
+    // carry their own warehouses).
+    const QString sql = storeSql.isEmpty()
+                            ? QStringLiteral("select wz_code, sum(wz_num) from %1 where %2 and wz_code is not null and wz_code <> '' "
+                                             "group by wz_code")
+                                  .arg(t, where)
+                            : QStringLiteral("select wz_code, sum(wz_num), %3 from %1 where %2 and wz_code is not null and "
+                                             "wz_code <> '' group by wz_code, %3")
+                                  .arg(t, where, storeSql);
+    QList<QSqlRecord> rows;
+    if (!db().select(sql, binds, &rows))
+        return fail(lineTable, db().lastError());
+    for (const QSqlRecord& r : rows) {
+        const QString store = storeSql.isEmpty() ? warehouse : r.value(2).toString();
+        if (!addStock(r.value(0).toString(), store, sign * r.value(1).toDouble()))
+            return false;
+    }
+    return true;
+}
+
+bool TgrobalsForm::cacu_kc_name_all1(const QString& lineTable, const QString& billCode, const QString& warehouse, double sign)
+{
+    return inTransaction([&] { return applyLines(lineTable, QStringLiteral("code=?"), {billCode}, {}, warehouse, sign); });
+}
+
+bool TgrobalsForm::cacu_kc_name_all2(const QString& lineTable, const QString& billCode, const QString& warehouse, double sign,
+                                     const QString& subKind)
+{
+    return inTransaction([&] {
+        return applyLines(lineTable, QStringLiteral("(code=?) and (type1=?)"), {billCode, subKind}, {}, warehouse, sign);
+    });
+}
+
+bool TgrobalsForm::cacu_kc_name_all_chg(const QString& billCode, double sign)
+{
+    const QString lines = QStringLiteral("chg_all");
+    return inTransaction([&] {
+        return applyLines(lines, QStringLiteral("code=?"), {billCode}, QStringLiteral("in_store"), {}, sign) &&
+               applyLines(lines, QStringLiteral("code=?"), {billCode}, QStringLiteral("out_store"), {}, -sign);
+    });
+}
+
+bool TgrobalsForm::check_num(const QString& lineTable, const QString& warehouse)
+{
+    QString t;
+    QStringList c;
+    if (!names(lineTable, {}, &t, &c))
+        return false;
+    const auto dbFailure = [&] {
+        fail(lineTable, db().lastError());
+        plat::messageBox(msg::dbError());
+        return false;
+    };
+    // The bill's quantities per goods, in the order the goods first appear.
+    QList<QSqlRecord> rows;
+    if (!db().select(QStringLiteral("select wz_code, wz_num from %1 where wz_code is not null and wz_code <> '' order by %2")
+                         .arg(t, db().rowOrderColumn()),
+                     {}, &rows))
+        return dbFailure();
+    QStringList order;
+    QHash<QString, double> wanted;
+    QHash<QString, QString> spelled;
+    for (const QSqlRecord& r : rows) {
+        const QString code = r.value(0).toString();
+        const QString key = code.toUpper();
+        if (!wanted.contains(key)) {
+            order.append(key);
+            spelled.insert(key, code);
+        }
+        wanted[key] += r.value(1).toDouble();
+    }
+    // Inside a save the stock rows are locked until it ends.
+    const QString lock = db().backend() == plat::Backend::Postgres && db().inTransaction() ? QStringLiteral(" for update") : QString();
+    for (const QString& key : order) {
+        QList<QSqlRecord> stock;
+        if (!db().select(QStringLiteral("select num from kc_name_all where code1=? and store=?") + lock,
+                         {spelled.value(key), warehouse}, &stock))
+            return dbFailure();
+        const double onHand = stock.isEmpty() ? 0.0 : stock.first().value(0).toDouble();
+        if (wanted.value(key) > onHand) {
+            plat::messageBox(QStringLiteral("代码") + spelled.value(key) + QStringLiteral("数量超出库存,不能存盘"));
+            return false;
+        }
+    }
+    return true;
+}
+
+std::optional<bool> TgrobalsForm::stock_out_checked()
+{
+    const Lookup l = seek11(QStringLiteral("function_limited"), QStringLiteral("function1"), QStringLiteral("can_out"));
+    if (l.failed())
+        return std::nullopt;
+    if (!l)
+        return false;
+    return l.text(QStringLiteral("yes1")).trimmed() != QStringLiteral("Y");
+}
+
+bool TgrobalsForm::stock_out_guard(const QString& lineTable, const QString& warehouse)
+{
+    const std::optional<bool> checked = stock_out_checked();
+    if (!checked) {
+        plat::messageBox(msg::dbError());
+        return false;
+    }
+    return !*checked || check_num(lineTable, warehouse);
+}
