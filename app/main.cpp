@@ -1,47 +1,52 @@
-#include "core/database.h"
 #include "core/datamodel1.h"
 #include "core/grobals.h"
+#include "core/ui/core_forms.h"
+#include "core/ui/csecu_sales.h"
 #include "platform/dialogs.h"
+#include "platform/single_instance.h"
 #include "platform/ui/qtdialogs.h"
 #include "platform/workdir.h"
 
 #include <QApplication>
 #include <QDir>
-#include <QLabel>
-#include <QMainWindow>
-#include <QStatusBar>
+#include <memory>
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("jxc"));
+    QApplication::setApplicationName(QStringLiteral("Program Run Once Test"));
+    QApplication::setApplicationDisplayName(QString());
+
+    // JXC_DIALOGS=console answers every box on standard error (runs without
+    // anyone at the screen).
+    std::unique_ptr<plat::Dialogs> dialogs;
+    if (qEnvironmentVariable("JXC_DIALOGS") == QStringLiteral("console"))
+        dialogs = std::make_unique<plat::ConsoleDialogs>();
+    else
+        dialogs = std::make_unique<plat::QtDialogs>();
+    plat::setDialogs(dialogs.get());
+
+    // Before any database or file work: one running copy per user.
+    plat::SingleInstance instance;
+    if (!instance.acquire()) {
+        plat::messageBox(QStringLiteral("本程序已经在运行，你不能再次运行本程序!"), QStringLiteral("警告!"), plat::Ok, plat::Icon::Warning);
+        return 0;
+    }
+
     plat::setWorkDir(QDir::currentPath());
-
-    plat::QtDialogs qtDialogs;
-    plat::setDialogs(&qtDialogs);
-
     Tdm1 dm;
     dm1 = &dm;
     TgrobalsForm g(dm);
     grobalsForm = &g;
+    registerCoreForms(dm, g);
 
-    const DatabaseStart start = openDatabase(dm, g);
-
-    QMainWindow window;
-    window.setWindowTitle(QStringLiteral("进销存管理系统"));
-    auto* label = new QLabel(&window);
-    label->setAlignment(Qt::AlignCenter);
-    if (start.ok()) {
-        label->setText(QStringLiteral("数据库已连接"));
-    } else {
-        label->setText(QStringLiteral("数据库连接失败"));
-        plat::messageBox(QStringLiteral("数据库出错: ") + start.error, QStringLiteral("警告!"), plat::Ok, plat::Icon::Warning);
+    int rc;
+    {
+        Tsecu_salesForm login(dm, g);
+        login.show();
+        rc = QApplication::exec();
     }
-    window.setCentralWidget(label);
-    window.statusBar()->showMessage(plat::workDir());
-    window.resize(800, 600);
-    window.show();
-    const int rc = QApplication::exec();
+    plat::setDialogs(nullptr);
     grobalsForm = nullptr;
     dm1 = nullptr;
     return rc;

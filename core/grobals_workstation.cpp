@@ -5,12 +5,12 @@
 #include "core/messages.h"
 #include "core/money.h"
 #include "core/schema.h"
+#include "core/settings.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/workdir.h"
 
 #include <QRegularExpression>
-#include <QSettings>
 
 // ---- print and display helpers ------------------------------------------------
 
@@ -43,22 +43,11 @@ bool TgrobalsForm::get_n_code(const QString& table, int n)
     });
 }
 
-namespace {
-QString displaySetting(const QString& key, const QString& fallback)
-{
-    QSettings ini(plat::workFile(QStringLiteral("program.ini")), QSettings::IniFormat);
-    return ini.value(QStringLiteral("display/") + key, fallback).toString();
-}
-}  // namespace
+QString TgrobalsForm::get_software_name() { return settings::productTitle(); }
 
-QString TgrobalsForm::get_software_name() { return displaySetting(QStringLiteral("title"), QStringLiteral("进销存管理系统")); }
+QString TgrobalsForm::get_print_label1() { return settings::signerText(); }
 
-QString TgrobalsForm::get_print_label1()
-{
-    return displaySetting(QStringLiteral("signer"), QStringLiteral("审核:            制单:"));
-}
-
-QString TgrobalsForm::get_print_label() { return displaySetting(QStringLiteral("footer"), get_software_name()); }
+QString TgrobalsForm::get_print_label() { return settings::footerText(); }
 
 // ---- workstation and operator --------------------------------------------------
 

@@ -1,5 +1,7 @@
 #include "platform/dialogs.h"
 
+#include <cstdio>
+
 namespace plat {
 
 namespace {
@@ -120,6 +122,18 @@ void ScriptedDialogs::reset()
     m_shown.clear();
     m_problems.clear();
 }
+
+Button ConsoleDialogs::message(const MessageRequest& r)
+{
+    const Button answer = (r.buttons & Cancel) ? Cancel : (r.buttons & No) ? No : Ok;
+    fprintf(stderr, "[%s] %s\n", r.caption.toUtf8().constData(), r.text.toUtf8().constData());
+    fflush(stderr);
+    return answer;
+}
+
+QString ConsoleDialogs::openFileName(const FileRequest&) { return {}; }
+
+QString ConsoleDialogs::saveFileName(const FileRequest&) { return {}; }
 
 DialogsScope::DialogsScope(Dialogs* d) : m_previous(g_current) { g_current = d; }
 

@@ -92,6 +92,15 @@ private:
     QStringList m_problems;
 };
 
+// For runs without a screen: every box is written to standard error and
+// answered with its default (Ok, or Cancel when offered); no file is chosen.
+class ConsoleDialogs : public Dialogs {
+public:
+    Button message(const MessageRequest& request) override;
+    QString openFileName(const FileRequest& request) override;
+    QString saveFileName(const FileRequest& request) override;
+};
+
 // Installs a dialog implementation for the lifetime of this object.
 class DialogsScope {
 public:

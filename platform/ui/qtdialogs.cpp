@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -71,5 +72,34 @@ int showModal(QDialog* dialog)
 }
 
 void setModalRunner(ModalRunner runner) { g_runner = runner; }
+
+namespace {
+// Ends a local event loop when its window closes.
+class CloseWatcher : public QObject {
+public:
+    CloseWatcher(QWidget* w, QEventLoop* loop) : m_loop(loop) { w->installEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide && !static_cast<QWidget*>(o)->isVisible())
+            m_loop->quit();
+        return false;
+    }
+
+private:
+    QEventLoop* m_loop;
+};
+}  // namespace
+
+void execWindow(QWidget* window)
+{
+    QEventLoop loop;
+    CloseWatcher watcher(window, &loop);
+    window->setWindowModality(Qt::ApplicationModal);
+    window->show();
+    if (window->isVisible())
+        loop.exec();
+}
 
 }  // namespace plat

@@ -22,4 +22,7 @@ using ModalRunner = int (*)(QDialog*);
 int showModal(QDialog* dialog);
 void setModalRunner(ModalRunner runner);  // nullptr: QDialog::exec
 
+// Shows a main window modally: the call returns when the window is closed.
+void execWindow(QWidget* window);
+
 }  // namespace plat

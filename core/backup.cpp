@@ -1,0 +1,85 @@
+#include "core/backup.h"
+
+#include "core/datamodel1.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStandardPaths>
+#include <cstdio>
+
+namespace backup {
+
+QString fileName(const QDate& day)
+{
+    return QStringLiteral("dunov%1%2").arg(day.month(), 2, 10, QLatin1Char('0')).arg(day.day(), 2, 10, QLatin1Char('0'));
+}
+
+namespace {
+
+bool dumpPostgres(const plat::ConnectionSettings& s, const QString& target, QString* error)
+{
+    const QString pgDump = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
+    if (pgDump.isEmpty()) {
+        *error = QStringLiteral("pg_dump is not installed (package postgresql-client)");
+        return false;
+    }
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    // The password goes through the environment, never on the command line.
+    env.insert(QStringLiteral("PGPASSWORD"), s.password);
+    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(s.connectTimeoutSeconds));
+    p.setProcessEnvironment(env);
+    p.start(pgDump, {QStringLiteral("--host"), s.host, QStringLiteral("--port"), QString::number(s.port), QStringLiteral("--username"),
+                     s.user, QStringLiteral("--no-password"), QStringLiteral("--format=custom"), QStringLiteral("--file"), target,
+                     s.database});
+    if (!p.waitForStarted(10000)) {
+        *error = QStringLiteral("pg_dump did not start: %1").arg(p.errorString());
+        return false;
+    }
+    if (!p.waitForFinished(30 * 60 * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+        *error = QStringLiteral("pg_dump failed: %1").arg(QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+        return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool backup2(Tdm1& dm, const QString& folder, const QDate& day, QString* path, QString* error)
+{
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("cannot make the folder %1").arg(folder);
+        return false;
+    }
+    const QString final = QDir(folder).absoluteFilePath(fileName(day));
+    const QString temporary = final + QStringLiteral(".part");
+    QFile::remove(temporary);
+    plat::Db& db = dm.ADOConnection1;
+    if (!db.isOpen() && !dm.connect(error))
+        return false;
+    bool ok;
+    if (db.backend() == plat::Backend::Sqlite) {
+        ok = db.exec(QStringLiteral("VACUUM INTO ?"), {temporary});
+        if (!ok)
+            *error = db.lastError();
+    } else {
+        ok = dumpPostgres(db.settings(), temporary, error);
+    }
+    if (!ok) {
+        QFile::remove(temporary);
+        return false;
+    }
+    // The day's earlier backup is replaced, in one step, only by a complete one.
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(final).constData()) != 0) {
+        *error = QStringLiteral("cannot rename %1 to %2").arg(temporary, final);
+        QFile::remove(temporary);
+        return false;
+    }
+    if (path)
+        *path = final;
+    return true;
+}
+
+}  // namespace backup

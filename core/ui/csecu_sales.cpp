@@ -1,0 +1,163 @@
+#include "core/ui/csecu_sales.h"
+
+#include "core/datamodel1.h"
+#include "core/grobals.h"
+#include "core/messages.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+Tsecu_salesForm::Tsecu_salesForm(Tdm1& dm, TgrobalsForm& g, QWidget* parent) : QWidget(parent), m_dm(dm), m_g(g)
+{
+    setWindowTitle(QStringLiteral("用户注册"));
+    nameBox = new QComboBox(this);
+    nameBox->setEditable(false);
+    nameBox->installEventFilter(this);
+    SecuEdit = new QLineEdit(this);
+    SecuEdit->setEchoMode(QLineEdit::Password);
+    ComboBox1 = new QComboBox(this);
+    ComboBox1->setEditable(true);
+    YesBitBtn = new QPushButton(QStringLiteral("确定"), this);
+    YesBitBtn->setDefault(true);
+    aboutBitBtn = new QPushButton(QStringLiteral("&关于"), this);
+
+    auto* form = new QFormLayout;
+    form->addRow(QStringLiteral("操作员"), nameBox);
+    form->addRow(QStringLiteral("密码"), SecuEdit);
+    form->addRow(QStringLiteral("输入法"), ComboBox1);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(YesBitBtn);
+    buttons->addWidget(aboutBitBtn);
+    auto* note = new QLabel(QStringLiteral("注：初始操作员为超级用户   初始密码为空"), this);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(form);
+    layout->addWidget(note);
+    layout->addLayout(buttons);
+    setTabOrder(nameBox, SecuEdit);
+    setTabOrder(SecuEdit, ComboBox1);
+    setTabOrder(ComboBox1, YesBitBtn);
+    setTabOrder(YesBitBtn, aboutBitBtn);
+    resize(360, 200);
+
+    connect(YesBitBtn, &QPushButton::clicked, this, &Tsecu_salesForm::yesBitBtnClick);
+    connect(aboutBitBtn, &QPushButton::clicked, this, &Tsecu_salesForm::aboutBitBtnClick);
+    connect(ComboBox1, &QComboBox::currentTextChanged, this, &Tsecu_salesForm::ComboBox1Change);
+    connect(SecuEdit, &QLineEdit::returnPressed, this, &Tsecu_salesForm::yesBitBtnClick);
+}
+
+void Tsecu_salesForm::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!m_started)
+        QTimer::singleShot(0, this, &Tsecu_salesForm::FormActivate);
+}
+
+bool Tsecu_salesForm::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == nameBox && e->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+        nameBoxEnter();
+    return QWidget::eventFilter(o, e);
+}
+
+void Tsecu_salesForm::FormActivate()
+{
+    if (m_started)
+        return;
+    m_started = true;
+    // The input methods: the system's own, and the one Qt was told to use.
+    ComboBox1->blockSignals(true);
+    ComboBox1->clear();
+    ComboBox1->addItem(QStringLiteral("系统默认"));
+    const QString module = qEnvironmentVariable("QT_IM_MODULE");
+    if (!module.isEmpty())
+        ComboBox1->addItem(module);
+    ComboBox1->setCurrentIndex(-1);
+    ComboBox1->setEditText(QString());
+    ComboBox1->blockSignals(false);
+
+    const DatabaseStart start = login::startup(m_dm, m_g);
+    m_ready = start.ok();
+    nameBox->setEnabled(m_ready);
+    SecuEdit->setEnabled(m_ready);
+    if (!m_ready) {
+        plat::messageBox(QStringLiteral("请输入正确的服务器ip地址"));
+        return;
+    }
+    nameBoxEnter();
+}
+
+void Tsecu_salesForm::nameBoxEnter()
+{
+    if (!m_ready)
+        return;
+    QStringList names;
+    if (!login::operatorList(m_g, &names)) {
+        plat::messageBox(msg::dbError());
+        return;
+    }
+    nameBox->clear();
+    nameBox->addItems(names);
+    nameBox->setCurrentIndex(-1);
+}
+
+void Tsecu_salesForm::ComboBox1Change()
+{
+    // Input methods switch by themselves here; the choice is kept for the
+    // other forms.
+    login::writeIme(ComboBox1->currentText());
+}
+
+void Tsecu_salesForm::yesBitBtnClick()
+{
+    if (!m_ready)
+        return;
+    const login::Outcome o = m_session.ok1(m_g, ComboBox1->currentText(), nameBox->currentText(), SecuEdit->text());
+    switch (o) {
+    case login::Outcome::NeedIme:
+        plat::messageBox(QStringLiteral("请选择输入法"));
+        return;
+    case login::Outcome::NeedOperator:
+        plat::messageBox(QStringLiteral("请选择操作员"));
+        return;
+    case login::Outcome::Wrong:
+        SecuEdit->clear();
+        plat::messageBox(QStringLiteral("密码错误,无权使用"));
+        return;
+    case login::Outcome::WrongEnd:
+        plat::messageBox(QStringLiteral("密码错误,无权使用"));
+        end();
+        return;
+    case login::Outcome::Failed:
+        plat::messageBox(msg::dbError());
+        return;
+    case login::Outcome::Success:
+        break;
+    }
+    SecuEdit->clear();
+    hide();
+    plat::forms().showModal(QStringLiteral("Tmenu_salesForm"));
+    // The main menu has ended: so does the program.
+    end();
+}
+
+void Tsecu_salesForm::aboutBitBtnClick() { plat::forms().showModal(QStringLiteral("TAbout_salesBox")); }
+
+void Tsecu_salesForm::end()
+{
+    m_ending = true;
+    close();
+    if (qApp)
+        QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+}

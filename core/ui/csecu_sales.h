@@ -1,0 +1,53 @@
+#pragma once
+// The login form "用户注册": the program's main window.  Its first activation
+// brings the database up; "确定" tests the password and opens the main menu.
+
+#include "core/login.h"
+
+#include <QWidget>
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class Tdm1;
+class TgrobalsForm;
+
+class Tsecu_salesForm : public QWidget {
+    Q_OBJECT
+public:
+    Tsecu_salesForm(Tdm1& dm, TgrobalsForm& g, QWidget* parent = nullptr);
+
+    QComboBox* nameBox;
+    QLineEdit* SecuEdit;
+    QComboBox* ComboBox1;
+    QPushButton* YesBitBtn;
+    QPushButton* aboutBitBtn;
+
+    // The start-up sequence; runs once, at the first activation.
+    void FormActivate();
+    void nameBoxEnter();
+    void ComboBox1Change();
+    void yesBitBtnClick();
+    void aboutBitBtnClick();
+
+    bool started() const { return m_started; }
+    bool databaseReady() const { return m_ready; }
+    // True once the program is to end (the third wrong password or the end
+    // of the main menu).
+    bool ending() const { return m_ending; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    void end();
+
+    Tdm1& m_dm;
+    TgrobalsForm& m_g;
+    login::Session m_session;
+    bool m_started = false;
+    bool m_ready = false;
+    bool m_ending = false;
+};

@@ -1,0 +1,110 @@
+// Leaving the main menu: the confirmation and the exit backup.
+#include "core/backup.h"
+#include "core/settings.h"
+#include "core/ui/cmenu_sales.h"
+#include "platform/workdir.h"
+#include "testdb.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QtTest>
+
+namespace {
+
+// The backup holds the database: a fresh connection finds the marker row.
+void verifyBackup(TestDb& t, const QString& path, const QString& marker)
+{
+    QVERIFY(QFile::exists(path));
+    QVERIFY(!QFile::exists(path + QStringLiteral(".part")));
+    if (t.backend() == plat::Backend::Sqlite) {
+        plat::Db copy(QStringLiteral("backupcopy"));
+        plat::ConnectionSettings s;
+        s.sqliteFile = path;
+        QVERIFY(copy.open(s));
+        QVariant v;
+        QVERIFY(copy.scalar(QStringLiteral("select units from units"), {}, &v));
+        QCOMPARE(v.toString(), marker);
+        QVERIFY(copy.scalar(QStringLiteral("select count(*) from function_name"), {}, &v));
+        QCOMPARE(v.toInt(), 18);
+    } else {
+        // A custom-format dump that pg_restore reads, holding the table's data.
+        const QString restore = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+        QVERIFY2(!restore.isEmpty(), "pg_restore missing");
+        QProcess p;
+        p.start(restore, {QStringLiteral("--data-only"), QStringLiteral("--table=units"), QStringLiteral("--file=-"), path});
+        QVERIFY(p.waitForFinished(60000));
+        QCOMPARE(p.exitCode(), 0);
+        QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(marker));
+    }
+}
+
+}  // namespace
+
+class TestExit : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cancelKeepsTheMenuOpen()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        Tmenu_salesForm menu(t.dm(), t.g());
+        menu.show();
+        t.dialogs().expect(QStringLiteral("确定要退出菜单吗?"), plat::Cancel, QStringLiteral("操作提示"));
+        menu.quitmenuClick();
+        QVERIFY(t.dialogs().allMet());
+        QVERIFY(menu.isVisible());
+        QVERIFY(!QDir(settings::backupFolder()).exists());
+    }
+
+    void exitWritesTheDaysBackup()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into units (units) values ('first')")));
+        QVERIFY(plat::writeLines(plat::workFile(QStringLiteral("code.txt")), {QStringLiteral("G1")}));
+        Tmenu_salesForm menu(t.dm(), t.g());
+        menu.show();
+        t.dialogs().expect(QStringLiteral("确定要退出菜单吗?"), plat::Ok);
+        menu.quitmenuClick();
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY(!menu.isVisible());
+        QVERIFY(!QFile::exists(plat::workFile(QStringLiteral("code.txt"))));
+        const QString path = QDir(settings::backupFolder()).absoluteFilePath(backup::fileName(QDate::currentDate()));
+        QCOMPARE(menu.lastBackup(), path);
+        QVERIFY(path.endsWith(QStringLiteral("dunov") + QDate::currentDate().toString(QStringLiteral("MMdd"))));
+        verifyBackup(t, path, QStringLiteral("first"));
+
+        // A second exit the same day replaces the file.
+        QVERIFY(t.exec(QStringLiteral("update units set units='second'")));
+        QString again, error;
+        QVERIFY2(backup::backup2(t.dm(), settings::backupFolder(), QDate::currentDate(), &again, &error), qPrintable(error));
+        QCOMPARE(again, path);
+        verifyBackup(t, path, QStringLiteral("second"));
+        QCOMPARE(QDir(settings::backupFolder()).entryList(QDir::Files).size(), 1);
+    }
+
+    void aFailedBackupKeepsTheMenuAndTheOldFile()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        // The backup folder is a file: nothing can be written there.
+        QFile blocker(plat::workFile(QStringLiteral("blocked")));
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QSettings ini(plat::workFile(QStringLiteral("program.ini")), QSettings::IniFormat);
+        ini.setValue(QStringLiteral("backup/folder"), QStringLiteral("blocked"));
+        ini.sync();
+        Tmenu_salesForm menu(t.dm(), t.g());
+        menu.show();
+        t.dialogs().expect(QStringLiteral("确定要退出菜单吗?"), plat::Ok).expect(QString(), plat::Ok);
+        menu.quitmenuClick();
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY(t.dialogs().shown().last().request.text.contains(QStringLiteral("备份")));
+        QVERIFY(menu.isVisible());
+    }
+};
+
+QTEST_MAIN(TestExit)
+#include "tst_exit.moc"
