@@ -1,11 +1,12 @@
-# Fails when a routine source (outside a "ui" folder) includes a header of
-# Qt Gui, Widgets or PrintSupport: routines link Qt Core and Sql only.
+# Fails when a routine source (outside a "ui" or "print" folder) includes a
+# header of Qt Gui, Widgets or PrintSupport: routines link Qt Core and Sql
+# only.  The print engine measures text with Qt Gui and has its own library.
 set(bad "")
 foreach(dir ${DIRS})
   file(GLOB_RECURSE files "${dir}/*.h" "${dir}/*.cpp")
   foreach(f ${files})
     file(RELATIVE_PATH rel "${dir}" "${f}")
-    if(rel MATCHES "^ui/")
+    if(rel MATCHES "^(ui|print)/")
       continue()
     endif()
     file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"](QtGui|QtWidgets|QtPrintSupport|QWidget|QDialog|QMainWindow|QMessageBox|QFileDialog|QPainter|QPrinter|QApplication|QFont|QPixmap|QImage|QColor|QLabel|QLineEdit|QComboBox|QTableView|QPushButton|platform/ui/)")

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libsodium-dev
   postgresql postgresql-client
-  fonts-noto-cjk
+  fonts-noto-cjk poppler-utils
   xvfb xauth
 )
 
