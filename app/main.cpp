@@ -3,6 +3,7 @@
 #include "core/ui/core_forms.h"
 #include "core/ui/csecu_sales.h"
 #include "platform/dialogs.h"
+#include "platform/print/output.h"
 #include "platform/single_instance.h"
 #include "platform/ui/qtdialogs.h"
 #include "platform/workdir.h"
@@ -26,6 +27,9 @@ int main(int argc, char* argv[])
         dialogs = std::make_unique<plat::QtDialogs>();
     plat::setDialogs(dialogs.get());
 
+    plat::print::QtPrintOutput printOutput;
+    plat::print::setPrintOutput(&printOutput);
+
     // Before any database or file work: one running copy per user.
     plat::SingleInstance instance;
     if (!instance.acquire()) {
@@ -46,6 +50,7 @@ int main(int argc, char* argv[])
         login.show();
         rc = QApplication::exec();
     }
+    plat::print::setPrintOutput(nullptr);
     plat::setDialogs(nullptr);
     grobalsForm = nullptr;
     dm1 = nullptr;

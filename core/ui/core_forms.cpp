@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/ui/cboxes.h"
 #include "core/ui/cchg_passw.h"
+#include "core/ui/cempowers.h"
 #include "core/ui/cmenu_sales.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
@@ -38,6 +39,7 @@ void registerCoreForms(Tdm1& dm, TgrobalsForm& g)
         auto d = std::make_unique<Tchg_passw_allForm>(g);
         return plat::showModal(d.get());
     });
+    registerRightsForms(g);
     plat::forms().add(QStringLiteral("Tmenu_salesForm"), [&dm, &g](const QVariantMap&) {
         auto menu = std::make_unique<Tmenu_salesForm>(dm, g);
         plat::execWindow(menu.get());
