@@ -5,6 +5,8 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 
+#include <QHash>
+
 namespace menu {
 
 namespace {
@@ -167,6 +169,62 @@ const Entry* entry(const QString& opener)
     return nullptr;
 }
 
+QString formCaption(const QString& formClass)
+{
+    static const QHash<QString, QString> captions = {
+        {QStringLiteral("TunitsForm"), QStringLiteral("计量单位")}, {QStringLiteral("TcolorForm"), QStringLiteral("颜色资料")},
+        {QStringLiteral("TmycompanyForm"), QStringLiteral("本单位资料")}, {QStringLiteral("TdepartmentForm"), QStringLiteral("部门资料")},
+        {QStringLiteral("TregionForm"), QStringLiteral("地区资料")}, {QStringLiteral("TckForm"), QStringLiteral("仓库资料")},
+        {QStringLiteral("TwzdmlForm"), QStringLiteral("商品类别")}, {QStringLiteral("TWzdmform"), QStringLiteral("商品资料")},
+        {QStringLiteral("TgfdmForm"), QStringLiteral("供应商资料")}, {QStringLiteral("TxfdmForm"), QStringLiteral("客户资料")},
+        {QStringLiteral("TNameForm"), QStringLiteral("员工资料")}, {QStringLiteral("TsfkForm"), QStringLiteral("收付款方式")},
+        {QStringLiteral("TrmbForm"), QStringLiteral("币种汇率")}, {QStringLiteral("TbaseForm"), QStringLiteral("数据选择")},
+        {QStringLiteral("TBOMForm"), QStringLiteral("产品BOM表")}, {QStringLiteral("Tbuy1Form"), QStringLiteral("采购订货单")},
+        {QStringLiteral("Tbuy1_cxForm"), QStringLiteral("采购订货单查询")}, {QStringLiteral("TinForm"), QStringLiteral("进仓单")},
+        {QStringLiteral("Tin_cxForm"), QStringLiteral("进仓单据查询")}, {QStringLiteral("Tin_gyForm"), QStringLiteral("工业进仓单")},
+        {QStringLiteral("TtogfForm"), QStringLiteral("进货退货退款单")}, {QStringLiteral("Ttogf_cxForm"), QStringLiteral("进货退货退款单据查询")},
+        {QStringLiteral("Tgfdm_priceForm"), QStringLiteral("进仓单价查询")}, {QStringLiteral("Txfdm_priceForm"), QStringLiteral("销售单价查询")},
+        // Sales
+        {QStringLiteral("TshowForm"), QStringLiteral("销售单")}, {QStringLiteral("Tshow_cxForm"), QStringLiteral("销售单据查询")},
+        {QStringLiteral("Tshow_xkForm"), QStringLiteral("现款销售单")}, {QStringLiteral("Tshow_lsForm"), QStringLiteral("前台零售")},
+        {QStringLiteral("TtoxfForm"), QStringLiteral("销售退货退款单")}, {QStringLiteral("Ttoxf_cxForm"), QStringLiteral("销售退款单据查询")},
+        {QStringLiteral("TreshowForm"), QStringLiteral("销售订单")}, {QStringLiteral("Treshow_cxForm"), QStringLiteral("销售订单据查询")},
+        // Inventory
+        {QStringLiteral("TbadForm"), QStringLiteral("报废单")}, {QStringLiteral("Tbad_cxForm"), QStringLiteral("报废单据查询")},
+        {QStringLiteral("Tchgform"), QStringLiteral("转仓单")}, {QStringLiteral("Tchg_cxForm"), QStringLiteral("转仓单据查询")},
+        {QStringLiteral("Toutform"), QStringLiteral("领料单")}, {QStringLiteral("Tout_cxForm"), QStringLiteral("领料单据查询")},
+        {QStringLiteral("Tturnform"), QStringLiteral("退料单")}, {QStringLiteral("Tturn_cxForm"), QStringLiteral("退料单据查询")},
+        {QStringLiteral("TloanForm"), QStringLiteral("借出/借入")}, {QStringLiteral("Tloan_cxForm"), QStringLiteral("借出/归还单据查询")},
+        {QStringLiteral("TcheckForm"), QStringLiteral("仓库盘点单")}, {QStringLiteral("Tcheck_cxForm"), QStringLiteral("盘点单据查询")},
+        {QStringLiteral("Tkc_mxForm"), QStringLiteral("库存明细表")}, {QStringLiteral("Tkc_nameForm"), QStringLiteral("库存数量表")},
+        {QStringLiteral("Tkc_moneyForm"), QStringLiteral("库存金额表")}, {QStringLiteral("Tkc_alarmForm"), QStringLiteral("库存告警表")},
+        {QStringLiteral("Tkc_name_allForm"), QStringLiteral("库存校验")}, {QStringLiteral("Tout_lszForm"), QStringLiteral("领料流水账")},
+        // Settlement
+        {QStringLiteral("Tin_fkForm"), QStringLiteral("进货付款")}, {QStringLiteral("Tin_fk_cxForm"), QStringLiteral("进仓付款单据查询")},
+        {QStringLiteral("Tshow_skForm"), QStringLiteral("销售收款")}, {QStringLiteral("Tshow_sk_cxForm"), QStringLiteral("销售收款单据查询")},
+        {QStringLiteral("Tun_fkForm"), QStringLiteral("应付帐汇总")}, {QStringLiteral("Tun_skForm"), QStringLiteral("应收帐汇总")},
+        {QStringLiteral("Tin_fk_mxForm"), QStringLiteral("应付帐明细表")}, {QStringLiteral("Tshow_sk_mxForm"), QStringLiteral("应收帐明细表")},
+        {QStringLiteral("Tzj2_inForm"), QStringLiteral("其他收入情况")}, {QStringLiteral("Tzj2_outForm"), QStringLiteral("其他支出情况")},
+        {QStringLiteral("Tzj2_in_cxForm"), QStringLiteral("其它收入情况查询")}, {QStringLiteral("Tzj2_out_cxForm"), QStringLiteral("其它支出情况查询")},
+        // Reports
+        {QStringLiteral("Ttj_in_dayForm"), QStringLiteral("进仓日统计")}, {QStringLiteral("Ttj_in_monthForm"), QStringLiteral("进仓月统计")},
+        {QStringLiteral("Ttj_in_yearForm"), QStringLiteral("进仓年统计")}, {QStringLiteral("Ttj_out_dayForm"), QStringLiteral("领料日统计")},
+        {QStringLiteral("Ttj_out_monthForm"), QStringLiteral("领料月统计")}, {QStringLiteral("Ttj_out_yearForm"), QStringLiteral("领料年统计")},
+        {QStringLiteral("Ttj_show_dayForm"), QStringLiteral("销售日统计")}, {QStringLiteral("Ttj_show_monthForm"), QStringLiteral("销售月统计")},
+        {QStringLiteral("Ttj_show_yearForm"), QStringLiteral("销售年统计")}, {QStringLiteral("Tmargin_xf1Form"), QStringLiteral("客户销售明细汇总表")},
+        {QStringLiteral("Tmargin_xf2Form"), QStringLiteral("毛利分析表")}, {QStringLiteral("Txfdm_mxForm"), QStringLiteral("客户销售明细表")},
+        {QStringLiteral("Txfdm_totalForm"), QStringLiteral("销售汇总表")}, {QStringLiteral("Tgfdm_mxForm"), QStringLiteral("购货明细汇总表")},
+        {QStringLiteral("Tgfdm_totalForm"), QStringLiteral("进仓汇总表")}, {QStringLiteral("Tin_lszForm"), QStringLiteral("进货流水账")},
+        {QStringLiteral("Tshow_lszForm"), QStringLiteral("销售流水账")},
+        // Maintenance
+        {QStringLiteral("Tbackup_salesForm"), QStringLiteral("数据备份")}, {QStringLiteral("Trestore_salesForm"), QStringLiteral("数据恢复")},
+        {QStringLiteral("Tcombime_databaseForm"), QStringLiteral("数据库合并")}, {QStringLiteral("Tdatabase_checkForm"), QStringLiteral("数据校验及升级")},
+        {QStringLiteral("Tdelete_codeForm"), QStringLiteral("系统维护工具")}, {QStringLiteral("Tdelete_recordForm"), QStringLiteral("删除单据日志")},
+        {QStringLiteral("Tclear_db_allForm"), QStringLiteral("清空数据库")},
+    };
+    return captions.value(formClass);
+}
+
 QStringList menuGroups()
 {
     return {QStringLiteral("资料管理"), QStringLiteral("进仓管理"), QStringLiteral("销售管理"), QStringLiteral("仓库管理"),
@@ -267,7 +325,9 @@ Opened open(TgrobalsForm& g, const Entry& e)
     if (e.gate && !g.base_writed())
         return Opened::Gated;
     if (!plat::forms().showModal(e.form)) {
-        plat::messageBox(QStringLiteral("此功能尚未提供"), msg::hintCaption());
+        const QString caption = formCaption(e.form);
+        plat::messageBox(caption.isEmpty() ? QStringLiteral("此功能尚未提供") : caption + QStringLiteral("：此功能尚未提供"),
+                         msg::hintCaption());
         return Opened::NotAvailable;
     }
     return Opened::Shown;

@@ -12,6 +12,9 @@ class TgrobalsForm;
 
 namespace menu {
 
+// The caption of a target form ("进仓单"), empty when not known.
+QString formCaption(const QString& formClass);
+
 // Where an entry is offered.  A place with a govern key is shown only to
 // operators holding either level of that key (the superuser sees all).
 struct Place {

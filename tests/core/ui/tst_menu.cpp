@@ -63,6 +63,12 @@ private Q_SLOTS:
             if (!e.key.isEmpty() && !rights::rightsKey(e.key) && e.key != u"database_check")
                 missing << e.key;
         QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
+        // Every form an opener shows has its caption.
+        for (const menu::Entry& e : menu::entries())
+            if (!e.form.isEmpty() && !e.form.startsWith(u"Tchg_passw") && !e.form.startsWith(u"TEmpowers") &&
+                !e.form.startsWith(u"Tempower1") && !e.form.startsWith(u"Tfunction") && !e.form.startsWith(u"Texplain") &&
+                !e.form.startsWith(u"TAbout"))
+                QVERIFY2(!menu::formCaption(e.form).isEmpty(), qPrintable(e.form));
         // Every tool-bar button starts something.
         QCOMPARE(placedTips, tips);
         QCOMPARE(menu::toolTips().size(), 30);
@@ -156,7 +162,7 @@ private Q_SLOTS:
         QCOMPARE(menu::open(g, QStringLiteral("empowers1")), menu::Opened::Refused);
         // A function whose form does not exist yet says so.
         grant(t, QStringLiteral("张三"), QStringLiteral("kc_alarm"), QStringLiteral("查询"));
-        t.dialogs().expect(QStringLiteral("此功能尚未提供"));
+        t.dialogs().expect(QStringLiteral("库存告警表：此功能尚未提供"));
         QCOMPARE(menu::open(g, QStringLiteral("kc_alarm1")), menu::Opened::NotAvailable);
         QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
         // The superuser passes every test without rows.
