@@ -1,0 +1,122 @@
+#pragma once
+// The record editor: the shape shared by the master-data editors (goods,
+// categories, suppliers, customers, staff, departments, warehouses).  One
+// record of one table at a time in plain boxes; stepping through the table,
+// adding, storing with checks, deleting with an in-use guard.  This is the
+// logic without a window; the forms in ui/ show it.
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+class TgrobalsForm;
+
+namespace recedit {
+
+using Values = QMap<QString, QString>;  // column (lower case) -> box text
+
+struct Field {
+    QString column;
+    QString label;
+    enum Kind { Text, Number, Currency } kind = Text;
+    QString initial;          // a new record's box text
+    bool keyLocked = false;   // read-only while a stored record is shown
+    QString emptyShowsAs;     // shown for an empty stored value ("0")
+    QString source;           // drop-down list: "table.column"
+    bool chinese = false;     // takes the chosen input method
+};
+
+// One check before a record is stored; the checks run in list order.
+struct Check {
+    enum Kind { Required, Number, ByteLimit, Unique, Custom } kind;
+    QStringList columns;   // Unique: the columns compared together (letter case ignored)
+    QString message;
+    int limit = 0;         // ByteLimit: GBK bytes
+    bool onlyWhenFilled = false;  // Unique: skipped when the first column is empty
+    // Custom: true when the check passes.
+    std::function<bool(TgrobalsForm&, const Values&, bool adding)> test;
+};
+
+struct Config {
+    QString table;
+    QString keyColumn = QStringLiteral("code");
+    QString rightsKey;
+    QString countCaption;      // "产品目录总数："
+    QList<Field> fields;
+    QList<Check> checks;
+    bool stopAtFirstFailure = false;  // else every failed check shows its message
+    // Bill and stock tables whose column holds the key: a record they use
+    // cannot be deleted.
+    QList<QPair<QString, QString>> usedBy;
+    QString inUseMessage = QStringLiteral("该代码已经使用过，不能删除");
+    // Fixes values before they are stored (for example a short code in capitals).
+    std::function<void(Values&)> beforeStore;
+};
+
+// GBK bytes of a text (a Chinese character counts 2).
+int gbkBytes(const QString& text);
+// A number as the boxes show it.
+QString numberBox(double value);
+
+class Editor {
+public:
+    Editor(TgrobalsForm& g, Config config);
+
+    const Config& config() const { return m_config; }
+    TgrobalsForm& g() { return m_g; }
+
+    // ---- state --------------------------------------------------------------
+    bool adding() const { return m_adding; }
+    bool blank() const { return m_keys.isEmpty() && !m_adding; }
+    int count() const { return int(m_keys.size()); }
+    int position() const { return m_adding ? count() + 1 : (m_index >= 0 ? m_index + 1 : 0); }
+    QString currentKey() const { return m_index >= 0 && m_index < m_keys.size() ? m_keys[m_index] : QString(); }
+    const Values& boxes() const { return m_boxes; }
+    QString box(const QString& column) const { return m_boxes.value(column.toLower()); }
+    void setBox(const QString& column, const QString& text) { m_boxes[column.toLower()] = text; }
+    // A key box is read-only while a stored record is shown.
+    bool locked(const QString& column) const;
+    // Rights: the superuser and holders of "录入" change the table; "查询" browses.
+    bool canChange() const { return m_canChange; }
+    bool canDelete() const;
+    QString allNumText() const;
+    QString nowNumText() const;
+    QString lastError() const { return m_error; }
+
+    // ---- the members of every editor -----------------------------------------
+    bool FormActivate();
+    void editfirst();
+    void toedit();
+    bool cansave1();
+    bool edittotable1();
+    bool okBitBtnClick();
+    void addBitBtnClick();
+    bool deleteBitBtnClick();
+    void firstBitBtnClick();
+    void priorSpeedButtonClick();
+    void nextBitBtnClick();
+    void lastBitBtnClick();
+    bool refreshBitBtnClick() { return FormActivate(); }
+    // Shows the record with this key (after a search, for example).
+    bool showKey(const QString& key);
+    // Reloads the keys and shows the record with this key, or the same position.
+    bool reload(const QString& key = QString());
+
+private:
+    bool inUse(const QString& key, bool* used);
+    void show(int index);
+
+    TgrobalsForm& m_g;
+    Config m_config;
+    QStringList m_keys;  // stored keys in key order
+    int m_index = -1;
+    bool m_adding = false;
+    bool m_canChange = false;
+    bool m_inUse = false;
+    Values m_boxes;
+    QString m_error;
+};
+
+}  // namespace recedit
