@@ -164,9 +164,15 @@ bool Editor::cansave1()
             QStringList where;
             QVariantList binds;
             for (const QString& col : c.columns) {
+                // The column itself is compared, so that its letter-case-blind
+                // comparison holds; an empty box matches an empty column.
                 const QString cs = m_g.db().columnSql(col);
-                where << QStringLiteral("coalesce(%1,'')=?").arg(cs);
-                binds << box(col);
+                if (box(col).isEmpty()) {
+                    where << QStringLiteral("(%1 is null or %1='')").arg(cs);
+                } else {
+                    where << QStringLiteral("%1=?").arg(cs);
+                    binds << box(col);
+                }
             }
             QString sql = QStringLiteral("select count(*) from %1 where %2").arg(m_g.db().tableSql(m_config.table), where.join(QStringLiteral(" and ")));
             if (!self.isEmpty()) {
