@@ -51,24 +51,33 @@ bool TgrobalsForm::applyLines(const QString& lineTable, const QString& where, co
         if (storeSql.isEmpty())
             return fail(lineTable, QStringLiteral("not a column name: %1").arg(warehouseColumn));
     }
-    // The quantities per goods (and per warehouse column when the lines
-    // carry their own warehouses).
-    const QString sql = storeSql.isEmpty()
-                            ? QStringLiteral("select wz_code, sum(wz_num) from %1 where %2 and wz_code is not null and wz_code <> '' "
-                                             "group by wz_code")
-                                  .arg(t, where)
-                            : QStringLiteral("select wz_code, sum(wz_num), %3 from %1 where %2 and wz_code is not null and "
-                                             "wz_code <> '' group by wz_code, %3")
-                                  .arg(t, where, storeSql);
-    QList<QSqlRecord> rows;
-    if (!db().select(sql, binds, &rows))
-        return fail(lineTable, db().lastError());
-    for (const QSqlRecord& r : rows) {
-        const QString store = storeSql.isEmpty() ? warehouse : r.value(2).toString();
-        if (!addStock(r.value(0).toString(), store, sign * r.value(1).toDouble()))
-            return false;
-    }
-    return true;
+    // One statement for the whole bill: the quantities summed per goods (and
+    // per warehouse column when the lines carry their own warehouses), each
+    // added atomically to its one stock row; a new row takes the goods'
+    // name, specification and unit (empty for goods the master lacks).
+    const QString storeExpr = storeSql.isEmpty() ? QStringLiteral("?") : QStringLiteral("g.store");
+    const QString inner = storeSql.isEmpty()
+                              ? QStringLiteral("select wz_code, sum(wz_num) as n from %1 where %2 and wz_code is not null and "
+                                               "wz_code <> '' group by wz_code")
+                                    .arg(t, where)
+                              : QStringLiteral("select wz_code, %3 as store, sum(wz_num) as n from %1 where %2 and wz_code is not "
+                                               "null and wz_code <> '' group by wz_code, %3")
+                                    .arg(t, where, storeSql);
+    const QString sql =
+        QStringLiteral("insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
+                       "select g.wz_code, "
+                       "coalesce((select w.name from wzdm w where w.code = g.wz_code limit 1), ''), "
+                       "coalesce((select w.shape from wzdm w where w.code = g.wz_code limit 1), ''), "
+                       "coalesce((select w.units from wzdm w where w.code = g.wz_code limit 1), ''), "
+                       "%1, coalesce(g.n, 0) * ? from (%2) g where true "
+                       "on conflict (code1, store) do update set num = coalesce(kc_name_all.num, 0) + excluded.num")
+            .arg(storeExpr, inner);
+    QVariantList all;
+    if (storeSql.isEmpty())
+        all << warehouse;
+    all << sign;
+    all << binds;
+    return run(lineTable, sql, all);
 }
 
 bool TgrobalsForm::cacu_kc_name_all1(const QString& lineTable, const QString& billCode, const QString& warehouse, double sign)
