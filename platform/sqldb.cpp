@@ -171,6 +171,7 @@ void Db::close()
 
 bool Db::run(QSqlQuery& q, const QString& sql, const QVariantList& binds)
 {
+    ++m_statements;
     bool ok;
     if (binds.isEmpty()) {
         // Statements without values run as they are (the server cannot

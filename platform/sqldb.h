@@ -62,6 +62,8 @@ public:
     // The first column of the first row, or an invalid QVariant when there is
     // no row; false when the statement failed.
     bool scalar(const QString& sql, const QVariantList& binds, QVariant* value);
+    // Statements sent to the server since the connection opened.
+    qint64 statementCount() const { return m_statements; }
     // Rows changed by the last successful exec().
     int lastAffected() const { return m_lastAffected; }
 
@@ -104,6 +106,7 @@ private:
     ConnectionSettings m_settings;
     QString m_lastError;
     int m_lastAffected = 0;
+    qint64 m_statements = 0;
     bool m_inTransaction = false;
 };
 

@@ -1,0 +1,200 @@
+// Saving a bill: line money, header, lines and stock in one transaction, a
+// number taken meanwhile, failures half way, several workstations at once.
+#include "core/datamodel1.h"
+#include "core/grobals.h"
+#include "purchasing/bill.h"
+#include "testdb.h"
+
+#include <QThread>
+#include <QtTest>
+
+namespace {
+
+QVariantMap line(const QString& goods, double num, double price, double rate, const QString& remark = QString())
+{
+    const bill::LineMoney m = bill::lineMoney(num, price, rate);
+    return {{QStringLiteral("wz_code"), goods},     {QStringLiteral("wz_num"), num},           {QStringLiteral("wz_price"), price},
+            {QStringLiteral("tax_rate"), rate},     {QStringLiteral("remark"), remark},        {QStringLiteral("wz_money"), m.wz_money},
+            {QStringLiteral("tax_money"), m.tax_money}, {QStringLiteral("all_money"), m.all_money}};
+}
+
+bill::Bill stockInBill(const QString& number, const QList<QVariantMap>& lines)
+{
+    bill::Bill b;
+    b.number = number;
+    b.department = QStringLiteral("采购部");
+    b.date = QDate(2026, 12, 14);
+    b.store = QStringLiteral("总仓");
+    b.header = {{QStringLiteral("input_date"), QDate(2026, 12, 14)}, {QStringLiteral("name1"), QStringLiteral("张三")},
+                {QStringLiteral("input_name"), QStringLiteral("超级用户")}, {QStringLiteral("gfdm"), QStringLiteral("C00001")},
+                {QStringLiteral("explain"), QStringLiteral("O'Neil 50%")}};
+    b.lines = lines;
+    return b;
+}
+
+double stock(TestDb& t, const QString& goods)
+{
+    return t.scalar(QStringLiteral("select num from kc_name_all where code1=? and store='总仓'"), {goods}).toDouble();
+}
+
+}  // namespace
+
+class TestBillSave : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void lineMoney_data()
+    {
+        QTest::addColumn<double>("num");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("money");
+        QTest::addColumn<double>("tax");
+        QTest::addColumn<double>("total");
+        QTest::newRow("plain") << 10.0 << 5.0 << 17.0 << 50.0 << 8.5 << 58.5;
+        QTest::newRow("half cent down to even") << 1.0 << 0.125 << 0.0 << 0.12 << 0.0 << 0.12;
+        QTest::newRow("half cent up to even") << 1.0 << 0.135 << 0.0 << 0.14 << 0.0 << 0.14;
+        QTest::newRow("tax on the unrounded amount") << 3.0 << 0.335 << 10.0 << 1.0 << 0.1 << 1.1;
+        QTest::newRow("tax rounds alone") << 1.0 << 2.5 << 13.0 << 2.5 << 0.32 << 2.82;
+        QTest::newRow("no quantity") << 0.0 << 5.0 << 17.0 << 0.0 << 0.0 << 0.0;
+        QTest::newRow("return") << -2.0 << 1.5 << 17.0 << -3.0 << -0.51 << -3.51;
+        QTest::newRow("fractions") << 0.333 << 3.0 << 0.0 << 1.0 << 0.0 << 1.0;
+    }
+    void lineMoney()
+    {
+        QFETCH(double, num);
+        QFETCH(double, price);
+        QFETCH(double, rate);
+        const bill::LineMoney m = bill::lineMoney(num, price, rate);
+        QTEST(m.wz_money, "money");
+        QTEST(m.tax_money, "tax");
+        QTEST(m.all_money, "total");
+    }
+
+    void aSaveWritesHeaderLinesAndStock()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, shape, units) values ('G1', '螺丝', 'M6', '个')")));
+        QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values ('G1', '总仓', 2)")));
+        const bill::Saved s = bill::save(t.g(), bill::stockIn(),
+                                         stockInBill(QStringLiteral("CG-2612140001"),
+                                                     {line(QStringLiteral("G1"), 10, 5, 17), line(QStringLiteral("G2"), 3, 1.5, 0),
+                                                      line(QStringLiteral("G1"), 1, 5, 17), line(QString(), 4, 1, 0),
+                                                      line(QStringLiteral("G3"), 0, 9, 0)}));
+        QVERIFY2(s.ok, qPrintable(s.error));
+        QCOMPARE(s.number, QStringLiteral("CG-2612140001"));
+        QVERIFY(!s.renumbered);
+        // The header's total is the lines' total, computed at the save.
+        QCOMPARE(s.total, 58.5 + 4.5 + 5.85);
+        QCOMPARE(t.scalar(QStringLiteral("select all_money from in_name where code='CG-2612140001'")).toDouble(), s.total);
+        QCOMPARE(t.scalar(QStringLiteral("select explain from in_name")).toString(), QStringLiteral("O'Neil 50%"));
+        QCOMPARE(plat::toDate(t.scalar(QStringLiteral("select date1 from in_name"))), QDate(2026, 12, 14));
+        // Lines without goods or quantity are not stored.
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all where code='CG-2612140001'")).toInt(), 3);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all where store='总仓' and date1=?"), {QDate(2026, 12, 14)}).toInt(), 3);
+        QCOMPARE(stock(t, QStringLiteral("G1")), 13.0);
+        QCOMPARE(stock(t, QStringLiteral("G2")), 3.0);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all where code1='G3'")).toInt(), 0);
+    }
+
+    void aTakenNumberGivesTheNextFreeOne()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(bill::save(t.g(), bill::stockIn(), stockInBill(QStringLiteral("CG-2612140001"), {line(QStringLiteral("G1"), 1, 1, 0)})).ok);
+        QVERIFY(bill::save(t.g(), bill::stockIn(), stockInBill(QStringLiteral("CG-2612140002"), {line(QStringLiteral("G1"), 2, 1, 0)})).ok);
+        const bill::Saved s =
+            bill::save(t.g(), bill::stockIn(), stockInBill(QStringLiteral("CG-2612140001"), {line(QStringLiteral("G1"), 4, 1, 0)}));
+        QVERIFY2(s.ok, qPrintable(s.error));
+        QVERIFY(s.renumbered);
+        QCOMPARE(s.number, QStringLiteral("CG-2612140003"));
+        // The first bill is untouched.
+        QCOMPARE(t.scalar(QStringLiteral("select wz_num from in_all where code='CG-2612140001'")).toDouble(), 1.0);
+        QCOMPARE(stock(t, QStringLiteral("G1")), 7.0);
+    }
+
+    void aFailureHalfWayLeavesNothing_data()
+    {
+        QTest::addColumn<QString>("breaks");
+        QTest::newRow("a line") << QStringLiteral("line");
+        QTest::newRow("the stock") << QStringLiteral("stock");
+    }
+    void aFailureHalfWayLeavesNothing()
+    {
+        QFETCH(QString, breaks);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values ('G1', '总仓', 5)")));
+        const bool pg = t.backend() == plat::Backend::Postgres;
+        const QString table = breaks == u"line" ? QStringLiteral("in_all") : QStringLiteral("kc_name_all");
+        const QString when = breaks == u"line" ? QStringLiteral("new.wz_code = 'BAD'") : QStringLiteral("true");
+        if (pg) {
+            QVERIFY(t.exec(QStringLiteral("create function refuse() returns trigger language plpgsql as $$ begin "
+                                          "raise exception 'refused'; end $$")));
+            QVERIFY(t.exec(QStringLiteral("create trigger refuse before insert or update on %1 for each row when (%2) execute function refuse()")
+                               .arg(table, when)));
+        } else {
+            QVERIFY(t.exec(QStringLiteral("create trigger refuse before insert on %1 when %2 begin select raise(abort, 'refused'); end")
+                               .arg(table, when)));
+            QVERIFY(t.exec(QStringLiteral("create trigger refuse2 before update on %1 when %2 begin select raise(abort, 'refused'); end")
+                               .arg(table, when)));
+        }
+        const bill::Saved s = bill::save(t.g(), bill::stockIn(),
+                                         stockInBill(QStringLiteral("CG-2612140001"),
+                                                     {line(QStringLiteral("G1"), 3, 1, 0), line(QStringLiteral("BAD"), 1, 1, 0)}));
+        QVERIFY(!s.ok);
+        QVERIFY(!s.error.isEmpty());
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_name")).toInt(), 0);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all")).toInt(), 0);
+        QCOMPARE(stock(t, QStringLiteral("G1")), 5.0);
+        QVERIFY(!t.db().inTransaction());
+    }
+
+    void severalWorkstationsAtOnce()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        constexpr int kWriters = 4, kBills = 100, kLines = 10;
+        auto writer = [](int w, QString* error) {
+            Tdm1 dm(QStringLiteral("writer%1").arg(w));
+            if (!dm.connect(error))
+                return;
+            TgrobalsForm g(dm);
+            for (int b = 0; b < kBills; ++b) {
+                QList<QVariantMap> lines;
+                for (int l = 0; l < kLines; ++l)
+                    lines << line(QStringLiteral("G%1").arg(l), 1 + (w + b + l) % 3, 2.5, 13);
+                // Every workstation proposes the same number: the save finds the free one.
+                const bill::Saved s = bill::save(g, bill::stockIn(), stockInBill(QStringLiteral("CG-2612140001"), lines));
+                if (!s.ok) {
+                    *error = s.error;
+                    return;
+                }
+            }
+        };
+        QString errors[kWriters];
+        QList<QThread*> threads;
+        for (int w = 0; w < kWriters; ++w)
+            threads << QThread::create(writer, w, &errors[w]);
+        for (QThread* th : threads)
+            th->start();
+        for (QThread* th : threads) {
+            QVERIFY(th->wait(600000));
+            delete th;
+        }
+        for (const QString& e : errors)
+            QVERIFY2(e.isEmpty(), qPrintable(e));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_name")).toInt(), kWriters * kBills);
+        QCOMPARE(t.scalar(QStringLiteral("select count(distinct code) from in_name")).toInt(), kWriters * kBills);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all")).toInt(), kWriters * kBills * kLines);
+        // The running stock is the sum of the stored lines, goods by goods.
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all k where k.num <> "
+                                         "(select sum(wz_num) from in_all l where l.wz_code = k.code1 and l.store = k.store)"))
+                     .toInt(),
+                 0);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all")).toInt(), kLines);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestBillSave)
+#include "tst_bill_save.moc"
