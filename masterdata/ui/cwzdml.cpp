@@ -1,0 +1,397 @@
+#include "masterdata/ui/cwzdml.h"
+
+#include "core/grobals.h"
+#include "core/messages.h"
+#include "masterdata/category.h"
+#include "masterdata/pinyin.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/ui/qtdialogs.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+#include <memory>
+
+namespace {
+
+const QString kCaption = QStringLiteral("商品类别");
+
+QString csvFilter() { return QStringLiteral("csv file (*.csv)"); }
+
+}  // namespace
+
+TwzdmlForm::TwzdmlForm(TgrobalsForm& g, QWidget* parent)
+    : RecordEditorForm(g, category::editorConfig(), kCaption, parent)
+{
+    codeEdit = edit(QStringLiteral("code"));
+    nameEdit = edit(QStringLiteral("name"));
+    shortEdit = edit(QStringLiteral("short"));
+    unitBox = combo(QStringLiteral("unit"));
+    remarksEdit = edit(QStringLiteral("remark"));
+
+    out_dataBitBtn = addExtraButton(QStringLiteral("导出数据"), false);
+    in_dataBitBtn = addExtraButton(QStringLiteral("导入数据"), true);
+    connect(out_dataBitBtn, &QPushButton::clicked, this, &TwzdmlForm::out_dataBitBtnClick);
+    connect(in_dataBitBtn, &QPushButton::clicked, this, &TwzdmlForm::in_dataBitBtnClick);
+
+    // This editor has neither "刷新", "帮助" nor "取消", and no count labels.
+    refreshBitBtn->hide();
+    helpBitBtn->hide();
+    all_numLabel->hide();
+    now_numLabel->hide();
+    noteLabel = nullptr;
+    for (QLabel* l : findChildren<QLabel*>())
+        if (l->text().startsWith(QStringLiteral("注：")))
+            noteLabel = l;
+    if (noteLabel)
+        noteLabel->setText(QStringLiteral("注：可以用enter 键移动光标  每次修改数据时，必须存盘，* 表示该项必须填写"));
+    for (QPushButton* b : findChildren<QPushButton*>())
+        if (b->text() == QStringLiteral("取消"))
+            b->hide();
+
+    DBGrid1 = new QTableWidget(0, int(category::columns().size()), this);
+    DBGrid1->setHorizontalHeaderLabels(category::displayLabels());
+    DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->verticalHeader()->hide();
+    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    DBGrid1->installEventFilter(this);
+    if (auto* box = qobject_cast<QVBoxLayout*>(layout()))
+        box->insertWidget(1, DBGrid1, 1);  // below the boxes
+    connect(DBGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { DBGrid1CellClick(row); });
+
+    rewire(okBitBtn, &TwzdmlForm::okBitBtnClick);
+    rewire(addBitBtn, &TwzdmlForm::addBitBtnClick);
+    rewire(deleteBitBtn, &TwzdmlForm::deleteBitBtnClick);
+    rewire(firstBitBtn, &TwzdmlForm::firstBitBtnClick);
+    rewire(priorSpeedButton, &TwzdmlForm::priorSpeedButtonClick);
+    rewire(nextBitBtn, &TwzdmlForm::nextBitBtnClick);
+    rewire(lastBitBtn, &TwzdmlForm::lastBitBtnClick);
+    rewire(quitBitBtn, &TwzdmlForm::quitBitBtnClick);
+
+    // What the operator types goes through the record editor first; then the
+    // code check decides what may be changed and stored.
+    for (const QString& c : category::columns())
+        connect(edit(c), &QLineEdit::textEdited, this, &TwzdmlForm::wzdmltoedit);
+    connect(unitBox, &QComboBox::textActivated, this, &TwzdmlForm::wzdmltoedit);
+}
+
+void TwzdmlForm::rewire(QPushButton* button, void (TwzdmlForm::*handler)())
+{
+    disconnect(button, &QPushButton::clicked, this, nullptr);
+    connect(button, &QPushButton::clicked, this, handler);
+}
+
+void TwzdmlForm::typeInto(const QString& column, const QString& text)
+{
+    RecordEditorForm::typeInto(column, text);
+    wzdmltoedit();
+}
+
+void TwzdmlForm::showEvent(QShowEvent* e)
+{
+    // Activation is this form's own (the plain record editor's is part of it).
+    QDialog::showEvent(e);
+    if (!m_shown)
+        FormActivate();
+}
+
+void TwzdmlForm::FormActivate()
+{
+    m_shown = true;
+    // Set, never appended: a second activation keeps one product title.
+    setWindowTitle(kCaption + QStringLiteral("-") + TgrobalsForm::get_software_name());
+    RecordEditorForm::FormActivate();
+    // An empty table starts with the first code.
+    if (editor().count() == 0)
+        editor().setBox(QStringLiteral("code"), QStringLiteral("C00001"));
+    fillGrid();
+    wzdmltoedit();
+}
+
+void TwzdmlForm::wzdmltoedit()
+{
+    refreshBoxes();
+    codeEditChange();
+    selectGridRow();
+}
+
+void TwzdmlForm::codeEditChange()
+{
+    recedit::Editor& ed = editor();
+    // Only a new category is ever stored; a stored one is only shown.
+    const bool adding = ed.adding() || ed.count() == 0;
+    const QString code = ed.box(QStringLiteral("code"));
+    bool stored = false;
+    if (!code.isEmpty()) {
+        const Lookup l = ed.g().seek11(QString::fromLatin1(category::kTable), QStringLiteral("code"), code);
+        stored = !l.found() ? l.failed() : true;
+    }
+    m_saveAllowed = ed.canChange() && adding && !stored;
+    if (m_saveAllowed)
+        canwrite();
+    else
+        cannotwrite();
+    // While adding, the code box stays open, so that a code found stored can
+    // be corrected without starting again.
+    if (ed.canChange() && adding)
+        codeEdit->setReadOnly(false);
+    okBitBtn->setEnabled(m_saveAllowed);
+}
+
+void TwzdmlForm::canwrite()
+{
+    for (QLineEdit* e : {codeEdit, nameEdit, shortEdit, remarksEdit})
+        e->setReadOnly(false);
+}
+
+void TwzdmlForm::cannotwrite()
+{
+    for (QLineEdit* e : {codeEdit, nameEdit, shortEdit, remarksEdit})
+        e->setReadOnly(true);
+}
+
+void TwzdmlForm::boxChanged(const QString& column, const QString& text)
+{
+    if (column == u"name")
+        nameEditChange(text);
+}
+
+void TwzdmlForm::nameEditChange(const QString& text) { editor().setBox(QStringLiteral("short"), chinese_to_pinyin(text, 0)); }
+
+void TwzdmlForm::fillGrid()
+{
+    const Lookup l = editor().g().orderby1(QString::fromLatin1(category::kTable), QStringLiteral("code"));
+    if (l.failed())
+        plat::messageBox(msg::dbError());
+    const QSignalBlocker block(DBGrid1);
+    DBGrid1->clearContents();
+    DBGrid1->setRowCount(0);
+    // The rows the editor steps through: those with a code.
+    QList<QSqlRecord> rows;
+    for (const QSqlRecord& r : l.rows)
+        if (!r.value(QStringLiteral("code")).isNull())
+            rows << r;
+    DBGrid1->setRowCount(int(rows.size()));
+    for (int i = 0; i < rows.size(); ++i)
+        for (int c = 0; c < category::columns().size(); ++c)
+            DBGrid1->setItem(i, c, new QTableWidgetItem(rows[i].value(category::columns()[c]).toString()));
+}
+
+void TwzdmlForm::selectGridRow()
+{
+    const QSignalBlocker block(DBGrid1);
+    const recedit::Editor& ed = editor();
+    const int row = ed.adding() ? -1 : ed.position() - 1;
+    if (row >= 0 && row < DBGrid1->rowCount())
+        DBGrid1->selectRow(row);
+    else
+        DBGrid1->clearSelection();
+}
+
+void TwzdmlForm::proposeCode()
+{
+    editor().setBox(QStringLiteral("code"), editor().g().codenext_gxfdm(QString::fromLatin1(category::kTable)));
+}
+
+void TwzdmlForm::okBitBtnClick()
+{
+    recedit::Editor& ed = editor();
+    const bool adding = ed.adding() || ed.count() == 0;
+    // A stored category is never saved over.
+    if (ed.canChange() && adding && ed.cansave1() && ed.edittotable1()) {
+        ed.reload(ed.box(QStringLiteral("code")));
+        fillGrid();
+    }
+    wzdmltoedit();
+}
+
+void TwzdmlForm::addBitBtnClick()
+{
+    RecordEditorForm::addBitBtnClick();
+    if (editor().canChange())
+        proposeCode();
+    wzdmltoedit();
+}
+
+void TwzdmlForm::deleteBitBtnClick()
+{
+    recedit::Editor& ed = editor();
+    if (!ed.canChange() || ed.adding() || ed.position() <= 0 || ed.count() == 0)
+        return;
+    if (!plat::confirm(msg::confirmDelete(), msg::hintCaption()))
+        return;
+    switch (category::remove(ed.g(), ed.currentKey())) {
+    case category::Removal::InUse:
+        plat::messageBox(QStringLiteral("该代码已经在商品资料里使用过，不能删除"));
+        return;
+    case category::Removal::Failed:
+        plat::messageBox(msg::dbError());
+        return;
+    case category::Removal::Removed:
+        break;
+    }
+    // The category now at the same place is shown.
+    ed.reload();
+    fillGrid();
+    wzdmltoedit();
+}
+
+void TwzdmlForm::firstBitBtnClick()
+{
+    RecordEditorForm::firstBitBtnClick();
+    wzdmltoedit();
+}
+
+void TwzdmlForm::priorSpeedButtonClick()
+{
+    RecordEditorForm::priorSpeedButtonClick();
+    wzdmltoedit();
+}
+
+void TwzdmlForm::nextBitBtnClick()
+{
+    if (editor().count() == 0)
+        return;
+    RecordEditorForm::nextBitBtnClick();
+    wzdmltoedit();
+}
+
+void TwzdmlForm::lastBitBtnClick()
+{
+    const recedit::Editor& ed = editor();
+    if (ed.count() == 0)
+        return;
+    if (!ed.adding() && ed.position() == ed.count()) {
+        plat::messageBox(QStringLiteral("这是最后一条记录"));
+        return;
+    }
+    RecordEditorForm::lastBitBtnClick();
+    wzdmltoedit();
+}
+
+void TwzdmlForm::DBGrid1CellClick(int row)
+{
+    if (row < 0 || row >= DBGrid1->rowCount() || !DBGrid1->item(row, 0))
+        return;
+    recedit::Editor& ed = editor();
+    ed.showKey(DBGrid1->item(row, 0)->text());
+    if (ed.count() != DBGrid1->rowCount())
+        fillGrid();
+    wzdmltoedit();
+}
+
+void TwzdmlForm::DBGrid1Enter()
+{
+    if (DBGrid1->rowCount() == 0)
+        return;
+    DBGrid1CellClick(qMax(DBGrid1->currentRow(), 0));
+}
+
+void TwzdmlForm::unitBoxEnter() { fillDropDown(QStringLiteral("unit")); }
+
+void TwzdmlForm::out_dataBitBtnClick()
+{
+    if (editor().count() == 0)
+        return;
+    plat::FileRequest request;
+    request.caption = QStringLiteral("导出数据");
+    request.directory = TgrobalsForm::getdir();
+    request.filter = csvFilter();
+    request.suggestedName = QStringLiteral("wzdml.csv");
+    QString path = plat::dialogs().saveFileName(request);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    const category::ExportResult r = category::exportCsv(editor().g(), path);
+    switch (r.outcome) {
+    case category::ExportResult::Written:
+        plat::messageBox(QStringLiteral("数据导出完毕"));
+        break;
+    case category::ExportResult::NoRows:
+        break;
+    case category::ExportResult::Failed:
+        plat::messageBox(r.error.isEmpty() ? msg::dbError() : category::fileErrorText(r.error));
+        break;
+    }
+}
+
+void TwzdmlForm::in_dataBitBtnClick()
+{
+    if (!editor().canChange())
+        return;
+    plat::FileRequest request;
+    request.caption = QStringLiteral("导入数据");
+    request.directory = TgrobalsForm::getdir();
+    request.filter = csvFilter();
+    const QString path = plat::dialogs().openFileName(request);
+    if (path.isEmpty())
+        return;
+    const category::ImportResult r = category::importCsv(editor().g(), path);
+    switch (r.outcome) {
+    case category::ImportResult::Imported:
+        plat::messageBox(category::importDoneText(r));
+        break;
+    case category::ImportResult::WrongHeader:
+        plat::messageBox(QStringLiteral("你导入的文件的格式不正确"));
+        return;
+    case category::ImportResult::Unreadable:
+        plat::messageBox(category::fileErrorText(r.error));
+        return;
+    case category::ImportResult::Failed:
+        plat::messageBox(msg::dbError());
+        return;
+    }
+    FormActivate();
+}
+
+void TwzdmlForm::quitBitBtnClick() { reject(); }
+
+bool TwzdmlForm::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == DBGrid1) {
+        if (e->type() == QEvent::FocusIn)
+            DBGrid1Enter();
+        return QDialog::eventFilter(o, e);
+    }
+    if (e->type() == QEvent::KeyPress && o == remarksEdit) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter in the last box goes to "存盘".
+            okBitBtn->setFocus();
+            return true;
+        }
+    }
+    return RecordEditorForm::eventFilter(o, e);
+}
+
+void TwzdmlForm::keyPressEvent(QKeyEvent* e)
+{
+    // Esc is the "删除" key here; it does not close the editor.
+    if (e->key() == Qt::Key_Escape) {
+        if (deleteBitBtn->isEnabled())
+            deleteBitBtnClick();
+        e->accept();
+        return;
+    }
+    RecordEditorForm::keyPressEvent(e);
+}
+
+void registerCategoryForms(TgrobalsForm& g)
+{
+    plat::forms().add(QStringLiteral("TwzdmlForm"), [&g](const QVariantMap&) {
+        auto form = std::make_unique<TwzdmlForm>(g);
+        return plat::showModal(form.get());
+    });
+}
