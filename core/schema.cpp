@@ -120,6 +120,17 @@ InstallReport install(plat::Db& db)
     if (!tx.commit()) {
         report.error = db.lastError();
         report.created.clear();
+        return report;
+    }
+    // Tables made by an earlier version get the indexes added since, each on
+    // its own: one that the data refuses (repeats under a unique index) is
+    // reported and the others still come.
+    for (const Table& t : tables()) {
+        if (report.created.contains(t.name))
+            continue;
+        for (const Index& i : t.indexes)
+            if (!db.exec(indexStatement(t, i)))
+                report.warnings.append(db.lastError());
     }
     return report;
 }

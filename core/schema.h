@@ -65,6 +65,7 @@ QString createStatement(const plat::Db& db, const Table& table);
 
 struct InstallReport {
     QStringList created;   // tables made by this run
+    QStringList warnings;  // indexes that could not be added to existing tables
     QString error;         // empty when the installation succeeded
     bool ok() const { return error.isEmpty(); }
 };

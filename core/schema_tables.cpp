@@ -137,6 +137,8 @@ QList<Table> build()
         number("tax_rate_show", "销售税率"),
     });
     list << wzdm;
+    // Goods and partners are looked up by code from every bill line and header.
+    list.last().indexes << plain("wzdm", {"code"});
 
     list << table("wzdml", {
         text("code", 18, "代码"),
@@ -171,6 +173,7 @@ QList<Table> build()
         varchar("bankcode2", 20, "银行账号2"),
     });
     list << gfdm;
+    list.last().indexes << plain("gfdm", {"code"});
 
     const Table xfdm = table("xfdm", {
         text("code", 0, "客户代码"),
@@ -198,6 +201,7 @@ QList<Table> build()
         text("hc_address", 0, "货场地址"),
     });
     list << xfdm;
+    list.last().indexes << plain("xfdm", {"code"});
 
     const Table name = table("name", {
         text("name", 0, "姓名"),

@@ -119,7 +119,8 @@ void Editor::toedit()
         m_boxes[f.column] = text;
     }
     bool used = false;
-    m_inUse = !inUse(currentKey(), &used) || used;  // a failed lookup counts as in use
+    const QString usedValue = m_config.usedByColumn.isEmpty() ? currentKey() : m_boxes.value(m_config.usedByColumn.toLower());
+    m_inUse = !inUse(usedValue, &used) || used;  // a failed lookup counts as in use
 }
 
 bool Editor::inUse(const QString& key, bool* used)
@@ -250,7 +251,7 @@ bool Editor::okBitBtnClick()
 {
     if (!m_canChange)
         return false;
-    if (box(m_config.keyColumn).trimmed().isEmpty())
+    if (m_config.saveNeedsKey && box(m_config.keyColumn).trimmed().isEmpty())
         return false;
     if (!cansave1())
         return false;
@@ -275,7 +276,8 @@ bool Editor::deleteBitBtnClick()
     if (!plat::confirm(msg::confirmDelete(), msg::hintCaption()))
         return false;
     bool used = false;
-    if (!inUse(currentKey(), &used)) {
+    const QString usedValue = m_config.usedByColumn.isEmpty() ? currentKey() : m_boxes.value(m_config.usedByColumn.toLower());
+    if (!inUse(usedValue, &used)) {
         plat::messageBox(msg::dbError());
         return false;
     }

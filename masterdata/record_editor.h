@@ -51,6 +51,15 @@ struct Config {
     // cannot be deleted.
     QList<QPair<QString, QString>> usedBy;
     QString inUseMessage = QStringLiteral("该代码已经使用过，不能删除");
+    // The column of the edited record that the usedBy tables hold (empty: the
+    // key); categories, for example, are used by their name.
+    QString usedByColumn;
+    // "存盘" does nothing while the key box is empty (else the checks say so).
+    bool saveNeedsKey = true;
+    // The note under the boxes, and standard buttons an editor leaves out
+    // ("刷新", "帮助", "取消" ...), for the window.
+    QString note = QStringLiteral("注：可以用enter 键移动光标  每次修改数据时，必须存盘");
+    QStringList hiddenButtons;
     // Fixes values before they are stored (for example a short code in capitals).
     std::function<void(Values&)> beforeStore;
 };

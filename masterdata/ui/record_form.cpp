@@ -88,11 +88,16 @@ RecordEditorForm::RecordEditorForm(TgrobalsForm& g, recedit::Config config, cons
         row2->addWidget(b);
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(grid);
-    layout->addWidget(new QLabel(QStringLiteral("注：可以用enter 键移动光标  每次修改数据时，必须存盘"), this));
+    if (!m_editor.config().note.isEmpty())
+        layout->addWidget(new QLabel(m_editor.config().note, this));
     layout->addLayout(labels);
     layout->addLayout(row1);
     layout->addLayout(row2);
 
+    for (QPushButton* b : {addBitBtn, okBitBtn, deleteBitBtn, firstBitBtn, priorSpeedButton, nextBitBtn, lastBitBtn, refreshBitBtn,
+                           helpBitBtn, quitBitBtn, cancel})
+        if (m_editor.config().hiddenButtons.contains(b->text()))
+            b->hide();
     connect(addBitBtn, &QPushButton::clicked, this, &RecordEditorForm::addBitBtnClick);
     connect(okBitBtn, &QPushButton::clicked, this, &RecordEditorForm::okBitBtnClick);
     connect(deleteBitBtn, &QPushButton::clicked, this, &RecordEditorForm::deleteBitBtnClick);
@@ -142,6 +147,7 @@ void RecordEditorForm::refreshBoxes()
     for (QPushButton* b : m_changing)
         b->setEnabled(m_editor.canChange());
     deleteBitBtn->setEnabled(m_editor.canDelete());
+    afterRefresh();
 }
 
 void RecordEditorForm::typeInto(const QString& column, const QString& text)

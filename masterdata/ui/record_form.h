@@ -65,6 +65,8 @@ protected:
     QPushButton* addExtraButton(const QString& caption, bool changesData);
     // Copies the editor's boxes, locks and rights into the widgets.
     void refreshBoxes();
+    // Runs after every refreshBoxes(): an editor's own states of boxes and buttons.
+    virtual void afterRefresh() {}
     bool eventFilter(QObject* o, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
