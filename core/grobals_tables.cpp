@@ -94,7 +94,9 @@ bool TgrobalsForm::db_clear(const QString& table)
     const QString t = db().tableSql(table);
     if (t.isEmpty())
         return fail(table, QStringLiteral("not a table name: %1").arg(table));
-    if (db().backend() == plat::Backend::Postgres)
+    // TRUNCATE makes a new file for the table: right for big stored tables,
+    // too heavy for the small working tables that forms empty all the time.
+    if (db().backend() == plat::Backend::Postgres && !plat::isWorkTableName(table))
         return run(table, QStringLiteral("TRUNCATE TABLE %1").arg(t), {});
     return run(table, QStringLiteral("DELETE FROM %1").arg(t), {});
 }
