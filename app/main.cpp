@@ -2,6 +2,8 @@
 #include "core/grobals.h"
 #include "core/ui/core_forms.h"
 #include "core/ui/csecu_sales.h"
+#include "masterdata/ui/cwzdml.h"
+#include "masterdata/ui/cwzdmsel3.h"
 #include "platform/dialogs.h"
 #include "platform/print/output.h"
 #include "platform/single_instance.h"
@@ -43,6 +45,8 @@ int main(int argc, char* argv[])
     TgrobalsForm g(dm);
     grobalsForm = &g;
     registerCoreForms(dm, g);
+    registerCategoryForms(g);
+    registerPickerForms(g);
 
     int rc;
     {
