@@ -1,0 +1,181 @@
+// The CSV files of suppliers and customers, and the table export and import
+// that the staff file shares.
+#include "masterdata/partner.h"
+
+#include "core/grobals.h"
+#include "core/money.h"
+#include "platform/csv.h"
+
+namespace partner {
+
+namespace {
+
+QString fieldText(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return money::numberText(v.toDouble());
+    return v.toString();
+}
+
+QStringList list(std::initializer_list<const char*> texts)
+{
+    QStringList l;
+    for (const char* t : texts)
+        l << QString::fromUtf8(t);
+    return l;
+}
+
+}  // namespace
+
+const QStringList& csvColumns(Kind kind)
+{
+    static const QStringList suppliers = list({"code", "unitname", "short", "name", "address", "region", "tel", "mobil",
+                                               "fax", "email", "qq", "unitnet", "post", "bankname", "bankcode",
+                                               "taxcode", "remark", "bankname2", "bankcode2"});
+    static const QStringList customers = list({"code", "unitname", "short", "name", "card", "card_rate", "address",
+                                               "region", "tel", "mobil", "fax", "email", "qq", "unitnet", "post",
+                                               "bankname", "bankcode", "taxcode", "remark", "bankname2", "bankcode2"});
+    return kind == Kind::Supplier ? suppliers : customers;
+}
+
+const QStringList& csvCaptions(Kind kind)
+{
+    static const QStringList suppliers =
+        list({"供应商代码", "供应商名称", "简称", "联系人", "地址", "所属地区", "电话", "移动电话", "传真", "电子邮箱",
+              "qq号", "单位网址", "邮编", "开户银行", "银行账号", "纳税号", "备注", "开户银行2", "银行账号2"});
+    static const QStringList customers =
+        list({"客户代码", "客户名称", "简称", "联系人", "会员卡号", "会员折扣", "地址", "所属地区", "电话", "移动电话",
+              "传真", "电子邮箱", "qq号", "单位网址", "邮编", "开户银行", "银行账号", "纳税号", "备注", "开户银行2",
+              "银行账号2"});
+    return kind == Kind::Supplier ? suppliers : customers;
+}
+
+QString importDoneText(const ImportResult& r)
+{
+    return QStringLiteral("数据导入完毕：导入%1条，跳过%2条").arg(r.imported).arg(r.skipped);
+}
+
+ExportResult exportTable(TgrobalsForm& g, const QString& table, const QStringList& columns, const QStringList& captions,
+                         const QString& orderColumn, const QString& path)
+{
+    ExportResult r;
+    plat::Db& db = g.db();
+    QStringList cs;
+    for (const QString& c : columns)
+        cs << db.columnSql(c);
+    QList<QSqlRecord> records;
+    if (cs.contains(QString()) ||
+        !db.select(QStringLiteral("select %1 from %2 order by %3").arg(cs.join(u','), db.tableSql(table), db.columnSql(orderColumn)), {},
+                   &records)) {
+        g.error_db(table);
+        r.outcome = ExportResult::DbError;
+        r.error = db.lastError();
+        return r;
+    }
+    if (records.isEmpty()) {
+        r.outcome = ExportResult::Empty;
+        return r;
+    }
+    QList<QStringList> rows;
+    for (const QSqlRecord& rec : records) {
+        QStringList values;
+        for (int i = 0; i < columns.size(); ++i)
+            values << fieldText(rec.value(i));
+        rows << values;
+    }
+    if (!plat::writeCsv(path, captions, rows, &r.error)) {
+        r.outcome = ExportResult::FileError;
+        return r;
+    }
+    r.rows = int(rows.size());
+    return r;
+}
+
+ImportResult importTable(TgrobalsForm& g, const QString& table, const QStringList& columns, const QStringList& captions,
+                         const QString& path, const std::function<RowVerdict(recedit::Values&)>& judge)
+{
+    ImportResult r;
+    plat::CsvTable file;
+    if (!plat::readCsv(path, &file, &r.error)) {
+        r.outcome = ImportResult::FileError;
+        return r;
+    }
+    if (!plat::csvHeaderMatches(file.header, captions)) {
+        r.outcome = ImportResult::WrongFormat;
+        return r;
+    }
+    plat::Db& db = g.db();
+    const auto failed = [&] {
+        g.error_db(table);
+        r.outcome = ImportResult::DbError;
+        r.error = db.lastError();
+        r.imported = 0;
+        return r;
+    };
+    plat::Transaction tx(db);
+    if (!tx.ok())
+        return failed();
+    for (const QStringList& line : file.rows) {
+        // A line with more values than the header is not one of ours.
+        if (line.size() > columns.size()) {
+            ++r.skipped;
+            continue;
+        }
+        recedit::Values values;
+        for (int i = 0; i < columns.size(); ++i)
+            values[columns[i]] = i < line.size() ? line[i] : QStringLiteral("");
+        switch (judge(values)) {
+        case RowVerdict::Failed:
+            return failed();
+        case RowVerdict::Skip:
+            ++r.skipped;
+            continue;
+        case RowVerdict::Take:
+            break;
+        }
+        QStringList cs, marks;
+        QVariantList binds;
+        for (auto it = values.constBegin(); it != values.constEnd(); ++it) {
+            const QString c = db.columnSql(it.key());
+            if (c.isEmpty()) {
+                db.setError(QStringLiteral("not a column name: %1").arg(it.key()));
+                return failed();
+            }
+            cs << c;
+            marks << QStringLiteral("?");
+            binds << it.value();
+        }
+        if (!db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(db.tableSql(table), cs.join(u','), marks.join(u',')), binds))
+            return failed();
+        ++r.imported;
+    }
+    if (!tx.commit())
+        return failed();
+    return r;
+}
+
+ExportResult exportCsv(TgrobalsForm& g, Kind kind, const QString& path)
+{
+    return exportTable(g, table(kind), csvColumns(kind), csvCaptions(kind), QStringLiteral("code"), path);
+}
+
+ImportResult importCsv(TgrobalsForm& g, Kind kind, const QString& path)
+{
+    return importTable(g, table(kind), csvColumns(kind), csvCaptions(kind), path, [&](recedit::Values& values) {
+        if (kind == Kind::Customer)
+            values[QStringLiteral("card_rate")] = cardRateStored(values.value(QStringLiteral("card_rate")));
+        const Verdict v = check(g, kind, values, QString());
+        if (v.failed)
+            return RowVerdict::Failed;
+        if (!v.ok())
+            return RowVerdict::Skip;
+        if (kind == Kind::Supplier)
+            for (const char* yard : {"hc_tel", "hc_address", "hc_unitname"})
+                values[QString::fromLatin1(yard)] = QStringLiteral("");
+        return RowVerdict::Take;
+    });
+}
+
+}  // namespace partner

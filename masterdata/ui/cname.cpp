@@ -1,0 +1,157 @@
+#include "masterdata/ui/cname.h"
+
+#include "core/grobals.h"
+#include "core/messages.h"
+#include "masterdata/picker.h"
+#include "masterdata/staff.h"
+#include "platform/dialogs.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QString csvFilter() { return QStringLiteral("csv file (*.csv)"); }
+
+}  // namespace
+
+TNameForm::TNameForm(TgrobalsForm& g, QWidget* parent)
+    : RecordEditorForm(g, staff::editorConfig(), QStringLiteral("员工资料"), parent)
+{
+    out_dataBitBtn = addExtraButton(QStringLiteral("导出数据"), false);
+    in_dataBitBtn = addExtraButton(QStringLiteral("导入数据"), true);
+    connect(out_dataBitBtn, &QPushButton::clicked, this, &TNameForm::out_dataBitBtnClick);
+    connect(in_dataBitBtn, &QPushButton::clicked, this, &TNameForm::in_dataBitBtnClick);
+    rewire(okBitBtn, &TNameForm::okBitBtnClick);
+    rewire(deleteBitBtn, &TNameForm::deleteBitBtnClick);
+    static const QStringList required = {QStringLiteral("姓名"), QStringLiteral("工号"), QStringLiteral("性别"), QStringLiteral("部门")};
+    for (QLabel* l : findChildren<QLabel*>())
+        if (required.contains(l->text()))
+            l->setText(l->text() + QStringLiteral(" *"));
+}
+
+void TNameForm::rewire(QPushButton* button, void (TNameForm::*handler)())
+{
+    disconnect(button, &QPushButton::clicked, this, nullptr);
+    connect(button, &QPushButton::clicked, this, handler);
+}
+
+void TNameForm::okBitBtnClick()
+{
+    recedit::Editor& ed = editor();
+    if (!ed.canChange())
+        return;
+    if (!plat::confirm(QStringLiteral("确定存盘么,一旦存盘就不能修改该条记录了?"), msg::hintCaption()))
+        return;
+    if (!ed.cansave1())
+        return;
+    // A new person (also the first of an empty table), or the person shown,
+    // whose code and name may change.
+    const QString self = ed.adding() || ed.count() == 0 ? QString() : ed.currentKey();
+    const recedit::Values boxes = ed.boxes();
+    switch (staff::store(ed.g(), boxes, self)) {
+    case staff::StoreOutcome::Saved:
+        ed.reload(boxes.value(QStringLiteral("code")));
+        break;
+    case staff::StoreOutcome::CodeTaken:
+        plat::messageBox(QStringLiteral("工号重复，请输入正确的工号"));
+        return;
+    case staff::StoreOutcome::NameTaken:
+        plat::messageBox(QStringLiteral("姓名重复，请输入正确的姓名"));
+        return;
+    case staff::StoreOutcome::Missing:
+        // Deleted meanwhile at another workstation.
+        plat::messageBox(msg::dbError());
+        ed.reload();
+        break;
+    case staff::StoreOutcome::Failed:
+        plat::messageBox(msg::dbError());
+        return;
+    }
+    refreshBoxes();
+}
+
+void TNameForm::deleteBitBtnClick()
+{
+    recedit::Editor& ed = editor();
+    if (!ed.canChange() || ed.adding() || ed.count() == 0)
+        return;
+    if (!plat::confirm(msg::confirmDelete(), msg::hintCaption()))
+        return;
+    const QString code = ed.currentKey();
+    const QString before = staff::codeBefore(ed.g(), code);
+    switch (staff::remove(ed.g(), code)) {
+    case staff::DeleteOutcome::Deleted:
+        ed.reload(before);
+        break;
+    case staff::DeleteOutcome::InUse:
+        plat::messageBox(staff::inUseText());
+        return;
+    case staff::DeleteOutcome::Failed:
+        plat::messageBox(msg::dbError());
+        return;
+    }
+    refreshBoxes();
+}
+
+void TNameForm::out_dataBitBtnClick()
+{
+    TgrobalsForm& g = editor().g();
+    const std::optional<int> n = g.all_num(staff::table());
+    if (!n || *n == 0)
+        return;
+    plat::FileRequest request;
+    request.caption = QStringLiteral("导出数据");
+    request.directory = TgrobalsForm::getdir();
+    request.filter = csvFilter();
+    request.suggestedName = QStringLiteral("name.csv");
+    QString path = plat::dialogs().saveFileName(request);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    const partner::ExportResult r = staff::exportCsv(g, path);
+    switch (r.outcome) {
+    case partner::ExportResult::Written:
+        plat::messageBox(QStringLiteral("数据导出完毕"));
+        break;
+    case partner::ExportResult::Empty:
+        break;
+    case partner::ExportResult::FileError:
+        plat::messageBox(picker::fileErrorText(r.error));
+        break;
+    case partner::ExportResult::DbError:
+        plat::messageBox(msg::dbError());
+        break;
+    }
+}
+
+void TNameForm::in_dataBitBtnClick()
+{
+    if (!editor().canChange())
+        return;
+    plat::FileRequest request;
+    request.caption = QStringLiteral("导入数据");
+    request.directory = TgrobalsForm::getdir();
+    request.filter = csvFilter();
+    const QString path = plat::dialogs().openFileName(request);
+    if (path.isEmpty())
+        return;
+    const partner::ImportResult r = staff::importCsv(editor().g(), path);
+    switch (r.outcome) {
+    case partner::ImportResult::Imported:
+        plat::messageBox(partner::importDoneText(r));
+        FormActivate();
+        break;
+    case partner::ImportResult::WrongFormat:
+        plat::messageBox(QStringLiteral("你导入的文件的格式不正确"));
+        break;
+    case partner::ImportResult::FileError:
+        plat::messageBox(picker::fileErrorText(r.error));
+        break;
+    case partner::ImportResult::DbError:
+        plat::messageBox(msg::dbError());
+        break;
+    }
+}

@@ -1,0 +1,140 @@
+#include "masterdata/ui/cpartner_add.h"
+
+#include "core/grobals.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QVBoxLayout>
+
+TpartnerAddForm::TpartnerAddForm(TgrobalsForm& g, partner::Kind kind, QWidget* parent)
+    : QDialog(parent), m_g(g), m_add(g, kind)
+{
+    setWindowTitle(kind == partner::Kind::Supplier ? QStringLiteral("供应商资料-增加") : QStringLiteral("客户资料-增加"));
+    auto* grid = new QGridLayout;
+    const QList<recedit::Field>& fields = m_add.fields();
+    const int perColumn = (int(fields.size()) + 1) / 2;
+    for (int i = 0; i < fields.size(); ++i) {
+        const recedit::Field& f = fields[i];
+        QLineEdit* e;
+        QWidget* w;
+        if (!f.source.isEmpty()) {
+            m_regionBox = new QComboBox(this);
+            m_regionBox->setEditable(true);
+            m_regionBox->setInsertPolicy(QComboBox::NoInsert);
+            m_regionBox->installEventFilter(this);
+            connect(m_regionBox, &QComboBox::textActivated, this, [this, col = f.column](const QString& t) {
+                if (!m_filling)
+                    typeInto(col, t);
+            });
+            e = m_regionBox->lineEdit();
+            w = m_regionBox;
+        } else {
+            e = new QLineEdit(this);
+            w = e;
+        }
+        m_edits.insert(f.column, e);
+        connect(e, &QLineEdit::textEdited, this, [this, col = f.column](const QString& t) { typeInto(col, t); });
+        QString label = f.label;
+        if (f.column == QLatin1String("code") || f.column == QLatin1String("unitname"))
+            label += QStringLiteral(" *");
+        const int row = i % perColumn, col = (i / perColumn) * 2;
+        grid->addWidget(new QLabel(label, this), row, col);
+        grid->addWidget(w, row, col + 1);
+    }
+    okBitBtn = new QPushButton(QStringLiteral("存盘"), this);
+    quitBitBtn = new QPushButton(QStringLiteral("退出"), this);
+    okBitBtn->setAutoDefault(false);
+    quitBitBtn->setAutoDefault(false);
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(okBitBtn);
+    buttons->addWidget(quitBitBtn);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addLayout(buttons);
+
+    connect(okBitBtn, &QPushButton::clicked, this, &TpartnerAddForm::okBitBtnClick);
+    connect(quitBitBtn, &QPushButton::clicked, this, &TpartnerAddForm::quitBitBtnClick);
+}
+
+void TpartnerAddForm::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    if (!e->spontaneous())
+        FormActivate();
+}
+
+bool TpartnerAddForm::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == m_regionBox && e->type() == QEvent::FocusIn)
+        regionBoxEnter();
+    return QDialog::eventFilter(o, e);
+}
+
+void TpartnerAddForm::FormActivate()
+{
+    m_add.FormActivate();
+    refresh();
+    okBitBtn->setEnabled(true);
+    if (QLineEdit* e = edit(QStringLiteral("unitname")))
+        e->setFocus();
+}
+
+void TpartnerAddForm::okBitBtnClick()
+{
+    if (m_add.okBitBtnClick())
+        accept();
+}
+
+void TpartnerAddForm::quitBitBtnClick() { reject(); }
+
+void TpartnerAddForm::regionBoxEnter()
+{
+    if (!m_regionBox)
+        return;
+    QStringList regions;
+    m_g.select11(QStringLiteral("region"), QStringLiteral("region"), &regions);
+    // The list is refreshed; what the box holds stays.
+    const QString keep = m_regionBox->currentText();
+    m_filling = true;
+    m_regionBox->clear();
+    m_regionBox->addItems(regions);
+    m_regionBox->setCurrentIndex(-1);
+    m_regionBox->setEditText(keep);
+    m_filling = false;
+}
+
+void TpartnerAddForm::unitnameEditChange(const QString& text)
+{
+    m_add.unitnameEditChange(text);
+    refresh();
+}
+
+void TpartnerAddForm::typeInto(const QString& column, const QString& text)
+{
+    m_add.setBox(column, text);
+    if (QLineEdit* e = edit(column); e && e->text() != text) {
+        m_filling = true;
+        e->setText(text);
+        m_filling = false;
+    }
+    if (column.toLower() == QLatin1String("unitname"))
+        unitnameEditChange(text);
+}
+
+void TpartnerAddForm::refresh()
+{
+    m_filling = true;
+    for (auto it = m_edits.constBegin(); it != m_edits.constEnd(); ++it) {
+        const QString text = m_add.box(it.key());
+        if (it.value()->text() != text)
+            it.value()->setText(text);
+    }
+    m_filling = false;
+}

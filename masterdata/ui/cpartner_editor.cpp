@@ -1,0 +1,213 @@
+#include "masterdata/ui/cpartner_editor.h"
+
+#include "core/grobals.h"
+#include "core/messages.h"
+#include "masterdata/pinyin.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+
+namespace {
+
+QString csvFilter() { return QStringLiteral("csv file (*.csv)"); }
+
+}  // namespace
+
+TpartnerEditorForm::TpartnerEditorForm(TgrobalsForm& g, partner::Kind kind, QWidget* parent)
+    : RecordEditorForm(g, partner::editorConfig(kind), partner::editorCaption(kind), parent), m_kind(kind)
+{
+    seek_cxBitBtn = addExtraButton(QStringLiteral("查找"), false);
+    out_dataBitBtn = addExtraButton(QStringLiteral("导出数据"), false);
+    in_dataBitBtn = addExtraButton(QStringLiteral("导入数据"), true);
+    connect(seek_cxBitBtn, &QPushButton::clicked, this, &TpartnerEditorForm::seek_cxBitBtnClick);
+    connect(out_dataBitBtn, &QPushButton::clicked, this, &TpartnerEditorForm::out_dataBitBtnClick);
+    connect(in_dataBitBtn, &QPushButton::clicked, this, &TpartnerEditorForm::in_dataBitBtnClick);
+    rewire(okBitBtn, &TpartnerEditorForm::okBitBtnClick);
+    rewire(addBitBtn, &TpartnerEditorForm::addBitBtnClick);
+    rewire(refreshBitBtn, &TpartnerEditorForm::refreshBitBtnClick);
+
+    noteLabel = nullptr;
+    for (QLabel* l : findChildren<QLabel*>()) {
+        if (l->text().startsWith(QStringLiteral("注：")))
+            noteLabel = l;
+        else if (l->text() == QStringLiteral("代码") || l->text() == QStringLiteral("全称"))
+            l->setText(l->text() + QStringLiteral(" *"));
+    }
+}
+
+void TpartnerEditorForm::rewire(QPushButton* button, void (TpartnerEditorForm::*handler)())
+{
+    disconnect(button, &QPushButton::clicked, this, nullptr);
+    connect(button, &QPushButton::clicked, this, handler);
+}
+
+void TpartnerEditorForm::showEvent(QShowEvent* e)
+{
+    // Our own opening in place of the plain record editor's.
+    QDialog::showEvent(e);
+    if (!m_opened)
+        FormActivate();
+}
+
+void TpartnerEditorForm::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        if (deleteBitBtn->isEnabled())
+            deleteBitBtnClick();
+        e->accept();
+        return;
+    }
+    RecordEditorForm::keyPressEvent(e);
+}
+
+void TpartnerEditorForm::FormActivate()
+{
+    m_opened = true;
+    RecordEditorForm::FormActivate();
+    recedit::Editor& ed = editor();
+    if (ed.count() == 0) {
+        // The first party of an empty table: stored by "存盘" as it is.
+        ed.setBox(QStringLiteral("code"), QStringLiteral("C00001"));
+        refreshBoxes();
+    }
+}
+
+void TpartnerEditorForm::refreshBitBtnClick() { FormActivate(); }
+
+void TpartnerEditorForm::addBitBtnClick()
+{
+    RecordEditorForm::addBitBtnClick();
+    recedit::Editor& ed = editor();
+    if (!ed.adding())
+        return;
+    ed.setBox(QStringLiteral("code"), partner::proposedCode(ed.g(), m_kind));
+    refreshBoxes();
+}
+
+void TpartnerEditorForm::okBitBtnClick()
+{
+    recedit::Editor& ed = editor();
+    if (!ed.canChange())
+        return;
+    // A new party (also the first of an empty table), or the party shown.
+    const QString self = ed.adding() || ed.count() == 0 ? QString() : ed.currentKey();
+    const recedit::Values boxes = ed.boxes();
+    if (!partner::ok1(ed.g(), m_kind, boxes, self))
+        return;
+    switch (partner::store(ed.g(), m_kind, ed.config().fields, boxes, self)) {
+    case partner::StoreOutcome::Saved:
+        // The stored party is shown: a second "存盘" stores it again, never
+        // over another party.
+        ed.reload(boxes.value(QStringLiteral("code")));
+        break;
+    case partner::StoreOutcome::Taken:
+        plat::messageBox(QStringLiteral("代码重复，请输入正确的代码"));
+        return;
+    case partner::StoreOutcome::Missing:
+        // Deleted meanwhile at another workstation.
+        plat::messageBox(msg::dbError());
+        ed.reload();
+        break;
+    case partner::StoreOutcome::Failed:
+        plat::messageBox(msg::dbError());
+        return;
+    }
+    refreshBoxes();
+}
+
+void TpartnerEditorForm::seek_cxBitBtnClick()
+{
+    recedit::Editor& ed = editor();
+    TgrobalsForm& g = ed.g();
+    const QString op = g.get_Operator();
+    if (op != msg::superUser() && !g.seek3(op, partner::rightsKey(m_kind), QStringLiteral("查询")).found()) {
+        plat::messageBox(QStringLiteral("对不起,你无权使用"));
+        return;
+    }
+    if (!plat::forms().showModal(partner::searchForm(m_kind))) {
+        plat::messageBox(QStringLiteral("此功能尚未提供"), msg::hintCaption());
+        return;
+    }
+    // The search form may have changed the party shown.
+    if (!ed.adding() && ed.count() > 0) {
+        ed.reload(ed.currentKey());
+        refreshBoxes();
+    }
+}
+
+void TpartnerEditorForm::out_dataBitBtnClick()
+{
+    TgrobalsForm& g = editor().g();
+    const std::optional<int> n = g.all_num(partner::table(m_kind));
+    if (!n || *n == 0)
+        return;
+    plat::FileRequest request;
+    request.caption = QStringLiteral("导出数据");
+    request.directory = TgrobalsForm::getdir();
+    request.filter = csvFilter();
+    request.suggestedName = partner::table(m_kind) + QStringLiteral(".csv");
+    QString path = plat::dialogs().saveFileName(request);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    const partner::ExportResult r = partner::exportCsv(g, m_kind, path);
+    switch (r.outcome) {
+    case partner::ExportResult::Written:
+        plat::messageBox(QStringLiteral("数据导出完毕"));
+        break;
+    case partner::ExportResult::Empty:
+        break;
+    case partner::ExportResult::FileError:
+        plat::messageBox(picker::fileErrorText(r.error));
+        break;
+    case partner::ExportResult::DbError:
+        plat::messageBox(msg::dbError());
+        break;
+    }
+}
+
+void TpartnerEditorForm::in_dataBitBtnClick()
+{
+    if (!editor().canChange())
+        return;
+    plat::FileRequest request;
+    request.caption = QStringLiteral("导入数据");
+    request.directory = TgrobalsForm::getdir();
+    request.filter = csvFilter();
+    const QString path = plat::dialogs().openFileName(request);
+    if (path.isEmpty())
+        return;
+    const partner::ImportResult r = partner::importCsv(editor().g(), m_kind, path);
+    switch (r.outcome) {
+    case partner::ImportResult::Imported:
+        plat::messageBox(partner::importDoneText(r));
+        FormActivate();
+        break;
+    case partner::ImportResult::WrongFormat:
+        plat::messageBox(QStringLiteral("你导入的文件的格式不正确"));
+        break;
+    case partner::ImportResult::FileError:
+        plat::messageBox(picker::fileErrorText(r.error));
+        break;
+    case partner::ImportResult::DbError:
+        plat::messageBox(msg::dbError());
+        break;
+    }
+}
+
+void TpartnerEditorForm::boxChanged(const QString& column, const QString& text)
+{
+    if (column == QLatin1String("unitname"))
+        unitnameEditChange(text);
+}
+
+void TpartnerEditorForm::unitnameEditChange(const QString& text)
+{
+    editor().setBox(QStringLiteral("short"), chinese_to_pinyin(text, 0));
+    refreshBoxes();
+}

@@ -1,0 +1,461 @@
+// The supplier and customer editors through their handlers: the checks of
+// a save, the proposed codes, saving a stored party again, deleting with the
+// in-use guard, rights, the region box and the CSV files.
+#include "core/schema.h"
+#include "masterdata/partner.h"
+#include "masterdata/ui/cgfdmedit.h"
+#include "masterdata/ui/cxfdmedit.h"
+#include "platform/csv.h"
+#include "platform/forms.h"
+#include "testdb.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSet>
+#include <QtTest>
+#include <memory>
+
+using partner::Kind;
+Q_DECLARE_METATYPE(partner::Kind)
+
+namespace {
+
+const QString kSuper = QStringLiteral("超级用户");
+
+void addParty(TestDb& t, Kind kind, const QString& code, const QString& unitname, const QString& card = QString())
+{
+    if (kind == Kind::Supplier)
+        QVERIFY(t.exec(QStringLiteral("insert into gfdm (code, unitname) values (?, ?)"), {code, unitname}));
+    else
+        QVERIFY(t.exec(QStringLiteral("insert into xfdm (code, unitname, card, card_rate) values (?, ?, ?, '90')"),
+                       {code, unitname, card}));
+}
+
+std::unique_ptr<TpartnerEditorForm> editorOf(TestDb& t, Kind kind)
+{
+    if (kind == Kind::Supplier)
+        return std::make_unique<TgfdmForm>(t.g());
+    return std::make_unique<TxfdmForm>(t.g());
+}
+
+int rows(TestDb& t, Kind kind) { return t.scalar(QStringLiteral("select count(*) from ") + partner::table(kind)).toInt(); }
+
+QString column(TestDb& t, Kind kind, const QString& col, const QString& code)
+{
+    return t.scalar(QStringLiteral("select %1 from %2 where code=?").arg(col, partner::table(kind)), {code}).toString();
+}
+
+void grant(TestDb& t, const QString& who, const QString& key, const QString& level)
+{
+    QVERIFY(t.exec(QStringLiteral("insert into empowers (code, name, menu1, menu2, empowers) values ('001', ?, 'x', ?, ?)"),
+                   {who, key, level}));
+}
+
+#define DIALOGS_MET(t) QVERIFY2((t).dialogs().allMet(), qPrintable((t).dialogs().problems().join(u'\n')))
+
+}  // namespace
+
+class TestPartnerEditor : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void checksOfANewParty_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("unitname");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<QStringList>("messages");
+        const Kind s = Kind::Supplier, c = Kind::Customer;
+        QTest::newRow("supplier") << s << "C00003" << "新公司" << "" << QStringList{};
+        QTest::newRow("customer") << c << "C00003" << "新公司" << "VIP03" << QStringList{};
+        QTest::newRow("both empty") << s << "" << "" << "" << QStringList{"代码不能为空", "全称不能为空"};
+        QTest::newRow("full name empty") << c << "C00003" << "" << "" << QStringList{"全称不能为空"};
+        QTest::newRow("code, other case") << s << "c00001" << "新公司" << "" << QStringList{"代码重复，请输入正确的代码"};
+        QTest::newRow("full name, other case") << c << "C00003" << "acme 五金" << "" << QStringList{"全称重复，请输入正确的全称"};
+        QTest::newRow("code and name: the first only") << s << "C00001" << "ACME 五金" << "" << QStringList{"代码重复，请输入正确的代码"};
+        QTest::newRow("code begins with a blank") << s << " C9" << "新公司" << "" << QStringList{"代码第一位不能为空"};
+        QTest::newRow("name begins with a blank") << c << "C00003" << " 新公司" << "" << QStringList{"名称第一位不能为空"};
+        QTest::newRow("card, other case") << c << "C00003" << "新公司" << "vip01" << QStringList{"卡号重复，请输入正确的卡号"};
+        QTest::newRow("supplier has no card") << s << "C00003" << "新公司" << "vip01" << QStringList{};
+    }
+    void checksOfANewParty()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, code);
+        QFETCH(QString, unitname);
+        QFETCH(QString, card);
+        QFETCH(QStringList, messages);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        addParty(t, kind, QStringLiteral("C00001"), QStringLiteral("ACME 五金"), QStringLiteral("VIP01"));
+        addParty(t, kind, QStringLiteral("C00002"), QStringLiteral("东方贸易"), QStringLiteral("VIP02"));
+        t.g().setOperator(kSuper);
+        auto f = editorOf(t, kind);
+        f->FormActivate();
+        f->addBitBtnClick();
+        QCOMPARE(f->edit(QStringLiteral("code"))->text(), QStringLiteral("C00003"));
+        f->typeInto(QStringLiteral("code"), code);
+        f->typeInto(QStringLiteral("unitname"), unitname);
+        if (f->edit(QStringLiteral("card")))
+            f->typeInto(QStringLiteral("card"), card);
+        for (const QString& m : messages)
+            t.dialogs().expect(m);
+        f->okBitBtnClick();
+        DIALOGS_MET(t);
+        QCOMPARE(rows(t, kind), messages.isEmpty() ? 3 : 2);
+        if (messages.isEmpty()) {
+            // The new party is shown, code and full name read-only.
+            QCOMPARE(f->editor().currentKey(), code);
+            QVERIFY(f->edit(QStringLiteral("code"))->isReadOnly());
+            QVERIFY(f->edit(QStringLiteral("unitname"))->isReadOnly());
+            QCOMPARE(f->all_numLabel->text(), partner::countCaption(kind) + QStringLiteral("3"));
+        } else {
+            // Nothing stored; the boxes keep what was typed.
+            QVERIFY(f->editor().adding());
+            QCOMPARE(f->edit(QStringLiteral("unitname"))->text(), unitname);
+        }
+    }
+
+    void firstUseOfAnEmptyTable_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::newRow("suppliers") << Kind::Supplier;
+        QTest::newRow("customers") << Kind::Customer;
+    }
+    void firstUseOfAnEmptyTable()
+    {
+        QFETCH(Kind, kind);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(kSuper);
+        auto f = editorOf(t, kind);
+        f->FormActivate();
+        QCOMPARE(f->edit(QStringLiteral("code"))->text(), QStringLiteral("C00001"));
+        QCOMPARE(f->all_numLabel->text(), partner::countCaption(kind) + QStringLiteral("0"));
+        f->typeInto(QStringLiteral("unitname"), QStringLiteral("华兴五金"));
+        QCOMPARE(f->edit(QStringLiteral("short"))->text(), QStringLiteral("HXWJ"));
+        f->okBitBtnClick();
+        DIALOGS_MET(t);
+        QCOMPARE(column(t, kind, QStringLiteral("unitname"), QStringLiteral("C00001")), QStringLiteral("华兴五金"));
+        QCOMPARE(column(t, kind, QStringLiteral("short"), QStringLiteral("C00001")), QStringLiteral("HXWJ"));
+        if (kind == Kind::Customer)  // the discount box held its default
+            QCOMPARE(column(t, kind, QStringLiteral("card_rate"), QStringLiteral("C00001")), QStringLiteral("100"));
+        f->addBitBtnClick();
+        QCOMPARE(f->edit(QStringLiteral("code"))->text(), QStringLiteral("C00002"));
+    }
+
+    void aNewPartyIsNeverStoredOverAnother()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        addParty(t, Kind::Supplier, QStringLiteral("C00001"), QStringLiteral("甲"));
+        addParty(t, Kind::Supplier, QStringLiteral("C00002"), QStringLiteral("乙"));
+        t.g().setOperator(kSuper);
+        TgfdmForm f(t.g());
+        f.FormActivate();
+        f.lastBitBtnClick();
+        f.addBitBtnClick();
+        f.typeInto(QStringLiteral("unitname"), QStringLiteral("丙"));
+        f.okBitBtnClick();
+        QCOMPARE(f.editor().currentKey(), QStringLiteral("C00003"));
+        // A second "存盘" stores the new party again, never another one.
+        f.typeInto(QStringLiteral("name"), QStringLiteral("王五"));
+        f.okBitBtnClick();
+        DIALOGS_MET(t);
+        QCOMPARE(rows(t, Kind::Supplier), 3);
+        QCOMPARE(column(t, Kind::Supplier, QStringLiteral("name"), QStringLiteral("C00003")), QStringLiteral("王五"));
+        QCOMPARE(column(t, Kind::Supplier, QStringLiteral("unitname"), QStringLiteral("C00002")), QStringLiteral("乙"));
+        QCOMPARE(column(t, Kind::Supplier, QStringLiteral("name"), QStringLiteral("C00002")), QString());
+    }
+
+    void aStoredPartyIsSavedAgain()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        addParty(t, Kind::Customer, QStringLiteral("C00001"), QStringLiteral("甲"), QStringLiteral("VIP01"));
+        addParty(t, Kind::Customer, QStringLiteral("C00002"), QStringLiteral("乙"), QStringLiteral("VIP02"));
+        t.g().setOperator(kSuper);
+        TxfdmForm f(t.g());
+        f.FormActivate();
+        QCOMPARE(f.edit(QStringLiteral("card_rate"))->text(), QStringLiteral("90"));
+        // Its own code, full name and card are no repeats.
+        f.typeInto(QStringLiteral("name"), QStringLiteral("张三"));
+        f.typeInto(QStringLiteral("card_rate"), QStringLiteral("abc"));
+        f.okBitBtnClick();
+        DIALOGS_MET(t);
+        QCOMPARE(column(t, Kind::Customer, QStringLiteral("name"), QStringLiteral("C00001")), QStringLiteral("张三"));
+        QCOMPARE(column(t, Kind::Customer, QStringLiteral("card_rate"), QStringLiteral("C00001")), QStringLiteral("100"));
+        // Another customer's card is refused for a stored customer as well.
+        f.typeInto(QStringLiteral("card"), QStringLiteral("vip02"));
+        t.dialogs().expect(QStringLiteral("卡号重复，请输入正确的卡号"));
+        f.okBitBtnClick();
+        DIALOGS_MET(t);
+        QCOMPARE(column(t, Kind::Customer, QStringLiteral("card"), QStringLiteral("C00001")), QStringLiteral("VIP01"));
+    }
+
+    void deleting_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<QString>("billTable");  // a bill naming C00002; empty: none
+        QTest::addColumn<bool>("esc");           // Esc instead of "删除"
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("deleted");
+        const Kind s = Kind::Supplier, c = Kind::Customer;
+        QTest::newRow("cancelled") << s << "" << false << int(plat::Cancel) << false;
+        QTest::newRow("deleted") << s << "" << false << int(plat::Ok) << true;
+        QTest::newRow("Esc, cancelled") << c << "" << true << int(plat::Cancel) << false;
+        QTest::newRow("Esc, deleted") << c << "" << true << int(plat::Ok) << true;
+        for (const auto& [t, column] : partner::usedBy(s))
+            QTest::addRow("supplier on %s", qPrintable(t)) << s << t << false << int(plat::Ok) << false;
+        for (const auto& [t, column] : partner::usedBy(c))
+            QTest::addRow("customer on %s", qPrintable(t)) << c << t << false << int(plat::Ok) << false;
+    }
+    void deleting()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(QString, billTable);
+        QFETCH(bool, esc);
+        QFETCH(int, answer);
+        QFETCH(bool, deleted);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        for (const QString& code : {QStringLiteral("C00001"), QStringLiteral("C00002"), QStringLiteral("C00003")})
+            addParty(t, kind, code, QStringLiteral("单位") + code);
+        if (!billTable.isEmpty())
+            QVERIFY(t.exec(QStringLiteral("insert into %1 (code, %2) values ('B1', 'C00002')").arg(billTable, partner::table(kind))));
+        t.g().setOperator(kSuper);
+        auto f = editorOf(t, kind);
+        f->FormActivate();
+        f->nextBitBtnClick();
+        QCOMPARE(f->editor().currentKey(), QStringLiteral("C00002"));
+        // A party a bill names offers no "删除".
+        QCOMPARE(f->deleteBitBtn->isEnabled(), billTable.isEmpty());
+        t.dialogs().expect(QStringLiteral("确定要删除吗?"), plat::Button(answer), QStringLiteral("操作提示"));
+        if (!billTable.isEmpty())
+            t.dialogs().expect(QStringLiteral("该代码已经使用过，不能删除"));
+        if (esc)
+            QTest::keyClick(f.get(), Qt::Key_Escape);
+        else
+            f->deleteBitBtnClick();
+        DIALOGS_MET(t);
+        QCOMPARE(rows(t, kind), deleted ? 2 : 3);
+        // The next party takes the deleted one's place.
+        QCOMPARE(f->editor().currentKey(), deleted ? QStringLiteral("C00003") : QStringLiteral("C00002"));
+        QCOMPARE(f->all_numLabel->text(), partner::countCaption(kind) + QString::number(deleted ? 2 : 3));
+    }
+
+    void rights_data()
+    {
+        QTest::addColumn<QString>("level");  // empty: the superuser
+        QTest::addColumn<bool>("changes");
+        QTest::addColumn<bool>("searches");
+        QTest::newRow("superuser") << "" << true << true;
+        QTest::newRow("录入") << "录入" << true << false;
+        QTest::newRow("查询") << "查询" << false << true;
+    }
+    void rights()
+    {
+        QFETCH(QString, level);
+        QFETCH(bool, changes);
+        QFETCH(bool, searches);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        addParty(t, Kind::Supplier, QStringLiteral("C00001"), QStringLiteral("甲"));
+        const QString who = level.isEmpty() ? kSuper : QStringLiteral("李四");
+        if (!level.isEmpty())
+            grant(t, who, QStringLiteral("gfdm"), level);
+        t.g().setOperator(who);
+        int searched = 0;
+        plat::FormStandIn search(QStringLiteral("Tgfdm_cxForm"), [&](const QVariantMap&) { return ++searched, 0; });
+        TgfdmForm f(t.g());
+        f.FormActivate();
+        for (QPushButton* b : {f.addBitBtn, f.okBitBtn, f.deleteBitBtn, f.in_dataBitBtn})
+            QCOMPARE(b->isEnabled(), changes);
+        QVERIFY(f.out_dataBitBtn->isEnabled());
+        QVERIFY(f.nextBitBtn->isEnabled());
+        if (!searches)
+            t.dialogs().expect(QStringLiteral("对不起,你无权使用"));
+        f.seek_cxBitBtnClick();
+        QCOMPARE(searched, searches ? 1 : 0);
+        // The handlers refuse as the buttons do.
+        f.addBitBtnClick();
+        QCOMPARE(f.editor().adding(), changes);
+        DIALOGS_MET(t);
+    }
+
+    void enteringTheRegionBoxKeepsItsText()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into region (region) values ('华北'), ('华东')")));
+        QVERIFY(t.exec(QStringLiteral("insert into gfdm (code, unitname, region) values ('C00001', '甲', '华东')")));
+        t.g().setOperator(kSuper);
+        TgfdmForm f(t.g());
+        f.FormActivate();
+        QComboBox* box = f.combo(QStringLiteral("region"));
+        QVERIFY(box);
+        for (int i = 0; i < 3; ++i) {
+            QFocusEvent in(QEvent::FocusIn);
+            QCoreApplication::sendEvent(box, &in);
+        }
+        QCOMPARE(box->count(), 2);
+        QCOMPARE(box->currentText(), QStringLiteral("华东"));
+        f.okBitBtnClick();
+        QCOMPARE(column(t, Kind::Supplier, QStringLiteral("region"), QStringLiteral("C00001")), QStringLiteral("华东"));
+    }
+
+    void csvRoundTrip_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<int>("values");
+        QTest::newRow("suppliers") << Kind::Supplier << 19;
+        QTest::newRow("customers") << Kind::Customer << 21;
+    }
+    void csvRoundTrip()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(int, values);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const QStringList& columns = partner::csvColumns(kind);
+        QCOMPARE(columns.size(), values);
+        // Every column filled; a remark with a comma and quotes, an address
+        // with a line break.
+        for (int i = 1; i <= 3; ++i) {
+            QStringList marks;
+            QVariantList binds;
+            for (const QString& c : columns) {
+                marks << QStringLiteral("?");
+                if (c == QLatin1String("code"))
+                    binds << QStringLiteral("C0000%1").arg(i);
+                else if (c == QLatin1String("remark"))
+                    binds << QStringLiteral("备注,第\"%1\"条").arg(i);
+                else if (c == QLatin1String("address"))
+                    binds << QStringLiteral("一路%1号\r\n二楼").arg(i);
+                else if (c == QLatin1String("card_rate"))
+                    binds << QStringLiteral("8%1").arg(i);
+                else
+                    binds << QStringLiteral("%1值%2").arg(c).arg(i);
+            }
+            QVERIFY(t.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(partner::table(kind), columns.join(u','), marks.join(u',')),
+                           binds));
+        }
+        const auto snapshot = [&] {
+            QList<QStringList> all;
+            QList<QSqlRecord> records;
+            t.db().select(QStringLiteral("select %1 from %2 order by code").arg(columns.join(u','), partner::table(kind)), {}, &records);
+            for (const QSqlRecord& r : records) {
+                QStringList row;
+                for (int c = 0; c < r.count(); ++c)
+                    row << r.value(c).toString();
+                all << row;
+            }
+            return all;
+        };
+        const QList<QStringList> before = snapshot();
+        t.g().setOperator(kSuper);
+        auto f = editorOf(t, kind);
+        f->FormActivate();
+
+        const QString path = t.dir() + QStringLiteral("/parties.csv");
+        t.dialogs().expectSaveFile(path).expect(QStringLiteral("数据导出完毕"));
+        f->out_dataBitBtnClick();
+        DIALOGS_MET(t);
+        plat::CsvTable file;
+        QVERIFY(plat::readCsv(path, &file));
+        QCOMPARE(file.header, partner::csvCaptions(kind));
+        QCOMPARE(file.rows.size(), 3);
+        for (const QStringList& row : file.rows)
+            QCOMPARE(row.size(), values);
+        const QByteArray bytes = [&] { QFile in(path); in.open(QIODevice::ReadOnly); return in.readAll(); }();
+
+        QVERIFY(t.exec(QStringLiteral("delete from ") + partner::table(kind)));
+        QVERIFY(t.exec(QStringLiteral("insert into %1 (code, unitname) values ('C00009', %2)")
+                           .arg(partner::table(kind), QStringLiteral("'unitname值2'"))));  // the second line's full name
+        t.dialogs().expectOpenFile(path).expect(QStringLiteral("数据导入完毕：导入2条，跳过1条"));
+        f->in_dataBitBtnClick();
+        DIALOGS_MET(t);
+        QCOMPARE(f->all_numLabel->text(), partner::countCaption(kind) + QStringLiteral("3"));
+        QVERIFY(t.exec(QStringLiteral("delete from %1 where code='C00009'").arg(partner::table(kind))));
+        QList<QStringList> expected = before;
+        expected.removeAt(1);
+        QCOMPARE(snapshot(), expected);
+        if (kind == Kind::Supplier)
+            QCOMPARE(t.scalar(QStringLiteral("select count(*) from gfdm where hc_tel='' and hc_address='' and hc_unitname=''")).toInt(), 2);
+        // The file is read where it is: unchanged, no copy beside it.
+        QFile again(path);
+        QVERIFY(again.open(QIODevice::ReadOnly));
+        QCOMPARE(again.readAll(), bytes);
+        QCOMPARE(QDir(t.dir()).entryList({QStringLiteral("parties.*")}, QDir::Files), QStringList{QStringLiteral("parties.csv")});
+    }
+
+    void importRefusals_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<int>("stored");
+        const QByteArray header = partner::csvCaptions(Kind::Supplier).join(u',').toUtf8();
+        QTest::newRow("another file's header") << QByteArray("代码,名称\r\nC1,甲\r\n") << QStringList{"你导入的文件的格式不正确"} << 0;
+        QTest::newRow("header with a column left out")
+            << partner::csvCaptions(Kind::Supplier).mid(0, 18).join(u',').toUtf8() + "\r\n" << QStringList{"你导入的文件的格式不正确"} << 0;
+        QTest::newRow("header alone") << header + "\r\n" << QStringList{"数据导入完毕：导入0条，跳过0条"} << 0;
+        QTest::newRow("no code, no name, too many values, repeated code")
+            << header + "\r\n,甲\r\nC1,\r\nC2,乙" + QByteArray(20, ',') + "\r\nC3,丙\r\nc3,丁\r\n"
+            << QStringList{"数据导入完毕：导入1条，跳过4条"} << 1;
+    }
+    void importRefusals()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, messages);
+        QFETCH(int, stored);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const QString path = t.dir() + QStringLiteral("/in.csv");
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        out.close();
+        t.g().setOperator(kSuper);
+        TgfdmForm f(t.g());
+        f.FormActivate();
+        t.dialogs().expectOpenFile(path);
+        for (const QString& m : messages)
+            t.dialogs().expect(m);
+        f.in_dataBitBtnClick();
+        DIALOGS_MET(t);
+        QCOMPARE(rows(t, Kind::Supplier), stored);
+        // A cancelled dialog shows nothing.
+        t.dialogs().expectOpenFile(QString());
+        f.in_dataBitBtnClick();
+        DIALOGS_MET(t);
+    }
+
+    void theGuardCoversEveryBillThatNamesAParty()
+    {
+        // Every stored table with a party column, but the workstation row,
+        // is a bill the delete guard looks at.
+        QSet<QString> guarded;
+        for (Kind kind : {Kind::Supplier, Kind::Customer})
+            for (const auto& [t, column] : partner::usedBy(kind)) {
+                const schema::Table* table = schema::find(t);
+                QVERIFY2(table && schema::findColumn(*table, column), qPrintable(t));
+                guarded.insert(t + u'.' + column);
+            }
+        for (const schema::Table& t : schema::tables()) {
+            if (t.isTemplate || t.name.compare(QStringLiteral("userunit"), Qt::CaseInsensitive) == 0)
+                continue;
+            for (const schema::Column& c : t.columns)
+                if (c.name.compare(QStringLiteral("gfdm"), Qt::CaseInsensitive) == 0 ||
+                    c.name.compare(QStringLiteral("xfdm"), Qt::CaseInsensitive) == 0)
+                    QVERIFY2(guarded.contains(t.name.toLower() + u'.' + c.name.toLower()), qPrintable(t.name));
+        }
+    }
+};
+
+QTEST_MAIN(TestPartnerEditor)
+#include "tst_partner_editor.moc"
