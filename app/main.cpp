@@ -4,6 +4,7 @@
 #include "core/ui/csecu_sales.h"
 #include "masterdata/ui/cwzdml.h"
 #include "masterdata/ui/cwzdmsel3.h"
+#include "purchasing/ui/cin_cx.h"
 #include "platform/dialogs.h"
 #include "platform/print/output.h"
 #include "platform/single_instance.h"
@@ -47,6 +48,7 @@ int main(int argc, char* argv[])
     registerCoreForms(dm, g);
     registerCategoryForms(g);
     registerPickerForms(g);
+    registerStockInPrintForms(g);
 
     int rc;
     {
