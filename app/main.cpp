@@ -2,6 +2,7 @@
 #include "core/grobals.h"
 #include "core/ui/core_forms.h"
 #include "core/ui/csecu_sales.h"
+#include "masterdata/ui/cpartner_forms.h"
 #include "masterdata/ui/cwzdml.h"
 #include "masterdata/ui/cwzdmsel3.h"
 #include "purchasing/ui/cin_cx.h"
@@ -48,6 +49,7 @@ int main(int argc, char* argv[])
     registerCoreForms(dm, g);
     registerCategoryForms(g);
     registerPickerForms(g);
+    registerPartnerForms(g);
     registerStockInPrintForms(g);
 
     int rc;
