@@ -1,0 +1,570 @@
+#include "masterdata/bom.h"
+
+#include "core/grobals.h"
+#include "core/messages.h"
+#include "core/money.h"
+#include "masterdata/picker.h"
+#include "platform/csv.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/sqldb.h"
+
+#include <algorithm>
+
+namespace bom {
+
+const QStringList& columnTitles()
+{
+    static const QStringList titles = {QStringLiteral("部件代码"), QStringLiteral("部件名称"), QStringLiteral("规格/型号"),
+                                       QStringLiteral("单位"),     QStringLiteral("数量"),     QStringLiteral("参考进价"),
+                                       QStringLiteral("进货金额"), QStringLiteral("参考售价"), QStringLiteral("售价金额")};
+    return titles;
+}
+
+QString cellText(const Line& l, int column)
+{
+    switch (column) {
+    case WzCode: return l.wz_code;
+    case WzName: return l.wz_name;
+    case WzType: return l.wz_type;
+    case WzUnit: return l.wz_unit;
+    case WzNum: return money::numberText(l.wz_num);
+    case InPrice: return money::numberText(l.in_price);
+    case InMoney: return money::numberText(l.in_money);
+    case ShowPrice: return money::numberText(l.show_price);
+    case ShowMoney: return money::numberText(l.show_money);
+    default: return {};
+    }
+}
+
+double lineMoney(double quantity, double price) { return money::roundHalfEven(quantity * price, 2); }
+
+static void computeMoney(Line& l)
+{
+    l.in_money = lineMoney(l.wz_num, l.in_price);
+    l.show_money = lineMoney(l.wz_num, l.show_price);
+}
+
+// ---- the CSV file -------------------------------------------------------------------
+
+QStringList csvHeader()
+{
+    return QStringLiteral("部件代码,部件名称,部件规格,单位,参考进价,数量,进价金额,参考售价,销售金额,备注").split(u',');
+}
+
+QStringList csvRow(const Line& l)
+{
+    return {l.wz_code,
+            l.wz_name,
+            l.wz_type,
+            l.wz_unit,
+            money::numberText(l.in_price),
+            money::numberText(l.wz_num),
+            money::numberText(l.in_money),
+            money::numberText(l.show_price),
+            money::numberText(l.show_money),
+            l.remark};
+}
+
+bool fromCsvRow(const QStringList& values, Line* line)
+{
+    const auto number = [&](int i, double* out) {
+        const QString v = values.value(i).trimmed();
+        if (v.isEmpty()) {
+            *out = 0;
+            return true;
+        }
+        if (!TgrobalsForm::isfloat(v))
+            return false;
+        *out = v.toDouble();
+        return true;
+    };
+    Line l;
+    l.wz_code = values.value(0);
+    l.wz_name = values.value(1);
+    l.wz_type = values.value(2);
+    l.wz_unit = values.value(3);
+    if (!number(4, &l.in_price) || !number(5, &l.wz_num) || !number(6, &l.in_money) || !number(7, &l.show_price) ||
+        !number(8, &l.show_money))
+        return false;
+    // A comma the file did not quote belongs to the remark.
+    l.remark = values.mid(9).join(u',');
+    *line = l;
+    return true;
+}
+
+// ---- stored lists -----------------------------------------------------------------
+
+bool loadLines(TgrobalsForm& g, const QString& product, QList<Line>* lines)
+{
+    lines->clear();
+    plat::Db& db = g.db();
+    QList<QSqlRecord> rows;
+    if (!db.select(QStringLiteral("select * from bom where code=? order by ") + db.rowOrderColumn(), {product}, &rows)) {
+        g.error_db(QStringLiteral("bom"));
+        return false;
+    }
+    for (const QSqlRecord& r : rows) {
+        Line l;
+        l.wz_code = r.value(QStringLiteral("wz_code")).toString();
+        l.wz_name = r.value(QStringLiteral("wz_name")).toString();
+        l.wz_type = r.value(QStringLiteral("wz_type")).toString();
+        l.wz_unit = r.value(QStringLiteral("wz_unit")).toString();
+        l.wz_num = r.value(QStringLiteral("wz_num")).toDouble();
+        l.in_price = r.value(QStringLiteral("in_price")).toDouble();
+        l.in_money = r.value(QStringLiteral("in_money")).toDouble();
+        l.show_price = r.value(QStringLiteral("show_price")).toDouble();
+        l.show_money = r.value(QStringLiteral("show_money")).toDouble();
+        l.remark = r.value(QStringLiteral("remark")).toString();
+        lines->append(l);
+    }
+    return true;
+}
+
+bool saveLines(TgrobalsForm& g, const QString& product, const QList<Line>& lines)
+{
+    plat::Db& db = g.db();
+    plat::Transaction tx(db);
+    bool ok = tx.ok() && db.exec(QStringLiteral("delete from bom where code=?"), {product});
+    for (const Line& l : lines) {
+        if (!ok)
+            break;
+        ok = db.exec(QStringLiteral("insert into bom (code, wz_code, wz_name, wz_type, wz_unit, wz_num, in_price, in_money, "
+                                    "show_price, show_money, remark) values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                     {product, l.wz_code, l.wz_name, l.wz_type, l.wz_unit, l.wz_num, l.in_price, l.in_money, l.show_price,
+                      l.show_money, l.remark});
+    }
+    if (ok)
+        ok = tx.commit();
+    if (!ok)
+        g.error_db(QStringLiteral("bom"));
+    return ok;
+}
+
+bool deleteProduct(TgrobalsForm& g, const QString& product)
+{
+    plat::Db& db = g.db();
+    plat::Transaction tx(db);
+    const bool ok = tx.ok() && db.exec(QStringLiteral("delete from bom where code=?"), {product}) && tx.commit();
+    if (!ok)
+        g.error_db(QStringLiteral("bom"));
+    return ok;
+}
+
+bool productCodes(TgrobalsForm& g, QStringList* codes)
+{
+    codes->clear();
+    QList<QSqlRecord> rows;
+    if (!g.db().select(QStringLiteral("select distinct code from bom where code is not null order by code"), {}, &rows)) {
+        g.error_db(QStringLiteral("bom"));
+        return false;
+    }
+    for (const QSqlRecord& r : rows)
+        codes->append(r.value(0).toString());
+    return true;
+}
+
+QString productName(TgrobalsForm& g, const QString& code, bool* known)
+{
+    const Lookup l = g.seek11(QStringLiteral("wzdm"), QStringLiteral("code"), code);
+    if (known)
+        *known = l.found();
+    if (!l.found())
+        return {};
+    return l.text(QStringLiteral("name")) + QStringLiteral("   ") + l.text(QStringLiteral("shape"));
+}
+
+QString productRemark(TgrobalsForm& g, const QString& code)
+{
+    QList<QSqlRecord> rows;
+    if (!g.db().select(QStringLiteral("select remark from bom where code=? order by ") + g.db().rowOrderColumn(), {code}, &rows) ||
+        rows.isEmpty())
+        return {};
+    return rows.first().value(0).toString();
+}
+
+QString printTitle(TgrobalsForm& g)
+{
+    QVariant company;
+    g.db().scalar(QStringLiteral("select userunit from userunit"), {}, &company);
+    return company.toString() + QStringLiteral("产品BOM表");
+}
+
+// ---- the editor -------------------------------------------------------------------
+
+BomEditor::BomEditor(TgrobalsForm& g) : m_g(g) {}
+
+void BomEditor::setCurrentLine(int line)
+{
+    if (line >= 0 && line < m_lines.size())
+        m_current = line;
+}
+
+bool BomEditor::FormActivate()
+{
+    const QString op = m_g.get_Operator();
+    m_canChange = op == msg::superUser() || m_g.seek3(op, QStringLiteral("bom"), QStringLiteral("录入")).found();
+    m_lines.clear();
+    m_current = -1;
+    wzmcEdit.clear();
+    remarksEdit.clear();
+    if (!productCodes(m_g, &m_products)) {
+        plat::messageBox(msg::dbError());
+        return false;
+    }
+    m_productIndex = m_products.isEmpty() ? -1 : 0;
+    if (!m_products.isEmpty())
+        showSource(m_products.first());
+    return true;
+}
+
+void BomEditor::loadSource()
+{
+    if (!loadLines(m_g, wzdmEdit, &m_lines))
+        plat::messageBox(msg::dbError());
+    m_current = m_lines.isEmpty() ? -1 : 0;
+}
+
+void BomEditor::showSource(const QString& code)
+{
+    wzdmEdit = code;
+    loadSource();
+    wzmcEdit = productName(m_g, code, &sourceLocked);
+    remarksEdit = productRemark(m_g, code);
+}
+
+void BomEditor::wzdmEditChange(const QString& code)
+{
+    wzdmEdit = code;
+    if (!code.isEmpty())
+        loadSource();
+}
+
+void BomEditor::wzdm_newEditChange(const QString& code) { wzdm_newEdit = code; }
+
+bool BomEditor::showGoodsPicker()
+{
+    if (!plat::forms().showModal(QStringLiteral("TwzdmselForm3"))) {
+        plat::messageBox(QStringLiteral("此功能尚未提供"), msg::hintCaption());
+        return false;
+    }
+    return true;
+}
+
+void BomEditor::select1BitBtnClick()
+{
+    wzmcEdit.clear();
+    remarksEdit.clear();
+    if (!showGoodsPicker())
+        return;
+    const QStringList chosen = picker::readHandBack();
+    if (chosen.isEmpty())
+        return;
+    showSource(chosen.first());
+}
+
+void BomEditor::selectBitBtnClick()
+{
+    // The lines on screen stay; they are to be saved under the target.
+    wzdmEdit.clear();
+    wzmcEdit.clear();
+    remarksEdit.clear();
+    sourceLocked = false;
+    if (!showGoodsPicker())
+        return;
+    const QStringList chosen = picker::readHandBack();
+    if (chosen.isEmpty())
+        return;
+    wzdm_newEdit = chosen.first();
+    wzmc_newEdit = productName(m_g, wzdm_newEdit, &targetLocked);
+    remarks_newEdit = productRemark(m_g, wzdm_newEdit);
+}
+
+bool BomEditor::holds(const QString& code, int except) const
+{
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (i != except && m_lines[i].wz_code.compare(code, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+void BomEditor::fillFromGoods(Line& l)
+{
+    const Lookup goods = m_g.seek11(QStringLiteral("wzdm"), QStringLiteral("code"), l.wz_code);
+    if (!goods.found())
+        return;
+    l.wz_name = goods.text(QStringLiteral("name"));
+    l.wz_type = goods.text(QStringLiteral("shape"));
+    l.wz_unit = goods.text(QStringLiteral("units"));
+    l.in_price = goods.value(QStringLiteral("ck_inprice")).toDouble();
+    l.show_price = goods.value(QStringLiteral("ck_show")).toDouble();
+    computeMoney(l);
+}
+
+void BomEditor::DBGrid1DblClick()
+{
+    // No warehouse: the picker's stock column shows the first one's stock.
+    picker::writeCodeFile1(QString());
+    if (!showGoodsPicker())
+        return;
+    const QStringList chosen = picker::readHandBack();
+    if (chosen.isEmpty()) {
+        plat::messageBox(QStringLiteral("你没有选择商品"));
+        return;
+    }
+    for (const QString& code : chosen) {
+        if (holds(code)) {
+            plat::messageBox(code + QStringLiteral("数据重复,不能存盘"));
+            continue;
+        }
+        // An empty line under the cursor takes the first code; a line that
+        // holds a component is never overwritten.
+        int target = -1;
+        if (m_current >= 0 && m_current < m_lines.size() && m_lines[m_current].wz_code.isEmpty())
+            target = m_current;
+        if (target < 0) {
+            m_lines.append(Line());
+            target = int(m_lines.size()) - 1;
+        }
+        m_lines[target].wz_code = code;
+        fillFromGoods(m_lines[target]);
+        m_current = target;
+    }
+}
+
+bool BomEditor::addBitBtnClick()
+{
+    if (!m_canChange)
+        return false;
+    m_lines.append(Line());
+    m_current = int(m_lines.size()) - 1;
+    return true;
+}
+
+bool BomEditor::setCell(int line, int column, const QString& text)
+{
+    if (line < 0 || line >= m_lines.size())
+        return false;
+    Line& l = m_lines[line];
+    m_current = line;
+    switch (column) {
+    case WzCode:
+        if (text == l.wz_code)
+            return true;
+        if (!text.isEmpty() && holds(text, line)) {
+            plat::messageBox(text + QStringLiteral("数据重复,不能存盘"));
+            return false;
+        }
+        l.wz_code = text;
+        fillFromGoods(l);
+        return true;
+    case WzName: l.wz_name = text; return true;
+    case WzType: l.wz_type = text; return true;
+    case WzUnit: l.wz_unit = text; return true;
+    case WzNum:
+    case InPrice:
+    case ShowPrice: {
+        const QString t = text.trimmed();
+        if (!t.isEmpty() && !TgrobalsForm::isfloat(t)) {
+            plat::messageBox(columnTitles()[column] + QStringLiteral("必须是数字"));
+            return false;
+        }
+        const double v = t.isEmpty() ? 0 : t.toDouble();
+        (column == WzNum ? l.wz_num : column == InPrice ? l.in_price : l.show_price) = v;
+        computeMoney(l);
+        return true;
+    }
+    default:
+        return false;  // the amounts follow quantity and prices
+    }
+}
+
+bool BomEditor::deleteBitBtnClick()
+{
+    if (!m_canChange || m_current < 0 || m_current >= m_lines.size())
+        return false;
+    m_lines.removeAt(m_current);
+    m_current = m_lines.isEmpty() ? -1 : std::min(m_current, int(m_lines.size()) - 1);
+    return true;
+}
+
+QList<Line> BomEditor::storedLines() const
+{
+    QList<Line> out;
+    for (const Line& l : m_lines)
+        if (!l.wz_code.trimmed().isEmpty())
+            out << l;
+    return out;
+}
+
+bool BomEditor::ok1()
+{
+    if (!m_canChange)
+        return false;
+    if (wzdmEdit.trimmed().isEmpty()) {
+        plat::messageBox(QStringLiteral("原商品代码为空，不能存盘"));
+        return false;
+    }
+    const QList<Line> lines = storedLines();
+    if (lines.isEmpty()) {
+        plat::messageBox(QStringLiteral("没有商品，不能存盘"));
+        return false;
+    }
+    if (!saveLines(m_g, wzdmEdit, lines)) {
+        plat::messageBox(msg::dbError());
+        return false;
+    }
+    return true;
+}
+
+bool BomEditor::ok2()
+{
+    if (!m_canChange)
+        return false;
+    const QList<Line> lines = storedLines();
+    if (lines.isEmpty())
+        return false;
+    if (wzdm_newEdit.trimmed().isEmpty()) {
+        plat::messageBox(QStringLiteral("新商品代码为空，不能存盘"));
+        return false;
+    }
+    if (!saveLines(m_g, wzdm_newEdit, lines)) {
+        plat::messageBox(msg::dbError());
+        return false;
+    }
+    return true;
+}
+
+void BomEditor::firstBitBtnClick()
+{
+    if (m_products.isEmpty()) {
+        plat::messageBox(QStringLiteral("没有BOM单"));
+        return;
+    }
+    m_productIndex = 0;
+    showSource(m_products[m_productIndex]);
+}
+
+void BomEditor::lastBitBtnClick()
+{
+    if (m_products.isEmpty()) {
+        plat::messageBox(QStringLiteral("没有BOM单"));
+        return;
+    }
+    m_productIndex = int(m_products.size()) - 1;
+    showSource(m_products[m_productIndex]);
+}
+
+void BomEditor::priorSpeedButtonClick()
+{
+    if (m_products.isEmpty() || m_productIndex <= 0) {
+        plat::messageBox(QStringLiteral("这是第一张单"));
+        return;
+    }
+    --m_productIndex;
+    showSource(m_products[m_productIndex]);
+}
+
+void BomEditor::nextBitBtnClick()
+{
+    if (m_products.isEmpty()) {
+        plat::messageBox(QStringLiteral("没有BOM单"));
+        return;
+    }
+    if (m_productIndex >= m_products.size() - 1) {
+        plat::messageBox(QStringLiteral("这是最后一张单"));
+        return;
+    }
+    ++m_productIndex;
+    showSource(m_products[m_productIndex]);
+}
+
+void BomEditor::appendBitBtnClick()
+{
+    wzdmEdit.clear();
+    wzmcEdit.clear();
+    remarksEdit.clear();
+    sourceLocked = false;
+    m_lines.clear();
+    m_current = -1;
+}
+
+bool BomEditor::deleteBitBtn1Click()
+{
+    if (!m_canChange || m_lines.isEmpty() || wzdmEdit.isEmpty())
+        return false;
+    if (!plat::confirm(msg::confirmDelete(), msg::hintCaption()))
+        return false;
+    if (!deleteProduct(m_g, wzdmEdit)) {
+        plat::messageBox(msg::dbError());
+        return false;
+    }
+    return true;
+}
+
+bool BomEditor::beforePrint()
+{
+    if (storedLines().isEmpty()) {
+        plat::messageBox(QStringLiteral("没有数据, 不能打印"));
+        return false;
+    }
+    // What is printed is what is stored.
+    if (ok1Enabled())
+        return ok1();
+    return true;
+}
+
+bool BomEditor::exportCsv(const QString& path)
+{
+    const QList<Line> lines = storedLines();
+    if (lines.isEmpty() || path.isEmpty())
+        return false;
+    QList<QStringList> rows;
+    for (const Line& l : lines)
+        rows << csvRow(l);
+    QString error;
+    if (!plat::writeCsv(path, csvHeader(), rows, &error)) {
+        plat::messageBox(picker::fileErrorText(error));
+        return false;
+    }
+    plat::messageBox(QStringLiteral("数据导出完毕"));
+    return true;
+}
+
+bool BomEditor::importCsv(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    plat::CsvTable file;
+    QString error;
+    if (!plat::readCsv(path, &file, &error)) {
+        plat::messageBox(picker::fileErrorText(error));
+        return false;
+    }
+    if (!plat::csvHeaderMatches(file.header, csvHeader())) {
+        plat::messageBox(QStringLiteral("你导入的文件的格式不正确"));
+        return false;
+    }
+    QList<Line> lines;
+    for (const QStringList& values : file.rows) {
+        Line l;
+        if (!fromCsvRow(values, &l)) {
+            plat::messageBox(QStringLiteral("你导入的文件的格式不正确"));
+            return false;
+        }
+        if (l.wz_code.isEmpty())
+            continue;
+        bool repeated = false;
+        for (const Line& other : lines)
+            repeated = repeated || other.wz_code.compare(l.wz_code, Qt::CaseInsensitive) == 0;
+        if (!repeated)
+            lines << l;
+    }
+    // The file's lines belong to no product until they are saved.
+    m_lines = lines;
+    m_current = m_lines.isEmpty() ? -1 : 0;
+    plat::messageBox(QStringLiteral("数据导入完毕"));
+    return true;
+}
+
+}  // namespace bom

@@ -1,0 +1,140 @@
+#pragma once
+// Bills of materials: for one product (a goods code) the component goods
+// that make it up, each with a quantity and reference purchase and sales
+// prices, kept in table bom.  The editor holds the lines of the product being
+// edited on screen until they are saved, a product at a time, in one
+// transaction; the same lines can be saved under another product to copy a
+// list.
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+class TgrobalsForm;
+
+namespace bom {
+
+struct Line {
+    QString wz_code;
+    QString wz_name;
+    QString wz_type;
+    QString wz_unit;
+    double wz_num = 0;
+    double in_price = 0;
+    double in_money = 0;
+    double show_price = 0;
+    double show_money = 0;
+    QString remark;
+};
+
+// The grid's columns, in order.
+enum Column { WzCode, WzName, WzType, WzUnit, WzNum, InPrice, InMoney, ShowPrice, ShowMoney, ColumnCount };
+const QStringList& columnTitles();
+QString cellText(const Line& line, int column);
+
+// quantity x price, to the cent (half to even): 3 x 0.125 = 0.38, 1 x 0.125 = 0.12
+double lineMoney(double quantity, double price);
+
+// ---- the CSV file -------------------------------------------------------------------
+QStringList csvHeader();
+QStringList csvRow(const Line& line);
+// A file row in the export's order; the values after the ninth are the
+// remark.  Empty numbers are 0.  False when a number is not a number.
+bool fromCsvRow(const QStringList& values, Line* line);
+
+// ---- stored lists -----------------------------------------------------------------
+// The stored lines of a product in the order they were saved.
+bool loadLines(TgrobalsForm& g, const QString& product, QList<Line>* lines);
+// Replaces the product's stored lines by these, in one transaction.
+bool saveLines(TgrobalsForm& g, const QString& product, const QList<Line>& lines);
+// Deletes the product's stored lines in one transaction.
+bool deleteProduct(TgrobalsForm& g, const QString& product);
+// Every product that has a bill of materials, by code.
+bool productCodes(TgrobalsForm& g, QStringList* codes);
+// The goods' name and specification as the product boxes show them
+// ("name   shape"); empty when the goods is not known.
+QString productName(TgrobalsForm& g, const QString& code, bool* known = nullptr);
+// The product's remark: that of its first stored line.
+QString productRemark(TgrobalsForm& g, const QString& code);
+// The own company name + "产品BOM表".
+QString printTitle(TgrobalsForm& g);
+
+// ---- the editor -------------------------------------------------------------------
+
+class BomEditor {
+public:
+    explicit BomEditor(TgrobalsForm& g);
+
+    TgrobalsForm& g() { return m_g; }
+
+    // The source product (the one edited) and the target product (a copy's).
+    QString wzdmEdit, wzmcEdit, remarksEdit;
+    QString wzdm_newEdit, wzmc_newEdit, remarks_newEdit;
+    // A code box is read-only once it names a known goods.
+    bool sourceLocked = false;
+    bool targetLocked = false;
+
+    // Rights: the superuser and holders of "录入" on "bom" save, add and
+    // delete lines and delete a bill of materials.
+    bool canChange() const { return m_canChange; }
+    bool ok1Enabled() const { return m_canChange && !wzdmEdit.isEmpty(); }
+
+    const QList<Line>& lines() const { return m_lines; }
+    int currentLine() const { return m_current; }
+    void setCurrentLine(int line);
+    const QStringList& products() const { return m_products; }
+    int productIndex() const { return m_productIndex; }
+
+    // Rights, the product list read, the first product shown.
+    bool FormActivate();
+    // The source code box typed: a code loads that product's stored lines.
+    void wzdmEditChange(const QString& code);
+    void wzdm_newEditChange(const QString& code);
+    // "选择" beside the source / the target product: the goods picker.
+    void select1BitBtnClick();
+    void selectBitBtnClick();
+    // A double click on the grid: components chosen with the goods picker.
+    void DBGrid1DblClick();
+    // "增加部件": an empty line at the end.
+    bool addBitBtnClick();
+    // Typing into a cell.  Quantity and prices take numbers and give the
+    // line's amounts; a component code fills the line from the goods.  False
+    // when refused (the operator has been told).
+    bool setCell(int line, int column, const QString& text);
+    // "删除部件": the current line.
+    bool deleteBitBtnClick();
+    // "原商品存盘" / "新商品存盘".  True when saved.
+    bool ok1();
+    bool ok2();
+    void firstBitBtnClick();
+    void priorSpeedButtonClick();
+    void nextBitBtnClick();
+    void lastBitBtnClick();
+    // "增加一张单": empty source product and lines.
+    void appendBitBtnClick();
+    // "删除本单": after the confirmation, the source product's stored list.
+    bool deleteBitBtn1Click();
+    // Before "打印": there must be lines; unsaved lines of a product are
+    // saved first.  True when the list may be printed.
+    bool beforePrint();
+    // "导出数据" / "导入数据" with the chosen file.
+    bool exportCsv(const QString& path);
+    bool importCsv(const QString& path);
+
+private:
+    void showSource(const QString& code);
+    void loadSource();
+    bool showGoodsPicker();
+    bool holds(const QString& code, int except = -1) const;
+    void fillFromGoods(Line& line);
+    QList<Line> storedLines() const;  // the lines with a component code
+
+    TgrobalsForm& m_g;
+    bool m_canChange = false;
+    QList<Line> m_lines;
+    int m_current = -1;
+    QStringList m_products;
+    int m_productIndex = -1;
+};
+
+}  // namespace bom
