@@ -138,6 +138,40 @@ bool Editor::inUse(const QString& key, bool* used)
     return true;
 }
 
+bool Editor::uniqueRepeat(const Check& c, const QString& self, bool* repeat)
+{
+    *repeat = false;
+    if (c.onlyWhenFilled && box(c.columns.value(0)).isEmpty())
+        return true;
+    // Letter case ignored (the columns compare so), the record being edited
+    // left out, any number of earlier repeats counted.
+    QStringList where;
+    QVariantList binds;
+    for (const QString& col : c.columns) {
+        // The column itself is compared, so that its letter-case-blind
+        // comparison holds; an empty box matches an empty column.
+        const QString cs = m_g.db().columnSql(col);
+        if (box(col).isEmpty()) {
+            where << QStringLiteral("(%1 is null or %1='')").arg(cs);
+        } else {
+            where << QStringLiteral("%1=?").arg(cs);
+            binds << box(col);
+        }
+    }
+    QString sql = QStringLiteral("select count(*) from %1 where %2").arg(m_g.db().tableSql(m_config.table), where.join(QStringLiteral(" and ")));
+    if (!self.isEmpty()) {
+        sql += QStringLiteral(" and %1<>?").arg(m_g.db().columnSql(m_config.keyColumn));
+        binds << self;
+    }
+    QVariant n;
+    if (!m_g.db().scalar(sql, binds, &n)) {
+        m_error = m_g.db().lastError();
+        return false;
+    }
+    *repeat = n.toInt() > 0;
+    return true;
+}
+
 bool Editor::cansave1()
 {
     const bool adding = m_adding || m_keys.isEmpty();
@@ -158,35 +192,12 @@ bool Editor::cansave1()
             pass = gbkBytes(box(c.columns.value(0))) <= c.limit;
             break;
         case Check::Unique: {
-            if (c.onlyWhenFilled && box(c.columns.value(0)).isEmpty())
-                break;
-            // Letter case ignored (the columns compare so), the record being
-            // edited left out, any number of earlier repeats counted.
-            QStringList where;
-            QVariantList binds;
-            for (const QString& col : c.columns) {
-                // The column itself is compared, so that its letter-case-blind
-                // comparison holds; an empty box matches an empty column.
-                const QString cs = m_g.db().columnSql(col);
-                if (box(col).isEmpty()) {
-                    where << QStringLiteral("(%1 is null or %1='')").arg(cs);
-                } else {
-                    where << QStringLiteral("%1=?").arg(cs);
-                    binds << box(col);
-                }
-            }
-            QString sql = QStringLiteral("select count(*) from %1 where %2").arg(m_g.db().tableSql(m_config.table), where.join(QStringLiteral(" and ")));
-            if (!self.isEmpty()) {
-                sql += QStringLiteral(" and %1<>?").arg(m_g.db().columnSql(m_config.keyColumn));
-                binds << self;
-            }
-            QVariant n;
-            if (!m_g.db().scalar(sql, binds, &n)) {
-                m_error = m_g.db().lastError();
+            bool repeat = false;
+            if (!uniqueRepeat(c, self, &repeat)) {
                 plat::messageBox(msg::dbError());
                 return false;
             }
-            pass = n.toInt() == 0;
+            pass = !repeat;
             break;
         }
         case Check::Custom:
@@ -230,6 +241,23 @@ bool Editor::edittotable1()
     const QString t = m_g.db().tableSql(m_config.table);
     plat::Transaction tx(m_g.db());
     bool ok = tx.ok();
+    // Another workstation may have stored a repeat since the checks ran:
+    // workstations storing into this table take turns, and the uniqueness
+    // rules are tested again inside the transaction.
+    if (ok && m_g.db().backend() == plat::Backend::Postgres)
+        ok = m_g.db().exec(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"), {m_config.table});
+    const QString self = adding ? QString() : currentKey();
+    for (const Check& c : m_config.checks) {
+        if (!ok || c.kind != Check::Unique)
+            continue;
+        bool repeat = false;
+        ok = uniqueRepeat(c, self, &repeat);
+        if (ok && repeat) {
+            tx.rollback();
+            plat::messageBox(c.message);
+            return false;
+        }
+    }
     if (ok && adding) {
         ok = m_g.db().exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(t, cols.join(u','), marks.join(u',')), binds);
     } else if (ok) {

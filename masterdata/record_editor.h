@@ -115,6 +115,8 @@ public:
 
 private:
     bool inUse(const QString& key, bool* used);
+    // Whether the boxes repeat a stored record under a uniqueness rule.
+    bool uniqueRepeat(const Check& c, const QString& self, bool* repeat);
     void show(int index);
 
     TgrobalsForm& m_g;

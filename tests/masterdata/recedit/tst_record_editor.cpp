@@ -136,6 +136,27 @@ private Q_SLOTS:
         QCOMPARE(t.scalar(QStringLiteral("select txm_code from wzdm where code='A-1'")).toString(), QStringLiteral("B1"));
     }
 
+    void aRepeatStoredMeanwhileIsRefused()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(QStringLiteral("超级用户"));
+        recedit::Editor e(t.g(), goodsConfig());
+        QVERIFY(e.FormActivate());
+        e.addBitBtnClick();
+        e.setBox(QStringLiteral("code"), QStringLiteral("A-1"));
+        e.setBox(QStringLiteral("name"), QStringLiteral("螺丝"));
+        QVERIFY(e.cansave1());
+        // Another workstation stores the same code between the checks and the store.
+        auto other = t.secondConnection();
+        QVERIFY(other->exec(QStringLiteral("insert into wzdm (code, name) values ('a-1', '别的')")));
+        t.dialogs().expect(QStringLiteral("商品代码重复,请重新输入"));
+        QVERIFY(!e.edittotable1());
+        QVERIFY(t.dialogs().allMet());
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from wzdm")).toInt(), 1);
+        QVERIFY(!t.db().inTransaction());
+    }
+
     void theFirstRecordOfAnEmptyTableIsChecked()
     {
         TestDb t;
