@@ -3,6 +3,7 @@
 #include "core/grobals.h"
 #include "core/messages.h"
 #include "core/money.h"
+#include "masterdata/codes.h"
 #include "masterdata/picker.h"
 #include "platform/csv.h"
 #include "platform/dialogs.h"
@@ -202,8 +203,7 @@ void BomEditor::setCurrentLine(int line)
 
 bool BomEditor::FormActivate()
 {
-    const QString op = m_g.get_Operator();
-    m_canChange = op == msg::superUser() || m_g.seek3(op, QStringLiteral("bom"), QStringLiteral("录入")).found();
+    m_canChange = codes::entryRight(m_g, QStringLiteral("bom"));
     m_lines.clear();
     m_current = -1;
     wzmcEdit.clear();
@@ -388,7 +388,7 @@ bool BomEditor::deleteBitBtnClick()
     return true;
 }
 
-QList<Line> BomEditor::storedLines() const
+QList<Line> BomEditor::linesWithCode() const
 {
     QList<Line> out;
     for (const Line& l : m_lines)
@@ -405,7 +405,7 @@ bool BomEditor::ok1()
         plat::messageBox(QStringLiteral("原商品代码为空，不能存盘"));
         return false;
     }
-    const QList<Line> lines = storedLines();
+    const QList<Line> lines = linesWithCode();
     if (lines.isEmpty()) {
         plat::messageBox(QStringLiteral("没有商品，不能存盘"));
         return false;
@@ -421,7 +421,7 @@ bool BomEditor::ok2()
 {
     if (!m_canChange)
         return false;
-    const QList<Line> lines = storedLines();
+    const QList<Line> lines = linesWithCode();
     if (lines.isEmpty())
         return false;
     if (wzdm_newEdit.trimmed().isEmpty()) {
@@ -504,7 +504,7 @@ bool BomEditor::deleteBitBtn1Click()
 
 bool BomEditor::beforePrint()
 {
-    if (storedLines().isEmpty()) {
+    if (linesWithCode().isEmpty()) {
         plat::messageBox(QStringLiteral("没有数据, 不能打印"));
         return false;
     }
@@ -516,7 +516,7 @@ bool BomEditor::beforePrint()
 
 bool BomEditor::exportCsv(const QString& path)
 {
-    const QList<Line> lines = storedLines();
+    const QList<Line> lines = linesWithCode();
     if (lines.isEmpty() || path.isEmpty())
         return false;
     QList<QStringList> rows;

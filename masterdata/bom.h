@@ -51,7 +51,7 @@ bool saveLines(TgrobalsForm& g, const QString& product, const QList<Line>& lines
 bool deleteProduct(TgrobalsForm& g, const QString& product);
 // Every product that has a bill of materials, by code.
 bool productCodes(TgrobalsForm& g, QStringList* codes);
-// The goods' name and specification as the product boxes show them
+// The goods' name and shape (规格) as the product boxes show them
 // ("name   shape"); empty when the goods is not known.
 QString productName(TgrobalsForm& g, const QString& code, bool* known = nullptr);
 // The product's remark: that of its first stored line.
@@ -120,6 +120,8 @@ public:
     // "导出数据" / "导入数据" with the chosen file.
     bool exportCsv(const QString& path);
     bool importCsv(const QString& path);
+    // The lines that name a component: what saving, printing and exporting take.
+    QList<Line> linesWithCode() const;
 
 private:
     void showSource(const QString& code);
@@ -127,7 +129,6 @@ private:
     bool showGoodsPicker();
     bool holds(const QString& code, int except = -1) const;
     void fillFromGoods(Line& line);
-    QList<Line> storedLines() const;  // the lines with a component code
 
     TgrobalsForm& m_g;
     bool m_canChange = false;

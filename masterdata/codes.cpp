@@ -33,9 +33,13 @@ QList<QPair<QString, QString>> tablesWithColumns(const QString& self, const QStr
     return out;
 }
 
-QString superUser() { return msg::superUser(); }
-
 }  // namespace
+
+bool entryRight(TgrobalsForm& g, const QString& rightsKey)
+{
+    const QString op = g.get_Operator();
+    return op == msg::superUser() || g.seek3(op, rightsKey, QStringLiteral("录入")).found();
+}
 
 QList<QPair<QString, QString>> departmentUsers()
 {
@@ -352,38 +356,26 @@ GridColumn col(const char* column, const char* title, bool number = false)
     return {QString::fromLatin1(column).toLower(), QString::fromUtf8(title), number};
 }
 
+// A list of one column named as its table (and its rights key), with a CSV file.
+GridConfig singleColumn(const char* table, const char* caption, const char* title, const char* csvHeader)
+{
+    GridConfig c;
+    c.table = c.rightsKey = QString::fromLatin1(table);
+    c.caption = QString::fromUtf8(caption);
+    c.columns = {col(table, title)};
+    c.csvHeader = QString::fromUtf8(csvHeader);
+    return c;
+}
+
 }  // namespace
 
-GridConfig unitsList()
-{
-    GridConfig c;
-    c.table = QStringLiteral("units");
-    c.rightsKey = QStringLiteral("units");
-    c.caption = QStringLiteral("计量单位");
-    c.columns = {col("units", "计量单位")};
-    c.csvHeader = QStringLiteral("计量单位");
-    return c;
-}
+GridConfig unitsList() { return singleColumn("units", "计量单位", "计量单位", "计量单位"); }
 
-GridConfig colorList()
-{
-    GridConfig c;
-    c.table = QStringLiteral("color");
-    c.rightsKey = QStringLiteral("color");
-    c.caption = QStringLiteral("色号");
-    c.columns = {col("color", "色号")};
-    c.csvHeader = QStringLiteral("颜色");
-    return c;
-}
+GridConfig colorList() { return singleColumn("color", "色号", "色号", "颜色"); }
 
 GridConfig regionList()
 {
-    GridConfig c;
-    c.table = QStringLiteral("region");
-    c.rightsKey = QStringLiteral("region");
-    c.caption = QStringLiteral("地区 ");
-    c.columns = {col("region", "地区")};
-    c.csvHeader = QStringLiteral("地区");
+    GridConfig c = singleColumn("region", "地区 ", "地区", "地区");
     c.newRowWhenEmpty = true;
     return c;
 }
@@ -435,8 +427,7 @@ QString GridList::ridCondition() const
 
 bool GridList::FormActivate()
 {
-    const QString op = m_g.get_Operator();
-    m_canChange = op == superUser() || m_g.seek3(op, m_config.rightsKey, QStringLiteral("录入")).found();
+    m_canChange = entryRight(m_g, m_config.rightsKey);
     m_current = -1;
     if (!load())
         return false;

@@ -24,6 +24,10 @@ class TgrobalsForm;
 
 namespace codes {
 
+// The superuser, and an operator holding "录入" on the rights key, change
+// what the key guards; everyone else browses.
+bool entryRight(TgrobalsForm& g, const QString& rightsKey);
+
 // ---- departments and warehouses ---------------------------------------------------
 
 enum class CodeKind { Department, Warehouse };

@@ -3,6 +3,7 @@
 #include "core/grobals.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "masterdata/codes.h"
 #include "platform/dialogs.h"
 #include "platform/sqldb.h"
 
@@ -39,8 +40,7 @@ void CompanyEditor::editfirst()
 bool CompanyEditor::FormActivate()
 {
     plat::Db& db = m_g.db();
-    const QString op = m_g.get_Operator();
-    m_canSave = op == msg::superUser() || m_g.seek3(op, QStringLiteral("mycompany"), QStringLiteral("录入")).found();
+    m_canSave = codes::entryRight(m_g, QStringLiteral("mycompany"));
     editfirst();
     QVariant n;
     if (!db.scalar(QStringLiteral("select count(*) from mycompany"), {}, &n)) {

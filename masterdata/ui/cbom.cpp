@@ -2,6 +2,7 @@
 
 #include "core/grobals.h"
 #include "masterdata/ui/cbomprint.h"
+#include "masterdata/ui/cgrid_cells.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 
@@ -14,10 +15,6 @@
 #include <QShowEvent>
 #include <QTableWidget>
 #include <QVBoxLayout>
-
-namespace {
-QString csvFilter() { return QStringLiteral("csv file (*.csv)"); }
-}  // namespace
 
 TBOMForm::TBOMForm(TgrobalsForm& g, QWidget* parent) : QDialog(parent), m_editor(g), m_g(g)
 {
@@ -124,15 +121,7 @@ TBOMForm::TBOMForm(TgrobalsForm& g, QWidget* parent) : QDialog(parent), m_editor
         if (!m_filling)
             m_editor.setCurrentLine(row);
     });
-    connect(DBGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (m_filling)
-            return;
-        // Handled once the grid has finished with the cell, since the
-        // handler fills the grid again.
-        const int row = item->row(), column = item->column();
-        const QString text = item->text();
-        QMetaObject::invokeMethod(this, [this, row, column, text] { DBGrid1CellEdited(row, column, text); }, Qt::QueuedConnection);
-    });
+    onCellEdited(DBGrid1, this, &m_filling, [this](int row, int column, const QString& text) { DBGrid1CellEdited(row, column, text); });
 }
 
 void TBOMForm::showEvent(QShowEvent* e)
@@ -289,24 +278,17 @@ void TBOMForm::printBitBtnClick()
     p.name = m_editor.wzmcEdit;
     p.remark = m_editor.remarksEdit;
     p.soft_label = TgrobalsForm::get_print_label();
-    QList<bom::Line> lines;
-    for (const bom::Line& l : m_editor.lines())
-        if (!l.wz_code.trimmed().isEmpty())
-            lines << l;
-    p.setLines(lines);
+    p.setLines(m_editor.linesWithCode());
     p.preview();
     toedit();
 }
 
 void TBOMForm::out_dateBitBtnClick()
 {
-    bool any = false;
-    for (const bom::Line& l : m_editor.lines())
-        any = any || !l.wz_code.trimmed().isEmpty();
-    if (!any)
+    if (m_editor.linesWithCode().isEmpty())
         return;
     plat::FileRequest request;
-    request.filter = csvFilter();
+    request.filter = csvFileFilter();
     request.suggestedName = (m_editor.wzdmEdit.isEmpty() ? QStringLiteral("bom") : m_editor.wzdmEdit) + QStringLiteral(".csv");
     const QString path = plat::dialogs().saveFileName(request);
     if (!path.isEmpty())
@@ -316,7 +298,7 @@ void TBOMForm::out_dateBitBtnClick()
 void TBOMForm::in_dataBitBtnClick()
 {
     plat::FileRequest request;
-    request.filter = csvFilter();
+    request.filter = csvFileFilter();
     const QString path = plat::dialogs().openFileName(request);
     if (path.isEmpty())
         return;  // a cancelled dialog changes nothing

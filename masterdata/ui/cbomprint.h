@@ -1,7 +1,7 @@
 #pragma once
 // "产品BOM表打印": the printed bill of materials of one product.  A4 portrait:
 // the title on every page, the product's code and name and the print date,
-// one boxed line per component (code, name, specification, unit, quantity,
+// one boxed line per component (code, name, 规格, unit, quantity,
 // reference purchase price and amount), the remark and the print label at
 // the end, "页码 " + the page number at the foot.
 

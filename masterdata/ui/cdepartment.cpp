@@ -1,6 +1,7 @@
 #include "masterdata/ui/cdepartment.h"
 
 #include "core/grobals.h"
+#include "masterdata/ui/cgrid_cells.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -80,15 +81,7 @@ TcodeTableForm::TcodeTableForm(TgrobalsForm& g, codes::CodeKind kind, const QStr
     // "退出" only closes: nothing is saved on the way out.
     connect(quitBitBtn, &QPushButton::clicked, this, &QDialog::reject);
     connect(DBGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { DBGrid1CellClick(row); });
-    connect(DBGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (m_filling)
-            return;
-        // Handled once the grid has finished with the cell, since the
-        // handler fills the grid again.
-        const int row = item->row(), column = item->column();
-        const QString text = item->text();
-        QMetaObject::invokeMethod(this, [this, row, column, text] { DBGrid1CellEdited(row, column, text); }, Qt::QueuedConnection);
-    });
+    onCellEdited(DBGrid1, this, &m_filling, [this](int row, int column, const QString& text) { DBGrid1CellEdited(row, column, text); });
 }
 
 void TcodeTableForm::showEvent(QShowEvent* e)

@@ -1,6 +1,7 @@
 #include "masterdata/ui/cgridlists.h"
 
 #include "core/grobals.h"
+#include "masterdata/ui/cgrid_cells.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 
@@ -19,8 +20,6 @@
 #include <QVBoxLayout>
 
 namespace {
-QString csvFilter() { return QStringLiteral("csv file (*.csv)"); }
-
 // A grid that tells whether a cell is being typed into.
 class GridTable : public QTableWidget {
 public:
@@ -87,15 +86,9 @@ TgridListForm::TgridListForm(TgrobalsForm& g, codes::GridConfig config, QWidget*
         connect(in_dataBitBtn, &QPushButton::clicked, this, &TgridListForm::in_dataBitBtnClick);
         connect(helpBitBtn, &QPushButton::clicked, this, &TgridListForm::helpBitBtnClick);
     }
-    // The grid's own signals are handled once it has finished with the cell,
-    // since the handlers fill the grid again.
-    connect(DBGrid1, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (m_filling)
-            return;
-        const int row = item->row(), column = item->column();
-        const QString text = item->text();
-        QMetaObject::invokeMethod(this, [this, row, column, text] { DBGrid1CellEdited(row, column, text); }, Qt::QueuedConnection);
-    });
+    // Handled once the grid has finished with the cell, since the handlers
+    // fill the grid again.
+    onCellEdited(DBGrid1, this, &m_filling, [this](int row, int column, const QString& text) { DBGrid1CellEdited(row, column, text); });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row) {
         if (m_filling || row < 0)
             return;
@@ -216,7 +209,7 @@ void TgridListForm::out_dataBitBtnClick()
     if (!stored)
         return;
     plat::FileRequest request;
-    request.filter = csvFilter();
+    request.filter = csvFileFilter();
     request.suggestedName = m_list.config().csvHeader + QStringLiteral(".csv");
     const QString path = plat::dialogs().saveFileName(request);
     if (path.isEmpty())
@@ -229,7 +222,7 @@ void TgridListForm::in_dataBitBtnClick()
     if (!m_list.canChange())
         return;
     plat::FileRequest request;
-    request.filter = csvFilter();
+    request.filter = csvFileFilter();
     const QString path = plat::dialogs().openFileName(request);
     if (path.isEmpty())
         return;
