@@ -1,0 +1,222 @@
+// The goods CSV file: export of every goods, import of the goods not yet stored.
+#include "masterdata/goods.h"
+
+#include "core/grobals.h"
+#include "core/money.h"
+#include "platform/csv.h"
+
+#include <QDebug>
+
+namespace goods {
+
+namespace {
+
+QVariant nullNumber() { return QVariant(QMetaType(QMetaType::Double)); }
+
+// Amounts kept to four decimals, as the editor stores them.
+bool isCurrency(const QString& column)
+{
+    static const QStringList c = {QStringLiteral("ck_inprice"), QStringLiteral("ck_show"), QStringLiteral("num2"),
+                                  QStringLiteral("pf_show")};
+    return c.contains(column);
+}
+
+bool isNumber(const QString& column)
+{
+    static const QStringList c = {
+        QStringLiteral("ck_inprice"),  QStringLiteral("jj_inprice"),       QStringLiteral("ck_show"),
+        QStringLiteral("jj_show"),     QStringLiteral("rate_show"),        QStringLiteral("rate_in"),
+        QStringLiteral("store_up"),    QStringLiteral("store_down"),       QStringLiteral("alarm_point"),
+        QStringLiteral("store_num"),   QStringLiteral("alarm_point_hight"), QStringLiteral("rate_jg"),
+        QStringLiteral("pf_show"),     QStringLiteral("num2"),             QStringLiteral("tax_rate_show")};
+    return c.contains(column);
+}
+
+QString fieldText(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
+        return money::numberText(v.toDouble());
+    return v.toString();
+}
+
+void logDbError(TgrobalsForm& g) { qWarning().noquote() << "database error on wzdm:" << g.db().lastError(); }
+
+}  // namespace
+
+const QStringList& csvColumns()
+{
+    static const QStringList c = {
+        QStringLiteral("code"),        QStringLiteral("name"),       QStringLiteral("type"),
+        QStringLiteral("short"),       QStringLiteral("shape"),      QStringLiteral("units"),
+        QStringLiteral("area"),        QStringLiteral("ck_inprice"), QStringLiteral("jj_inprice"),
+        QStringLiteral("ck_show"),     QStringLiteral("jj_show"),    QStringLiteral("rate_show"),
+        QStringLiteral("rate_in"),     QStringLiteral("store_up"),   QStringLiteral("store_down"),
+        QStringLiteral("alarm_point"), QStringLiteral("store_num"),  QStringLiteral("information"),
+        QStringLiteral("comment"),     QStringLiteral("txm_code"),   QStringLiteral("pz_code"),
+        QStringLiteral("trademark"),   QStringLiteral("drug"),       QStringLiteral("term"),
+        QStringLiteral("production"),  QStringLiteral("alarm_point_hight"), QStringLiteral("produce_ph"),
+        QStringLiteral("rate_jg"),     QStringLiteral("pf_show"),    QStringLiteral("hw_code"),
+        QStringLiteral("units2"),      QStringLiteral("num2"),       QStringLiteral("tax_rate_show"),
+    };
+    return c;
+}
+
+QString csvHeader()
+{
+    return QStringLiteral("商品代码,商品名称,商品类别,商品简称,商品规格,计量单位,商品产地,参考进价,进货均价,") +
+           QStringLiteral("参考售价,销售均价,销售折扣,进货税率,库存上限,库存下限,库存下限告警点,库存数量,") +
+           QStringLiteral("供货信息,用户注解,条形码,批准文号,商标,剂型,有效期,生产厂家,库存上限告警点,生产批号,") +
+           QStringLiteral("加工价格,批发价,货位,计量单位2,单位换算,销售税率");
+}
+
+const QStringList& csvCaptions()
+{
+    static const QStringList c = csvHeader().split(u',');
+    return c;
+}
+
+bool importsColumn(const QString& column)
+{
+    static const QStringList notImported = {QStringLiteral("jj_inprice"), QStringLiteral("jj_show"), QStringLiteral("store_up"),
+                                            QStringLiteral("store_down"), QStringLiteral("store_num")};
+    return csvColumns().contains(column) && !notImported.contains(column);
+}
+
+ExportResult exportCsv(TgrobalsForm& g, const QString& path)
+{
+    ExportResult r;
+    QList<QSqlRecord> records;
+    if (!g.db().select(QStringLiteral("select %1 from %2 order by code").arg(csvColumns().join(u','), g.db().tableSql(table())), {},
+                       &records)) {
+        logDbError(g);
+        r.outcome = ExportResult::DbError;
+        r.error = g.db().lastError();
+        return r;
+    }
+    if (records.isEmpty()) {
+        r.outcome = ExportResult::Empty;
+        return r;
+    }
+    QList<QStringList> rows;
+    rows.reserve(records.size());
+    for (const QSqlRecord& rec : records) {
+        QStringList values;
+        for (int i = 0; i < csvColumns().size(); ++i)
+            values << fieldText(rec.value(i));
+        rows << values;
+    }
+    if (!plat::writeCsv(path, csvCaptions(), rows, &r.error)) {
+        r.outcome = ExportResult::FileError;
+        return r;
+    }
+    r.rows = int(rows.size());
+    return r;
+}
+
+ImportResult importCsv(TgrobalsForm& g, const QString& path)
+{
+    ImportResult r;
+    plat::CsvTable file;
+    if (!plat::readCsv(path, &file, &r.error)) {
+        r.outcome = ImportResult::FileError;
+        return r;
+    }
+    // A spreadsheet may add empty cells after the last caption.
+    QStringList header = file.header;
+    while (!header.isEmpty() && header.last().trimmed().isEmpty())
+        header.removeLast();
+    if (!plat::csvHeaderMatches(header, csvCaptions())) {
+        r.outcome = ImportResult::WrongFormat;
+        return r;
+    }
+
+    QStringList columns;
+    for (const QString& c : csvColumns())
+        if (importsColumn(c))
+            columns << c;
+    QStringList marks;
+    for (int i = 0; i < columns.size(); ++i)
+        marks << QStringLiteral("?");
+    const QString insert =
+        QStringLiteral("insert into %1 (%2) values (%3)").arg(g.db().tableSql(table()), columns.join(u','), marks.join(u','));
+    const QString exists = QStringLiteral("select count(*) from %1 where code=?").arg(g.db().tableSql(table()));
+    const int width = int(csvColumns().size());
+
+    plat::Transaction tx(g.db());
+    if (!tx.ok()) {
+        logDbError(g);
+        r.outcome = ImportResult::DbError;
+        r.error = g.db().lastError();
+        return r;
+    }
+    for (QStringList values : file.rows) {
+        while (values.size() > width && values.last().trimmed().isEmpty())
+            values.removeLast();
+        const QString code = values.value(0).trimmed();
+        // A line of more values than captions is not a goods line of this file.
+        bool usable = !code.isEmpty() && values.size() <= width;
+        QVariantList binds;
+        for (int i = 0; usable && i < width; ++i) {
+            const QString column = csvColumns()[i];
+            if (!importsColumn(column))
+                continue;
+            const QString text = values.value(i);
+            if (i == 0) {
+                binds << code;
+            } else if (isNumber(column)) {
+                const QString t = text.trimmed();
+                if (t.isEmpty()) {
+                    binds << nullNumber();
+                } else if (TgrobalsForm::isfloat(t)) {
+                    const double v = t.toDouble();
+                    binds << (isCurrency(column) ? money::roundHalfEven(v, 4) : v);
+                } else {
+                    usable = false;
+                }
+            } else {
+                binds << text;
+            }
+        }
+        if (!usable) {
+            ++r.skipped;
+            r.skippedCodes << code;
+            continue;
+        }
+        QVariant n;
+        if (!g.db().scalar(exists, {code}, &n)) {
+            logDbError(g);
+            r.outcome = ImportResult::DbError;
+            r.error = g.db().lastError();
+            return r;
+        }
+        if (n.toInt() > 0) {  // a stored goods stays as it is
+            ++r.skipped;
+            r.skippedCodes << code;
+            continue;
+        }
+        if (!g.db().exec(insert, binds)) {
+            logDbError(g);
+            r.outcome = ImportResult::DbError;
+            r.error = g.db().lastError();
+            return r;  // rolled back: nothing of the file is stored
+        }
+        ++r.imported;
+    }
+    if (!tx.commit()) {
+        logDbError(g);
+        r.outcome = ImportResult::DbError;
+        r.error = g.db().lastError();
+        r.imported = 0;
+        return r;
+    }
+    return r;
+}
+
+QString importDoneText(const ImportResult& r)
+{
+    return QStringLiteral("数据导入完毕：导入%1条，跳过%2条").arg(r.imported).arg(r.skipped);
+}
+
+}  // namespace goods

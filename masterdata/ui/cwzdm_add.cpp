@@ -1,0 +1,172 @@
+#include "masterdata/ui/cwzdm_add.h"
+
+#include "core/grobals.h"
+
+#include <QComboBox>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+TWzdm_addform::TWzdm_addform(TgrobalsForm& g, QWidget* parent) : QDialog(parent), m_g(g), m_add(g)
+{
+    setWindowTitle(QStringLiteral("商品名称"));
+    auto* grid = new QGridLayout;
+    const QList<recedit::Field>& fields = goods::quickAddFields();
+    const int perColumn = (int(fields.size()) + 1) / 2;
+    QWidget* previous = nullptr;
+    for (int i = 0; i < fields.size(); ++i) {
+        const recedit::Field& f = fields[i];
+        QLineEdit* e;
+        QWidget* w;
+        if (!f.source.isEmpty()) {
+            auto* c = new QComboBox(this);
+            c->setEditable(true);
+            c->setInsertPolicy(QComboBox::NoInsert);
+            m_combos.insert(f.column, c);
+            c->installEventFilter(this);
+            connect(c, &QComboBox::textActivated, this, [this, col = f.column](const QString& t) {
+                if (!m_filling)
+                    typeInto(col, t);
+            });
+            e = c->lineEdit();
+            w = c;
+        } else {
+            e = new QLineEdit(this);
+            w = e;
+        }
+        e->installEventFilter(this);
+        m_edits.insert(f.column, e);
+        connect(e, &QLineEdit::textEdited, this, [this, col = f.column](const QString& t) { typeInto(col, t); });
+        QString label = f.label;
+        if (f.column == QLatin1String("code") || f.column == QLatin1String("name") || f.column == QLatin1String("type"))
+            label += QStringLiteral(" *");
+        const int row = i % perColumn, col = (i / perColumn) * 2;
+        grid->addWidget(new QLabel(label, this), row, col);
+        grid->addWidget(w, row, col + 1);
+        if (previous)
+            setTabOrder(previous, w);
+        previous = w;
+    }
+
+    all_numLabel = new QLabel(this);
+    const auto button = [this](const QString& text) {
+        auto* b = new QPushButton(text, this);
+        b->setAutoDefault(false);
+        return b;
+    };
+    okBitBtn = button(QStringLiteral("存盘"));
+    quitBitBtn = button(QStringLiteral("退出"));
+    cancelBitBtn = button(QStringLiteral("取消"));
+    auto* buttons = new QHBoxLayout;
+    buttons->addWidget(all_numLabel);
+    buttons->addStretch();
+    for (QPushButton* b : {okBitBtn, quitBitBtn, cancelBitBtn})
+        buttons->addWidget(b);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(grid);
+    layout->addWidget(new QLabel(QStringLiteral("注：每次修改数据时，必须存盘，* 表示该项必须填写"), this));
+    layout->addLayout(buttons);
+
+    connect(okBitBtn, &QPushButton::clicked, this, &TWzdm_addform::okBitBtnClick);
+    connect(quitBitBtn, &QPushButton::clicked, this, &TWzdm_addform::quitBitBtnClick);
+    connect(cancelBitBtn, &QPushButton::clicked, this, &TWzdm_addform::cancelBitBtnClick);
+}
+
+void TWzdm_addform::showEvent(QShowEvent* e)
+{
+    QDialog::showEvent(e);
+    FormActivate();
+}
+
+void TWzdm_addform::FormActivate()
+{
+    m_add.FormActivate();
+    refresh();
+    if (QLineEdit* e = edit(QStringLiteral("code")))
+        e->setFocus();
+}
+
+void TWzdm_addform::refresh()
+{
+    m_filling = true;
+    for (auto it = m_edits.constBegin(); it != m_edits.constEnd(); ++it) {
+        const QString text = m_add.box(it.key());
+        if (it.value()->text() != text)
+            it.value()->setText(text);
+    }
+    m_filling = false;
+    all_numLabel->setText(m_add.allNumText());
+}
+
+void TWzdm_addform::typeInto(const QString& column, const QString& text)
+{
+    m_add.setBox(column, text);
+    if (QLineEdit* e = edit(column); e && e->text() != text) {
+        m_filling = true;
+        e->setText(text);
+        m_filling = false;
+    }
+    if (column.toLower() == QLatin1String("type"))
+        wzdmlBoxChange(text);
+}
+
+void TWzdm_addform::wzdmlBoxChange(const QString& text)
+{
+    m_add.wzdmlBoxChange(text);
+    refresh();
+}
+
+void TWzdm_addform::fillDropDown(const QString& column, const QString& typed)
+{
+    QComboBox* c = m_combos.value(column);
+    if (!c)
+        return;
+    for (const recedit::Field& f : goods::quickAddFields()) {
+        if (f.column != column || f.source.isEmpty())
+            continue;
+        QStringList values;
+        m_g.select11(f.source.section(u'.', 0, 0), f.source.section(u'.', 1), &values);
+        // The category box offers the names that contain what is typed.
+        if (column == QLatin1String("type") && !typed.isEmpty())
+            values = values.filter(typed, Qt::CaseInsensitive);
+        m_filling = true;
+        c->clear();
+        c->addItems(values);
+        c->setCurrentIndex(-1);
+        c->setEditText(typed);
+        m_filling = false;
+    }
+}
+
+bool TWzdm_addform::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
+            // Enter moves on as Tab does.
+            focusNextChild();
+            return true;
+        }
+    }
+    if (e->type() == QEvent::FocusIn)
+        for (auto it = m_combos.constBegin(); it != m_combos.constEnd(); ++it)
+            if (it.value() == o)
+                fillDropDown(it.key(), it.value()->currentText());
+    return QDialog::eventFilter(o, e);
+}
+
+void TWzdm_addform::okBitBtnClick()
+{
+    if (m_add.okBitBtnClick())
+        accept();
+}
+
+void TWzdm_addform::quitBitBtnClick() { reject(); }
+
+void TWzdm_addform::cancelBitBtnClick() { reject(); }
