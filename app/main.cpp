@@ -3,6 +3,7 @@
 #include "core/ui/core_forms.h"
 #include "core/ui/csecu_sales.h"
 #include "masterdata/ui/cpartner_forms.h"
+#include "masterdata/ui/cunits_forms.h"
 #include "masterdata/ui/cwzdml.h"
 #include "masterdata/ui/cwzdmsel3.h"
 #include "purchasing/ui/cin_cx.h"
@@ -50,6 +51,7 @@ int main(int argc, char* argv[])
     registerCategoryForms(g);
     registerPickerForms(g);
     registerPartnerForms(g);
+    registerCodeForms(g);
     registerStockInPrintForms(g);
 
     int rc;
