@@ -4,6 +4,7 @@
 #include "core/ui/csecu_sales.h"
 #include "masterdata/ui/cpartner_forms.h"
 #include "masterdata/ui/cunits_forms.h"
+#include "masterdata/ui/cwzdm.h"
 #include "masterdata/ui/cwzdml.h"
 #include "masterdata/ui/cwzdmsel3.h"
 #include "purchasing/ui/cin_cx.h"
@@ -52,6 +53,7 @@ int main(int argc, char* argv[])
     registerPickerForms(g);
     registerPartnerForms(g);
     registerCodeForms(g);
+    registerGoodsForms(g);
     registerStockInPrintForms(g);
 
     int rc;
