@@ -1,0 +1,71 @@
+#pragma once
+// The line editor of a bill form ("编辑商品"), without a window: one line in
+// plain boxes, its goods looked up from the goods master or the goods picker,
+// its money computed as the operator types, and "存盘" writing the boxes into
+// the bill form's working table.
+//
+// The editor works on a target line.  Opened on a line of the bill, it edits
+// that line in place; after "增加" (or opened on no line) it adds a line,
+// and then refuses a goods that the bill already holds.
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+
+namespace billform {
+
+class BillForm;
+
+class LineEditor {
+public:
+    explicit LineEditor(BillForm& bill);
+
+    BillForm& bill() { return m_bill; }
+
+    // The boxes by the line column they show: wz_code, wz_name, wz_type,
+    // wz_unit, hw_code, wz_num, wz_price, wz_money, tax_rate, tax_money,
+    // all_money, remark.
+    static const QStringList& columns();
+    QString box(const QString& column) const { return m_boxes.value(column); }
+    // Sets a box without its reactions (the window calls the reaction).
+    void setBox(const QString& column, const QString& text) { m_boxes[column] = text; }
+
+    // The line the editor writes into (empty: a new line), and whether it
+    // adds (a goods already on the bill is refused).
+    QString target() const { return m_target; }
+    bool adding() const { return m_adding; }
+
+    // Opening: empty boxes, then the bill form's current line.
+    void FormActivate();
+    // Empties the boxes; numbers to "0".
+    void first();
+    // The goods code box changed: name, 规格, unit, location,
+    // price and tax rate of the goods master, when it knows the code.
+    void wz_codeEditChange();
+    // Quantity, price or tax rate changed: the money again; a text that is
+    // not a number is answered with "请输入数字" (false).
+    bool numberEditChange(const QString& column);
+    // The remark is longer than 30 GBK bytes: "备注不能超过30个字符或15个字".
+    bool remarkEditChange();
+    // "查找": the goods picker; the last goods chosen fills the boxes.
+    void seek_cxBitBtnClick();
+    // Money of the boxes: amount and tax to the cent, the total unrounded.
+    void cacu1();
+    // "存盘": the boxes into the target line (or a new line).  False when
+    // nothing was written.
+    bool okBitBtnClick();
+    // "增加": the next "存盘" adds a line.
+    void addBitBtnClick();
+    // "取消": empties the boxes.
+    void deleteBitBtnClick() { first(); }
+
+private:
+    bool inserttoin();
+
+    BillForm& m_bill;
+    QMap<QString, QString> m_boxes;
+    QString m_target;
+    bool m_adding = true;
+};
+
+}  // namespace billform

@@ -1,0 +1,26 @@
+#pragma once
+// "进仓单": the stock-in bill form.  Goods received from a supplier into one
+// warehouse; its save raises that warehouse's stock.  The bill form of
+// billform.h on the stock-in configuration.
+
+#include "purchasing/ui/billform.h"
+
+class TgrobalsForm;
+
+class TinForm : public TbillForm {
+    Q_OBJECT
+public:
+    explicit TinForm(TgrobalsForm& g, QWidget* parent = nullptr);
+
+    // What the line editor and the printouts use.
+    QString workTable() const { return bill().workTable(); }
+    void toin(const QString& number);
+    void daytoalldbfirst(const QDate& date);
+    void All_money11();
+    void in_refresh() { gridRefresh(); }
+    bool ok1();
+};
+
+// Registers "TinForm" (a new form for each opening) and its line editor
+// "Tin_inForm" (shown for the bill form passed as the argument "bill").
+void registerStockInForms(TgrobalsForm& g);
