@@ -219,6 +219,9 @@ void TbillForm::build()
         label(QStringLiteral("条形码扫描"), 3, 2);
         m_headerLayout->addWidget(txm_codeEdit, 3, 3, 1, 2);
     }
+    m_headerLayout->setColumnStretch(1, 1);
+    m_headerLayout->setColumnStretch(3, 2);
+    m_headerLayout->setColumnStretch(6, 1);
     outer->addWidget(Panel1);
 
     m_model = new BillLinesModel(*m_bill, this);
