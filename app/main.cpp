@@ -8,6 +8,7 @@
 #include "masterdata/ui/cwzdml.h"
 #include "masterdata/ui/cwzdmsel3.h"
 #include "purchasing/ui/cin_cx.h"
+#include "purchasing/ui/cin_store.h"
 #include "platform/dialogs.h"
 #include "platform/print/output.h"
 #include "platform/single_instance.h"
@@ -55,6 +56,7 @@ int main(int argc, char* argv[])
     registerCodeForms(g);
     registerGoodsForms(g);
     registerStockInPrintForms(g);
+    registerStockInForms(g);
 
     int rc;
     {
