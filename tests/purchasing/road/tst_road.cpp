@@ -1,0 +1,161 @@
+// The road from the login to a printed and found stock-in bill: log in, open
+// "进仓单" from the menu past the rights and the master-data gate, enter and
+// save a bill, print it, and find it with the stock-in query.
+#include "core/login.h"
+#include "core/menu.h"
+#include "masterdata/picker.h"
+#include "pdf_text.h"
+#include "platform/forms.h"
+#include "platform/print/output.h"
+#include "platform/ui/qtdialogs.h"
+#include "purchasing/stockin_query.h"
+#include "purchasing/ui/cin_cx.h"
+#include "purchasing/ui/cin_store.h"
+#include "testdb.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QTableView>
+#include <QtTest>
+
+namespace {
+
+QString g_saved;      // the number the bill was stored under
+QString g_failure;    // what went wrong inside the form
+int g_formsShown = 0;
+
+int column(TinForm& f, const QString& name)
+{
+    const QList<billform::GridColumn>& c = f.bill().config().columns;
+    for (int i = 0; i < c.size(); ++i)
+        if (c[i].column == name)
+            return i;
+    return -1;
+}
+
+// The operator at the stock-in bill form.
+int operate(QDialog* dialog)
+{
+    auto* f = qobject_cast<TinForm*>(dialog);
+    if (!f)
+        return 0;
+    ++g_formsShown;
+    f->FormActivate();
+    f->departmentBox->setEditText(QStringLiteral("采购部"));
+    f->name1Box->setEditText(QStringLiteral("张三"));
+    f->storeBox->setEditText(QStringLiteral("总仓"));
+    {
+        plat::FormStandIn suppliers(QStringLiteral("TgfdmselForm"), [](const QVariantMap&) {
+            picker::writeHandBack({QStringLiteral("C00001")});
+            return 1;
+        });
+        f->selegfdmBitBtnClick();
+    }
+    {
+        plat::FormStandIn goods(QStringLiteral("TwzdmselForm3"), [](const QVariantMap&) {
+            picker::writeHandBack({QStringLiteral("G1"), QStringLiteral("G2")});
+            return 1;
+        });
+        f->DBGrid1DblClick();
+    }
+    auto* m = f->linesModel();
+    if (m->rowCount() != 2) {
+        g_failure = QStringLiteral("lines: %1").arg(m->rowCount());
+        return 0;
+    }
+    m->setData(m->index(0, column(*f, QStringLiteral("wz_num"))), QStringLiteral("10"));
+    m->setData(m->index(1, column(*f, QStringLiteral("wz_num"))), QStringLiteral("4"));
+    g_saved = f->CodeEdit->text();
+    f->okBitBtnClick();
+    return 1;
+}
+
+void masterData(TestDb& t)
+{
+    const QStringList rows = {
+        QStringLiteral("insert into units (units) values ('个')"),
+        QStringLiteral("insert into color (color) values ('红')"),
+        QStringLiteral("insert into mycompany (unitname) values ('样本公司')"),
+        QStringLiteral("insert into department (department, short) values ('采购部', 'cg')"),
+        QStringLiteral("insert into region (region) values ('华南')"),
+        QStringLiteral("insert into ck (storename, storeplace) values ('总仓', '一楼')"),
+        QStringLiteral("insert into wzdml (code, name, short, unit) values ('C00001', '五金', 'WJ', '个')"),
+        QStringLiteral("insert into wzdm (code, name, shape, units, type, ck_inprice, rate_in) values "
+                       "('G1', '螺丝', 'M6', '个', '五金', 2.5, 17), ('G2', '螺母', 'M6', '个', '五金', 1.25, 0)"),
+        QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华南五金')"),
+        QStringLiteral("insert into xfdm (code, unitname) values ('C00001', '北方商贸')"),
+        QStringLiteral("insert into name (name, code, department, empowers) values ('张三', '001', '采购部', '是')"),
+        QStringLiteral("insert into sfk (sfk_name, bank_name) values ('现金', '现金—人民币')"),
+        QStringLiteral("insert into rmb (name1, rate1, yes1) values ('人民币', 1, '是')"),
+    };
+    for (const QString& sql : rows)
+        QVERIFY2(t.exec(sql), qPrintable(sql));
+}
+
+}  // namespace
+
+class TestRoad : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fromTheLoginToAFoundBill()
+    {
+        TestDb t(false);
+        TESTDB_VERIFY(t);
+        TgrobalsForm& g = t.g();
+        // Log in as the superuser on a fresh database.
+        const DatabaseStart start = login::startup(t.dm(), g);
+        QVERIFY2(start.ok(), qPrintable(start.error));
+        login::Session session;
+        QCOMPARE(session.ok1(g, QStringLiteral("系统默认"), QStringLiteral("超级用户"), QString()), login::Outcome::Success);
+        masterData(t);
+
+        registerStockInForms(g);
+        registerStockInPrintForms(g);
+        plat::setModalRunner(&operate);
+        const menu::Opened opened = menu::open(g, QStringLiteral("in1"));
+        plat::setModalRunner(nullptr);
+        QCOMPARE(opened, menu::Opened::Shown);
+        QCOMPARE(g_formsShown, 1);
+        QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+
+        // What was entered is stored, and the stock rose.
+        QVERIFY(g_saved.startsWith(QStringLiteral("CG-")));
+        QCOMPARE(t.scalar(QStringLiteral("select gfdm from in_name where code=?"), {g_saved}).toString(), QStringLiteral("C00001"));
+        QCOMPARE(t.scalar(QStringLiteral("select input_name from in_name where code=?"), {g_saved}).toString(), QStringLiteral("超级用户"));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all where code=?"), {g_saved}).toInt(), 2);
+        // 10 x 2.5 + 17% tax = 29.25; 4 x 1.25 = 5.
+        QCOMPARE(t.scalar(QStringLiteral("select all_money from in_name where code=?"), {g_saved}).toDouble(), 34.25);
+        QCOMPARE(t.scalar(QStringLiteral("select num from kc_name_all where code1='G1' and store='总仓'")).toDouble(), 10.0);
+        QCOMPARE(t.scalar(QStringLiteral("select num from kc_name_all where code1='G2' and store='总仓'")).toDouble(), 4.0);
+
+        // The stored bill prints: its number, lines and amount in capitals.
+        plat::print::RecordingPrintOutput out;
+        {
+            plat::print::PrintOutputScope scope(&out);
+            QVERIFY(plat::forms().showModal(QStringLiteral("TinprintForm"), {{QStringLiteral("code"), g_saved}}).has_value());
+        }
+        QCOMPARE(out.jobs().size(), 1);
+        const pdftext::Pdf pdf = pdftext::read(out.last().doc, QDir(QStringLiteral(JXC_TEST_OUTPUT)).filePath(QStringLiteral("road_bill.pdf")));
+        QVERIFY2(pdf.failure.isEmpty(), qPrintable(pdf.failure));
+        for (const QString& s : {g_saved, QStringLiteral("螺丝"), QStringLiteral("螺母"), QStringLiteral("叁拾肆元贰角伍分")})
+            QVERIFY2(pdf.text.contains(s), qPrintable(s + QStringLiteral(" not in ") + pdf.text.left(400)));
+
+        // The stock-in query finds it.
+        WorkTable list(g, QStringLiteral("in_cx"));
+        stockin_query::Criteria c;
+        c.from = QDate::currentDate();
+        c.to = QDate::currentDate();
+        int count = 0;
+        QVERIFY(stockin_query::query_in_cx1(g, list.name(), c, &count));
+        QCOMPARE(count, 1);
+        QList<QSqlRecord> rows;
+        QVERIFY(stockin_query::listRows(g, list.name(), &rows));
+        QCOMPARE(rows.first().value(QStringLiteral("code")).toString(), g_saved);
+        QCOMPARE(rows.first().value(QStringLiteral("gfmc")).toString(), QStringLiteral("华南五金"));
+        plat::forms().remove(QStringLiteral("TinForm"));
+    }
+};
+
+QTEST_MAIN(TestRoad)
+#include "tst_road.moc"
