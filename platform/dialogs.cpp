@@ -1,5 +1,9 @@
 #include "platform/dialogs.h"
 
+#include "platform/workdir.h"
+
+#include <QFileInfo>
+
 #include <cstdio>
 
 namespace plat {
@@ -32,6 +36,28 @@ void setDialogs(Dialogs* d) { g_current = d; }
 Button messageBox(const QString& text, const QString& caption, Buttons buttons, Icon icon)
 {
     return dialogs().message({text, caption, buttons, icon});
+}
+
+QString askCsvSaveFile(const QString& caption, const QString& suggestedName)
+{
+    FileRequest request;
+    request.caption = caption;
+    request.directory = workDir();
+    request.filter = QStringLiteral("csv file (*.csv)");
+    request.suggestedName = suggestedName;
+    QString path = dialogs().saveFileName(request);
+    if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
+        path += QStringLiteral(".csv");
+    return path;
+}
+
+QString askCsvOpenFile(const QString& caption)
+{
+    FileRequest request;
+    request.caption = caption;
+    request.directory = workDir();
+    request.filter = QStringLiteral("csv file (*.csv)");
+    return dialogs().openFileName(request);
 }
 
 bool confirm(const QString& text, const QString& caption)

@@ -51,6 +51,12 @@ public:
 Dialogs& dialogs();
 void setDialogs(Dialogs* dialogs);
 
+// The file dialogs of CSV export and import: they start in the working
+// folder with the filter "csv file (*.csv)"; a name typed without extension
+// gets ".csv".  Empty when the operator cancelled.
+QString askCsvSaveFile(const QString& caption, const QString& suggestedName = QString());
+QString askCsvOpenFile(const QString& caption);
+
 // Shorthands.
 Button messageBox(const QString& text, const QString& caption = QString(), Buttons buttons = Ok, Icon icon = Icon::None);
 bool confirm(const QString& text, const QString& caption);  // OK/Cancel, true on OK

@@ -261,8 +261,6 @@ ImportResult importLines(TgrobalsForm& g, const QString& workTable, const QStrin
 
 namespace {
 
-QString csvFilter() { return QStringLiteral("csv file (*.csv)"); }
-
 QString fileErrorText(const QString& detail) { return QStringLiteral("文件读写出错: ") + detail; }
 
 }  // namespace
@@ -277,15 +275,9 @@ bool out_dataBitBtnClick(TgrobalsForm& g, const QString& workTable)
     }
     if (rows.toInt() == 0)
         return false;
-    plat::FileRequest request;
-    request.caption = QStringLiteral("导出数据");
-    request.directory = TgrobalsForm::getdir();
-    request.filter = csvFilter();
-    QString path = plat::dialogs().saveFileName(request);
+    const QString path = plat::askCsvSaveFile(QStringLiteral("导出数据"));
     if (path.isEmpty())
         return false;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
     const ExportResult r = exportLines(g, workTable, path);
     switch (r.outcome) {
     case ExportResult::Written:
@@ -325,11 +317,7 @@ bool in_dataBitBtnClick(TgrobalsForm& g, const QString& workTable, const QString
     if (!plat::confirm(QStringLiteral("确定要导入数据吗?"), msg::hintCaption()))
         return false;
     plat::messageBox(QStringLiteral("提示：导入数据后，请运行 系统维护-〉库存校验"));
-    plat::FileRequest request;
-    request.caption = QStringLiteral("导入数据");
-    request.directory = TgrobalsForm::getdir();
-    request.filter = csvFilter();
-    const QString path = plat::dialogs().openFileName(request);
+    const QString path = plat::askCsvOpenFile(QStringLiteral("导入数据"));
     if (path.isEmpty())
         return false;
     const ImportResult r = importLines(g, workTable, path, billNumber);

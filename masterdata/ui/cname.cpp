@@ -12,8 +12,6 @@
 
 namespace {
 
-QString csvFilter() { return QStringLiteral("csv file (*.csv)"); }
-
 }  // namespace
 
 TNameForm::TNameForm(TgrobalsForm& g, QWidget* parent)
@@ -101,16 +99,9 @@ void TNameForm::out_dataBitBtnClick()
     const std::optional<int> n = g.all_num(staff::table());
     if (!n || *n == 0)
         return;
-    plat::FileRequest request;
-    request.caption = QStringLiteral("导出数据");
-    request.directory = TgrobalsForm::getdir();
-    request.filter = csvFilter();
-    request.suggestedName = QStringLiteral("name.csv");
-    QString path = plat::dialogs().saveFileName(request);
+    const QString path = plat::askCsvSaveFile(QStringLiteral("导出数据"), QStringLiteral("name.csv"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
     const partner::ExportResult r = staff::exportCsv(g, path);
     switch (r.outcome) {
     case partner::ExportResult::Written:
@@ -131,11 +122,7 @@ void TNameForm::in_dataBitBtnClick()
 {
     if (!editor().canChange())
         return;
-    plat::FileRequest request;
-    request.caption = QStringLiteral("导入数据");
-    request.directory = TgrobalsForm::getdir();
-    request.filter = csvFilter();
-    const QString path = plat::dialogs().openFileName(request);
+    const QString path = plat::askCsvOpenFile(QStringLiteral("导入数据"));
     if (path.isEmpty())
         return;
     const partner::ImportResult r = staff::importCsv(editor().g(), path);

@@ -13,8 +13,6 @@
 
 namespace {
 
-QString csvFilter() { return QStringLiteral("csv file (*.csv)"); }
-
 }  // namespace
 
 TpartnerEditorForm::TpartnerEditorForm(TgrobalsForm& g, partner::Kind kind, QWidget* parent)
@@ -145,16 +143,9 @@ void TpartnerEditorForm::out_dataBitBtnClick()
     const std::optional<int> n = g.all_num(partner::table(m_kind));
     if (!n || *n == 0)
         return;
-    plat::FileRequest request;
-    request.caption = QStringLiteral("导出数据");
-    request.directory = TgrobalsForm::getdir();
-    request.filter = csvFilter();
-    request.suggestedName = partner::table(m_kind) + QStringLiteral(".csv");
-    QString path = plat::dialogs().saveFileName(request);
+    const QString path = plat::askCsvSaveFile(QStringLiteral("导出数据"), partner::table(m_kind) + QStringLiteral(".csv"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
     const partner::ExportResult r = partner::exportCsv(g, m_kind, path);
     switch (r.outcome) {
     case partner::ExportResult::Written:
@@ -175,11 +166,7 @@ void TpartnerEditorForm::in_dataBitBtnClick()
 {
     if (!editor().canChange())
         return;
-    plat::FileRequest request;
-    request.caption = QStringLiteral("导入数据");
-    request.directory = TgrobalsForm::getdir();
-    request.filter = csvFilter();
-    const QString path = plat::dialogs().openFileName(request);
+    const QString path = plat::askCsvOpenFile(QStringLiteral("导入数据"));
     if (path.isEmpty())
         return;
     const partner::ImportResult r = partner::importCsv(editor().g(), m_kind, path);

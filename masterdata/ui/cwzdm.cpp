@@ -30,8 +30,6 @@ const QStringList& starred()
     return s;
 }
 
-QString csvFilter() { return QStringLiteral("csv file (*.csv)"); }
-
 }  // namespace
 
 TWzdmform::TWzdmform(TgrobalsForm& g, QWidget* parent)
@@ -199,16 +197,9 @@ void TWzdmform::out_dataBitBtnClick()
     }
     if (*n == 0)
         return;
-    plat::FileRequest request;
-    request.caption = QStringLiteral("导出数据");
-    request.directory = TgrobalsForm::getdir();
-    request.filter = csvFilter();
-    request.suggestedName = QStringLiteral("wzdm.csv");
-    QString path = plat::dialogs().saveFileName(request);
+    const QString path = plat::askCsvSaveFile(QStringLiteral("导出数据"), QStringLiteral("wzdm.csv"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
     const goods::ExportResult r = goods::exportCsv(g, path);
     switch (r.outcome) {
     case goods::ExportResult::Written:
@@ -229,11 +220,7 @@ void TWzdmform::in_dataBitBtnClick()
 {
     if (!editor().canChange())
         return;
-    plat::FileRequest request;
-    request.caption = QStringLiteral("导入数据");
-    request.directory = TgrobalsForm::getdir();
-    request.filter = csvFilter();
-    const QString path = plat::dialogs().openFileName(request);
+    const QString path = plat::askCsvOpenFile(QStringLiteral("导入数据"));
     if (path.isEmpty())
         return;
     const goods::ImportResult r = goods::importCsv(editor().g(), path);

@@ -25,8 +25,6 @@ namespace {
 
 const QString kCaption = QStringLiteral("商品类别");
 
-QString csvFilter() { return QStringLiteral("csv file (*.csv)"); }
-
 }  // namespace
 
 TwzdmlForm::TwzdmlForm(TgrobalsForm& g, QWidget* parent)
@@ -304,16 +302,9 @@ void TwzdmlForm::out_dataBitBtnClick()
 {
     if (editor().count() == 0)
         return;
-    plat::FileRequest request;
-    request.caption = QStringLiteral("导出数据");
-    request.directory = TgrobalsForm::getdir();
-    request.filter = csvFilter();
-    request.suggestedName = QStringLiteral("wzdml.csv");
-    QString path = plat::dialogs().saveFileName(request);
+    const QString path = plat::askCsvSaveFile(QStringLiteral("导出数据"), QStringLiteral("wzdml.csv"));
     if (path.isEmpty())
         return;
-    if (QFileInfo(path).suffix().isEmpty())
-        path += QStringLiteral(".csv");
     const category::ExportResult r = category::exportCsv(editor().g(), path);
     switch (r.outcome) {
     case category::ExportResult::Written:
@@ -331,11 +322,7 @@ void TwzdmlForm::in_dataBitBtnClick()
 {
     if (!editor().canChange())
         return;
-    plat::FileRequest request;
-    request.caption = QStringLiteral("导入数据");
-    request.directory = TgrobalsForm::getdir();
-    request.filter = csvFilter();
-    const QString path = plat::dialogs().openFileName(request);
+    const QString path = plat::askCsvOpenFile(QStringLiteral("导入数据"));
     if (path.isEmpty())
         return;
     const category::ImportResult r = category::importCsv(editor().g(), path);
