@@ -287,19 +287,15 @@ void TBOMForm::out_dateBitBtnClick()
 {
     if (m_editor.linesWithCode().isEmpty())
         return;
-    plat::FileRequest request;
-    request.filter = csvFileFilter();
-    request.suggestedName = (m_editor.wzdmEdit.isEmpty() ? QStringLiteral("bom") : m_editor.wzdmEdit) + QStringLiteral(".csv");
-    const QString path = plat::dialogs().saveFileName(request);
+    const QString path = plat::askCsvSaveFile(QStringLiteral("导出数据"),
+                                              (m_editor.wzdmEdit.isEmpty() ? QStringLiteral("bom") : m_editor.wzdmEdit) + QStringLiteral(".csv"));
     if (!path.isEmpty())
         m_editor.exportCsv(path);
 }
 
 void TBOMForm::in_dataBitBtnClick()
 {
-    plat::FileRequest request;
-    request.filter = csvFileFilter();
-    const QString path = plat::dialogs().openFileName(request);
+    const QString path = plat::askCsvOpenFile(QStringLiteral("导入数据"));
     if (path.isEmpty())
         return;  // a cancelled dialog changes nothing
     m_editor.importCsv(path);

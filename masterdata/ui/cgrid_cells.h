@@ -21,6 +21,3 @@ inline void onCellEdited(QTableWidget* grid, QObject* context, const bool* filli
         QMetaObject::invokeMethod(context, [handler, row, column, text] { handler(row, column, text); }, Qt::QueuedConnection);
     });
 }
-
-// The file dialogs' filter of the CSV files.
-inline QString csvFileFilter() { return QStringLiteral("csv file (*.csv)"); }

@@ -208,10 +208,7 @@ void TgridListForm::out_dataBitBtnClick()
         stored = stored || !m_list.isNewRow(r);
     if (!stored)
         return;
-    plat::FileRequest request;
-    request.filter = csvFileFilter();
-    request.suggestedName = m_list.config().csvHeader + QStringLiteral(".csv");
-    const QString path = plat::dialogs().saveFileName(request);
+    const QString path = plat::askCsvSaveFile(QStringLiteral("导出数据"), m_list.config().csvHeader + QStringLiteral(".csv"));
     if (path.isEmpty())
         return;
     m_list.exportCsv(path);
@@ -221,9 +218,7 @@ void TgridListForm::in_dataBitBtnClick()
 {
     if (!m_list.canChange())
         return;
-    plat::FileRequest request;
-    request.filter = csvFileFilter();
-    const QString path = plat::dialogs().openFileName(request);
+    const QString path = plat::askCsvOpenFile(QStringLiteral("导入数据"));
     if (path.isEmpty())
         return;
     m_list.importCsv(path);
