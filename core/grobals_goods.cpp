@@ -28,7 +28,7 @@ namespace {
 // A number column of the row found: 0 when there is none or it holds nothing.
 double number(const Lookup& l, const QString& column) { return l.value(column).toDouble(); }
 
-// Name, specification and unit of a goods master row (empty for unknown goods).
+// Name, model and unit of a goods master row (empty for unknown goods).
 QStringList goodsTexts(const Lookup& l)
 {
     return {l.text(QStringLiteral("name")), l.text(QStringLiteral("shape")), l.text(QStringLiteral("units"))};
@@ -87,7 +87,7 @@ bool TgrobalsForm::seekwzdm_bom_in(const QString& table, const QString& key, con
 {
     if (db().columnSql(priceColumn).isEmpty())
         return fail(table, QStringLiteral("not a column name: %1").arg(priceColumn));
-    // Name, specification and unit of the goods' first bill-of-materials row.
+    // Name, model and unit of the goods' first bill-of-materials row.
     const Lookup b = seek11(QStringLiteral("bom"), QStringLiteral("wz_code"), goodsCode);
     if (b.failed())
         return false;

@@ -23,7 +23,7 @@ bool TgrobalsForm::inTransaction(const std::function<bool()>& work)
 bool TgrobalsForm::addStock(const QString& goodsCode, const QString& warehouse, double delta)
 {
     // One atomic add on the one row of the pair; a new row takes the goods'
-    // name, specification and unit (empty for goods the master lacks).
+    // name, model and unit (empty for goods the master lacks).
     static const QString sql = QStringLiteral(
         "insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) values (?, "
         "coalesce((select name from wzdm where code = ? limit 1), ''), "
@@ -54,7 +54,7 @@ bool TgrobalsForm::applyLines(const QString& lineTable, const QString& where, co
     // One statement for the whole bill: the quantities summed per goods (and
     // per warehouse column when the lines carry their own warehouses), each
     // added atomically to its one stock row; a new row takes the goods'
-    // name, specification and unit (empty for goods the master lacks).
+    // name, model and unit (empty for goods the master lacks).
     const QString storeExpr = storeSql.isEmpty() ? QStringLiteral("?") : QStringLiteral("g.store");
     const QString inner = storeSql.isEmpty()
                               ? QStringLiteral("select wz_code, sum(wz_num) as n from %1 where %2 and wz_code is not null and "

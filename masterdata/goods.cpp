@@ -47,7 +47,7 @@ recedit::Config editorConfig()
     c.keyColumn = QStringLiteral("code");
     c.rightsKey = QStringLiteral("wzdm");
     c.countCaption = QStringLiteral("产品目录总数：");
-    // Tab order of the goods editor.  The code, name, short, specification
+    // Tab order of the goods editor.  The code, name, short, model
     // and barcode of a stored goods cannot be changed.
     c.fields = {
         field("code", "商品代码", Field::Text, "", true),

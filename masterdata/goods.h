@@ -39,7 +39,7 @@ struct NumberBox {
 };
 
 // The checks of a goods before it is stored, in this order: name, category,
-// the number boxes, code, name + specification, barcode.  Repeats ignore
+// the number boxes, code, name + model, barcode.  Repeats ignore
 // letter case and leave out the goods being changed.
 QList<recedit::Check> checks(const QList<NumberBox>& numbers, const QString& codeRepeatMessage);
 
@@ -115,7 +115,7 @@ QString importDoneText(const ImportResult& r);
 
 // Columns the search form looks in.
 const QStringList& searchColumns();
-// Every goods whose code, name, category, short, specification, barcode or
+// Every goods whose code, name, category, short, model, barcode or
 // location contains the text (letter case ignored; "%", "_" and quotes match
 // themselves), in code order.  False when the statement failed.
 bool search(TgrobalsForm& g, const QString& text, QList<QSqlRecord>* rows);

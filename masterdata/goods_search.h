@@ -28,7 +28,7 @@ public:
     const recedit::Values& boxes() const { return m_boxes; }
     QString box(const QString& column) const { return m_boxes.value(column.toLower()); }
     void setBox(const QString& column, const QString& text) { m_boxes[column.toLower()] = text; }
-    // The code, name, short, specification, unit and barcode of a shown result.
+    // The code, name, short, model, unit and barcode of a shown result.
     bool locked(const QString& column) const;
     // "存盘" and "删除": the superuser and holders of "录入" on "wzdm".
     bool canChange() const { return m_canChange; }

@@ -62,7 +62,7 @@ enum class Load { Found, NotFound, Failed };
 
 // A stored bill as stored: its header (the supplier's name looked up by its
 // code, the stored total) and its stored lines in their order, with goods
-// name, specification and unit from the goods master.
+// name, model and unit from the goods master.
 Load loadStored(TgrobalsForm& g, const QString& number, BillHeader* header, QList<QSqlRecord>* lines);
 
 // Every line of a working table of the bill form, in the table's row order,

@@ -47,7 +47,7 @@ private Q_SLOTS:
         QVERIFY2(g.cacu_kc_name_all1(QStringLiteral("in_all"), QStringLiteral("B1"), QStringLiteral("总仓"), 1), qPrintable(g.lastError()));
         QCOMPARE(stock(t, QStringLiteral("A-00001"), QStringLiteral("总仓")), 7.0);
         QCOMPARE(stockRows(t, QStringLiteral("A-00001")), 1);
-        // The new row carries the goods' name, specification and unit.
+        // The new row carries the goods' name, model and unit.
         QCOMPARE(t.scalar(QStringLiteral("select wz_name || '/' || wz_type || '/' || wz_unit from kc_name_all where code1='A-00001'")).toString(),
                  QStringLiteral("螺丝/M6/个"));
         // A goods the master lacks still gets its row, with empty names.

@@ -95,7 +95,7 @@ private Q_SLOTS:
         QTest::newRow("discount") << ok + QStringList{"rate_show=x"} << "请输入正确的预定折扣";
         QTest::newRow("tax before discount") << ok + QStringList{"rate_show=x", "rate_in=y"} << "请输入正确的预定税率";
         QTest::newRow("code in lower case") << QStringList{"code=old-1", "name=新", "type=五金"} << "商品代码重复，请重新输入商品代码";
-        QTest::newRow("name and specification") << ok + QStringList{"name=旧", "shape=A"} << "商品名称+规格重复,请重新输入";
+        QTest::newRow("name and model") << ok + QStringList{"name=旧", "shape=A"} << "商品名称+规格重复,请重新输入";
         QTest::newRow("barcode") << ok + QStringList{"txm_code=tx9"} << "条形码重复，请输入正确的条形码";
     }
     void aFailedSaveHandsBackNothing()

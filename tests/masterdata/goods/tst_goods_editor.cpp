@@ -56,10 +56,10 @@ private Q_SLOTS:
         QTest::newRow("conversion may stay empty") << ok + QStringList{"num2="} << QStringList{};
         QTest::newRow("sales tax") << ok + QStringList{"tax_rate_show=七"} << QStringList{"请输入正确的销售税率"};
         QTest::newRow("code, other case") << QStringList{"code=a-1", "name=扳手", "type=五金"} << QStringList{"商品代码重复,请重新输入"};
-        // Two goods of that name and specification are stored already.
-        QTest::newRow("name and specification") << ok + QStringList{"name=螺丝", "shape=m6"}
+        // Two goods of that name and model are stored already.
+        QTest::newRow("name and model") << ok + QStringList{"name=螺丝", "shape=m6"}
                                                 << QStringList{"商品名称+规格重复,请重新输入"};
-        QTest::newRow("same name, other specification") << ok + QStringList{"name=螺丝", "shape=M8"} << QStringList{};
+        QTest::newRow("same name, other model") << ok + QStringList{"name=螺丝", "shape=M8"} << QStringList{};
         QTest::newRow("barcode, other case") << ok + QStringList{"txm_code=ab123"} << QStringList{"条形码重复，请输入正确的条形码"};
         QTest::newRow("everything at once")
             << QStringList{"code=A-1", "name=螺丝", "shape=M6", "txm_code=AB123", "rate_in=x"}
