@@ -139,7 +139,7 @@ bool CodeEditor::freeValue(const QString& column, const QString& value)
     plat::Db& db = m_g.db();
     QString sql = QStringLiteral("select count(*) from %1 where %2=?").arg(db.tableSql(m_editor.config().table), db.columnSql(column));
     QVariantList binds{value};
-    const bool adding = m_editor.adding() || m_editor.count() == 0;
+    const bool adding = m_editor.storesNew();
     if (!adding && !m_editor.currentKey().isEmpty()) {
         sql += QStringLiteral(" and %1<>?").arg(db.columnSql(nameColumn()));
         binds << m_editor.currentKey();

@@ -174,8 +174,8 @@ bool Editor::uniqueRepeat(const Check& c, const QString& self, bool* repeat)
 
 bool Editor::cansave1()
 {
-    const bool adding = m_adding || m_keys.isEmpty();
-    const QString self = adding ? QString() : currentKey();
+    const bool adding = storesNew();
+    const QString self = editedKey();
     bool ok = true;
     for (const Check& c : m_config.checks) {
         bool pass = true;
@@ -220,7 +220,7 @@ bool Editor::edittotable1()
     Values values = m_boxes;
     if (m_config.beforeStore)
         m_config.beforeStore(values);
-    const bool adding = m_adding || m_keys.isEmpty();
+    const bool adding = storesNew();
     QStringList cols, marks, sets;
     QVariantList binds;
     for (const Field& f : m_config.fields) {
@@ -246,7 +246,7 @@ bool Editor::edittotable1()
     // rules are tested again inside the transaction.
     if (ok && m_g.db().backend() == plat::Backend::Postgres)
         ok = m_g.db().exec(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"), {m_config.table});
-    const QString self = adding ? QString() : currentKey();
+    const QString self = editedKey();
     for (const Check& c : m_config.checks) {
         if (!ok || c.kind != Check::Unique)
             continue;

@@ -81,6 +81,10 @@ public:
     bool blank() const { return m_keys.isEmpty() && !m_adding; }
     int count() const { return int(m_keys.size()); }
     int position() const { return m_adding ? count() + 1 : (m_index >= 0 ? m_index + 1 : 0); }
+    // A save stores a new record: in add mode, or the first of an empty table.
+    bool storesNew() const { return m_adding || m_keys.isEmpty(); }
+    // The key of the stored record a save writes over (empty for a new one).
+    QString editedKey() const { return storesNew() ? QString() : currentKey(); }
     QString currentKey() const { return m_index >= 0 && m_index < m_keys.size() ? m_keys[m_index] : QString(); }
     const Values& boxes() const { return m_boxes; }
     QString box(const QString& column) const { return m_boxes.value(column.toLower()); }

@@ -46,7 +46,7 @@ void TNameForm::okBitBtnClick()
         return;
     // A new person (also the first of an empty table), or the person shown,
     // whose code and name may change.
-    const QString self = ed.adding() || ed.count() == 0 ? QString() : ed.currentKey();
+    const QString self = ed.editedKey();
     const recedit::Values boxes = ed.boxes();
     switch (staff::store(ed.g(), boxes, self)) {
     case staff::StoreOutcome::Saved:

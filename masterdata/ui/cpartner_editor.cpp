@@ -92,7 +92,7 @@ void TpartnerEditorForm::okBitBtnClick()
     if (!ed.canChange())
         return;
     // A new party (also the first of an empty table), or the party shown.
-    const QString self = ed.adding() || ed.count() == 0 ? QString() : ed.currentKey();
+    const QString self = ed.editedKey();
     const recedit::Values boxes = ed.boxes();
     if (!partner::ok1(ed.g(), m_kind, boxes, self))
         return;

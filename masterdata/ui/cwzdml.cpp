@@ -128,7 +128,7 @@ void TwzdmlForm::codeEditChange()
 {
     recedit::Editor& ed = editor();
     // Only a new category is ever stored; a stored one is only shown.
-    const bool adding = ed.adding() || ed.count() == 0;
+    const bool adding = ed.storesNew();
     const QString code = ed.box(QStringLiteral("code"));
     bool stored = false;
     if (!code.isEmpty()) {
@@ -205,7 +205,7 @@ void TwzdmlForm::proposeCode()
 void TwzdmlForm::okBitBtnClick()
 {
     recedit::Editor& ed = editor();
-    const bool adding = ed.adding() || ed.count() == 0;
+    const bool adding = ed.storesNew();
     // A stored category is never saved over.
     if (ed.canChange() && adding && ed.cansave1() && ed.edittotable1()) {
         ed.reload(ed.box(QStringLiteral("code")));
