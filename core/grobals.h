@@ -215,6 +215,10 @@ public:
     // the warehouse's stock.  Shows "代码..数量超出库存,不能存盘" for the first
     // goods that exceeds it and gives false.
     bool check_num(const QString& lineTable, const QString& warehouse);
+    // The same test without a message: false with the operator's message in
+    // *shortage when a goods exceeds the stock, false with *shortage empty
+    // when a statement failed (lastError()).
+    bool check_num(const QString& lineTable, const QString& warehouse, QString* shortage);
     // The stock-out setting: true when issuing bills must pass check_num
     // ("can_out" stored with anything but "Y"); false when they may exceed the
     // stock or nothing is set.  std::nullopt when the lookup failed.

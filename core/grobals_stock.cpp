@@ -104,13 +104,22 @@ bool TgrobalsForm::cacu_kc_name_all_chg(const QString& billCode, double sign)
 
 bool TgrobalsForm::check_num(const QString& lineTable, const QString& warehouse)
 {
+    QString shortage;
+    if (check_num(lineTable, warehouse, &shortage))
+        return true;
+    plat::messageBox(shortage.isEmpty() ? msg::dbError() : shortage);
+    return false;
+}
+
+bool TgrobalsForm::check_num(const QString& lineTable, const QString& warehouse, QString* shortage)
+{
+    shortage->clear();
     QString t;
     QStringList c;
     if (!names(lineTable, {}, &t, &c))
         return false;
     const auto dbFailure = [&] {
         fail(lineTable, db().lastError());
-        plat::messageBox(msg::dbError());
         return false;
     };
     // The bill's quantities per goods, in the order the goods first appear.
@@ -140,7 +149,7 @@ bool TgrobalsForm::check_num(const QString& lineTable, const QString& warehouse)
             return dbFailure();
         const double onHand = stock.isEmpty() ? 0.0 : stock.first().value(0).toDouble();
         if (wanted.value(key) > onHand) {
-            plat::messageBox(QStringLiteral("代码") + spelled.value(key) + QStringLiteral("数量超出库存,不能存盘"));
+            *shortage = QStringLiteral("代码") + spelled.value(key) + QStringLiteral("数量超出库存,不能存盘");
             return false;
         }
     }

@@ -15,6 +15,11 @@ LineMoney lineMoney(double quantity, double price, double taxRatePercent)
     return m;
 }
 
+double inclusiveMoney(double quantity, double price, double taxRatePercent)
+{
+    return money::roundHalfEven(quantity * price * (1 + taxRatePercent / 100.0), 2);
+}
+
 const Kind& stockIn()
 {
     static const Kind k = [] {
@@ -31,6 +36,59 @@ const Kind& stockIn()
                          QStringLiteral("remark"),   QStringLiteral("wz_money"),  QStringLiteral("tax_money"),
                          QStringLiteral("all_money")};
         k.stockSign = 1;
+        return k;
+    }();
+    return k;
+}
+
+const Kind& industrialStockIn()
+{
+    static const Kind k = [] {
+        Kind k = stockIn();
+        k.lineColumns << QStringLiteral("buy1_code");
+        return k;
+    }();
+    return k;
+}
+
+const Kind& purchaseOrder()
+{
+    static const Kind k = [] {
+        Kind k;
+        k.headerTable = QStringLiteral("buy1_name");
+        k.lineTable = QStringLiteral("buy1_all");
+        k.rightsKey = QStringLiteral("buy1");
+        k.word = QStringLiteral("采购订货单号");
+        k.headerColumns = {QStringLiteral("input_date"), QStringLiteral("name1"),   QStringLiteral("input_name"),
+                           QStringLiteral("gfdm"),       QStringLiteral("explain"), QStringLiteral("department"),
+                           QStringLiteral("all_money"),  QStringLiteral("jh_date"), QStringLiteral("status")};
+        k.headerTotalColumn = QStringLiteral("all_money");
+        k.lineColumns = {QStringLiteral("wz_code"),  QStringLiteral("wz_num"),   QStringLiteral("wz_price"),
+                         QStringLiteral("tax_rate"), QStringLiteral("remark"),   QStringLiteral("wz_money"),
+                         QStringLiteral("tax_money"), QStringLiteral("all_money")};
+        k.lineStore = false;
+        k.stockSign = 0;
+        return k;
+    }();
+    return k;
+}
+
+const Kind& purchaseReturn()
+{
+    static const Kind k = [] {
+        Kind k;
+        k.headerTable = QStringLiteral("togf_name");
+        k.lineTable = QStringLiteral("togf_all");
+        k.rightsKey = QStringLiteral("togf");
+        k.word = QStringLiteral("退货退款单号");
+        k.headerColumns = {QStringLiteral("input_date"), QStringLiteral("name1"),      QStringLiteral("input_name"),
+                           QStringLiteral("store"),      QStringLiteral("gfdm"),       QStringLiteral("explain"),
+                           QStringLiteral("department"), QStringLiteral("all_money"), QStringLiteral("in_code")};
+        k.headerTotalColumn = QStringLiteral("all_money");
+        k.lineColumns = {QStringLiteral("wz_code"), QStringLiteral("wz_num"), QStringLiteral("wz_price"),
+                         QStringLiteral("tax_rate"), QStringLiteral("remark"), QStringLiteral("wz_money")};
+        k.lineTotalColumn = QStringLiteral("wz_money");
+        k.stockSign = -1;
         return k;
     }();
     return k;
@@ -87,9 +145,29 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
         r.error = db.lastError();
         return r;
     }
+    if (bill.guard) {
+        QStringList problems;
+        if (!bill.guard(&problems)) {
+            r.refused = problems;
+            if (problems.isEmpty())
+                r.error = g.lastError().isEmpty() ? db.lastError() : g.lastError();
+            return r;
+        }
+    }
     QString number = bill.number;
     bool taken = false;
-    if (!numberTaken(db, header, number, &taken)) {
+    if (bill.replace) {
+        // The stored bill goes and this one takes its number.
+        if (kind.stockSign != 0) {
+            r.error = QStringLiteral("a bill that moves stock is never replaced");
+            return r;
+        }
+        if (!db.exec(QStringLiteral("delete from %1 where code=?").arg(lines), {number}) ||
+            !db.exec(QStringLiteral("delete from %1 where code=?").arg(header), {number})) {
+            r.error = db.lastError();
+            return r;
+        }
+    } else if (!numberTaken(db, header, number, &taken)) {
         r.error = db.lastError();
         return r;
     }
@@ -166,6 +244,10 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
     if (kind.stockSign != 0 && !stored.isEmpty() &&
         !g.cacu_kc_name_all1(kind.lineTable, number, bill.store, kind.stockSign)) {
         r.error = g.lastError();
+        return r;
+    }
+    if (bill.afterWrite && !bill.afterWrite(number)) {
+        r.error = g.lastError().isEmpty() ? db.lastError() : g.lastError();
         return r;
     }
     if (!tx.commit()) {

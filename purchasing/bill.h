@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantMap>
+#include <functional>
 
 class TgrobalsForm;
 
@@ -23,6 +24,9 @@ struct LineMoney {
     double all_money = 0;
 };
 LineMoney lineMoney(double quantity, double price, double taxRatePercent);
+// The money of a line priced with its tax: quantity x price x (1 + rate /
+// 100) to the cent, halves to the even cent (the purchase return's amount).
+double inclusiveMoney(double quantity, double price, double taxRatePercent);
 
 struct Kind {
     QString headerTable;          // "in_name"
@@ -42,6 +46,14 @@ struct Kind {
 
 // The stock-in bill 进仓单.
 const Kind& stockIn();
+// The industrial stock-in bill 工业进仓单: a stock-in bill whose lines also
+// name the purchase order they receive.
+const Kind& industrialStockIn();
+// The purchase order 采购订货单: no warehouse, no stock.
+const Kind& purchaseOrder();
+// The purchase return 进货退货退款单: lowers the warehouse's stock; its
+// lines' amount includes the tax.
+const Kind& purchaseReturn();
 
 struct Bill {
     QString number;
@@ -50,6 +62,15 @@ struct Bill {
     QString store;
     QVariantMap header;           // the other header columns
     QList<QVariantMap> lines;     // line columns; lines without goods or quantity are not stored
+    // The stored bill of this number is replaced (kinds that move no stock
+    // only): no new number is drawn.
+    bool replace = false;
+    // Runs inside the save's transaction before anything is written (after
+    // the kind's lock): false refuses the save, with the reasons for the
+    // operator in *problems (none: a statement failed).
+    std::function<bool(QStringList* problems)> guard;
+    // Runs inside the transaction after the stock: false undoes the save.
+    std::function<bool(const QString& number)> afterWrite;
 };
 
 struct Saved {
@@ -58,6 +79,7 @@ struct Saved {
     bool renumbered = false;      // the number was taken meanwhile: the next free one was used
     double total = 0;
     QString error;
+    QStringList refused;          // the guard's reasons when it refused the save
 };
 
 // Stores a new bill: header, lines and stock, all or nothing.  A number

@@ -441,7 +441,8 @@ void BillForm::departmentBoxChange()
 {
     if (!editable())
         return;
-    m_header.number = m_g.cac_codefirst(m_header.department, m_header.date);
+    const QString first = m_g.cac_codefirst(m_header.department, m_header.date);
+    m_header.number = first.isEmpty() ? first : m_config.numberPrefix + first;
 }
 
 bool BillForm::departmentBoxEnter(QStringList* items)
@@ -522,12 +523,30 @@ QString BillForm::appendNumber()
     return next;
 }
 
+bool BillForm::storedOnScreen() const
+{
+    return m_state == State::Stored && !m_loaded.isEmpty() && m_header.number.compare(m_loaded, Qt::CaseInsensitive) == 0;
+}
+
 bool BillForm::deleteBitBtn1Click()
 {
     if (!deleteBillEnabled())
         return false;
     if (!plat::confirm(msg::confirmDelete(), msg::hintCaption()))
         return false;
+    if (m_config.storedRewritable && kind().stockSign == 0 && storedOnScreen()) {
+        // A kind that moves no stock: the stored bill on screen goes, header
+        // and lines together.
+        plat::Db& db = m_g.db();
+        plat::Transaction tx(db);
+        if (!tx.ok() || !db.exec(QStringLiteral("delete from %1 where code=?").arg(db.tableSql(kind().lineTable)), {m_loaded}) ||
+            !db.exec(QStringLiteral("delete from %1 where code=?").arg(db.tableSql(kind().headerTable)), {m_loaded}) ||
+            !tx.commit()) {
+            m_g.error_db(kind().headerTable);
+            return dbFailed();
+        }
+        m_loaded.clear();
+    }
     // Only the bill on screen goes; what is stored stays.
     clearLines();
     editfirst();
@@ -544,7 +563,7 @@ bool BillForm::okBitBtnClick()
 {
     if (!okEnabled())
         return false;
-    const QString nothing = QStringLiteral("没有数据, 不能存盘");
+    const QString nothing = m_config.nothingToSave;
     if (!m_g.can_save(workTable())) {
         tell(nothing);
         return false;
@@ -565,6 +584,11 @@ bool BillForm::okBitBtnClick()
         return false;
     const QString asked = m_header.number;
     const bill::Saved s = ok1();
+    if (!s.ok && !s.refused.isEmpty()) {
+        for (const QString& problem : s.refused)
+            tell(problem);
+        return false;
+    }
     if (!s.ok)
         return dbFailed();
     if (s.renumbered)
@@ -584,6 +608,9 @@ bool BillForm::cansave1()
         bool pass = true;
         switch (c.kind) {
         case Check::NumberStored: {
+            // A bill that may be saved again passes under its own number.
+            if (m_config.storedRewritable && storedOnScreen())
+                break;
             const Lookup l = m_g.seek11(kind().headerTable, QStringLiteral("code"), number);
             if (l.failed())
                 return dbFailed();
@@ -674,6 +701,7 @@ bill::Saved BillForm::ok1()
         }
         b.lines.append(v);
     }
+    b.replace = m_config.storedRewritable && storedOnScreen();
     prepareBill(b);
     m_saved = bill::save(m_g, kind(), b);
     return m_saved;
@@ -692,7 +720,9 @@ void BillForm::afterSave()
         daytoalldbfirst(m_header.date);
         lastBitBtnClick();
     }
-    if (!m_header.department.isEmpty()) {
+    // A bill that may be saved again keeps its own number in the box, so
+    // that the next save or print does not copy it under a new number.
+    if (!m_config.storedRewritable && !m_header.department.isEmpty()) {
         QString next;
         if (m_g.codenext_table(kind().headerTable, m_header.department, m_header.date, &next))
             m_header.number = next;
@@ -916,11 +946,11 @@ bool BillForm::setCell(const QString& key, const QString& column, const QVariant
         v = v.toString().trimmed();
     if (!updateLine(key, {{c, v}}))
         return dbFailed();
-    if (c == u"wz_code" && !v.toString().isEmpty()) {
+    if (c == u"wz_code" && !v.toString().isEmpty() && m_config.codeLookup) {
         if (!lookupGoods(key, v.toString()))
             return dbFailed();
         // A blank line for the next goods.
-        if (blankLine().isEmpty() && !insertBlankLine())
+        if (m_config.blankAfterCode && blankLine().isEmpty() && !insertBlankLine())
             return dbFailed();
     }
     return All_money11();
@@ -933,6 +963,15 @@ bool BillForm::All_money11()
         return false;
     double sum = 0;
     for (const Line& l : ls) {
+        if (m_config.money == Config::Money::TaxIncluded) {
+            const double m = bill::inclusiveMoney(number(l.value(QStringLiteral("wz_num"))), number(l.value(QStringLiteral("wz_price"))),
+                                                  number(l.value(QStringLiteral("tax_rate"))));
+            sum += m;
+            const QVariant wm = l.value(QStringLiteral("wz_money"));
+            if ((wm.isNull() || wm.toDouble() != m) && !updateLine(l.value(kKey).toString(), {{QStringLiteral("wz_money"), m}}))
+                return false;
+            continue;
+        }
         const bill::LineMoney m = bill::lineMoney(number(l.value(QStringLiteral("wz_num"))), number(l.value(QStringLiteral("wz_price"))),
                                                   number(l.value(QStringLiteral("tax_rate"))));
         sum += m.all_money;
@@ -960,10 +999,13 @@ bool BillForm::writeGoods(const QString& key, const QString& goodsCode, bool bom
         const Lookup b = m_g.seek11(QStringLiteral("bom"), QStringLiteral("wz_code"), goodsCode);
         if (b.failed())
             return false;
-        return updateLine(key, {{QStringLiteral("wz_name"), text(b, QStringLiteral("wz_name"))},
-                                {QStringLiteral("wz_type"), text(b, QStringLiteral("wz_type"))},
-                                {QStringLiteral("wz_unit"), text(b, QStringLiteral("wz_unit"))},
-                                {QStringLiteral("wz_price"), number(b.value(m_config.bomPriceColumn))}});
+        QVariantMap v{{QStringLiteral("wz_name"), text(b, QStringLiteral("wz_name"))},
+                      {QStringLiteral("wz_type"), text(b, QStringLiteral("wz_type"))},
+                      {QStringLiteral("wz_unit"), text(b, QStringLiteral("wz_unit"))},
+                      {QStringLiteral("wz_price"), number(b.value(m_config.bomPriceColumn))}};
+        if (m_config.bomTaxRateZero)
+            v.insert(QStringLiteral("tax_rate"), 0.0);
+        return updateLine(key, v);
     }
     const Lookup g = m_g.seek11(kGoodsTable, QStringLiteral("code"), goodsCode);
     if (g.failed())
@@ -1022,9 +1064,9 @@ bool BillForm::fillFromPicker(const QString& pickerForm, bool bom)
     return added;
 }
 
-bool BillForm::DBGrid1DblClick() { return fillFromPicker(m_config.goodsPicker, false); }
+bool BillForm::DBGrid1DblClick() { return m_config.gridPicker && fillFromPicker(m_config.goodsPicker, false); }
 
-bool BillForm::in_bomBitBtnClick() { return fillFromPicker(m_config.bomPicker, true); }
+bool BillForm::in_bomBitBtnClick() { return !m_config.bomPicker.isEmpty() && fillFromPicker(m_config.bomPicker, true); }
 
 bool BillForm::txm_codeEditReturn(const QString& text)
 {
@@ -1065,7 +1107,7 @@ bool BillForm::txm_codeEditReturn(const QString& text)
 
 bool BillForm::addBitBtnClick()
 {
-    if (!editable() || !m_g.can_add1(workTable()))
+    if (!m_config.addGoods || !editable() || !m_g.can_add1(workTable()))
         return false;
     QString key;
     if (!insertLine({{QStringLiteral("code"), QStringLiteral("")}, {QStringLiteral("tax_rate"), 0.0}}, &key))
@@ -1206,12 +1248,20 @@ bool BillForm::printBill(const QString& printForm)
         tell(QStringLiteral("没有数据，不能打印"));
         return false;
     }
-    QString number = m_loaded;
-    if (okEnabled()) {
-        // Not stored yet: the full save first, the print only after it.
-        if (!okBitBtnClick())
+    // A stored bill prints as stored; a bill that is not stored is saved
+    // first, with all checks, and printed only when the save succeeded
+    // (or, for a kind that prints unsaved bills, as the screen shows it).
+    QString number = m_state == State::Stored ? m_loaded : QString();
+    if (okEnabled() && !storedOnScreen()) {
+        m_printing = true;
+        const bool saved = printSave();
+        m_printing = false;
+        if (saved)
+            number = m_saved.number;
+        else if (!m_config.printUnsaved)
             return false;
-        number = m_saved.number;
+        else
+            number.clear();
     }
     const Hooks& h = hooks(m_config.formClass);
     if (h.printBill)

@@ -64,6 +64,11 @@ struct PrintEntry {
 };
 
 struct Config {
+    // How a line's money is computed from quantity, price and tax rate:
+    // amount, tax and total apart (bill::lineMoney), or one amount that
+    // includes the tax (bill::inclusiveMoney, in wz_money).
+    enum class Money { TaxAdded, TaxIncluded };
+
     const bill::Kind* kind = nullptr;  // tables, rights key, stock sign, number word
     QString formClass;                 // "TinForm"
     QString caption;                   // "进仓单"
@@ -83,6 +88,13 @@ struct Config {
     QString emptyNumber;      // "进仓单号不能为空"
     QString notFound;         // "没有你要查找的进货单"
     QList<Check> checks;      // cansave1
+    QString nothingToSave = QStringLiteral("没有数据, 不能存盘");
+    // Put before the number a department change proposes ("gfdm").
+    QString numberPrefix;
+    // A stored bill that is not locked may be saved again under its own
+    // number ("存盘" replaces it); kinds that move no stock only.
+    bool storedRewritable = false;
+    Money money = Money::TaxAdded;
 
     QList<GridColumn> columns;
 
@@ -98,9 +110,15 @@ struct Config {
     QString goodsTaxRateColumn = QStringLiteral("rate_in");
     double scanQuantity = 1;
     bool barcode = true;
-    QString bomPicker = QStringLiteral("TbomselForm");
+    bool gridPicker = true;      // a double-click on the grid opens the goods picker
+    bool codeLookup = true;      // a goods code typed into the grid is looked up
+    bool blankAfterCode = true;  // ... and a blank line follows for the next goods
+    bool addGoods = true;        // "增加商品"
+    QString bomPicker = QStringLiteral("TbomselForm");  // empty: no BOM import
     QString bomPriceColumn = QStringLiteral("in_price");
+    bool bomTaxRateZero = false;  // BOM lines get tax rate 0
     bool storeWritesCk = true;  // a change of the warehouse box rewrites ck.txt
+    bool csv = true;            // "导出数据" and "导入数据"
 
     // Purchase orders offered by the order import: not yet shipped.
     QString orderHeaderTable = QStringLiteral("buy1_name");
@@ -114,7 +132,12 @@ struct Config {
     QString priceForm;        // "进货单价查询"
     QString priceRightsKey;   // its rights key
     QString helpForm = QStringLiteral("TremarksForm");
+    // The print menu; one entry is printed by "打印" directly.  With
+    // printButtons every entry is a button of its own.
     QList<PrintEntry> prints;
+    bool printButtons = false;
+    // A print whose save is refused still shows the bill on screen.
+    bool printUnsaved = false;
 };
 
 // The stock-in bill 进仓单.
@@ -346,6 +369,12 @@ protected:
     virtual void loadHeader(const QVariantMap& row);
     // Whether a stored bill shows read-only.
     virtual bool storedLocked(const QVariantMap& row);
+    // The save a print runs for a bill that is not stored.
+    virtual bool printSave() { return okBitBtnClick(); }
+    // True while a print's save runs.
+    bool printing() const { return m_printing; }
+    // The number box holds the number of the stored bill on screen.
+    bool storedOnScreen() const;
 
     // Shows a message box (a failed statement: the database message).
     void tell(const QString& text);
@@ -373,6 +402,7 @@ private:
     bool m_canEnter = false;
     bool m_priceLocked = false;
     bool m_lockedStored = true;  // the stored bill on screen is locked
+    bool m_printing = false;
     QString m_current;
     int m_nextKey = 1;
     bill::Saved m_saved;

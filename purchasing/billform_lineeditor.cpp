@@ -59,6 +59,10 @@ void LineEditor::FormActivate()
             m_boxes[c] = kNumbers.contains(c) ? money::numberText(v.toDouble()) : v.toString();
         }
         // The amount as the editor computes it; tax and total as stored.
+        if (m_bill.config().money == Config::Money::TaxIncluded) {
+            cacu1();
+            break;
+        }
         const double m = value(box(QStringLiteral("wz_num"))) * value(box(QStringLiteral("wz_price")));
         m_boxes[QStringLiteral("wz_money")] = money::numberText(money::roundHalfEven(m, 2));
         break;
@@ -125,6 +129,11 @@ void LineEditor::cacu1()
     const double q = value(box(QStringLiteral("wz_num")));
     const double p = value(box(QStringLiteral("wz_price")));
     const double r = value(box(QStringLiteral("tax_rate")));
+    if (m_bill.config().money == Config::Money::TaxIncluded) {
+        // One amount, the tax included, to the cent.
+        m_boxes[QStringLiteral("wz_money")] = money::numberText(bill::inclusiveMoney(q, p, r));
+        return;
+    }
     const double m = q * p;
     m_boxes[QStringLiteral("wz_money")] = money::numberText(money::roundHalfEven(m, 2));
     m_boxes[QStringLiteral("tax_money")] = money::numberText(money::roundHalfEven(m * r / 100, 2));

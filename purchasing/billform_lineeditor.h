@@ -49,7 +49,8 @@ public:
     bool remarkEditChange();
     // "查找": the goods picker; the last goods chosen fills the boxes.
     void seek_cxBitBtnClick();
-    // Money of the boxes: amount and tax to the cent, the total unrounded.
+    // Money of the boxes: amount and tax to the cent, the total unrounded;
+    // for a bill whose amounts include the tax, that one amount to the cent.
     void cacu1();
     // "存盘": the boxes into the target line (or a new line).  False when
     // nothing was written.

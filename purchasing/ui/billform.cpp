@@ -274,7 +274,24 @@ void TbillForm::build()
     for (const billform::PrintEntry& e : c.prints) {
         const QString form = e.form;
         PopupMenu1->addAction(e.caption, this, [this, form] { print(form); });
+        if (c.printButtons) {
+            // Each layout a button of its own, beside "打印".
+            QPushButton* b = button(e.caption, this);
+            row1->insertWidget(row1->indexOf(printBitBtn), b);
+            connect(b, &QPushButton::clicked, this, [this, form] { print(form); });
+            printButtons.append(b);
+        }
     }
+    // The buttons a kind does without.
+    addBitBtn->setVisible(c.addGoods);
+    writeBitBtn->setVisible(!c.lineEditor.isEmpty());
+    printBitBtn->setVisible(!c.printButtons && !c.prints.isEmpty());
+    seek_cxBitBtn->setVisible(!c.queryForm.isEmpty());
+    gfdm_priceBitBtn->setVisible(!c.priceForm.isEmpty());
+    helpBitBtn->setVisible(!c.helpForm.isEmpty());
+    out_dataBitBtn->setVisible(c.csv);
+    in_dataBitBtn->setVisible(c.csv);
+    in_bomBitBtn->setVisible(!c.bomPicker.isEmpty());
 
     auto* footer = new QHBoxLayout;
     signer = new QLabel(this);
@@ -497,6 +514,12 @@ void TbillForm::appendBitBtnClick()
 
 void TbillForm::printBitBtnClick()
 {
+    // One layout: printed at once.
+    const QList<billform::PrintEntry>& prints = m_bill->config().prints;
+    if (prints.size() == 1) {
+        print(prints.first().form);
+        return;
+    }
     PopupMenu1->popup(printBitBtn->mapToGlobal(QPoint(printBitBtn->width() / 2, printBitBtn->height() / 2)));
 }
 

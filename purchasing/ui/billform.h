@@ -99,6 +99,7 @@ public:
     QPushButton* in_dataBitBtn;
     QPushButton* in_bomBitBtn;
     QMenu* PopupMenu1;
+    QList<QPushButton*> printButtons;  // a kind whose layouts are buttons of their own
     // Footer.
     QLabel* signer;
     QLabel* operator_;

@@ -23,8 +23,16 @@ Tin_inForm::Tin_inForm(TbillForm& bill, QWidget* parent) : QDialog(parent), m_fo
     for (int i = 0; i < billform::LineEditor::columns().size(); ++i) {
         auto* e = new QLineEdit(this);
         m_boxes.append(e);
-        grid->addWidget(new QLabel(labels[i], this), i / 2, (i % 2) * 2);
+        auto* l = new QLabel(labels[i], this);
+        grid->addWidget(l, i / 2, (i % 2) * 2);
         grid->addWidget(e, i / 2, (i % 2) * 2 + 1);
+        // A bill whose amount includes the tax has no tax or total box.
+        const QString column = billform::LineEditor::columns()[i];
+        if (bill.bill().config().money == billform::Config::Money::TaxIncluded &&
+            (column == u"tax_money" || column == u"all_money")) {
+            l->hide();
+            e->hide();
+        }
     }
     wz_codeEdit = box(QStringLiteral("wz_code"));
     wz_nameEdit = box(QStringLiteral("wz_name"));
