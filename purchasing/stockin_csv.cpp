@@ -141,7 +141,7 @@ ExportResult exportLines(TgrobalsForm& g, const QString& workTable, const QStrin
     return r;
 }
 
-ImportResult importLines(TgrobalsForm& g, const QString& workTable, const QString& path, const QString& billNumber)
+ImportResult importLines(TgrobalsForm& g, const QString& workTable, const QString& path, const QString& billNumber, bool repeats)
 {
     ImportResult r;
     plat::Db& db = g.db();
@@ -179,7 +179,7 @@ ImportResult importLines(TgrobalsForm& g, const QString& workTable, const QStrin
         }
         Line l;
         l.code = values.value(Code).trimmed();
-        if (l.code.isEmpty() || taken.contains(l.code.toLower()))
+        if (l.code.isEmpty() || (!repeats && taken.contains(l.code.toLower())))
             continue;
         if (!number(values.value(Price), &l.price) || !number(values.value(Num), &l.num) ||
             !number(values.value(Rate), &l.rate)) {
@@ -305,22 +305,24 @@ QString skippedText(const ImportResult& r)
     return parts.join(u'\n');
 }
 
-bool in_dataBitBtnClick(TgrobalsForm& g, const QString& workTable, const QString& billNumber)
+bool in_dataBitBtnClick(TgrobalsForm& g, const QString& workTable, const QString& billNumber, const ImportOptions& options)
 {
-    const std::optional<int> goods = g.all_num(QStringLiteral("wzdm"));
-    if (!goods) {
-        plat::messageBox(msg::dbError());
-        return false;
+    if (options.ask) {
+        const std::optional<int> goods = g.all_num(QStringLiteral("wzdm"));
+        if (!goods) {
+            plat::messageBox(msg::dbError());
+            return false;
+        }
+        if (*goods == 0)
+            return false;
+        if (!plat::confirm(QStringLiteral("确定要导入数据吗?"), msg::hintCaption()))
+            return false;
+        plat::messageBox(QStringLiteral("提示：导入数据后，请运行 系统维护-〉库存校验"));
     }
-    if (*goods == 0)
-        return false;
-    if (!plat::confirm(QStringLiteral("确定要导入数据吗?"), msg::hintCaption()))
-        return false;
-    plat::messageBox(QStringLiteral("提示：导入数据后，请运行 系统维护-〉库存校验"));
     const QString path = plat::askCsvOpenFile(QStringLiteral("导入数据"));
     if (path.isEmpty())
         return false;
-    const ImportResult r = importLines(g, workTable, path, billNumber);
+    const ImportResult r = importLines(g, workTable, path, billNumber, options.repeats);
     switch (r.outcome) {
     case ImportResult::Imported:
         break;
@@ -337,7 +339,7 @@ bool in_dataBitBtnClick(TgrobalsForm& g, const QString& workTable, const QString
     const QString skipped = skippedText(r);
     if (!skipped.isEmpty())
         plat::messageBox(skipped, msg::hintCaption());
-    plat::messageBox(QStringLiteral("数据导入完毕，请运行 系统维护-〉库存校验"));
+    plat::messageBox(options.done);
     return true;
 }
 

@@ -52,7 +52,9 @@ struct ImportResult {
 // or tax rate is 0; the money of each line is computed afresh (bill::lineMoney).
 // Each line's code is the bill number given.  Anything but Imported leaves the
 // working table as it was.
-ImportResult importLines(TgrobalsForm& g, const QString& workTable, const QString& path, const QString& billNumber);
+// With repeats every line of a goods is taken, not only its first.
+ImportResult importLines(TgrobalsForm& g, const QString& workTable, const QString& path, const QString& billNumber,
+                         bool repeats = false);
 
 // ---- the bill form's buttons ---------------------------------------------------
 
@@ -68,7 +70,15 @@ bool out_dataBitBtnClick(TgrobalsForm& g, const QString& workTable);
 // file of another kind ("你导入的文件的格式不正确") change nothing.  Lines of
 // unknown goods or with bad numbers are named to the operator.  True when the
 // working table's lines were replaced: the form then shows them and its total.
-bool in_dataBitBtnClick(TgrobalsForm& g, const QString& workTable, const QString& billNumber);
+// How the button asks and answers.  The stock-in bill asks first; the
+// purchase order and the industrial stock-in import at once.
+struct ImportOptions {
+    bool ask = true;      // the confirmation and the stock-check hint first
+    bool repeats = false; // every line of a goods, not only its first
+    QString done = QStringLiteral("数据导入完毕，请运行 系统维护-〉库存校验");
+};
+bool in_dataBitBtnClick(TgrobalsForm& g, const QString& workTable, const QString& billNumber,
+                        const ImportOptions& options = ImportOptions());
 
 // The message naming the lines that were left out (empty when none were).
 QString skippedText(const ImportResult& r);
