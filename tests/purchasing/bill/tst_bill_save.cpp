@@ -150,6 +150,120 @@ private Q_SLOTS:
         QVERIFY(!t.db().inTransaction());
     }
 
+    void inclusiveMoney_data()
+    {
+        QTest::addColumn<double>("num");
+        QTest::addColumn<double>("price");
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("money");
+        QTest::newRow("to the cent") << 3.0 << 1.25 << 17.0 << 4.39;
+        QTest::newRow("no tax") << 4.0 << 2.5 << 0.0 << 10.0;
+        QTest::newRow("whole units stay") << 10.0 << 2.0 << 17.0 << 23.4;
+        QTest::newRow("half cent to even") << 1.0 << 0.125 << 0.0 << 0.12;
+        QTest::newRow("no quantity") << 0.0 << 9.0 << 17.0 << 0.0;
+    }
+    void inclusiveMoney()
+    {
+        QFETCH(double, num);
+        QFETCH(double, price);
+        QFETCH(double, rate);
+        QTEST(bill::inclusiveMoney(num, price, rate), "money");
+    }
+
+    // The guard runs inside the transaction: a refusal writes nothing and
+    // hands its reasons back; a failure after the stock undoes everything.
+    void aGuardOrALateFailureLeavesNothing_data()
+    {
+        QTest::addColumn<bool>("refuse");
+        QTest::newRow("guard refuses") << true;
+        QTest::newRow("after the stock") << false;
+    }
+    void aGuardOrALateFailureLeavesNothing()
+    {
+        QFETCH(bool, refuse);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values ('G1', '总仓', 5)")));
+        bill::Bill b = stockInBill(QStringLiteral("CG-2612140001"), {line(QStringLiteral("G1"), 3, 1, 0)});
+        bool inside = false;
+        if (refuse)
+            b.guard = [&](QStringList* problems) {
+                inside = t.db().inTransaction();
+                *problems << QStringLiteral("超过订单数");
+                return false;
+            };
+        else
+            b.afterWrite = [&](const QString& number) {
+                inside = t.db().inTransaction() && number == u"CG-2612140001";
+                return false;
+            };
+        const bill::Saved s = bill::save(t.g(), bill::stockIn(), b);
+        QVERIFY(!s.ok);
+        QVERIFY(inside);
+        QCOMPARE(s.refused, refuse ? QStringList{QStringLiteral("超过订单数")} : QStringList());
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_name")).toInt(), 0);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all")).toInt(), 0);
+        QCOMPARE(stock(t, QStringLiteral("G1")), 5.0);
+        QVERIFY(!t.db().inTransaction());
+    }
+
+    // An order saved again under its number replaces header and lines; a
+    // kind that moves stock is never replaced.
+    void replacingAStoredOrder()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        auto order = [](double num, const QString& status) {
+            bill::Bill b = stockInBill(QStringLiteral("CG-2612140001"), {line(QStringLiteral("G1"), num, 2, 0), line(QStringLiteral("G2"), 1, 1, 0)});
+            b.store.clear();
+            b.header.insert(QStringLiteral("status"), status);
+            b.header.insert(QStringLiteral("jh_date"), QDate(2026, 12, 20));
+            return b;
+        };
+        QVERIFY(bill::save(t.g(), bill::purchaseOrder(), order(3, QStringLiteral("未完成"))).ok);
+        bill::Bill again = order(5, QStringLiteral("已完成"));
+        again.lines.removeLast();
+        again.replace = true;
+        const bill::Saved s = bill::save(t.g(), bill::purchaseOrder(), again);
+        QVERIFY2(s.ok, qPrintable(s.error));
+        QCOMPARE(s.number, QStringLiteral("CG-2612140001"));
+        QVERIFY(!s.renumbered);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from buy1_name")).toInt(), 1);
+        QCOMPARE(t.scalar(QStringLiteral("select status from buy1_name")).toString(), QStringLiteral("已完成"));
+        QCOMPARE(t.scalar(QStringLiteral("select all_money from buy1_name")).toDouble(), 10.0);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from buy1_all")).toInt(), 1);
+        QCOMPARE(t.scalar(QStringLiteral("select wz_num from buy1_all")).toDouble(), 5.0);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all")).toInt(), 0);
+
+        QVERIFY(bill::save(t.g(), bill::stockIn(), stockInBill(QStringLiteral("CG-2612140001"), {line(QStringLiteral("G1"), 1, 1, 0)})).ok);
+        bill::Bill in = stockInBill(QStringLiteral("CG-2612140001"), {line(QStringLiteral("G1"), 9, 1, 0)});
+        in.replace = true;
+        QVERIFY(!bill::save(t.g(), bill::stockIn(), in).ok);
+        QCOMPARE(t.scalar(QStringLiteral("select wz_num from in_all")).toDouble(), 1.0);
+        QCOMPARE(stock(t, QStringLiteral("G1")), 1.0);
+    }
+
+    // A return lowers the stock of its warehouse; its total is the sum of
+    // its tax-inclusive amounts.
+    void aReturnLowersTheStock()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values ('G1', '总仓', 10)")));
+        bill::Bill b = stockInBill(QStringLiteral("gfdmCG-2612140001"), {});
+        b.header.remove(QStringLiteral("buy1_code"));
+        b.header.insert(QStringLiteral("in_code"), QStringLiteral("CG-2612010001"));
+        b.lines = {{{QStringLiteral("wz_code"), QStringLiteral("G1")}, {QStringLiteral("wz_num"), 4.0}, {QStringLiteral("wz_price"), 1.25},
+                    {QStringLiteral("tax_rate"), 17.0}, {QStringLiteral("remark"), QString()},
+                    {QStringLiteral("wz_money"), bill::inclusiveMoney(4, 1.25, 17)}}};
+        const bill::Saved s = bill::save(t.g(), bill::purchaseReturn(), b);
+        QVERIFY2(s.ok, qPrintable(s.error));
+        QCOMPARE(s.total, 5.85);
+        QCOMPARE(stock(t, QStringLiteral("G1")), 6.0);
+        QCOMPARE(t.scalar(QStringLiteral("select in_code from togf_name")).toString(), QStringLiteral("CG-2612010001"));
+        QCOMPARE(t.scalar(QStringLiteral("select store from togf_all")).toString(), QStringLiteral("总仓"));
+    }
+
     void severalWorkstationsAtOnce()
     {
         TestDb t;
