@@ -335,10 +335,15 @@ bool BillForm::tobill(QString number)
 bool BillForm::loadLines(const QString& number)
 {
     plat::Db& db = m_g.db();
+    // The stored columns of a line that the kind's line table has (a
+    // return's lines hold one amount, no tax or total).
+    QStringList cols = {QStringLiteral("code")};
+    for (const char* c : {"wz_code", "wz_num", "wz_price", "tax_rate", "remark", "wz_money", "tax_money", "all_money"})
+        if (kind().lineColumns.contains(QLatin1String(c)))
+            cols << QString::fromLatin1(c);
     QList<QSqlRecord> rows;
-    if (!db.select(QStringLiteral("select code,wz_code,wz_num,wz_price,tax_rate,remark,wz_money,tax_money,all_money from %1 "
-                                  "where code=? order by %2")
-                       .arg(db.tableSql(kind().lineTable), db.rowOrderColumn()),
+    if (!db.select(QStringLiteral("select %1 from %2 where code=? order by %3")
+                       .arg(cols.join(u','), db.tableSql(kind().lineTable), db.rowOrderColumn()),
                    {number}, &rows)) {
         m_g.error_db(kind().lineTable);
         return false;
