@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -226,8 +227,13 @@ bool Tbill_cxForm::eventFilter(QObject* watched, QEvent* event)
             statusBoxEnter();
     }
     // Entering or leaving a grid shows the lines of the list's current bill,
-    // as the kind says.
-    if (grid) {
+    // as the kind says.  The window losing or regaining activation (a
+    // message box, another window) moves the focus to no other control.
+    const auto focusMoved = [event] {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    };
+    if (grid && (type == QEvent::FocusIn || type == QEvent::FocusOut) && focusMoved()) {
         switch (m_kind.linesShown) {
         case LinesShown::OnEnteringEitherGrid:
             if (type == QEvent::FocusIn)

@@ -1,0 +1,417 @@
+// The purchase order query: the list by dates, status, handler and supplier,
+// each order's amount from its lines, an order's lines, the list's total, the
+// form's handlers, the printed list and failed statements.
+#include "pdf_text.h"
+#include "platform/forms.h"
+#include "platform/ui/qtdialogs.h"
+#include "purchasing/bill_query.h"
+#include "purchasing/ui/bill_cxprint.h"
+#include "purchasing/ui/cbuy1_cx.h"
+#include "purchasing/ui/cin_cx.h"
+#include "testdb.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace plat::print;
+
+namespace {
+
+struct StoredOrder {
+    const char* number;
+    QDate date;
+    const char* supplier;
+    const char* status;
+    const char* department;
+    const char* handler;
+    double headerTotal;
+    QList<double> lineTotals;  // all_money of each line (none: no lines)
+};
+
+// P1 and P2 on 1 March, P3 on 2 March, P4 on 28 February.  P1's header was
+// saved as 10 while its lines add up to 10.5; P2 has no lines.
+const QList<StoredOrder>& orders()
+{
+    static const QList<StoredOrder> o = {
+        {"P1", QDate(2026, 3, 1), "C00001", "未完成", "采购部", "张三", 10, {10, 0.5}},
+        {"P2", QDate(2026, 3, 1), "C00002", "已完成", "采购部", "李四", 7, {}},
+        {"P3", QDate(2026, 3, 2), "C00001", "已完成", "工程部", "王五", 3, {1, 2}},
+        {"P4", QDate(2026, 2, 28), "C00003", "未完成", "采购部", "张三", 4, {4}},
+    };
+    return o;
+}
+
+bool storeOrder(TestDb& t, const StoredOrder& o)
+{
+    const QString number = QString::fromUtf8(o.number);
+    if (!t.exec(QStringLiteral("insert into buy1_name (code, date1, gfdm, status, department, name1, all_money) values (?, ?, ?, ?, ?, ?, ?)"),
+                {number, o.date, QString::fromUtf8(o.supplier), QString::fromUtf8(o.status), QString::fromUtf8(o.department),
+                 QString::fromUtf8(o.handler), o.headerTotal}))
+        return false;
+    // The goods alternate; each line is one piece at its total, no tax.
+    for (int i = 0; i < o.lineTotals.size(); ++i) {
+        const double total = o.lineTotals[i];
+        if (!t.exec(QStringLiteral("insert into buy1_all (code, date1, wz_code, wz_num, wz_price, tax_rate, remark, wz_money, tax_money, all_money) "
+                                   "values (?, ?, ?, 1, ?, 0, ?, ?, 0, ?)"),
+                    {number, o.date, i % 2 ? QStringLiteral("G2") : QStringLiteral("G1"), total, QStringLiteral("备%1").arg(i + 1), total,
+                     total}))
+            return false;
+    }
+    return true;
+}
+
+bool fixture(TestDb& t)
+{
+    if (!t.exec(QStringLiteral("insert into wzdm (code, name, shape, units) values ('G1', '六角螺丝', 'M6', '个'), ('G2', '平垫圈', 'D8', '片')")) ||
+        !t.exec(QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华东五金有限公司'), ('C00002', '华南电子公司'), "
+                               "('C00003', '华东五金')")) ||
+        !t.exec(QStringLiteral("insert into department (department) values ('采购部'), ('工程部')")) ||
+        !t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")) ||
+        !t.exec(QStringLiteral("insert into name (name, department) values ('张三', '采购部'), ('李四', '采购部'), ('王五', '工程部')")) ||
+        !t.exec(QStringLiteral("insert into userunit (userunit) values ('本公司')")))
+        return false;
+    for (const StoredOrder& o : orders())
+        if (!storeOrder(t, o))
+            return false;
+    return true;
+}
+
+QStringList column(const QList<QSqlRecord>& rows, const QString& name)
+{
+    QStringList out;
+    for (const QSqlRecord& r : rows)
+        out << r.value(name).toString();
+    return out;
+}
+
+QStringList gridColumn(const QTableWidget* grid, int column)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        out << (grid->item(r, column) ? grid->item(r, column)->text() : QString());
+    return out;
+}
+
+QStringList captions(const QTableWidget* grid)
+{
+    QStringList out;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        out << grid->horizontalHeaderItem(c)->text();
+    return out;
+}
+
+QStringList items(const QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+QString problems(TestDb& t) { return t.dialogs().problems().join(u'\n'); }
+
+QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
+
+}  // namespace
+
+class TestBuy1Query : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void theListFollowsDatesAndFilters_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("status");  // "-": not ticked
+        QTest::addColumn<QString>("supplier");
+        QTest::addColumn<QString>("department");
+        QTest::addColumn<QString>("handler");
+        QTest::addColumn<QStringList>("expected");
+        const QDate feb28(2026, 2, 28), mar1(2026, 3, 1), mar2(2026, 3, 2);
+        const QString off = QStringLiteral("-");
+        QTest::newRow("one day") << mar1 << mar1 << off << off << off << QString() << QStringList{"P1", "P2"};
+        QTest::newRow("both days included") << feb28 << mar2 << off << off << off << QString() << QStringList{"P1", "P2", "P3", "P4"};
+        QTest::newRow("ticked but empty boxes") << feb28 << mar2 << QString() << QString() << QString() << QString()
+                                                << QStringList{"P1", "P2", "P3", "P4"};
+        QTest::newRow("status") << feb28 << mar2 << QStringLiteral("已完成") << off << off << QString() << QStringList{"P2", "P3"};
+        QTest::newRow("a status no order has") << feb28 << mar2 << QStringLiteral("已发货") << off << off << QString() << QStringList();
+        QTest::newRow("a part of a status") << feb28 << mar2 << QStringLiteral("完成") << off << off << QString() << QStringList();
+        QTest::newRow("supplier by its full name") << feb28 << mar2 << off << QStringLiteral("华东五金") << off << QString()
+                                                   << QStringList{"P4"};
+        QTest::newRow("supplier by a part of its name") << feb28 << mar2 << off << QStringLiteral("五金有限") << off << QString()
+                                                        << QStringList{"P1", "P3"};
+        // The department gives the handler list; it does not narrow by itself.
+        QTest::newRow("department without handler") << feb28 << mar2 << off << off << QStringLiteral("工程部") << QString()
+                                                     << QStringList{"P1", "P2", "P3", "P4"};
+        QTest::newRow("handler") << feb28 << mar2 << off << off << QStringLiteral("采购部") << QStringLiteral("张三")
+                                 << QStringList{"P1", "P4"};
+        QTest::newRow("all filters") << mar1 << mar2 << QStringLiteral("未完成") << QStringLiteral("华东五金有限公司")
+                                     << QStringLiteral("采购部") << QStringLiteral("张三") << QStringList{"P1"};
+        QTest::newRow("all filters, one off") << mar1 << mar2 << QStringLiteral("已完成") << QStringLiteral("华东五金有限公司")
+                                              << QStringLiteral("采购部") << QStringLiteral("张三") << QStringList();
+    }
+    void theListFollowsDatesAndFilters()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, status);
+        QFETCH(QString, supplier);
+        QFETCH(QString, department);
+        QFETCH(QString, handler);
+        QFETCH(QStringList, expected);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(fixture(t));
+        const bill_query::Kind& kind = bill_query::purchaseOrder();
+        WorkTable list(t.g(), kind.listTemplate);
+        QVERIFY(list.ok());
+        bill_query::Criteria c;
+        c.from = from;
+        c.to = to;
+        c.byStatus = status != u"-";
+        c.status = c.byStatus ? status : QStringLiteral("未完成");
+        c.bySupplier = supplier != u"-";
+        c.supplier = c.bySupplier ? supplier : QStringLiteral("华东五金有限公司");
+        c.byDepartment = department != u"-";
+        c.department = c.byDepartment ? department : QStringLiteral("工程部");
+        c.handler = c.byDepartment ? handler : QStringLiteral("王五");
+        // Orders store no warehouse: a warehouse filter changes nothing.
+        c.byStore = true;
+        c.store = QStringLiteral("总仓");
+        int count = -1;
+        QVERIFY(bill_query::query(t.g(), kind, list.name(), c, &count));
+        QCOMPARE(count, int(expected.size()));
+        QList<QSqlRecord> rows;
+        QVERIFY(bill_query::listRows(t.g(), list.name(), &rows));
+        QCOMPARE(column(rows, QStringLiteral("code")), expected);
+    }
+
+    void aListRowCarriesTheSumOfItsLines()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(fixture(t));
+        const bill_query::Kind& kind = bill_query::purchaseOrder();
+        WorkTable list(t.g(), kind.listTemplate);
+        bill_query::Criteria c;
+        c.from = QDate(2026, 2, 28);
+        c.to = QDate(2026, 3, 2);
+        int count = 0;
+        QVERIFY(bill_query::query(t.g(), kind, list.name(), c, &count));
+        QList<QSqlRecord> rows;
+        QVERIFY(bill_query::listRows(t.g(), list.name(), &rows));
+        QCOMPARE(rows.size(), 4);
+        // Lines of 10 and 0.5 under a header saved as 10; no lines: the header's 7.
+        QCOMPARE(rows[0].value(QStringLiteral("money1")).toDouble(), 10.5);
+        QCOMPARE(rows[1].value(QStringLiteral("money1")).toDouble(), 7.0);
+        QCOMPARE(rows[2].value(QStringLiteral("money1")).toDouble(), 3.0);
+        const QSqlRecord& r = rows.first();
+        QCOMPARE(plat::toDate(r.value(QStringLiteral("date1"))), QDate(2026, 3, 1));
+        QCOMPARE(r.value(QStringLiteral("gfmc")).toString(), QStringLiteral("华东五金有限公司"));
+        QCOMPARE(r.value(QStringLiteral("status")).toString(), QStringLiteral("未完成"));
+        QCOMPARE(r.value(QStringLiteral("department")).toString(), QStringLiteral("采购部"));
+        QCOMPARE(r.value(QStringLiteral("name1")).toString(), QStringLiteral("张三"));
+        QCOMPARE(r.value(QStringLiteral("store")).toString(), QString());
+        // The stored orders are not touched.
+        QCOMPARE(t.scalar(QStringLiteral("select all_money from buy1_name where code='P1'")).toDouble(), 10.0);
+    }
+
+    void theListTotalShowsCentsAndPrintsFourDecimals()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(fixture(t));
+        const QDate day(2026, 4, 1);
+        for (const StoredOrder& o : {StoredOrder{"Q1", day, "C00001", "未完成", "采购部", "张三", 1.004, {}},
+                                     StoredOrder{"Q2", day, "C00001", "未完成", "采购部", "张三", 2, {}},
+                                     StoredOrder{"Q3", day, "C00002", "未完成", "采购部", "李四", 0, {1, 2}}})
+            QVERIFY(storeOrder(t, o));
+        RecordingPrintOutput out;
+        PrintOutputScope scope(&out);
+        Tbuy1_cxForm f(t.g());
+        f.FormActivate();
+        f.DateTimePicker1->setDate(day);
+        f.DateTimePicker2->setDate(day);
+        f.findBitBtnClick();
+        QCOMPARE(gridColumn(f.DBGrid1, 1), (QStringList{"Q1", "Q2", "Q3"}));
+        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("6"));
+        f.printBitBtnClick();
+        QCOMPARE(out.jobs().size(), 1);
+        const pdftext::Pdf pdf = pdftext::read(out.last().doc, QDir(t.dir()).filePath(QStringLiteral("total.pdf")));
+        QVERIFY2(pdf.failure.isEmpty(), qPrintable(pdf.failure));
+        for (const QString& s : {QStringLiteral("订购金额合计:￥6.004元"), QStringLiteral("订购金额合计(大写):陆元整")})
+            QVERIFY2(pdf.text.contains(s), qPrintable(QStringLiteral("missing %1 in:\n%2").arg(s, pdf.text)));
+        QVERIFY2(t.dialogs().shown().isEmpty(), qPrintable(problems(t)));
+    }
+
+    void theFormListsShowsAndSums()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(fixture(t));
+        Tbuy1_cxForm f(t.g());
+        QCOMPARE(f.windowTitle(), QStringLiteral("采购单据查询"));
+        // No warehouse filter, no warehouse column, one total box.
+        QVERIFY(!f.storeBox && !f.ckCheckBox);
+        QVERIFY(f.All_MoneyEdit && !f.all_money1Edit && !f.all_numEdit);
+        QCOMPARE(captions(f.DBGrid1), (QStringList{"日期", "单号", "供应商", "金额", "订单状况", "部门", "经手人"}));
+        QCOMPARE(captions(f.DBGrid2), (QStringList{"商品代码", "商品名称", "商品规格", "计量单位", "数量", "价格", "金额", "税率", "税款",
+                                                   "小计", "备注", "单号"}));
+        f.FormActivate();
+        QVERIFY(f.listTable() != f.lineTable());
+        QCOMPARE(f.DateTimePicker2->date(), QDate::currentDate());
+
+        t.dialogs().expect(QStringLiteral("没有符合条件的数据"));
+        f.findBitBtnClick();
+        QCOMPARE(f.DBGrid1->rowCount(), 0);
+        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("0"));
+
+        f.DateTimePicker1->setDate(QDate(2026, 3, 1));
+        f.DateTimePicker2->setDate(QDate(2026, 3, 2));
+        f.findBitBtnClick();
+        QCOMPARE(gridColumn(f.DBGrid1, 1), (QStringList{"P1", "P2", "P3"}));
+        QCOMPARE(gridColumn(f.DBGrid1, 0).first(), QStringLiteral("2026-03-01"));
+        QCOMPARE(gridColumn(f.DBGrid1, 3), (QStringList{"10.5", "7", "3"}));
+        QCOMPARE(gridColumn(f.DBGrid1, 4), (QStringList{"未完成", "已完成", "已完成"}));
+        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("20.5"));
+
+        // A row's lines, named from the goods master; another row replaces them.
+        f.DBGrid1CellClick(0);
+        QCOMPARE(gridColumn(f.DBGrid2, 0), (QStringList{"G1", "G2"}));
+        QCOMPARE(gridColumn(f.DBGrid2, 1), (QStringList{"六角螺丝", "平垫圈"}));
+        QCOMPARE(gridColumn(f.DBGrid2, 9), (QStringList{"10", "0.5"}));
+        QCOMPARE(gridColumn(f.DBGrid2, 10), (QStringList{"备1", "备2"}));
+        QCOMPARE(gridColumn(f.DBGrid2, 11), (QStringList{"P1", "P1"}));
+        f.DBGrid1CellClick(1);  // no lines
+        QCOMPARE(f.DBGrid2->rowCount(), 0);
+        f.DBGrid1->setCurrentCell(2, 0);
+        f.DBGrid1Enter();
+        QCOMPARE(gridColumn(f.DBGrid2, 11), (QStringList{"P3", "P3"}));
+        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("20.5"));
+
+        // The status: the option values offered, the typed text kept, matched exactly.
+        f.statusBox->setEditText(QStringLiteral("已完成"));
+        f.statusBoxEnter();
+        QCOMPARE(items(f.statusBox), (QStringList{"未完成", "已发货", "已完成"}));
+        QCOMPARE(f.statusBox->currentText(), QStringLiteral("已完成"));
+        f.statusCheckBox->setChecked(true);
+        f.findBitBtnClick();
+        QCOMPARE(gridColumn(f.DBGrid1, 1), (QStringList{"P2", "P3"}));
+        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("10"));
+        t.dialogs().expect(QStringLiteral("没有符合条件的数据"));
+        f.statusBox->setEditText(QStringLiteral("作废"));
+        f.findBitBtnClick();
+        QCOMPARE(f.DBGrid1->rowCount(), 0);
+        f.statusCheckBox->setChecked(false);
+
+        // The handler of the chosen department.
+        f.departmentBoxEnter();
+        f.departmentBox->setCurrentText(QStringLiteral("采购部"));
+        f.name1BoxEnter();
+        QCOMPARE(items(f.name1Box), (QStringList{"张三", "李四"}));
+        f.name1Box->setCurrentText(QStringLiteral("李四"));
+        f.departmentCheckBox->setChecked(true);
+        f.findBitBtnClick();
+        QCOMPARE(gridColumn(f.DBGrid1, 1), QStringList{QStringLiteral("P2")});
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QCOMPARE(t.dialogs().shown().size(), 2);
+    }
+
+    void theListPrinted()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(fixture(t));
+        RecordingPrintOutput out;
+        PrintOutputScope scope(&out);
+        Tbuy1_cxForm f(t.g());
+        f.FormActivate();
+
+        t.dialogs().expect(QStringLiteral("没有数据，不能打印"));
+        f.printBitBtnClick();
+        QVERIFY(out.jobs().isEmpty());
+
+        f.DateTimePicker1->setDate(QDate(2026, 2, 28));
+        f.DateTimePicker2->setDate(QDate(2026, 3, 2));
+        f.gfmcEdit->setText(QStringLiteral("华东"));  // not ticked: printed, not applied
+        f.statusBox->setEditText(QStringLiteral("未完成"));
+        f.findBitBtnClick();
+        f.printBitBtnClick();
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QCOMPARE(out.jobs().size(), 1);
+        QCOMPARE(out.last().doc.name, QStringLiteral("采购订货单查询列表"));
+
+        const pdftext::Pdf pdf = pdftext::read(out.last().doc, QDir(t.dir()).filePath(QStringLiteral("list.pdf")));
+        QVERIFY2(pdf.failure.isEmpty(), qPrintable(pdf.failure));
+        QCOMPARE(pdf.pages, 1);
+        QVERIFY(pdftext::sameSize(pdf.pageMm, QSizeF(210, 297)));
+        // 10.5 + 7 + 3 + 4
+        const QStringList present = {"本公司采购订货单据查询列表", "查询日期：从2026-02-28", "到2026-03-02", "采购状况:未完成",
+                                     "进货单位：华东", "单据号进货单位金额日期采购状况经手人",
+                                     "P1华东五金有限公司10.52026-03-01未完成张三", "P2华南电子公司72026-03-01已完成李四",
+                                     "P4华东五金42026-02-28未完成张三", "订购金额合计:￥24.5元",
+                                     "订购金额合计(大写):贰拾肆元伍角", "打印日期：" + today(), "页码1"};
+        for (const QString& s : present)
+            QVERIFY2(pdf.text.contains(pdftext::squeezed(s)), qPrintable(QStringLiteral("missing %1 in:\n%2").arg(s, pdf.text)));
+        QVERIFY(!pdf.text.contains(QStringLiteral("储存仓库")));
+        renderPage(out.last().doc, 0, 96).save(QDir(QStringLiteral(JXC_TEST_OUTPUT)).filePath(QStringLiteral("buy1_cx_%1.png").arg(TestDb::backendName())));
+    }
+
+    void failedStatementsAreReported()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(fixture(t));
+        Tbuy1_cxForm f(t.g());
+        f.FormActivate();
+        f.DateTimePicker1->setDate(QDate(2026, 3, 1));
+        f.DateTimePicker2->setDate(QDate(2026, 3, 2));
+        f.findBitBtnClick();
+        QCOMPARE(f.DBGrid1->rowCount(), 3);
+        QVERIFY(t.exec(QStringLiteral("drop table buy1_all")));
+        // The lines cannot be read, nor the orders' amounts.
+        t.dialogs().expect(QStringLiteral("数据库出错,恢复原来数据库"));
+        f.DBGrid1CellClick(0);
+        QCOMPARE(f.DBGrid2->rowCount(), 0);
+        t.dialogs().expect(QStringLiteral("数据库出错,恢复原来数据库"));
+        f.findBitBtnClick();
+        QCOMPARE(f.DBGrid1->rowCount(), 0);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QCOMPARE(t.dialogs().shown().size(), 2);  // no "没有符合条件的数据"
+    }
+
+    void theRegistryOpensTheQueries_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("caption");
+        QTest::newRow("stock-in") << QStringLiteral("Tin_cxForm") << QStringLiteral("进仓单据查询");
+        QTest::newRow("purchase order") << QStringLiteral("Tbuy1_cxForm") << QStringLiteral("采购单据查询");
+        QTest::newRow("purchase return") << QStringLiteral("Ttogf_cxForm") << QStringLiteral("进货退款单据查询");
+    }
+    void theRegistryOpensTheQueries()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, caption);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        registerStockInPrintForms(t.g());
+        static QString shown;
+        shown.clear();
+        plat::setModalRunner([](QDialog* d) {
+            shown = QString::fromLatin1(d->metaObject()->className()) + u' ' + d->windowTitle();
+            return 0;
+        });
+        const std::optional<int> result = plat::forms().showModal(form);
+        plat::setModalRunner(nullptr);
+        QVERIFY(result.has_value());
+        QCOMPARE(shown, form + u' ' + caption);
+    }
+};
+
+QTEST_MAIN(TestBuy1Query)
+#include "tst_buy1_query.moc"

@@ -1,0 +1,344 @@
+// The purchase return query: the list by dates, supplier, warehouse and
+// handler, a return's lines (on a click, on moving to a row, on leaving the
+// list), the form without amounts, the printed list and failed statements.
+#include "core/grobals.h"
+#include "pdf_text.h"
+#include "purchasing/bill_query.h"
+#include "purchasing/ui/bill_cxprint.h"
+#include "purchasing/ui/ctogf_cx.h"
+#include "testdb.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace plat::print;
+
+namespace {
+
+struct StoredReturn {
+    const char* number;
+    QDate date;
+    const char* supplier;
+    const char* store;
+    const char* department;
+    const char* handler;
+};
+
+// R2 is stored before R1: the list is in number order all the same.
+const QList<StoredReturn>& returns()
+{
+    static const QList<StoredReturn> r = {
+        {"R2", QDate(2026, 3, 1), "C00001", "二号仓", "采购部", "李四"},
+        {"R1", QDate(2026, 3, 1), "C00001", "总仓", "采购部", "张三"},
+        {"R3", QDate(2026, 3, 2), "C00002", "总仓", "工程部", "王五"},
+        {"R4", QDate(2026, 2, 28), "C00003", "总仓", "采购部", "张三"},
+    };
+    return r;
+}
+
+bool addLine(TestDb& t, const QString& number, const QString& goods, double num, double price, double rate, double money,
+             const QString& remark)
+{
+    return t.exec(QStringLiteral("insert into togf_all (code, date1, wz_code, wz_num, wz_price, tax_rate, remark, store, wz_money, rate, all_money) "
+                                 "values (?, '2026-03-01', ?, ?, ?, ?, ?, '总仓', ?, 100, ?)"),
+                  {number, goods, num, price, rate, remark, money, money});
+}
+
+bool fixture(TestDb& t)
+{
+    if (!t.exec(QStringLiteral("insert into wzdm (code, name, shape, units) values ('G1', '六角螺丝', 'M6', '个'), ('G2', '平垫圈', 'D8', '片')")) ||
+        !t.exec(QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华东五金有限公司'), ('C00002', '华南电子公司'), "
+                               "('C00003', '华东五金')")) ||
+        !t.exec(QStringLiteral("insert into department (department) values ('采购部'), ('工程部')")) ||
+        !t.exec(QStringLiteral("insert into ck (storename) values ('总仓'), ('二号仓')")) ||
+        !t.exec(QStringLiteral("insert into name (name, department) values ('张三', '采购部'), ('李四', '采购部'), ('王五', '工程部')")) ||
+        !t.exec(QStringLiteral("insert into userunit (userunit) values ('本公司')")))
+        return false;
+    for (const StoredReturn& r : returns()) {
+        if (!t.exec(QStringLiteral("insert into togf_name (code, date1, gfdm, store, department, name1, all_money) values (?, ?, ?, ?, ?, ?, 99)"),
+                    {QString::fromUtf8(r.number), r.date, QString::fromUtf8(r.supplier), QString::fromUtf8(r.store),
+                     QString::fromUtf8(r.department), QString::fromUtf8(r.handler)}))
+            return false;
+    }
+    // 3 x 10 with 17% tax included: 35.1.
+    return addLine(t, QStringLiteral("R1"), QStringLiteral("G1"), 3, 10, 17, 35.1, QStringLiteral("破损")) &&
+           addLine(t, QStringLiteral("R1"), QStringLiteral("G2"), 1, 5, 0, 5, QString()) &&
+           addLine(t, QStringLiteral("R2"), QStringLiteral("G2"), 2, 5, 0, 10, QStringLiteral("多发"));
+}
+
+QStringList column(const QList<QSqlRecord>& rows, const QString& name)
+{
+    QStringList out;
+    for (const QSqlRecord& r : rows)
+        out << r.value(name).toString();
+    return out;
+}
+
+QStringList gridRow(const QTableWidget* grid, int row)
+{
+    QStringList out;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        out << (grid->item(row, c) ? grid->item(row, c)->text() : QString());
+    return out;
+}
+
+QStringList gridColumn(const QTableWidget* grid, int column)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        out << (grid->item(r, column) ? grid->item(r, column)->text() : QString());
+    return out;
+}
+
+QStringList captions(const QTableWidget* grid)
+{
+    QStringList out;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        out << grid->horizontalHeaderItem(c)->text();
+    return out;
+}
+
+QString problems(TestDb& t) { return t.dialogs().problems().join(u'\n'); }
+
+}  // namespace
+
+class TestTogfQuery : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void theListFollowsDatesAndFilters_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<QString>("supplier");  // "-": not ticked
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("department");
+        QTest::addColumn<QString>("handler");
+        QTest::addColumn<QStringList>("expected");
+        const QDate feb28(2026, 2, 28), mar1(2026, 3, 1), mar2(2026, 3, 2);
+        const QString off = QStringLiteral("-");
+        QTest::newRow("one day, in number order") << mar1 << mar1 << off << off << off << QString() << QStringList{"R1", "R2"};
+        QTest::newRow("both days included") << feb28 << mar2 << off << off << off << QString() << QStringList{"R1", "R2", "R3", "R4"};
+        QTest::newRow("ticked but empty boxes") << feb28 << mar2 << QString() << QString() << QString() << QString()
+                                                << QStringList{"R1", "R2", "R3", "R4"};
+        QTest::newRow("warehouse") << feb28 << mar2 << off << QStringLiteral("二号仓") << off << QString() << QStringList{"R2"};
+        QTest::newRow("another warehouse") << feb28 << mar2 << off << QStringLiteral("总仓") << off << QString()
+                                           << QStringList{"R1", "R3", "R4"};
+        QTest::newRow("supplier by its full name") << feb28 << mar2 << QStringLiteral("华东五金") << off << off << QString()
+                                                   << QStringList{"R4"};
+        QTest::newRow("supplier by a part of its name") << feb28 << mar2 << QStringLiteral("五金有限") << off << off << QString()
+                                                        << QStringList{"R1", "R2"};
+        // The department gives the handler list; it does not narrow by itself.
+        QTest::newRow("department without handler") << feb28 << mar2 << off << off << QStringLiteral("工程部") << QString()
+                                                     << QStringList{"R1", "R2", "R3", "R4"};
+        QTest::newRow("handler") << feb28 << mar2 << off << off << QStringLiteral("采购部") << QStringLiteral("张三")
+                                 << QStringList{"R1", "R4"};
+        QTest::newRow("supplier, warehouse and handler") << feb28 << mar2 << QStringLiteral("华东五金有限公司") << QStringLiteral("总仓")
+                                                         << QStringLiteral("采购部") << QStringLiteral("张三") << QStringList{"R1"};
+        QTest::newRow("supplier, warehouse and handler, one off")
+            << feb28 << mar2 << QStringLiteral("华东五金有限公司") << QStringLiteral("二号仓") << QStringLiteral("采购部")
+            << QStringLiteral("张三") << QStringList();
+    }
+    void theListFollowsDatesAndFilters()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(QString, supplier);
+        QFETCH(QString, store);
+        QFETCH(QString, department);
+        QFETCH(QString, handler);
+        QFETCH(QStringList, expected);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(fixture(t));
+        const bill_query::Kind& kind = bill_query::purchaseReturn();
+        WorkTable list(t.g(), kind.listTemplate);
+        QVERIFY(list.ok());
+        bill_query::Criteria c;
+        c.from = from;
+        c.to = to;
+        c.bySupplier = supplier != u"-";
+        c.supplier = c.bySupplier ? supplier : QStringLiteral("华东五金有限公司");
+        c.byStore = store != u"-";
+        c.store = c.byStore ? store : QStringLiteral("二号仓");
+        c.byDepartment = department != u"-";
+        c.department = c.byDepartment ? department : QStringLiteral("工程部");
+        c.handler = c.byDepartment ? handler : QStringLiteral("王五");
+        // Returns have no status: a status filter changes nothing.
+        c.byStatus = true;
+        c.status = QStringLiteral("已完成");
+        int count = -1;
+        QVERIFY(bill_query::query(t.g(), kind, list.name(), c, &count));
+        QCOMPARE(count, int(expected.size()));
+        QList<QSqlRecord> rows;
+        QVERIFY(bill_query::listRows(t.g(), list.name(), &rows));
+        QCOMPARE(column(rows, QStringLiteral("code")), expected);
+    }
+
+    void aListRowIsTheStoredHeaderWithoutAmount()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(fixture(t));
+        const bill_query::Kind& kind = bill_query::purchaseReturn();
+        WorkTable list(t.g(), kind.listTemplate);
+        WorkTable lines(t.g(), kind.lineTemplate);
+        bill_query::Criteria c;
+        c.from = c.to = QDate(2026, 3, 1);
+        int count = 0;
+        QVERIFY(bill_query::query(t.g(), kind, list.name(), c, &count));
+        QList<QSqlRecord> rows;
+        QVERIFY(bill_query::listRows(t.g(), list.name(), &rows));
+        QCOMPARE(rows.size(), 2);
+        for (const QSqlRecord& r : rows) {
+            QVERIFY(!r.contains(QStringLiteral("money1")));
+            QCOMPARE(r.value(QStringLiteral("gfmc")).toString(), QStringLiteral("华东五金有限公司"));
+        }
+        QCOMPARE(column(rows, QStringLiteral("store")), (QStringList{"总仓", "二号仓"}));
+        QCOMPARE(column(rows, QStringLiteral("name1")), (QStringList{"张三", "李四"}));
+        QCOMPARE(column(rows, QStringLiteral("department")), (QStringList{"采购部", "采购部"}));
+        QCOMPARE(plat::toDate(rows.first().value(QStringLiteral("date1"))), QDate(2026, 3, 1));
+        // No totals at all.
+        const std::optional<bill_query::Totals> totals = bill_query::totals(t.g(), kind, list.name(), lines.name());
+        QVERIFY(totals);
+        QVERIFY(totals->all.isEmpty() && totals->money.isEmpty() && totals->quantity.isEmpty());
+    }
+
+    void theFormShowsTheLinesOfTheChosenReturn()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(fixture(t));
+        Ttogf_cxForm f(t.g());
+        QCOMPARE(f.windowTitle(), QStringLiteral("进货退款单据查询"));
+        QVERIFY(f.storeBox && f.ckCheckBox && !f.statusBox);
+        QVERIFY(!f.All_MoneyEdit && !f.all_money1Edit && !f.all_numEdit);
+        QCOMPARE(captions(f.DBGrid1), (QStringList{"单号", "日期", "仓库", "供货单位", "经手人", "部门"}));
+        QCOMPARE(captions(f.DBGrid2),
+                 (QStringList{"商品代码", "商品名称", "规格/型号", "计量单位", "价格", "数量", "税率", "金额", "备注", "单号"}));
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(!f.listTable().isEmpty() && !f.lineTable().isEmpty());
+
+        f.DateTimePicker1->setDate(QDate(2026, 3, 1));
+        f.DateTimePicker2->setDate(QDate(2026, 3, 2));
+        f.findBitBtnClick();
+        QCOMPARE(gridColumn(f.DBGrid1, 0), (QStringList{"R1", "R2", "R3"}));
+        QCOMPARE(gridRow(f.DBGrid1, 0), (QStringList{"R1", "2026-03-01", "总仓", "华东五金有限公司", "张三", "采购部"}));
+
+        // A click shows the return's lines, named from the goods master.
+        f.DBGrid1CellClick(0);
+        QCOMPARE(gridRow(f.DBGrid2, 0), (QStringList{"G1", "六角螺丝", "M6", "个", "10", "3", "17", "35.1", "破损", "R1"}));
+        QCOMPARE(gridColumn(f.DBGrid2, 0), (QStringList{"G1", "G2"}));
+
+        // Entering the list shows nothing new; leaving it with Tab shows the
+        // lines of its current row.
+        {
+            const QSignalBlocker quiet(f.DBGrid1);
+            f.DBGrid1->setCurrentCell(1, 0);
+        }
+        f.DBGrid1->setFocus();
+        QTRY_VERIFY(f.DBGrid1->hasFocus());
+        QCOMPARE(gridColumn(f.DBGrid2, 9), (QStringList{"R1", "R1"}));
+        QTest::keyClick(f.DBGrid1, Qt::Key_Tab);
+        QTRY_VERIFY(!f.DBGrid1->hasFocus());
+        QCOMPARE(gridRow(f.DBGrid2, 0), (QStringList{"G2", "平垫圈", "D8", "片", "5", "2", "0", "10", "多发", "R2"}));
+        QCOMPARE(f.DBGrid2->rowCount(), 1);
+
+        // Moving to another row shows its lines: R3 has none.
+        f.DBGrid1->setFocus();
+        QTRY_VERIFY(f.DBGrid1->hasFocus());
+        QTest::keyClick(f.DBGrid1, Qt::Key_Down);
+        QCOMPARE(f.DBGrid1->currentRow(), 2);
+        QCOMPARE(f.DBGrid2->rowCount(), 0);
+        QTest::keyClick(f.DBGrid1, Qt::Key_Up);
+        QCOMPARE(gridColumn(f.DBGrid2, 9), (QStringList{"R2"}));
+
+        // The warehouse filter, chosen from its list.
+        f.storeBoxEnter();
+        f.storeBox->setCurrentText(QStringLiteral("二号仓"));
+        f.ckCheckBox->setChecked(true);
+        f.findBitBtnClick();
+        QCOMPARE(gridColumn(f.DBGrid1, 0), QStringList{QStringLiteral("R2")});
+        f.close();
+        QVERIFY2(t.dialogs().shown().isEmpty(), qPrintable(problems(t)));
+    }
+
+    void theListPrinted()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(fixture(t));
+        RecordingPrintOutput out;
+        PrintOutputScope scope(&out);
+        Ttogf_cxForm f(t.g());
+        f.FormActivate();
+
+        t.dialogs().expect(QStringLiteral("没有数据，不能打印"));
+        f.printBitBtnClick();
+        QVERIFY(out.jobs().isEmpty());
+
+        f.DateTimePicker1->setDate(QDate(2026, 2, 28));
+        f.DateTimePicker2->setDate(QDate(2026, 3, 2));
+        f.storeBoxEnter();
+        f.storeBox->setCurrentText(QStringLiteral("总仓"));  // not ticked: printed, not applied
+        f.departmentBoxEnter();
+        f.departmentBox->setCurrentText(QStringLiteral("采购部"));
+        f.name1BoxEnter();
+        f.name1Box->setCurrentText(QStringLiteral("张三"));
+        f.findBitBtnClick();
+        f.printBitBtnClick();
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QCOMPARE(out.jobs().size(), 1);
+        QCOMPARE(out.last().doc.name, QStringLiteral("进货退货退款单查询列表"));
+
+        const pdftext::Pdf pdf = pdftext::read(out.last().doc, QDir(t.dir()).filePath(QStringLiteral("list.pdf")));
+        QVERIFY2(pdf.failure.isEmpty(), qPrintable(pdf.failure));
+        QCOMPARE(pdf.pages, 1);
+        QVERIFY(pdftext::sameSize(pdf.pageMm, QSizeF(210, 297)));
+        const QStringList present = {"本公司进货退货退款单据查询列表", "查询日期：从2026-02-28", "到2026-03-02", "储存仓库:总仓",
+                                     "业务员：张三", "日期单据号仓库进货单位经手人", "2026-03-01R1总仓华东五金有限公司张三",
+                                     "2026-03-01R2二号仓华东五金有限公司李四", "2026-02-28R4总仓华东五金张三",
+                                     "打印日期：" + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), "页码1"};
+        for (const QString& s : present)
+            QVERIFY2(pdf.text.contains(pdftext::squeezed(s)), qPrintable(QStringLiteral("missing %1 in:\n%2").arg(s, pdf.text)));
+        // No amounts, no footer text.
+        QVERIFY(!pdf.text.contains(QStringLiteral("合计")));
+        QVERIFY(!pdf.text.contains(QStringLiteral("￥")));
+        const QString footer = pdftext::squeezed(TgrobalsForm::get_print_label());
+        QVERIFY(footer.isEmpty() || !pdf.text.contains(footer));
+        renderPage(out.last().doc, 0, 96).save(QDir(QStringLiteral(JXC_TEST_OUTPUT)).filePath(QStringLiteral("togf_cx_%1.png").arg(TestDb::backendName())));
+    }
+
+    void failedStatementsAreReported()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(fixture(t));
+        Ttogf_cxForm f(t.g());
+        f.FormActivate();
+        f.DateTimePicker1->setDate(QDate(2026, 3, 1));
+        f.DateTimePicker2->setDate(QDate(2026, 3, 1));
+        f.findBitBtnClick();
+        QCOMPARE(f.DBGrid1->rowCount(), 2);
+        QVERIFY(t.exec(QStringLiteral("drop table togf_all")));
+        t.dialogs().expect(QStringLiteral("数据库出错,恢复原来数据库"));
+        f.DBGrid1CellClick(0);
+        QCOMPARE(f.DBGrid2->rowCount(), 0);
+        QVERIFY(t.exec(QStringLiteral("drop table togf_name")));
+        t.dialogs().expect(QStringLiteral("数据库出错,恢复原来数据库"));
+        f.findBitBtnClick();
+        QCOMPARE(f.DBGrid1->rowCount(), 0);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QCOMPARE(t.dialogs().shown().size(), 2);  // no "没有符合条件的数据"
+    }
+};
+
+QTEST_MAIN(TestTogfQuery)
+#include "tst_togf_query.moc"
