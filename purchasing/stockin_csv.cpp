@@ -22,8 +22,15 @@ enum Field { Code, Name, Type, Unit, Price, Num, Money, Rate, Tax, Total, Remark
 
 // Goods codes looked up per statement, well within every engine's bound values.
 constexpr int kCodesPerLookup = 500;
-// Lines written per insert statement (12 values each).
+// Lines written per insert statement (13 values each).
 constexpr int kLinesPerInsert = 1000;
+
+// The bill form's row key of its working lines.  The grid shows the lines
+// in key order; the server's physical row order changes with every update
+// of a row, so the file follows the key where the table has one.
+const QString kRowKey = QStringLiteral("a2");
+
+QString rowKeyText(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
 
 QString fieldText(const QVariant& v)
 {
@@ -115,7 +122,8 @@ ExportResult exportLines(TgrobalsForm& g, const QString& workTable, const QStrin
         return r;
     }
     QList<QSqlRecord> records;
-    if (!db.select(QStringLiteral("select %1 from %2 order by %3").arg(columns().join(u','), t, db.rowOrderColumn()), {}, &records)) {
+    const QString order = db.columnExists(workTable, kRowKey) ? kRowKey + QStringLiteral(", ") + db.rowOrderColumn() : db.rowOrderColumn();
+    if (!db.select(QStringLiteral("select %1 from %2 order by %3").arg(columns().join(u','), t, order), {}, &records)) {
         logDbError(g, workTable);
         r.outcome = ExportResult::DbError;
         r.error = db.lastError();
@@ -224,10 +232,14 @@ ImportResult importLines(TgrobalsForm& g, const QString& workTable, const QStrin
         r.error = db.lastError();
         return r;
     }
-    const QStringList cols = {QStringLiteral("code"),     QStringLiteral("wz_code"),  QStringLiteral("wz_name"),
-                              QStringLiteral("wz_type"),  QStringLiteral("wz_unit"),  QStringLiteral("wz_num"),
-                              QStringLiteral("wz_price"), QStringLiteral("wz_money"), QStringLiteral("tax_rate"),
-                              QStringLiteral("tax_money"), QStringLiteral("all_money"), QStringLiteral("remark")};
+    QStringList cols = {QStringLiteral("code"),      QStringLiteral("wz_code"),   QStringLiteral("wz_name"),
+                        QStringLiteral("wz_type"),   QStringLiteral("wz_unit"),   QStringLiteral("wz_num"),
+                        QStringLiteral("wz_price"),  QStringLiteral("wz_money"),  QStringLiteral("tax_rate"),
+                        QStringLiteral("tax_money"), QStringLiteral("all_money"), QStringLiteral("remark")};
+    // The lines keyed in the file's order, where the table has the key.
+    const bool keyed = db.columnExists(workTable, kRowKey);
+    if (keyed)
+        cols << kRowKey;
     const QString rowMarks = u'(' + QStringList(cols.size(), QStringLiteral("?")).join(u',') + u')';
     for (qsizetype from = 0; from < kept.size(); from += kLinesPerInsert) {
         const qsizetype to = qMin(kept.size(), from + kLinesPerInsert);
@@ -239,6 +251,8 @@ ImportResult importLines(TgrobalsForm& g, const QString& workTable, const QStrin
             rows << rowMarks;
             binds << billNumber << l.code << l.name << l.type << l.unit << l.num << l.price << m.wz_money << l.rate << m.tax_money
                   << m.all_money << l.remark;
+            if (keyed)
+                binds << rowKeyText(int(i) + 1);
         }
         if (!db.exec(QStringLiteral("insert into %1 (%2) values %3").arg(t, cols.join(u','), rows.join(u',')), binds)) {
             logDbError(g, workTable);

@@ -29,7 +29,8 @@ struct ExportResult {
     QString error;
 };
 
-// Writes every line of the working table, in its row order, to the file.
+// Writes every line of the working table to the file, in the order the bill
+// form shows them (by its row key a2 where the table has one).
 // Empty: the table has no line and no file is written.  An existing file is
 // replaced only when the new one is complete.
 ExportResult exportLines(TgrobalsForm& g, const QString& workTable, const QString& path);
@@ -50,8 +51,9 @@ struct ImportResult {
 // lines without goods code are passed over.  The lines keep the file's names,
 // units, prices, quantities, tax rates and remarks; an empty price, quantity
 // or tax rate is 0; the money of each line is computed afresh (bill::lineMoney).
-// Each line's code is the bill number given.  Anything but Imported leaves the
-// working table as it was.
+// Each line's code is the bill number given; where the table has the bill
+// form's row key a2, the lines are keyed in the file's order.  Anything but
+// Imported leaves the working table as it was.
 // With repeats every line of a goods is taken, not only its first.
 ImportResult importLines(TgrobalsForm& g, const QString& workTable, const QString& path, const QString& billNumber,
                          bool repeats = false);
