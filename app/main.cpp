@@ -8,6 +8,7 @@
 #include "masterdata/ui/cwzdml.h"
 #include "masterdata/ui/cwzdmsel3.h"
 #include "purchasing/ui/cin_cx.h"
+#include "purchasing/ui/cbuy1_store.h"
 #include "purchasing/ui/cin_store.h"
 #include "platform/dialogs.h"
 #include "platform/print/output.h"
@@ -57,6 +58,7 @@ int main(int argc, char* argv[])
     registerGoodsForms(g);
     registerStockInPrintForms(g);
     registerStockInForms(g);
+    registerPurchaseOrderForms(g);
 
     int rc;
     {

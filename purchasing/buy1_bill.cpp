@@ -1,0 +1,153 @@
+#include "purchasing/buy1_bill.h"
+
+#include "core/grobals.h"
+#include "platform/sqldb.h"
+
+namespace buy1 {
+
+namespace {
+
+QString col(const char* name) { return QString::fromLatin1(name); }
+
+const QString kJhDate = QStringLiteral("jh_date");
+const QString kStatus = QStringLiteral("status");
+
+}  // namespace
+
+QString completedStatus() { return QStringLiteral("已完成"); }
+
+QString printFormName() { return QStringLiteral("Tbuy1printForm"); }
+
+const billform::Config& purchaseOrderConfig()
+{
+    using billform::Check;
+    static const billform::Config c = [] {
+        billform::Config c;
+        c.kind = &bill::purchaseOrder();
+        c.formClass = QStringLiteral("Tbuy1Form");
+        c.caption = QStringLiteral("采购订购单");
+        c.templateTable = QStringLiteral("buy1");
+        c.dateLabel = QStringLiteral("订单日期");
+        c.numberLabel = QStringLiteral("订单单号");
+        c.handlerLabel = QStringLiteral("经手人");
+        c.partnerLabel = QStringLiteral("供货单位");
+        c.departmentLabel = QStringLiteral("部门");
+        // No warehouse box, no order import.
+        c.storeLabel.clear();
+        c.orderLabel.clear();
+        c.noBills = QStringLiteral("没有采购订货单");
+        c.emptyNumber = QStringLiteral("采购订货单号不能为空");
+        c.notFound = QStringLiteral("没有你要查找的进货单");
+        c.checks = {
+            {Check::NumberStored, QStringLiteral("此采购订货单号已经存在，不能存盘")},
+            {Check::Required, QStringLiteral("采购部门空，不能存盘"), true, col("department")},
+            {Check::Required, QStringLiteral("采购人空，不能存盘"), true, col("name1")},
+            {Check::Required, QStringLiteral("订单状况空，不能存盘"), true, kStatus},
+            {Check::Required, QStringLiteral("供货单位空，不能存盘"), true, col("gfdm")},
+            {Check::Required, QStringLiteral("采购订货单号空，不能存盘"), true, col("code")},
+            {Check::TooLong, QStringLiteral("说明超过80个字符，不能存盘"), false, col("explain"), 80},
+            {Check::NumberTooShort, QStringLiteral("采购订货单号长度必须大于4位"), false},
+            {Check::NumberTail, QStringLiteral("采购订货单号最后4位必须为数字"), false},
+            {Check::EmptyGoodsName, QStringLiteral("商品名称不能为空"), false},
+        };
+        // A stored order that is not completed is saved again under its own number.
+        c.storedRewritable = true;
+        c.money = billform::Config::Money::TaxAdded;
+        c.columns = {
+            {col("wz_code"), QStringLiteral("商品代码"), 18},
+            {col("wz_name"), QStringLiteral("商品名称"), 16},
+            {col("wz_type"), QStringLiteral("商品规格"), 18},
+            {col("wz_unit"), QStringLiteral("计量单位"), 10},
+            {col("wz_num"), QStringLiteral("数量")},
+            {col("wz_price"), QStringLiteral("价格")},
+            {col("wz_money"), QStringLiteral("金额"), 0, true},
+            {col("tax_rate"), QStringLiteral("税率")},
+            {col("tax_money"), QStringLiteral("税款"), 0, true},
+            {col("all_money"), QStringLiteral("小计"), 0, true},
+            {col("remark"), QStringLiteral("备注"), 30},
+            {col("code"), QStringLiteral("单号"), 18},
+        };
+        // A typed goods code is looked up in its row; no blank row follows.
+        c.blankAfterCode = false;
+        // A scanned goods comes without quantity.
+        c.scanQuantity = 0;
+        // BOM lines carry the BOM row's price and no tax.
+        c.bomTaxRateZero = true;
+        c.storeWritesCk = false;
+        c.lineEditor = QStringLiteral("Tbuy1_inForm");
+        c.queryForm = QStringLiteral("Tbuy1_cxForm");
+        c.paymentForm.clear();
+        c.priceForm = QStringLiteral("Tgfdm_priceForm");
+        c.priceRightsKey = QStringLiteral("gfdm_price");
+        c.helpForm = QStringLiteral("TremarksForm");
+        c.prints = {{QStringLiteral("打印"), printFormName()}};
+        return c;
+    }();
+    return c;
+}
+
+Buy1Bill::Buy1Bill(TgrobalsForm& g) : BillForm(g, purchaseOrderConfig())
+{
+    // The delivery date starts at today; clearing the boxes keeps it.
+    setJhDate(QDate::currentDate());
+    setStatus(QString());
+}
+
+QDate Buy1Bill::jhDate() const { return header().extra.value(kJhDate).toDate(); }
+
+void Buy1Bill::setJhDate(const QDate& date) { header().extra.insert(kJhDate, date); }
+
+QString Buy1Bill::status() const { return header().extra.value(kStatus).toString(); }
+
+void Buy1Bill::setStatus(const QString& status)
+{
+    header().extra.insert(kStatus, status.isNull() ? QStringLiteral("") : status);
+}
+
+void Buy1Bill::editfirst()
+{
+    BillForm::editfirst();
+    setStatus(QString());
+}
+
+void Buy1Bill::loadHeader(const QVariantMap& row)
+{
+    setStatus(row.value(kStatus).toString());
+    const QDate delivery = plat::toDate(row.value(kJhDate));
+    // An order stored without delivery date shows the date the box had.
+    if (delivery.isValid())
+        setJhDate(delivery);
+}
+
+bool Buy1Bill::storedLocked(const QVariantMap& row) { return row.value(kStatus).toString() == completedStatus(); }
+
+bool Buy1Bill::statusBoxEnter(QStringList* items)
+{
+    items->clear();
+    setStatus(QString());
+    plat::Db& db = g().db();
+    QList<QSqlRecord> rows;
+    if (!db.select(QStringLiteral("select jh_status from base where jh_status is not null and jh_status<>? order by %1")
+                       .arg(db.rowOrderColumn()),
+                   {QStringLiteral("")}, &rows)) {
+        g().error_db(QStringLiteral("base"));
+        return dbFailed();
+    }
+    for (const QSqlRecord& r : rows)
+        items->append(r.value(0).toString());
+    return true;
+}
+
+bool Buy1Bill::printBitBtnClick()
+{
+    QList<billform::Line> ls;
+    if (!readLines(&ls))
+        return dbFailed();
+    if (ls.isEmpty()) {
+        tell(QStringLiteral("没有数据不能打印"));
+        return false;
+    }
+    return printBill(printFormName());
+}
+
+}  // namespace buy1

@@ -1,0 +1,58 @@
+#pragma once
+// "采购订购单": the purchase order.  What the firm has ordered from a
+// supplier, for delivery on a date, before the goods arrive.  It moves no
+// stock and books no money: a save writes buy1_name and buy1_all only.
+//
+// The order is the bill form of billform.h on purchaseOrderConfig(), with
+// its own header columns (the delivery date jh_date and the order status
+// status, in Header::extra) and its own rule for stored orders: an order
+// whose status is "已完成" shows read-only; any other stored order stays
+// open, and "存盘" on the order on screen saves it again under its own
+// number (header and lines replaced in one transaction).  The stock-in
+// bill's order import reads the orders stored here.
+
+#include "purchasing/billform.h"
+
+#include <QDate>
+
+namespace buy1 {
+
+// The status that locks a stored order.
+QString completedStatus();  // "已完成"
+// The print form of "打印".
+QString printFormName();    // "Tbuy1printForm"
+
+// The purchase order's configuration: no warehouse, no order import, no
+// payment, one print layout, BOM lines without tax, a typed goods code looked
+// up without a blank line after it, a scanned goods without quantity.
+const billform::Config& purchaseOrderConfig();
+
+class Buy1Bill : public billform::BillForm {
+public:
+    explicit Buy1Bill(TgrobalsForm& g);
+
+    // The delivery date box jhDateTimePicker (today when the form is made;
+    // the stored date when an order is loaded) and the status box statusBox.
+    QDate jhDate() const;
+    void setJhDate(const QDate& date);
+    QString status() const;
+    void setStatus(const QString& status);
+
+    // Entering the status box: it is emptied (its text too) and lists every
+    // non-empty order status of the option list, in the list's order.
+    bool statusBoxEnter(QStringList* items);
+
+    // "打印": "没有数据不能打印" when the working table has no line;
+    // otherwise the order is printed (an order that is not stored is saved
+    // first, with all checks, and printed only when that succeeded).
+    bool printBitBtnClick();
+
+protected:
+    // The frame's boxes and the status; the delivery date keeps its value.
+    void editfirst() override;
+    void loadHeader(const QVariantMap& row) override;
+    // Read-only only when its status is "已完成".
+    bool storedLocked(const QVariantMap& row) override;
+};
+
+}  // namespace buy1

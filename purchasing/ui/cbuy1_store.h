@@ -1,0 +1,47 @@
+#pragma once
+// "采购订购单": the purchase order form.  The bill form's window on the
+// purchase order (buy1::Buy1Bill) with the order's own header boxes: the
+// delivery date, the order status (a list from the option list, or typed)
+// and the supplier-code box.
+
+#include "purchasing/buy1_bill.h"
+#include "purchasing/ui/billform.h"
+
+class QComboBox;
+class QDateEdit;
+class QLineEdit;
+class TgrobalsForm;
+
+class Tbuy1Form : public TbillForm {
+    Q_OBJECT
+public:
+    explicit Tbuy1Form(TgrobalsForm& g, QWidget* parent = nullptr);
+
+    buy1::Buy1Bill& order();
+
+    QDateEdit* jhDateTimePicker;  // 交货日期
+    QComboBox* statusBox;         // 采购状况
+    QLineEdit* gfdmEdit;          // 供货商代码: shown, not used
+
+    // Entering the status box: emptied, and the order statuses to choose from.
+    void statusBoxEnter();
+    // "打印": the one layout, at once.
+    void printBitBtnClick();
+
+    // What the line editor and the printout use.
+    QString workTable() const { return bill().workTable(); }
+    void tobuy1(const QString& number);
+    void All_money11();
+    void buy_refresh() { gridRefresh(); }
+
+protected:
+    void collectExtra() override;
+    void refreshExtra() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+};
+
+// Registers "Tbuy1Form" (a new form for each opening), its line editor
+// "Tbuy1_inForm" (the bill form's line editor, shown for the form passed as
+// the argument "bill") and the print form "Tbuy1printForm" (the argument
+// "code" names the stored order), and the order's CSV file.
+void registerPurchaseOrderForms(TgrobalsForm& g);

@@ -1,0 +1,203 @@
+// The purchase order form as the operator meets it: the order's own header
+// boxes (status list on entering, typed status, delivery date) through a
+// save and back, the lock of a completed order, "打印" on an empty order.
+#include "core/grobals.h"
+#include "masterdata/picker.h"
+#include "platform/forms.h"
+#include "platform/ui/qtdialogs.h"
+#include "purchasing/ui/cbuy1_store.h"
+#include "purchasing/ui/cin_in.h"
+#include "testdb.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QFocusEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+#include <functional>
+
+namespace {
+
+const QString kSuper = QStringLiteral("超级用户");
+
+void seed(TestDb& t)
+{
+    QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, shape, units, ck_inprice, rate_in) values "
+                                  "('G1', '螺丝', 'M6', '个', 2.5, 17), ('G2', '螺母', 'M6', '个', 1.22, 0)")));
+    QVERIFY(t.exec(QStringLiteral("insert into department (department, short) values ('采购部', 'cg')")));
+    QVERIFY(t.exec(QStringLiteral("insert into name (name, department) values ('张三', '采购部')")));
+    QVERIFY(t.exec(QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华南五金')")));
+}
+
+plat::FormOpener handsBack(const QStringList& codes)
+{
+    return [codes](const QVariantMap&) {
+        picker::writeHandBack(codes);
+        return 1;
+    };
+}
+
+void enter(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason)
+{
+    QFocusEvent in(QEvent::FocusIn, reason);
+    QApplication::sendEvent(w, &in);
+}
+
+// What the operator does in the line editor.
+std::function<void(Tin_inForm&)> g_editor;
+int g_editorShown = 0;
+
+int runModal(QDialog* dialog)
+{
+    auto* editor = qobject_cast<Tin_inForm*>(dialog);
+    if (!editor)
+        return -1;
+    ++g_editorShown;
+    editor->FormActivate();
+    if (g_editor)
+        g_editor(*editor);
+    return 1;
+}
+
+QStringList items(QComboBox* box)
+{
+    QStringList out;
+    for (int i = 0; i < box->count(); ++i)
+        out << box->itemText(i);
+    return out;
+}
+
+}  // namespace
+
+class TestBuy1Form : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init()
+    {
+        plat::setModalRunner(&runModal);
+        g_editor = nullptr;
+        g_editorShown = 0;
+    }
+    void cleanup()
+    {
+        plat::setModalRunner(nullptr);
+        plat::forms().remove(QStringLiteral("Tbuy1Form"));
+        plat::forms().remove(QStringLiteral("Tbuy1_inForm"));
+        plat::forms().remove(QStringLiteral("Tbuy1printForm"));
+    }
+
+    void theOrdersOwnBoxesGoAndComeBack()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        t.g().setOperator(kSuper);
+        registerPurchaseOrderForms(t.g());
+        Tbuy1Form f(t.g());
+        f.FormActivate();
+        const QDate today = QDate::currentDate();
+        QCOMPARE(f.windowTitle().section(u'-', 0, 0), QStringLiteral("采购订购单"));
+        QCOMPARE(f.jhDateTimePicker->date(), today);
+        QCOMPARE(f.statusBox->currentText(), QString());
+        // No warehouse, no order import, no payment.
+        QVERIFY(!f.storeBox && !f.buy1_codeBox && !f.in_fkBitBtn);
+
+        f.departmentBox->setEditText(QStringLiteral("采购部"));
+        const QString number = f.CodeEdit->text();
+        QVERIFY(number.startsWith(u"CG-"));
+        f.name1Box->setEditText(QStringLiteral("张三"));
+        {
+            plat::FormStandIn suppliers(QStringLiteral("TgfdmselForm"), handsBack({QStringLiteral("C00001")}));
+            f.selegfdmBitBtnClick();
+        }
+        {
+            plat::FormStandIn goods(QStringLiteral("TwzdmselForm3"), handsBack({QStringLiteral("G1"), QStringLiteral("G2")}));
+            f.DBGrid1DblClick();
+        }
+        QCOMPARE(f.linesModel()->rowCount(), 2);
+        QVERIFY(f.linesModel()->setData(f.linesModel()->index(0, 4), QStringLiteral("10")));
+        QVERIFY(f.linesModel()->setData(f.linesModel()->index(1, 4), QStringLiteral("2")));
+        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("31.69"));
+        // "编辑商品": the line editor registered for the order, on the second line.
+        f.DBGrid1->setCurrentIndex(f.linesModel()->index(1, 0));
+        g_editor = [](Tin_inForm& e) {
+            QCOMPARE(e.wz_codeEdit->text(), QStringLiteral("G2"));
+            e.typeInto(e.wz_numEdit, QStringLiteral("3"));
+            e.okBitBtn->click();
+        };
+        f.writeBitBtnClick();
+        QCOMPARE(g_editorShown, 1);
+        QCOMPARE(f.linesModel()->data(f.linesModel()->index(1, 4)).toString(), QStringLiteral("3"));
+        QCOMPARE(f.linesModel()->data(f.linesModel()->index(0, 4)).toString(), QStringLiteral("10"));
+        QVERIFY(f.linesModel()->setData(f.linesModel()->index(1, 4), QStringLiteral("2")));
+        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("31.69"));
+
+        // Entering the status box empties it and lists the statuses.
+        f.statusBox->setEditText(QStringLiteral("旧的"));
+        enter(f.statusBox);
+        QCOMPARE(items(f.statusBox), (QStringList{QStringLiteral("未完成"), QStringLiteral("已发货"), QStringLiteral("已完成")}));
+        QCOMPARE(f.statusBox->currentText(), QString());
+        // Coming back from its own list or from another window is not entering it.
+        f.statusBox->setCurrentIndex(0);
+        enter(f.statusBox, Qt::PopupFocusReason);
+        enter(f.statusBox, Qt::ActiveWindowFocusReason);
+        QCOMPARE(f.statusBox->currentText(), QStringLiteral("未完成"));
+        enter(f.statusBox);
+        QCOMPARE(f.statusBox->currentText(), QString());
+        t.dialogs().reset();
+        f.okBitBtnClick();
+        QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("订单状况空，不能存盘")});
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from buy1_name")).toInt(), 0);
+
+        // A status typed by hand and a delivery date.
+        f.statusBox->setEditText(QStringLiteral("等供应商回电"));
+        f.jhDateTimePicker->setDate(today.addDays(10));
+        t.dialogs().reset();
+        f.okBitBtnClick();
+        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(t.dialogs().shownTexts().join(u'\n')));
+        QCOMPARE(t.scalar(QStringLiteral("select status from buy1_name where code=?"), {number}).toString(),
+                 QStringLiteral("等供应商回电"));
+        QCOMPARE(plat::toDate(t.scalar(QStringLiteral("select jh_date from buy1_name where code=?"), {number})), today.addDays(10));
+        // On screen as stored, and still open.
+        QCOMPARE(f.CodeEdit->text(), number);
+        QVERIFY(f.okBitBtn->isEnabled() && f.statusBox->isEnabled() && f.jhDateTimePicker->isEnabled());
+
+        // A new order: the status box is emptied by the next load, not by the new order.
+        f.appendBitBtnClick();
+        QCOMPARE(f.linesModel()->rowCount(), 0);
+        f.jhDateTimePicker->setDate(today.addDays(1));
+        f.refreshBitBtnClick();
+        // The order comes back with its own boxes.
+        QCOMPARE(f.CodeEdit->text(), number);
+        QCOMPARE(f.statusBox->currentText(), QStringLiteral("等供应商回电"));
+        QCOMPARE(f.jhDateTimePicker->date(), today.addDays(10));
+
+        // Completed: locked, its boxes too.
+        enter(f.statusBox);
+        f.statusBox->setCurrentIndex(items(f.statusBox).indexOf(QStringLiteral("已完成")));
+        f.okBitBtnClick();
+        QCOMPARE(t.scalar(QStringLiteral("select status from buy1_name where code=?"), {number}).toString(), QStringLiteral("已完成"));
+        for (QWidget* w : std::initializer_list<QWidget*>{f.okBitBtn, f.addBitBtn, f.deleteBitBtn, f.writeBitBtn, f.deleteBitBtn1,
+                                                          f.statusBox, f.jhDateTimePicker})
+            QVERIFY(!w->isEnabled());
+        QVERIFY(f.appendBitBtn->isEnabled());
+        QVERIFY(!(f.linesModel()->flags(f.linesModel()->index(0, 4)) & Qt::ItemIsEditable));
+
+        // What the form looks like.
+        f.resize(1100, 560);
+        QVERIFY(f.grab().save(QStringLiteral("/tmp/buy1_form.png")));
+
+        // "打印" on an order without lines.
+        f.appendBitBtnClick();
+        t.dialogs().reset();
+        f.printBitBtn->click();
+        QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("没有数据不能打印")});
+        f.FormClose();
+    }
+};
+
+QTEST_MAIN(TestBuy1Form)
+#include "tst_buy1_form.moc"
