@@ -94,6 +94,8 @@ bool LineEditor::numberEditChange(const QString& column)
         plat::messageBox(QStringLiteral("请输入数字"));
         return false;
     }
+    // An emptied box counts as 0: the money shown follows it.
+    cacu1();
     return true;
 }
 
