@@ -347,8 +347,9 @@ public:
     void out_dataBitBtnClick();    // "导出数据"
     void in_dataBitBtnClick();     // "导入数据"
     // One entry of the print menu.  A bill that is not stored is saved first,
-    // with all checks, and printed only when the save succeeded.
-    bool printBill(const QString& printForm);
+    // with all checks, and printed only when the save succeeded.  A kind may
+    // refuse a print before this runs (its own messages), then call it.
+    virtual bool printBill(const QString& printForm);
     // What a print form shown through the registry is given.
     QVariantMap printArguments(const QString& number) const;
 
