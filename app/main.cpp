@@ -10,6 +10,7 @@
 #include "purchasing/ui/cin_cx.h"
 #include "purchasing/ui/cbuy1_store.h"
 #include "purchasing/ui/cin_store.h"
+#include "purchasing/ui/ctogf.h"
 #include "platform/dialogs.h"
 #include "platform/print/output.h"
 #include "platform/single_instance.h"
@@ -59,6 +60,7 @@ int main(int argc, char* argv[])
     registerStockInPrintForms(g);
     registerStockInForms(g);
     registerPurchaseOrderForms(g);
+    registerPurchaseReturnForms(g);
 
     int rc;
     {

@@ -1,0 +1,233 @@
+#include "purchasing/togf_bill.h"
+
+#include "core/grobals.h"
+
+#include <QSqlRecord>
+#include <optional>
+
+namespace togf {
+
+namespace {
+
+QString col(const char* name) { return QString::fromLatin1(name); }
+
+const QString kInCode = QStringLiteral("in_code");
+const QString kStockInHeader = QStringLiteral("in_name");
+const QString kStockInLines = QStringLiteral("in_all");
+
+}  // namespace
+
+const billform::Config& purchaseReturnConfig()
+{
+    using billform::Check;
+    static const billform::Config c = [] {
+        billform::Config c;
+        c.kind = &bill::purchaseReturn();
+        c.formClass = QStringLiteral("TtogfForm");
+        c.caption = QStringLiteral("进货退货退款单");
+        c.templateTable = QStringLiteral("togf1");
+        c.dateLabel = QStringLiteral("退货日期");
+        c.numberLabel = QStringLiteral("退货单号");
+        c.handlerLabel = QStringLiteral("经手人");
+        c.partnerLabel = QStringLiteral("供货单位");
+        c.storeLabel = QStringLiteral("储存仓库");
+        c.departmentLabel = QStringLiteral("部门");
+        c.orderLabel.clear();
+        c.noBills = QStringLiteral("没有进货退货退款单");
+        c.emptyNumber = QStringLiteral("退货退款退款单号不能为空");
+        c.notFound = QStringLiteral("没有你要查找的进货单");
+        c.checks = {
+            {Check::NumberStored, QStringLiteral("此退货退款单号已经存在，不能存盘")},
+            {Check::Required, QStringLiteral("部门不能为空"), true, col("department")},
+            {Check::Required, QStringLiteral("经手人不能为空"), true, col("name1")},
+            {Check::Required, QStringLiteral("供货单位不能为空"), true, col("gfdm")},
+            {Check::Required, QStringLiteral("退货退款单号不能为空"), true, col("code")},
+            {Check::Required, QStringLiteral("储存仓库不能为空"), true, col("store")},
+            {Check::TooLong, QStringLiteral("说明超过80个字符，不能存盘"), false, col("explain"), 80},
+            {Check::NumberTooShort, QStringLiteral("退货退款单号长度必须大于4位"), false},
+            {Check::NumberTail, QStringLiteral("退货退款单号最后4位必须为数字"), false},
+            {Check::EmptyGoodsName, QStringLiteral("商品名称不能为空"), false},
+        };
+        c.nothingToSave = QStringLiteral("没有数据,不能存盘");
+        c.numberPrefix = QStringLiteral("gfdm");
+        c.money = billform::Config::Money::TaxIncluded;
+        c.columns = {
+            {col("wz_code"), QStringLiteral("商品代码"), 18},
+            {col("wz_name"), QStringLiteral("商品名称"), 16},
+            {col("wz_type"), QStringLiteral("规格/型号"), 18},
+            {col("wz_unit"), QStringLiteral("计量单位"), 8},
+            {col("wz_price"), QStringLiteral("价格")},
+            {col("wz_num"), QStringLiteral("数量")},
+            {col("tax_rate"), QStringLiteral("税率")},
+            {col("wz_money"), QStringLiteral("金额"), 0, true},
+            {col("remark"), QStringLiteral("备注"), 30},
+            {col("code"), QStringLiteral("单号"), 18},
+        };
+        // A goods code typed into the grid is taken as it is; a scanned goods
+        // comes without quantity.
+        c.codeLookup = false;
+        c.scanQuantity = 0;
+        c.bomPicker.clear();
+        c.csv = false;
+        c.storeWritesCk = false;
+        c.lineEditor = QStringLiteral("Ttogf_inForm");
+        c.queryForm = QStringLiteral("Ttogf_cxForm");
+        c.paymentForm.clear();
+        c.priceForm.clear();
+        c.helpForm.clear();
+        c.prints = {
+            {QStringLiteral("打印(A4)"), QStringLiteral("TtogfprintForm")},
+            {QStringLiteral("打印(22X14)"), QStringLiteral("Ttogfprint1Form")},
+        };
+        c.printUnsaved = true;
+        return c;
+    }();
+    return c;
+}
+
+TogfBill::TogfBill(TgrobalsForm& g) : BillForm(g, purchaseReturnConfig()) {}
+
+void TogfBill::setInCode(const QString& number)
+{
+    header().extra.insert(kInCode, number.isNull() ? QStringLiteral("") : number);
+    m_inPartner = header().partnerCode;
+}
+
+QString TogfBill::inCode()
+{
+    const QString code = header().extra.value(kInCode).toString();
+    // The link holds for the supplier it was made for only.
+    if (!code.isEmpty() && header().partnerCode.compare(m_inPartner, Qt::CaseInsensitive) != 0) {
+        setInCode(QString());
+        return {};
+    }
+    return code;
+}
+
+void TogfBill::editfirst()
+{
+    BillForm::editfirst();
+    setInCode(QString());
+}
+
+void TogfBill::loadHeader(const QVariantMap& row) { setInCode(row.value(kInCode).toString()); }
+
+bool TogfBill::in_codeBoxEnter(QStringList* numbers)
+{
+    numbers->clear();
+    if (!editable())
+        return false;
+    inCode();
+    if (header().partnerCode.isEmpty())
+        return true;
+    plat::Db& db = g().db();
+    QList<QSqlRecord> rows;
+    if (!db.select(QStringLiteral("select code from %1 where gfdm=? order by code").arg(db.tableSql(kStockInHeader)),
+                   {header().partnerCode}, &rows)) {
+        g().error_db(kStockInHeader);
+        return dbFailed();
+    }
+    for (const QSqlRecord& r : rows)
+        numbers->append(r.value(0).toString());
+    return true;
+}
+
+bool TogfBill::in_codeBoxChange(const QString& text)
+{
+    if (!editable())
+        return false;
+    const QString number = text.trimmed();
+    if (number.isEmpty()) {
+        setInCode(QString());
+        return true;
+    }
+    const Lookup stockIn = g().seek11(kStockInHeader, QStringLiteral("code"), number);
+    if (stockIn.failed())
+        return dbFailed();
+    if (!stockIn.found()) {
+        tell(QStringLiteral("没有此进仓单，不能导入"));
+        return false;
+    }
+    if (header().partnerCode.isEmpty()) {
+        tell(QStringLiteral("请先选择供货单位"));
+        return false;
+    }
+    if (stockIn.text(QStringLiteral("gfdm")).compare(header().partnerCode, Qt::CaseInsensitive) != 0) {
+        tell(QStringLiteral("该进仓单不属于此供货单位，不能导入"));
+        return false;
+    }
+    const QString stored = stockIn.text(QStringLiteral("code"));
+    plat::Db& db = g().db();
+    QList<QSqlRecord> rows;
+    if (!db.select(QStringLiteral("select code,wz_code,wz_num,wz_price,tax_rate,remark from %1 where code=? order by %2")
+                       .arg(db.tableSql(kStockInLines), db.rowOrderColumn()),
+                   {stored}, &rows)) {
+        g().error_db(kStockInLines);
+        return dbFailed();
+    }
+    QList<QVariantMap> values;
+    for (const QSqlRecord& r : rows) {
+        QVariantMap v;
+        for (int i = 0; i < r.count(); ++i)
+            v.insert(r.fieldName(i).toLower(), r.value(i));
+        values.append(v);
+    }
+    // Everything read: now the lines on screen give way.
+    QStringList keys;
+    if (!clearLines() || !insertLines(values, &keys) || !g().towzdm(workTable(), QStringLiteral("wz_code")))
+        return dbFailed();
+    if (keys.isEmpty()) {
+        QString key;
+        if (!insertBlankLine(&key))
+            return dbFailed();
+        keys << key;
+    }
+    setCurrentLine(keys.first());
+    setInCode(stored);
+    // The amounts by the return's rule, the tax included.
+    return All_money11();
+}
+
+bool TogfBill::gfdmEditChange(const QString& text)
+{
+    const QString code = text.trimmed();
+    if (!editable() || code.isEmpty())
+        return false;
+    const Lookup l = g().seek11(config().partnerTable, QStringLiteral("code"), code);
+    if (l.failed())
+        return dbFailed();
+    if (!l.found())
+        return false;
+    header().partnerCode = l.text(QStringLiteral("code"));
+    header().partner = l.text(QStringLiteral("unitname"));
+    return true;
+}
+
+void TogfBill::prepareBill(bill::Bill& b)
+{
+    b.header.insert(kInCode, inCode());
+    // The stock test runs inside the save's transaction (stock rows locked
+    // on the server): "存盘" always, a print's save when the stock-out
+    // setting asks for it.  Goods without stock have none.
+    TgrobalsForm* g = &this->g();
+    const QString work = workTable();
+    const QString store = header().store;
+    const bool print = printing();
+    b.guard = [g, work, store, print](QStringList* problems) {
+        if (print) {
+            const std::optional<bool> checked = g->stock_out_checked();
+            if (!checked)
+                return false;
+            if (!*checked)
+                return true;
+        }
+        QString shortage;
+        if (g->check_num(work, store, &shortage))
+            return true;
+        if (!shortage.isEmpty())
+            problems->append(shortage);
+        return false;
+    };
+}
+
+}  // namespace togf

@@ -1,0 +1,49 @@
+#pragma once
+// "进货退货退款单": the purchase return form.  The bill form window on the
+// return's configuration (togf_bill.h), with two header boxes of its own:
+// "由进仓单号导入" (in_codeBox), the stock-in bill whose lines the return
+// takes, and "供货商代码" (gfdmEdit), a supplier chosen by its code.
+
+#include "purchasing/togf_bill.h"
+#include "purchasing/ui/billform.h"
+
+class QComboBox;
+class QLineEdit;
+class TgrobalsForm;
+
+class TtogfForm : public TbillForm {
+    Q_OBJECT
+public:
+    explicit TtogfForm(TgrobalsForm& g, QWidget* parent = nullptr);
+
+    togf::TogfBill& togf();
+
+    QComboBox* in_codeBox;  // "由进仓单号导入"
+    QLineEdit* gfdmEdit;    // "供货商代码"
+
+    // Entering the import box: the supplier's stock-in numbers as its list.
+    void in_codeBoxEnter();
+    // A stock-in number chosen from the list, or typed and confirmed (Enter,
+    // or leaving the box with a changed text).
+    void in_codeBoxChange(const QString& number);
+    // The supplier-code box changed or was entered.
+    void gfdmEditChange();
+    void gfdmEditEnter() { gfdmEditChange(); }
+
+    // What the line editor and the printouts use.
+    QString workTable() const { return bill().workTable(); }
+    void togf_refresh() { gridRefresh(); }
+
+protected:
+    void refreshExtra() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool m_own = false;  // our boxes are being filled
+};
+
+// Registers "TtogfForm" (a new form for each opening), its line editor
+// "Ttogf_inForm" (for the bill form passed as the argument "bill") and the
+// print forms "TtogfprintForm" and "Ttogfprint1Form" (a stored return by its
+// "code"); the bill form prints through its own print hook.
+void registerPurchaseReturnForms(TgrobalsForm& g);
