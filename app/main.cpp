@@ -9,6 +9,7 @@
 #include "masterdata/ui/cwzdmsel3.h"
 #include "purchasing/ui/cin_cx.h"
 #include "purchasing/ui/cbuy1_store.h"
+#include "purchasing/ui/cin_gy.h"
 #include "purchasing/ui/cin_store.h"
 #include "purchasing/ui/ctogf.h"
 #include "platform/dialogs.h"
@@ -60,6 +61,7 @@ int main(int argc, char* argv[])
     registerStockInPrintForms(g);
     registerStockInForms(g);
     registerPurchaseOrderForms(g);
+    registerIndustrialStockInForms(g);
     registerPurchaseReturnForms(g);
 
     int rc;

@@ -1,0 +1,64 @@
+#include "purchasing/ui/cin_gy.h"
+
+#include "core/grobals.h"
+#include "core/messages.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/ui/qtdialogs.h"
+#include "purchasing/in_gy_bill.h"
+#include "purchasing/stockin_csv.h"
+#include "purchasing/ui/cinprint.h"
+
+std::unique_ptr<TbillForm> newTin_gyForm(TgrobalsForm& g, QWidget* parent)
+{
+    return std::make_unique<TbillForm>(g, std::make_unique<in_gy::IndustrialStockInBill>(g), parent);
+}
+
+namespace in_gy {
+
+bool printStored(TgrobalsForm& g, const QString& printForm, const QString& number, plat::print::PrintOutput& output)
+{
+    using stockin_print::Format;
+    const Format format = printForm == print22x14Form() ? Format::Bill22x14 : Format::A4;
+    stockin_print::Printout p;
+    switch (stockin_print::storedPrintout(g, number, format, &p)) {
+    case stockin_print::Load::Found:
+        break;
+    case stockin_print::Load::NotFound:
+        plat::messageBox(QStringLiteral("没有你要查找的进货单"));
+        return false;
+    case stockin_print::Load::Failed:
+        plat::messageBox(msg::dbError());
+        return false;
+    }
+    if (p.lines.isEmpty()) {
+        plat::messageBox(QStringLiteral("没有数据，不能打印"));
+        return false;
+    }
+    // Both sheets are titled with the bill's name alone.
+    p.labels.insert(QStringLiteral("titlename"), QStringLiteral("进仓单"));
+    output.preview(stockin_print::document(format, p));
+    return true;
+}
+
+}  // namespace in_gy
+
+void registerIndustrialStockInForms(TgrobalsForm& g)
+{
+    billform::Hooks& hooks = billform::hooks(in_gy::industrialStockInConfig().formClass);
+    hooks.exportLines = [](billform::BillForm& b) { return stockin_csv::out_dataBitBtnClick(b.g(), b.workTable()); };
+    hooks.importLines = [](billform::BillForm& b) {
+        stockin_csv::ImportOptions options;
+        options.ask = false;
+        options.repeats = false;
+        options.done = QStringLiteral("数据导入完毕");
+        return stockin_csv::in_dataBitBtnClick(b.g(), b.workTable(), b.header().number, options);
+    };
+    hooks.printBill = [](billform::BillForm& b, const QString& printForm, const QString& number) {
+        return in_gy::printStored(b.g(), printForm, number);
+    };
+    plat::forms().add(in_gy::industrialStockInConfig().formClass, [&g](const QVariantMap&) {
+        auto form = newTin_gyForm(g);
+        return plat::showModal(form.get());
+    });
+}
