@@ -3,8 +3,6 @@
 #include "core/grobals.h"
 #include "core/money.h"
 
-#include <QDebug>
-
 namespace buy1_print {
 
 const QStringList& lineColumns()
@@ -37,47 +35,24 @@ QVariantMap labels(const Order& o, const stockin_print::Company& c)
 
 Load loadStored(TgrobalsForm& g, const QString& number, Order* order, QList<QSqlRecord>* lines)
 {
-    plat::Db& db = g.db();
-    QList<QSqlRecord> heads;
-    if (!db.select(QStringLiteral("select h.code, h.date1, h.name1, h.input_name, h.explain, h.all_money, "
-                                  "(select s.unitname from gfdm s where s.code = h.gfdm limit 1) as gfmc "
-                                  "from buy1_name h where h.code=?"),
-                   {number}, &heads)) {
-        qWarning().noquote() << "database error on buy1_name:" << db.lastError();
-        return Load::Failed;
-    }
-    if (heads.isEmpty())
-        return Load::NotFound;
-    const QSqlRecord& r = heads.first();
+    static const stockin_print::StoredTables tables = {
+        QStringLiteral("buy1_name"),
+        {QStringLiteral("code"), QStringLiteral("date1"), QStringLiteral("name1"), QStringLiteral("input_name"),
+         QStringLiteral("explain"), QStringLiteral("all_money")},
+        QStringLiteral("buy1_all"),
+        lineColumns(),
+        QStringLiteral("all_money")};
+    QSqlRecord r;
     Order o;
+    const Load l = stockin_print::loadStoredBill(g, tables, number, &r, lines, &o.total);
+    if (l != Load::Found)
+        return l;
     o.number = r.value(QStringLiteral("code")).toString();
     o.date = plat::toDate(r.value(QStringLiteral("date1")));
     o.handler = r.value(QStringLiteral("name1")).toString();
     o.inputName = r.value(QStringLiteral("input_name")).toString();
     o.explain = r.value(QStringLiteral("explain")).toString();
     o.supplier = r.value(QStringLiteral("gfmc")).toString();
-
-    // The lines in the order they were stored, named from the goods master.
-    const QString goods = QStringLiteral("(select w.%1 from wzdm w where w.code = a.wz_code limit 1) as %2");
-    const QString sql = QStringLiteral("select %1, %2, %3, a.wz_num, a.wz_price, a.tax_rate, a.all_money, a.remark "
-                                       "from buy1_all a where a.code=? order by a.%4")
-                            .arg(goods.arg(QStringLiteral("name"), QStringLiteral("wz_name")),
-                                 goods.arg(QStringLiteral("shape"), QStringLiteral("wz_type")),
-                                 goods.arg(QStringLiteral("units"), QStringLiteral("wz_unit")), db.rowOrderColumn());
-    if (!db.select(sql, {o.number}, lines)) {
-        qWarning().noquote() << "database error on buy1_all:" << db.lastError();
-        return Load::Failed;
-    }
-    // The stored total; a header without one prints the sum of its lines.
-    const QVariant total = r.value(QStringLiteral("all_money"));
-    if (!total.isNull()) {
-        o.total = total.toDouble();
-    } else {
-        double sum = 0;
-        for (const QSqlRecord& l : *lines)
-            sum += l.value(QStringLiteral("all_money")).toDouble();
-        o.total = money::roundHalfEven(sum, 2);
-    }
     *order = o;
     return Load::Found;
 }

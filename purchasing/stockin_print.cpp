@@ -83,21 +83,72 @@ bool loadCompany(TgrobalsForm& g, Company* company)
     return ok;
 }
 
-Load loadStored(TgrobalsForm& g, const QString& number, BillHeader* header, QList<QSqlRecord>* lines)
+Load loadStoredBill(TgrobalsForm& g, const StoredTables& tables, const QString& number, QSqlRecord* header,
+                    QList<QSqlRecord>* lines, double* total)
 {
     plat::Db& db = g.db();
-    QList<QSqlRecord> heads;
-    if (!db.select(QStringLiteral("select h.code, h.date1, h.store, h.department, h.name1, h.input_name, h.explain, h.all_money, "
-                                  "(select s.unitname from gfdm s where s.code = h.gfdm limit 1) as gfmc "
-                                  "from in_name h where h.code=?"),
-                   {number}, &heads)) {
-        qWarning().noquote() << "database error on in_name:" << db.lastError();
+    QStringList heads;
+    for (const QString& c : tables.headerColumns)
+        heads << QStringLiteral("h.") + c;
+    QList<QSqlRecord> rows;
+    if (!db.select(QStringLiteral("select %1, (select s.unitname from gfdm s where s.code = h.gfdm limit 1) as gfmc "
+                                  "from %2 h where h.code=?")
+                       .arg(heads.join(QStringLiteral(", ")), tables.headerTable),
+                   {number}, &rows)) {
+        qWarning().noquote() << QStringLiteral("database error on %1:").arg(tables.headerTable) << db.lastError();
         return Load::Failed;
     }
-    if (heads.isEmpty())
+    if (rows.isEmpty())
         return Load::NotFound;
-    const QSqlRecord& r = heads.first();
+    const QSqlRecord r = rows.first();
+
+    // The lines in the order they were stored, named from the goods master.
+    const QString goods = QStringLiteral("(select w.%1 from wzdm w where w.code = a.wz_code limit 1) as %2");
+    QStringList columns;
+    for (const QString& c : tables.lineColumns) {
+        if (c == u"wz_name")
+            columns << goods.arg(QStringLiteral("name"), c);
+        else if (c == u"wz_type")
+            columns << goods.arg(QStringLiteral("shape"), c);
+        else if (c == u"wz_unit")
+            columns << goods.arg(QStringLiteral("units"), c);
+        else
+            columns << QStringLiteral("a.") + c;
+    }
+    const QString sql = QStringLiteral("select %1 from %2 a where a.code=? order by a.%3")
+                            .arg(columns.join(QStringLiteral(", ")), tables.lineTable, db.rowOrderColumn());
+    if (!db.select(sql, {r.value(QStringLiteral("code")).toString()}, lines)) {
+        qWarning().noquote() << QStringLiteral("database error on %1:").arg(tables.lineTable) << db.lastError();
+        return Load::Failed;
+    }
+    // The stored total; a header without one prints the sum of its lines.
+    const QVariant stored = r.value(QStringLiteral("all_money"));
+    if (!stored.isNull()) {
+        *total = stored.toDouble();
+    } else {
+        double sum = 0;
+        for (const QSqlRecord& l : *lines)
+            sum += l.value(tables.amountColumn).toDouble();
+        *total = money::roundHalfEven(sum, 2);
+    }
+    *header = r;
+    return Load::Found;
+}
+
+Load loadStored(TgrobalsForm& g, const QString& number, BillHeader* header, QList<QSqlRecord>* lines)
+{
+    static const StoredTables tables = {QStringLiteral("in_name"),
+                                        {QStringLiteral("code"), QStringLiteral("date1"), QStringLiteral("store"),
+                                         QStringLiteral("department"), QStringLiteral("name1"), QStringLiteral("input_name"),
+                                         QStringLiteral("explain"), QStringLiteral("all_money")},
+                                        QStringLiteral("in_all"),
+                                        lineColumns(),
+                                        QStringLiteral("all_money")};
+    QSqlRecord r;
     BillHeader h;
+    const Load l = loadStoredBill(g, tables, number, &r, lines, &h.total);
+    if (l != Load::Found)
+        return l;
     h.number = r.value(QStringLiteral("code")).toString();
     h.date = plat::toDate(r.value(QStringLiteral("date1")));
     h.store = r.value(QStringLiteral("store")).toString();
@@ -106,33 +157,17 @@ Load loadStored(TgrobalsForm& g, const QString& number, BillHeader* header, QLis
     h.inputName = r.value(QStringLiteral("input_name")).toString();
     h.explain = r.value(QStringLiteral("explain")).toString();
     h.supplier = r.value(QStringLiteral("gfmc")).toString();
-
-    // The lines in the order they were stored, named from the goods master.
-    const QString goods = QStringLiteral("(select w.%1 from wzdm w where w.code = a.wz_code limit 1) as %2");
-    const QString sql = QStringLiteral("select a.wz_code, %1, %2, %3, a.wz_num, a.wz_price, a.tax_rate, a.all_money, a.remark "
-                                       "from in_all a where a.code=? order by a.%4")
-                            .arg(goods.arg(QStringLiteral("name"), QStringLiteral("wz_name")),
-                                 goods.arg(QStringLiteral("shape"), QStringLiteral("wz_type")),
-                                 goods.arg(QStringLiteral("units"), QStringLiteral("wz_unit")), db.rowOrderColumn());
-    if (!db.select(sql, {h.number}, lines)) {
-        qWarning().noquote() << "database error on in_all:" << db.lastError();
-        return Load::Failed;
-    }
-    // The stored total; a header without one prints the sum of its lines.
-    const QVariant total = r.value(QStringLiteral("all_money"));
-    if (!total.isNull()) {
-        h.total = total.toDouble();
-    } else {
-        double sum = 0;
-        for (const QSqlRecord& l : *lines)
-            sum += l.value(QStringLiteral("all_money")).toDouble();
-        h.total = money::roundHalfEven(sum, 2);
-    }
     *header = h;
     return Load::Found;
 }
 
 bool loadWorking(TgrobalsForm& g, const QString& workTable, QList<QSqlRecord>* lines)
+{
+    return loadWorkingLines(g, workTable, lineColumns(), QString(), lines);
+}
+
+bool loadWorkingLines(TgrobalsForm& g, const QString& workTable, const QStringList& columns, const QString& orderFirst,
+                      QList<QSqlRecord>* lines)
 {
     plat::Db& db = g.db();
     const QString t = db.tableSql(workTable);
@@ -140,7 +175,8 @@ bool loadWorking(TgrobalsForm& g, const QString& workTable, QList<QSqlRecord>* l
         db.setError(QStringLiteral("not a table name: %1").arg(workTable));
         return false;
     }
-    if (!db.select(QStringLiteral("select %1 from %2 order by %3").arg(lineColumns().join(u','), t, db.rowOrderColumn()), {}, lines)) {
+    const QString order = orderFirst.isEmpty() ? db.rowOrderColumn() : orderFirst + QStringLiteral(", ") + db.rowOrderColumn();
+    if (!db.select(QStringLiteral("select %1 from %2 order by %3").arg(columns.join(u','), t, order), {}, lines)) {
         qWarning().noquote() << "database error on" << workTable << ":" << db.lastError();
         return false;
     }

@@ -60,6 +60,27 @@ bool loadCompany(TgrobalsForm& g, Company* company);
 
 enum class Load { Found, NotFound, Failed };
 
+// Where a kind of purchasing bill is stored, and what its printout reads of
+// it: the header table with the header columns to read (all_money among
+// them), and the line table with the columns of a printed line in their
+// order.  Of the lines, wz_name, wz_type and wz_unit are named from the goods
+// master by wz_code, the others are read as stored; amountColumn is the line
+// column whose sum stands in for a header stored without total.
+struct StoredTables {
+    QString headerTable;
+    QStringList headerColumns;
+    QString lineTable;
+    QStringList lineColumns;
+    QString amountColumn;
+};
+
+// A stored bill of such a kind as stored: its header row (with the
+// supplier's name, looked up by the header's gfdm, as gfmc), its stored lines
+// in the order they were stored, and its total: the stored one, or the sum of
+// its lines' amounts for a header without one.
+Load loadStoredBill(TgrobalsForm& g, const StoredTables& tables, const QString& number, QSqlRecord* header,
+                    QList<QSqlRecord>* lines, double* total);
+
 // A stored bill as stored: its header (the supplier's name looked up by its
 // code, the stored total) and its stored lines in their order, with goods
 // name, model and unit from the goods master.
@@ -68,6 +89,10 @@ Load loadStored(TgrobalsForm& g, const QString& number, BillHeader* header, QLis
 // Every line of a working table of the bill form, in the table's row order,
 // lines without goods or quantity included.  False when the statement failed.
 bool loadWorking(TgrobalsForm& g, const QString& workTable, QList<QSqlRecord>* lines);
+// The same for the columns given, ordered first by the column orderFirst
+// where one is given.
+bool loadWorkingLines(TgrobalsForm& g, const QString& workTable, const QStringList& columns, const QString& orderFirst,
+                      QList<QSqlRecord>* lines);
 
 // The printout of a stored bill / of the bill on screen with the header the
 // form shows.

@@ -91,19 +91,19 @@ QVariantMap labels(const ReturnHeader& h, const stockin_print::Company& c, const
 
 Load storedPrintout(TgrobalsForm& g, const QString& number, Printout* out)
 {
-    plat::Db& db = g.db();
-    QList<QSqlRecord> heads;
-    if (!db.select(QStringLiteral("select h.code, h.date1, h.store, h.gfdm, h.name1, h.input_name, h.explain, h.all_money, "
-                                  "(select s.unitname from gfdm s where s.code = h.gfdm limit 1) as gfmc "
-                                  "from togf_name h where h.code=?"),
-                   {number}, &heads)) {
-        qWarning().noquote() << "database error on togf_name:" << db.lastError();
-        return Load::Failed;
-    }
-    if (heads.isEmpty())
-        return Load::NotFound;
-    const QSqlRecord& r = heads.first();
+    static const stockin_print::StoredTables tables = {
+        QStringLiteral("togf_name"),
+        {QStringLiteral("code"), QStringLiteral("date1"), QStringLiteral("store"), QStringLiteral("gfdm"), QStringLiteral("name1"),
+         QStringLiteral("input_name"), QStringLiteral("explain"), QStringLiteral("all_money")},
+        QStringLiteral("togf_all"),
+        lineColumns(),
+        QStringLiteral("wz_money")};
+    QSqlRecord r;
     ReturnHeader h;
+    Printout p;
+    const Load l = stockin_print::loadStoredBill(g, tables, number, &r, &p.lines, &h.total);
+    if (l != Load::Found)
+        return l;
     h.number = text(r, "code");
     h.date = plat::toDate(r.value(QStringLiteral("date1")));
     h.store = text(r, "store");
@@ -112,28 +112,6 @@ Load storedPrintout(TgrobalsForm& g, const QString& number, Printout* out)
     h.handler = text(r, "name1");
     h.inputName = text(r, "input_name");
     h.explain = text(r, "explain");
-
-    Printout p;
-    const QString goods = QStringLiteral("(select w.%1 from wzdm w where w.code = a.wz_code limit 1) as %2");
-    const QString sql = QStringLiteral("select a.wz_code, %1, %2, %3, a.wz_num, a.wz_price, a.tax_rate, a.wz_money "
-                                       "from togf_all a where a.code=? order by a.%4")
-                            .arg(goods.arg(QStringLiteral("name"), QStringLiteral("wz_name")),
-                                 goods.arg(QStringLiteral("shape"), QStringLiteral("wz_type")),
-                                 goods.arg(QStringLiteral("units"), QStringLiteral("wz_unit")), db.rowOrderColumn());
-    if (!db.select(sql, {h.number}, &p.lines)) {
-        qWarning().noquote() << "database error on togf_all:" << db.lastError();
-        return Load::Failed;
-    }
-    // The stored total; a header without one prints the sum of its lines.
-    const QVariant total = r.value(QStringLiteral("all_money"));
-    if (!total.isNull()) {
-        h.total = total.toDouble();
-    } else {
-        double sum = 0;
-        for (const QSqlRecord& l : p.lines)
-            sum += l.value(QStringLiteral("wz_money")).toDouble();
-        h.total = money::roundHalfEven(sum, 2);
-    }
     if (!complete(g, h, &p))
         return Load::Failed;
     *out = p;
@@ -142,18 +120,9 @@ Load storedPrintout(TgrobalsForm& g, const QString& number, Printout* out)
 
 bool workingPrintout(TgrobalsForm& g, const QString& workTable, const ReturnHeader& header, Printout* out)
 {
-    plat::Db& db = g.db();
-    const QString t = db.tableSql(workTable);
-    if (t.isEmpty()) {
-        db.setError(QStringLiteral("not a table name: %1").arg(workTable));
-        return false;
-    }
     Printout p;
-    if (!db.select(QStringLiteral("select %1 from %2 order by a2, %3").arg(lineColumns().join(u','), t, db.rowOrderColumn()), {},
-                   &p.lines)) {
-        qWarning().noquote() << "database error on" << workTable << ":" << db.lastError();
+    if (!stockin_print::loadWorkingLines(g, workTable, lineColumns(), QStringLiteral("a2"), &p.lines))
         return false;
-    }
     if (!complete(g, header, &p))
         return false;
     *out = p;
