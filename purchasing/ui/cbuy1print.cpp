@@ -1,24 +1,12 @@
 #include "purchasing/ui/cbuy1print.h"
 
-#include "core/grobals.h"
-#include "core/messages.h"
 #include "platform/dialogs.h"
 #include "purchasing/ui/cinprint.h"
 
 using namespace plat::print;
+using stockin_print::labelled;
 
 namespace buy1_print {
-
-namespace {
-
-const TextStyle kText = TextStyle(9);
-
-void pair(Band& band, double x, double y, double width, double height, const QString& caption, const Content& value)
-{
-    stockin_print::labelled(band, x, y, width, height, caption, value, kText);
-}
-
-}  // namespace
 
 Report layout()
 {
@@ -28,13 +16,13 @@ Report layout()
     r.pageHeader(12).text({0, 0, w, 10}, param(QStringLiteral("titlename")), TextStyle(16).font(QStringLiteral("黑体")).bold().center());
 
     Band& title = r.title(18);
-    pair(title, 0, 0, w / 3, 5, QStringLiteral("采购订货单号"), param(QStringLiteral("code")));
-    pair(title, w / 3, 0, w / 3, 5, QStringLiteral("出仓日期："), param(QStringLiteral("date1")));
-    pair(title, w * 2 / 3, 0, w / 3, 5, QStringLiteral("进货单位"), param(QStringLiteral("unitname")));
-    pair(title, 0, 6, w * 0.6, 5, QStringLiteral("本单位地址："), param(QStringLiteral("address")));
-    pair(title, w * 0.6, 6, w * 0.4, 5, QStringLiteral("e-mail："), param(QStringLiteral("email")));
-    pair(title, 0, 11.5, w * 0.6, 5, QStringLiteral("本单位电话："), param(QStringLiteral("tel")));
-    pair(title, w * 0.6, 11.5, w * 0.4, 5, QStringLiteral("传真："), param(QStringLiteral("fax")));
+    labelled(title, 0, 0, w / 3, 5, QStringLiteral("采购订货单号"), param(QStringLiteral("code")));
+    labelled(title, w / 3, 0, w / 3, 5, QStringLiteral("出仓日期："), param(QStringLiteral("date1")));
+    labelled(title, w * 2 / 3, 0, w / 3, 5, QStringLiteral("进货单位"), param(QStringLiteral("unitname")));
+    labelled(title, 0, 6, w * 0.6, 5, QStringLiteral("本单位地址："), param(QStringLiteral("address")));
+    labelled(title, w * 0.6, 6, w * 0.4, 5, QStringLiteral("e-mail："), param(QStringLiteral("email")));
+    labelled(title, 0, 11.5, w * 0.6, 5, QStringLiteral("本单位电话："), param(QStringLiteral("tel")));
+    labelled(title, w * 0.6, 11.5, w * 0.4, 5, QStringLiteral("传真："), param(QStringLiteral("fax")));
 
     Table t;
     t.col(QStringLiteral("商品名称"), field(QStringLiteral("wz_name")), 46)
@@ -50,29 +38,19 @@ Report layout()
     r.detail(6).cells(t);
 
     Band& s = r.summary(20);
-    pair(s, 0, 1, w / 3, 5, QStringLiteral("开单人："), param(QStringLiteral("input_name")));
-    pair(s, w / 3, 1, w / 3, 5, QStringLiteral("经手人："), param(QStringLiteral("name1")));
+    labelled(s, 0, 1, w / 3, 5, QStringLiteral("开单人："), param(QStringLiteral("input_name")));
+    labelled(s, w / 3, 1, w / 3, 5, QStringLiteral("经手人："), param(QStringLiteral("name1")));
     s.text({w * 2 / 3, 1, w / 3, 5}, param(QStringLiteral("soft_label")), TextStyle(8).right());
-    pair(s, 0, 7, w / 3, 5, QStringLiteral("金额合计："), param(QStringLiteral("all_money1")));
-    pair(s, w / 3, 7, w * 2 / 3, 5, QStringLiteral("备注："), param(QStringLiteral("explain")));
-    pair(s, 0, 13, w, 5, QStringLiteral("大写金额："), param(QStringLiteral("all_money2")));
+    labelled(s, 0, 7, w / 3, 5, QStringLiteral("金额合计："), param(QStringLiteral("all_money1")));
+    labelled(s, w / 3, 7, w * 2 / 3, 5, QStringLiteral("备注："), param(QStringLiteral("explain")));
+    labelled(s, 0, 13, w, 5, QStringLiteral("大写金额："), param(QStringLiteral("all_money2")));
     pageNumberFooter(r);
     return r;
 }
 
-Report report(const Printout& printout)
-{
-    Report r = layout();
-    r.setCapitals(&TgrobalsForm::SmallTOBig);
-    for (auto it = printout.labels.constBegin(); it != printout.labels.constEnd(); ++it)
-        r.setParam(it.key(), it.value());
-    return r;
-}
+Report report(const Printout& printout) { return stockin_print::filled(layout(), printout); }
 
-Document document(const Printout& printout)
-{
-    return plat::print::layout(report(printout), RowSet::fromRecords(printout.lines));
-}
+Document document(const Printout& printout) { return stockin_print::pages(layout(), printout); }
 
 bool printBuy1(TgrobalsForm& g, const QString& number, PrintOutput& output)
 {
@@ -82,20 +60,11 @@ bool printBuy1(TgrobalsForm& g, const QString& number, PrintOutput& output)
     }
     Printout p;
     const Load l = storedPrintout(g, number, &p);
-    if (l == Load::NotFound) {
-        plat::messageBox(QStringLiteral("没有你要查找的进货单"));
+    if (l != Load::Found) {
+        stockin_print::tellNotLoaded(l);
         return false;
     }
-    if (l == Load::Failed) {
-        plat::messageBox(msg::dbError());
-        return false;
-    }
-    if (p.lines.isEmpty()) {
-        plat::messageBox(QStringLiteral("没有数据，不能打印"));
-        return false;
-    }
-    output.preview(document(p));
-    return true;
+    return stockin_print::preview(p, layout(), output);
 }
 
 }  // namespace buy1_print

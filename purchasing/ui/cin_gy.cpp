@@ -1,8 +1,6 @@
 #include "purchasing/ui/cin_gy.h"
 
 #include "core/grobals.h"
-#include "core/messages.h"
-#include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/ui/qtdialogs.h"
 #include "purchasing/in_gy_bill.h"
@@ -21,24 +19,14 @@ bool printStored(TgrobalsForm& g, const QString& printForm, const QString& numbe
     using stockin_print::Format;
     const Format format = printForm == print22x14Form() ? Format::Bill22x14 : Format::A4;
     stockin_print::Printout p;
-    switch (stockin_print::storedPrintout(g, number, format, &p)) {
-    case stockin_print::Load::Found:
-        break;
-    case stockin_print::Load::NotFound:
-        plat::messageBox(QStringLiteral("没有你要查找的进货单"));
-        return false;
-    case stockin_print::Load::Failed:
-        plat::messageBox(msg::dbError());
-        return false;
-    }
-    if (p.lines.isEmpty()) {
-        plat::messageBox(QStringLiteral("没有数据，不能打印"));
+    const stockin_print::Load l = stockin_print::storedPrintout(g, number, format, &p);
+    if (l != stockin_print::Load::Found) {
+        stockin_print::tellNotLoaded(l);
         return false;
     }
     // Both sheets are titled with the bill's name alone.
     p.labels.insert(QStringLiteral("titlename"), QStringLiteral("进仓单"));
-    output.preview(stockin_print::document(format, p));
-    return true;
+    return stockin_print::preview(p, stockin_print::layout(format), output);
 }
 
 }  // namespace in_gy

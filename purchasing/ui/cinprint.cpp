@@ -10,8 +10,6 @@ namespace stockin_print {
 
 namespace {
 
-const TextStyle kText = TextStyle(9);
-
 // The width a caption needs at the given size: CJK characters a full em,
 // others about half, plus the padding on both sides.
 double captionWidth(const QString& caption, double points)
@@ -20,11 +18,6 @@ double captionWidth(const QString& caption, double points)
     for (QChar c : caption)
         em += c.unicode() >= 0x2E80 ? 1.0 : 0.6;
     return em * points * 25.4 / 72 + 2.0;
-}
-
-void pair(Band& band, double x, double y, double width, double height, const QString& caption, const Content& value)
-{
-    labelled(band, x, y, width, height, caption, value, kText);
 }
 
 Table cellsShrinking(Table t)
@@ -41,13 +34,13 @@ Report a4Layout()
     const double w = r.width();
     r.pageHeader(12).text({0, 0, w, 10}, param(QStringLiteral("titlename")), TextStyle(16).font(QStringLiteral("黑体")).bold().center());
     Band& title = r.title(18);
-    pair(title, 0, 0, w * 0.6, 5, QStringLiteral("本单位地址："), param(QStringLiteral("address")));
-    pair(title, w * 0.6, 0, w * 0.4, 5, QStringLiteral("e-mail："), param(QStringLiteral("email")));
-    pair(title, 0, 5.5, w * 0.6, 5, QStringLiteral("本单位电话："), param(QStringLiteral("tel")));
-    pair(title, w * 0.6, 5.5, w * 0.4, 5, QStringLiteral("传真："), param(QStringLiteral("fax")));
-    pair(title, 0, 11.5, w / 3, 5, QStringLiteral("进仓单号"), param(QStringLiteral("code")));
-    pair(title, w / 3, 11.5, w / 3, 5, QStringLiteral("进仓仓库："), param(QStringLiteral("store")));
-    pair(title, w * 2 / 3, 11.5, w / 3, 5, QStringLiteral("进货单位"), param(QStringLiteral("unitname")));
+    labelled(title, 0, 0, w * 0.6, 5, QStringLiteral("本单位地址："), param(QStringLiteral("address")));
+    labelled(title, w * 0.6, 0, w * 0.4, 5, QStringLiteral("e-mail："), param(QStringLiteral("email")));
+    labelled(title, 0, 5.5, w * 0.6, 5, QStringLiteral("本单位电话："), param(QStringLiteral("tel")));
+    labelled(title, w * 0.6, 5.5, w * 0.4, 5, QStringLiteral("传真："), param(QStringLiteral("fax")));
+    labelled(title, 0, 11.5, w / 3, 5, QStringLiteral("进仓单号"), param(QStringLiteral("code")));
+    labelled(title, w / 3, 11.5, w / 3, 5, QStringLiteral("进仓仓库："), param(QStringLiteral("store")));
+    labelled(title, w * 2 / 3, 11.5, w / 3, 5, QStringLiteral("进货单位"), param(QStringLiteral("unitname")));
 
     Table t;
     t.col(QStringLiteral("商品代码"), field(QStringLiteral("wz_code")), 28)
@@ -63,11 +56,11 @@ Report a4Layout()
     r.detail(6).cells(t);
 
     Band& s = r.summary(20);
-    pair(s, 0, 1, w / 3, 5, QStringLiteral("金额合计："), param(QStringLiteral("all_money1")));
-    pair(s, w / 3, 1, w * 2 / 3, 5, QStringLiteral("大写金额："), param(QStringLiteral("all_money2")));
-    pair(s, 0, 7, w / 3, 5, QStringLiteral("开单人："), param(QStringLiteral("input_name")));
-    pair(s, w / 3, 7, w / 3, 5, QStringLiteral("经手人："), param(QStringLiteral("name1")));
-    pair(s, w * 2 / 3, 7, w / 3, 5, QStringLiteral("备注："), param(QStringLiteral("explain")));
+    labelled(s, 0, 1, w / 3, 5, QStringLiteral("金额合计："), param(QStringLiteral("all_money1")));
+    labelled(s, w / 3, 1, w * 2 / 3, 5, QStringLiteral("大写金额："), param(QStringLiteral("all_money2")));
+    labelled(s, 0, 7, w / 3, 5, QStringLiteral("开单人："), param(QStringLiteral("input_name")));
+    labelled(s, w / 3, 7, w / 3, 5, QStringLiteral("经手人："), param(QStringLiteral("name1")));
+    labelled(s, w * 2 / 3, 7, w / 3, 5, QStringLiteral("备注："), param(QStringLiteral("explain")));
     s.text({0, 13, w, 5}, param(QStringLiteral("soft_label")), TextStyle(8));
     pageNumberFooter(r);
     return r;
@@ -81,13 +74,13 @@ Report bill22x14Layout()
     const double w = r.width();
     r.pageHeader(10).text({0, 0, w, 9}, param(QStringLiteral("titlename")), TextStyle(14).font(QStringLiteral("黑体")).bold().center());
     Band& title = r.title(17);
-    pair(title, 0, 0, w * 0.6, 5, QStringLiteral("本单位地址："), param(QStringLiteral("address")));
-    pair(title, w * 0.6, 0, w * 0.4, 5, QStringLiteral("e-mail："), param(QStringLiteral("email")));
-    pair(title, 0, 5.5, w * 0.6, 5, QStringLiteral("本单位电话："), param(QStringLiteral("tel")));
-    pair(title, w * 0.6, 5.5, w * 0.4, 5, QStringLiteral("传真："), param(QStringLiteral("fax")));
-    pair(title, 0, 11, w / 3, 5, QStringLiteral("进仓单号"), param(QStringLiteral("code")));
-    pair(title, w / 3, 11, w / 3, 5, QStringLiteral("进仓仓库："), param(QStringLiteral("store")));
-    pair(title, w * 2 / 3, 11, w / 3, 5, QStringLiteral("进货单位"), param(QStringLiteral("unitname")));
+    labelled(title, 0, 0, w * 0.6, 5, QStringLiteral("本单位地址："), param(QStringLiteral("address")));
+    labelled(title, w * 0.6, 0, w * 0.4, 5, QStringLiteral("e-mail："), param(QStringLiteral("email")));
+    labelled(title, 0, 5.5, w * 0.6, 5, QStringLiteral("本单位电话："), param(QStringLiteral("tel")));
+    labelled(title, w * 0.6, 5.5, w * 0.4, 5, QStringLiteral("传真："), param(QStringLiteral("fax")));
+    labelled(title, 0, 11, w / 3, 5, QStringLiteral("进仓单号"), param(QStringLiteral("code")));
+    labelled(title, w / 3, 11, w / 3, 5, QStringLiteral("进仓仓库："), param(QStringLiteral("store")));
+    labelled(title, w * 2 / 3, 11, w / 3, 5, QStringLiteral("进货单位"), param(QStringLiteral("unitname")));
 
     Table t;
     t.col(QStringLiteral("商品名称"), field(QStringLiteral("wz_name")), 48)
@@ -103,11 +96,11 @@ Report bill22x14Layout()
     r.detail(6).cells(t);
 
     Band& s = r.summary(18);
-    pair(s, 0, 1, w / 3, 5, QStringLiteral("金额合计："), param(QStringLiteral("all_money1")));
-    pair(s, w / 3, 1, w * 2 / 3, 5, QStringLiteral("大写金额："), param(QStringLiteral("all_money2")));
-    pair(s, 0, 6.5, w / 3, 5, QStringLiteral("开单人："), param(QStringLiteral("input_name")));
-    pair(s, w / 3, 6.5, w / 3, 5, QStringLiteral("经手人："), param(QStringLiteral("name1")));
-    pair(s, w * 2 / 3, 6.5, w / 3, 5, QStringLiteral("说明："), param(QStringLiteral("explain")));
+    labelled(s, 0, 1, w / 3, 5, QStringLiteral("金额合计："), param(QStringLiteral("all_money1")));
+    labelled(s, w / 3, 1, w * 2 / 3, 5, QStringLiteral("大写金额："), param(QStringLiteral("all_money2")));
+    labelled(s, 0, 6.5, w / 3, 5, QStringLiteral("开单人："), param(QStringLiteral("input_name")));
+    labelled(s, w / 3, 6.5, w / 3, 5, QStringLiteral("经手人："), param(QStringLiteral("name1")));
+    labelled(s, w * 2 / 3, 6.5, w / 3, 5, QStringLiteral("说明："), param(QStringLiteral("explain")));
     s.text({0, 12, w, 5}, param(QStringLiteral("soft_label")), TextStyle(8));
     pageNumberFooter(r);
     return r;
@@ -133,12 +126,12 @@ Report bill22x9Layout()
     t = cellsShrinking(t);
 
     Band& h = r.columnHeader(21);
-    pair(h, 0, 0, w / 3, 5, QStringLiteral("进仓单号"), param(QStringLiteral("code")));
-    pair(h, 0, 5, w / 2, 5, QStringLiteral("进货单位："), param(QStringLiteral("unitname")));
-    pair(h, w / 2, 5, w / 2, 5, QStringLiteral("进仓仓库："), param(QStringLiteral("store")));
-    pair(h, 0, 10, w / 3, 5, QStringLiteral("部门："), param(QStringLiteral("department")));
-    pair(h, w / 3, 10, w / 3, 5, QStringLiteral("日期："), param(QStringLiteral("date1")));
-    pair(h, w * 2 / 3, 10, w / 3, 5, QStringLiteral("用途："), param(QStringLiteral("explain")));
+    labelled(h, 0, 0, w / 3, 5, QStringLiteral("进仓单号"), param(QStringLiteral("code")));
+    labelled(h, 0, 5, w / 2, 5, QStringLiteral("进货单位："), param(QStringLiteral("unitname")));
+    labelled(h, w / 2, 5, w / 2, 5, QStringLiteral("进仓仓库："), param(QStringLiteral("store")));
+    labelled(h, 0, 10, w / 3, 5, QStringLiteral("部门："), param(QStringLiteral("department")));
+    labelled(h, w / 3, 10, w / 3, 5, QStringLiteral("日期："), param(QStringLiteral("date1")));
+    labelled(h, w * 2 / 3, 10, w / 3, 5, QStringLiteral("用途："), param(QStringLiteral("explain")));
     h.add(t.captionRow(15, 6));
     r.detail(5).cells(t);
 
@@ -149,30 +142,12 @@ Report bill22x9Layout()
            param(QStringLiteral("all_money2")), TextStyle().box().shrink());
     s.text(t.span(QStringLiteral("金额"), QStringLiteral("备注"), 0, 6), param(QStringLiteral("all_money1")), TextStyle().box().shrink());
     const double q = w / 4;
-    pair(s, 0, 6.5, q, 5, QStringLiteral("主管："), QString());
-    pair(s, q, 6.5, q, 5, QStringLiteral("仓管员："), QString());
-    pair(s, 2 * q, 6.5, q, 5, QStringLiteral("经手人："), param(QStringLiteral("name1")));
+    labelled(s, 0, 6.5, q, 5, QStringLiteral("主管："), QString());
+    labelled(s, q, 6.5, q, 5, QStringLiteral("仓管员："), QString());
+    labelled(s, 2 * q, 6.5, q, 5, QStringLiteral("经手人："), param(QStringLiteral("name1")));
     s.text({3 * q, 6.5, q, 5}, param(QStringLiteral("soft_label")), TextStyle(8).right());
     r.pageFooter(5).text({0, 0.5, w, 4}, QStringLiteral("页码 ") + pageNumber(), TextStyle(8).right());
     return r;
-}
-
-void tell(Load l)
-{
-    if (l == Load::NotFound)
-        plat::messageBox(QStringLiteral("没有你要查找的进货单"));
-    else
-        plat::messageBox(msg::dbError());
-}
-
-bool show(Format format, const Printout& p, PrintOutput& output)
-{
-    if (p.lines.isEmpty()) {
-        plat::messageBox(QStringLiteral("没有数据，不能打印"));
-        return false;
-    }
-    output.preview(document(format, p));
-    return true;
 }
 
 }  // namespace
@@ -216,29 +191,50 @@ Report layout(Format format)
     return a4Layout();
 }
 
-Report report(Format format, const Printout& printout)
+Report filled(Report layout, const Printout& printout)
 {
-    Report r = layout(format);
-    r.setCapitals(&TgrobalsForm::SmallTOBig);
+    layout.setCapitals(&TgrobalsForm::SmallTOBig);
     for (auto it = printout.labels.constBegin(); it != printout.labels.constEnd(); ++it)
-        r.setParam(it.key(), it.value());
-    return r;
+        layout.setParam(it.key(), it.value());
+    return layout;
 }
 
-Document document(Format format, const Printout& printout)
+Document pages(const Report& layout, const Printout& printout)
 {
-    return plat::print::layout(report(format, printout), RowSet::fromRecords(printout.lines));
+    return plat::print::layout(filled(layout, printout), RowSet::fromRecords(printout.lines));
 }
+
+void tellNotLoaded(Load load)
+{
+    if (load == Load::NotFound)
+        plat::messageBox(QStringLiteral("没有你要查找的进货单"));
+    else
+        plat::messageBox(msg::dbError());
+}
+
+bool preview(const Printout& printout, const Report& layout, PrintOutput& output)
+{
+    if (printout.lines.isEmpty()) {
+        plat::messageBox(QStringLiteral("没有数据，不能打印"));
+        return false;
+    }
+    output.preview(pages(layout, printout));
+    return true;
+}
+
+Report report(Format format, const Printout& printout) { return filled(layout(format), printout); }
+
+Document document(Format format, const Printout& printout) { return pages(layout(format), printout); }
 
 bool printStockIn(TgrobalsForm& g, const QString& number, Format format, PrintOutput& output)
 {
     Printout p;
     const Load l = storedPrintout(g, number, format, &p);
     if (l != Load::Found) {
-        tell(l);
+        tellNotLoaded(l);
         return false;
     }
-    return show(format, p, output);
+    return preview(p, layout(format), output);
 }
 
 bool printStockIn(TgrobalsForm& g, const QString& workTable, const BillHeader& header, Format format, PrintOutput& output)
@@ -248,7 +244,7 @@ bool printStockIn(TgrobalsForm& g, const QString& workTable, const BillHeader& h
         plat::messageBox(msg::dbError());
         return false;
     }
-    return show(format, p, output);
+    return preview(p, layout(format), output);
 }
 
 QString printFormName(Format format)

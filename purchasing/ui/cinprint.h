@@ -47,6 +47,18 @@ bool printStockIn(TgrobalsForm& g, const QString& workTable, const BillHeader& h
 void labelled(plat::print::Band& band, double x, double y, double width, double height, const QString& caption,
               const plat::print::Content& value, const plat::print::TextStyle& style = plat::print::TextStyle(9));
 
+// What the printouts of the purchasing bills share.  A layout with a
+// printout's labels (Report::setParam), amounts in capitals by
+// TgrobalsForm::SmallTOBig; its pages over the printout's lines.
+plat::print::Report filled(plat::print::Report layout, const Printout& printout);
+plat::print::Document pages(const plat::print::Report& layout, const Printout& printout);
+// Why a stored bill was not printed: "没有你要查找的进货单" for a number that
+// is not stored, the database error for a failed lookup.
+void tellNotLoaded(Load load);
+// The preview of a printout on a layout, shown until the operator closes it;
+// "没有数据，不能打印" for a printout without lines.  True when it was shown.
+bool preview(const Printout& printout, const plat::print::Report& layout, plat::print::PrintOutput& output);
+
 // The registry name of each layout's print form.
 QString printFormName(Format format);  // "TinprintForm", "Tinprint1Form", "Tinprint3Form"
 

@@ -1,22 +1,15 @@
 #include "purchasing/ui/ctogfprint.h"
 
-#include "core/grobals.h"
 #include "core/messages.h"
 #include "platform/dialogs.h"
 #include "purchasing/ui/cinprint.h"
 
 using namespace plat::print;
+using stockin_print::labelled;
 
 namespace togf_print {
 
 namespace {
-
-const TextStyle kText = TextStyle(9);
-
-void pair(Band& band, double x, double y, double width, double height, const QString& caption, const Content& value)
-{
-    stockin_print::labelled(band, x, y, width, height, caption, value, kText);
-}
 
 // The lines' table over the report's width: the goods columns share what
 // the numbers leave.
@@ -34,24 +27,6 @@ Table lineTable(double width)
         .col(QStringLiteral("金额"), field(QStringLiteral("wz_money")), 26 * k, Qt::AlignRight);
     t.cellStyle(TextStyle().box().shrink());
     return t;
-}
-
-void tell(Load l)
-{
-    if (l == Load::NotFound)
-        plat::messageBox(QStringLiteral("没有你要查找的进货单"));
-    else
-        plat::messageBox(msg::dbError());
-}
-
-bool show(Format format, const Printout& p, PrintOutput& output)
-{
-    if (p.lines.isEmpty()) {
-        plat::messageBox(QStringLiteral("没有数据，不能打印"));
-        return false;
-    }
-    output.preview(document(format, p));
-    return true;
 }
 
 }  // namespace
@@ -76,54 +51,44 @@ Report layout(Format format)
     // The return and its supplier head every page, above the captions.
     const Table t = lineTable(w);
     Band& h = r.columnHeader(23);
-    pair(h, 0, 0, w / 3, 5, QStringLiteral("退货单号："), param(QStringLiteral("code")));
-    pair(h, w / 3, 0, w / 3, 5, QStringLiteral("退货日期："), param(QStringLiteral("date1")));
-    pair(h, w * 2 / 3, 0, w / 3, 5, QStringLiteral("出仓仓库："), param(QStringLiteral("store")));
-    pair(h, 0, 5.5, w / 2, 5, QStringLiteral("客户单位:"), param(QStringLiteral("unitname")));
-    pair(h, w / 2, 5.5, w / 4, 5, QStringLiteral("电话传真:"), param(QStringLiteral("tel1")));
-    pair(h, w * 3 / 4, 5.5, w / 4, 5, QStringLiteral("联系人:"), param(QStringLiteral("name2")));
-    pair(h, 0, 11, w * 3 / 4, 5, QStringLiteral("客户地址:"), param(QStringLiteral("address1")));
-    pair(h, w * 3 / 4, 11, w / 4, 5, QStringLiteral("经手人："), param(QStringLiteral("name1")));
+    labelled(h, 0, 0, w / 3, 5, QStringLiteral("退货单号："), param(QStringLiteral("code")));
+    labelled(h, w / 3, 0, w / 3, 5, QStringLiteral("退货日期："), param(QStringLiteral("date1")));
+    labelled(h, w * 2 / 3, 0, w / 3, 5, QStringLiteral("出仓仓库："), param(QStringLiteral("store")));
+    labelled(h, 0, 5.5, w / 2, 5, QStringLiteral("客户单位:"), param(QStringLiteral("unitname")));
+    labelled(h, w / 2, 5.5, w / 4, 5, QStringLiteral("电话传真:"), param(QStringLiteral("tel1")));
+    labelled(h, w * 3 / 4, 5.5, w / 4, 5, QStringLiteral("联系人:"), param(QStringLiteral("name2")));
+    labelled(h, 0, 11, w * 3 / 4, 5, QStringLiteral("客户地址:"), param(QStringLiteral("address1")));
+    labelled(h, w * 3 / 4, 11, w / 4, 5, QStringLiteral("经手人："), param(QStringLiteral("name1")));
     h.add(t.captionRow(17, 6));
     r.detail(6).cells(t);
 
     Band& s = r.summary(29);
-    pair(s, 0, 1, w / 3, 5, QStringLiteral("金额合计："), param(QStringLiteral("all_money1")));
-    pair(s, w / 3, 1, w * 2 / 3, 5, QStringLiteral("大写金额："), param(QStringLiteral("all_money2")));
-    pair(s, 0, 6.5, w / 2, 5, QStringLiteral("本单位地址："), param(QStringLiteral("address")));
-    pair(s, w / 2, 6.5, w / 2, 5, QStringLiteral("e-mail："), param(QStringLiteral("email")));
-    pair(s, 0, 12, w / 3, 5, QStringLiteral("本单位电话："), param(QStringLiteral("tel")));
-    pair(s, w / 3, 12, w / 3, 5, QStringLiteral("传真："), param(QStringLiteral("fax")));
-    pair(s, w * 2 / 3, 12, w / 3, 5, QStringLiteral("开单人："), param(QStringLiteral("input_name")));
-    pair(s, 0, 17.5, w, 5, QStringLiteral("备注："), param(QStringLiteral("explain")));
+    labelled(s, 0, 1, w / 3, 5, QStringLiteral("金额合计："), param(QStringLiteral("all_money1")));
+    labelled(s, w / 3, 1, w * 2 / 3, 5, QStringLiteral("大写金额："), param(QStringLiteral("all_money2")));
+    labelled(s, 0, 6.5, w / 2, 5, QStringLiteral("本单位地址："), param(QStringLiteral("address")));
+    labelled(s, w / 2, 6.5, w / 2, 5, QStringLiteral("e-mail："), param(QStringLiteral("email")));
+    labelled(s, 0, 12, w / 3, 5, QStringLiteral("本单位电话："), param(QStringLiteral("tel")));
+    labelled(s, w / 3, 12, w / 3, 5, QStringLiteral("传真："), param(QStringLiteral("fax")));
+    labelled(s, w * 2 / 3, 12, w / 3, 5, QStringLiteral("开单人："), param(QStringLiteral("input_name")));
+    labelled(s, 0, 17.5, w, 5, QStringLiteral("备注："), param(QStringLiteral("explain")));
     s.text({0, 23.5, w, 5}, param(QStringLiteral("soft_label")), TextStyle(8));
     pageNumberFooter(r);
     return r;
 }
 
-Report report(Format format, const Printout& printout)
-{
-    Report r = layout(format);
-    r.setCapitals(&TgrobalsForm::SmallTOBig);
-    for (auto it = printout.labels.constBegin(); it != printout.labels.constEnd(); ++it)
-        r.setParam(it.key(), it.value());
-    return r;
-}
+Report report(Format format, const Printout& printout) { return stockin_print::filled(layout(format), printout); }
 
-Document document(Format format, const Printout& printout)
-{
-    return plat::print::layout(report(format, printout), RowSet::fromRecords(printout.lines));
-}
+Document document(Format format, const Printout& printout) { return stockin_print::pages(layout(format), printout); }
 
 bool printReturn(TgrobalsForm& g, const QString& number, Format format, PrintOutput& output)
 {
     Printout p;
     const Load l = storedPrintout(g, number, &p);
     if (l != Load::Found) {
-        tell(l);
+        stockin_print::tellNotLoaded(l);
         return false;
     }
-    return show(format, p, output);
+    return stockin_print::preview(p, layout(format), output);
 }
 
 bool printReturn(TgrobalsForm& g, const QString& workTable, const ReturnHeader& header, Format format, PrintOutput& output)
@@ -133,7 +98,7 @@ bool printReturn(TgrobalsForm& g, const QString& workTable, const ReturnHeader& 
         plat::messageBox(msg::dbError());
         return false;
     }
-    return show(format, p, output);
+    return stockin_print::preview(p, layout(format), output);
 }
 
 }  // namespace togf_print
