@@ -3,38 +3,21 @@
 #include "core/datamodel1.h"
 #include "core/grobals.h"
 #include "purchasing/bill.h"
-#include "testdb.h"
+#include "purchasing_fixture.h"
 
 #include <QThread>
 #include <QtTest>
 
+using namespace ptest;
+
 namespace {
 
-QVariantMap line(const QString& goods, double num, double price, double rate, const QString& remark = QString())
-{
-    const bill::LineMoney m = bill::lineMoney(num, price, rate);
-    return {{QStringLiteral("wz_code"), goods},     {QStringLiteral("wz_num"), num},           {QStringLiteral("wz_price"), price},
-            {QStringLiteral("tax_rate"), rate},     {QStringLiteral("remark"), remark},        {QStringLiteral("wz_money"), m.wz_money},
-            {QStringLiteral("tax_money"), m.tax_money}, {QStringLiteral("all_money"), m.all_money}};
-}
-
+// A stock-in bill into 总仓 of the test's day, entered by the superuser; its
+// explain holds a quote and a percent sign.
 bill::Bill stockInBill(const QString& number, const QList<QVariantMap>& lines)
 {
-    bill::Bill b;
-    b.number = number;
-    b.department = QStringLiteral("采购部");
-    b.date = QDate(2026, 12, 14);
-    b.store = QStringLiteral("总仓");
-    b.header = {{QStringLiteral("input_date"), QDate(2026, 12, 14)}, {QStringLiteral("name1"), QStringLiteral("张三")},
-                {QStringLiteral("input_name"), QStringLiteral("超级用户")}, {QStringLiteral("gfdm"), QStringLiteral("C00001")},
-                {QStringLiteral("explain"), QStringLiteral("O'Neil 50%")}};
-    b.lines = lines;
-    return b;
-}
-
-double stock(TestDb& t, const QString& goods)
-{
-    return t.scalar(QStringLiteral("select num from kc_name_all where code1=? and store='总仓'"), {goods}).toDouble();
+    return enteredBill(number, kDay, QStringLiteral("总仓"), lines,
+                       {{QStringLiteral("input_name"), kSuper}, {QStringLiteral("explain"), QStringLiteral("O'Neil 50%")}});
 }
 
 }  // namespace
@@ -88,10 +71,10 @@ private Q_SLOTS:
         QCOMPARE(s.total, 58.5 + 4.5 + 5.85);
         QCOMPARE(t.scalar(QStringLiteral("select all_money from in_name where code='CG-2612140001'")).toDouble(), s.total);
         QCOMPARE(t.scalar(QStringLiteral("select explain from in_name")).toString(), QStringLiteral("O'Neil 50%"));
-        QCOMPARE(plat::toDate(t.scalar(QStringLiteral("select date1 from in_name"))), QDate(2026, 12, 14));
+        QCOMPARE(plat::toDate(t.scalar(QStringLiteral("select date1 from in_name"))), kDay);
         // Lines without goods or quantity are not stored.
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all where code='CG-2612140001'")).toInt(), 3);
-        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all where store='总仓' and date1=?"), {QDate(2026, 12, 14)}).toInt(), 3);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all where store='总仓' and date1=?"), {kDay}).toInt(), 3);
         QCOMPARE(stock(t, QStringLiteral("G1")), 13.0);
         QCOMPARE(stock(t, QStringLiteral("G2")), 3.0);
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all where code1='G3'")).toInt(), 0);

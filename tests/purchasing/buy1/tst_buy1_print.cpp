@@ -1,6 +1,6 @@
 // The printed purchase order: the A4 layout written to PDF and read back,
 // the print form of the registry, and "打印" of the order form.
-#include "../stockin_print/pdf_text.h"
+#include "pdf_text.h"
 #include "platform/forms.h"
 #include "purchasing/bill.h"
 #include "purchasing/buy1_bill.h"

@@ -2,7 +2,7 @@
 // order, the over-receipt check inside the save (two workstations at once
 // included), the order's completion, the form after a save, its checks, its
 // CSV import, its printouts and its bills as stock-in bills.
-#include "../stockin_print/pdf_text.h"
+#include "pdf_text.h"
 #include "core/datamodel1.h"
 #include "core/grobals.h"
 #include "platform/forms.h"

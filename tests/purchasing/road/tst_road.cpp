@@ -11,7 +11,7 @@
 #include "purchasing/stockin_query.h"
 #include "purchasing/ui/cin_cx.h"
 #include "purchasing/ui/cin_store.h"
-#include "testdb.h"
+#include "purchasing_fixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -24,15 +24,6 @@ QString g_saved;      // the number the bill was stored under
 QString g_failure;    // what went wrong inside the form
 int g_formsShown = 0;
 
-int column(TinForm& f, const QString& name)
-{
-    const QList<billform::GridColumn>& c = f.bill().config().columns;
-    for (int i = 0; i < c.size(); ++i)
-        if (c[i].column == name)
-            return i;
-    return -1;
-}
-
 // The operator at the stock-in bill form.
 int operate(QDialog* dialog)
 {
@@ -44,27 +35,14 @@ int operate(QDialog* dialog)
     f->departmentBox->setEditText(QStringLiteral("采购部"));
     f->name1Box->setEditText(QStringLiteral("张三"));
     f->storeBox->setEditText(QStringLiteral("总仓"));
-    {
-        plat::FormStandIn suppliers(QStringLiteral("TgfdmselForm"), [](const QVariantMap&) {
-            picker::writeHandBack({QStringLiteral("C00001")});
-            return 1;
-        });
-        f->selegfdmBitBtnClick();
-    }
-    {
-        plat::FormStandIn goods(QStringLiteral("TwzdmselForm3"), [](const QVariantMap&) {
-            picker::writeHandBack({QStringLiteral("G1"), QStringLiteral("G2")});
-            return 1;
-        });
-        f->DBGrid1DblClick();
-    }
-    auto* m = f->linesModel();
-    if (m->rowCount() != 2) {
-        g_failure = QStringLiteral("lines: %1").arg(m->rowCount());
+    ptest::pickSupplier(*f, {QStringLiteral("C00001")});
+    ptest::pickGoods(*f, {QStringLiteral("G1"), QStringLiteral("G2")});
+    if (f->linesModel()->rowCount() != 2) {
+        g_failure = QStringLiteral("lines: %1").arg(f->linesModel()->rowCount());
         return 0;
     }
-    m->setData(m->index(0, column(*f, QStringLiteral("wz_num"))), QStringLiteral("10"));
-    m->setData(m->index(1, column(*f, QStringLiteral("wz_num"))), QStringLiteral("4"));
+    ptest::typeCell(*f, 0, QStringLiteral("wz_num"), QStringLiteral("10"));
+    ptest::typeCell(*f, 1, QStringLiteral("wz_num"), QStringLiteral("4"));
     g_saved = f->CodeEdit->text();
     f->okBitBtnClick();
     return 1;
@@ -117,7 +95,7 @@ private Q_SLOTS:
         QCOMPARE(opened, menu::Opened::Shown);
         QCOMPARE(g_formsShown, 1);
         QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
-        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(ptest::problems(t)));
 
         // What was entered is stored, and the stock rose.
         QVERIFY(g_saved.startsWith(QStringLiteral("CG-")));
@@ -126,8 +104,8 @@ private Q_SLOTS:
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all where code=?"), {g_saved}).toInt(), 2);
         // 10 x 2.5 + 17% tax = 29.25; 4 x 1.25 = 5.
         QCOMPARE(t.scalar(QStringLiteral("select all_money from in_name where code=?"), {g_saved}).toDouble(), 34.25);
-        QCOMPARE(t.scalar(QStringLiteral("select num from kc_name_all where code1='G1' and store='总仓'")).toDouble(), 10.0);
-        QCOMPARE(t.scalar(QStringLiteral("select num from kc_name_all where code1='G2' and store='总仓'")).toDouble(), 4.0);
+        QCOMPARE(ptest::stock(t, QStringLiteral("G1")), 10.0);
+        QCOMPARE(ptest::stock(t, QStringLiteral("G2")), 4.0);
 
         // The stored bill prints: its number, lines and amount in capitals.
         plat::print::RecordingPrintOutput out;
@@ -138,8 +116,7 @@ private Q_SLOTS:
         QCOMPARE(out.jobs().size(), 1);
         const pdftext::Pdf pdf = pdftext::read(out.last().doc, QDir(QStringLiteral(JXC_TEST_OUTPUT)).filePath(QStringLiteral("road_bill.pdf")));
         QVERIFY2(pdf.failure.isEmpty(), qPrintable(pdf.failure));
-        for (const QString& s : {g_saved, QStringLiteral("螺丝"), QStringLiteral("螺母"), QStringLiteral("叁拾肆元贰角伍分")})
-            QVERIFY2(pdf.text.contains(s), qPrintable(s + QStringLiteral(" not in ") + pdf.text.left(400)));
+        PTEST_VERIFY(pdftext::missing(pdf.text, {g_saved, QStringLiteral("螺丝"), QStringLiteral("螺母"), QStringLiteral("叁拾肆元贰角伍分")}));
 
         // The stock-in query finds it.
         WorkTable list(g, QStringLiteral("in_cx"));

@@ -2,7 +2,7 @@
 // into the working table, the bill form's two buttons.
 #include "core/money.h"
 #include "purchasing/stockin_csv.h"
-#include "testdb.h"
+#include "purchasing_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -235,7 +235,7 @@ private Q_SLOTS:
         for (const QString& s : shown)
             t.dialogs().expect(s);
         QCOMPARE(stockin_csv::out_dataBitBtnClick(t.g(), w.name()), !written.isEmpty());
-        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(ptest::problems(t)));
         QCOMPARE(t.dialogs().shownTexts(), shown);
         QCOMPARE(QDir(t.dir()).entryList({QStringLiteral("*.csv")}), written.isEmpty() ? QStringList() : QStringList{written});
     }
@@ -291,7 +291,7 @@ private Q_SLOTS:
         if (goods && confirmed)
             t.dialogs().expectOpenFile(file.isEmpty() ? QString() : QDir(t.dir()).filePath(file + QStringLiteral(".csv")));
         const bool replaced = stockin_csv::in_dataBitBtnClick(t.g(), w.name(), QStringLiteral("CG-1"));
-        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(ptest::problems(t)));
         QCOMPARE(t.dialogs().shownTexts(), shown);
         QCOMPARE(replaced, after != QStringList{QStringLiteral("OLD|原有|1|")});
         QCOMPARE(brief(t, w.name()), after);

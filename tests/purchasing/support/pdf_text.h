@@ -71,4 +71,41 @@ inline Pdf read(const plat::print::Document& doc, const QString& path)
 
 inline bool sameSize(const QSizeF& a, const QSizeF& b) { return qAbs(a.width() - b.width()) < 0.5 && qAbs(a.height() - b.height()) < 0.5; }
 
+// What is wrong with a PDF that should have `pages` pages of `paperMm`:
+// its failure, its page count or its size; empty when nothing is.
+inline QString mismatch(const Pdf& pdf, int pages, const QSizeF& paperMm)
+{
+    if (!pdf.failure.isEmpty())
+        return pdf.failure;
+    if (pdf.pages != pages)
+        return QStringLiteral("%1 pages, not %2").arg(pdf.pages).arg(pages);
+    if (!sameSize(pdf.pageMm, paperMm))
+        return QStringLiteral("%1 x %2 mm, not %3 x %4 mm")
+            .arg(pdf.pageMm.width())
+            .arg(pdf.pageMm.height())
+            .arg(paperMm.width())
+            .arg(paperMm.height());
+    return {};
+}
+
+// The first of `wanted` that `text` lacks (blanks in `wanted` aside), named
+// with the text; empty when it has them all.
+inline QString missing(const QString& text, const QStringList& wanted)
+{
+    for (const QString& s : wanted)
+        if (!text.contains(squeezed(s)))
+            return QStringLiteral("missing %1 in:\n%2").arg(s, text);
+    return {};
+}
+
+// The first of `unwanted` that `text` holds, named with the text; empty when
+// it holds none.
+inline QString unexpected(const QString& text, const QStringList& unwanted)
+{
+    for (const QString& s : unwanted)
+        if (text.contains(s))
+            return QStringLiteral("unexpected %1 in:\n%2").arg(s, text);
+    return {};
+}
+
 }  // namespace pdftext
