@@ -6,6 +6,7 @@
 #include "platform/csv.h"
 #include "platform/dialogs.h"
 #include "purchasing/bill.h"
+#include "purchasing/billform.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -355,6 +356,24 @@ bool in_dataBitBtnClick(TgrobalsForm& g, const QString& workTable, const QString
         plat::messageBox(skipped, msg::hintCaption());
     plat::messageBox(options.done);
     return true;
+}
+
+ImportOptions ImportOptions::atOnce(bool repeats)
+{
+    ImportOptions o;
+    o.ask = false;
+    o.repeats = repeats;
+    o.done = QStringLiteral("数据导入完毕");
+    return o;
+}
+
+void useForBills(const QString& formClass, const ImportOptions& options)
+{
+    billform::Hooks& hooks = billform::hooks(formClass);
+    hooks.exportLines = [](billform::BillForm& b) { return out_dataBitBtnClick(b.g(), b.workTable()); };
+    hooks.importLines = [options](billform::BillForm& b) {
+        return in_dataBitBtnClick(b.g(), b.workTable(), b.header().number, options);
+    };
 }
 
 }  // namespace stockin_csv

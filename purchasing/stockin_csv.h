@@ -78,9 +78,17 @@ struct ImportOptions {
     bool ask = true;      // the confirmation and the stock-check hint first
     bool repeats = false; // every line of a goods, not only its first
     QString done = QStringLiteral("数据导入完毕，请运行 系统维护-〉库存校验");
+
+    // Read at once: no question first, "数据导入完毕" at the end.
+    static ImportOptions atOnce(bool repeats);
 };
 bool in_dataBitBtnClick(TgrobalsForm& g, const QString& workTable, const QString& billNumber,
                         const ImportOptions& options = ImportOptions());
+
+// Puts "导出数据" and "导入数据" of a bill kind on this file: the hooks of
+// its form class (billform::hooks) export and import the bill form's working
+// table, the import with the options given.
+void useForBills(const QString& formClass, const ImportOptions& options = ImportOptions());
 
 // The message naming the lines that were left out (empty when none were).
 QString skippedText(const ImportResult& r);

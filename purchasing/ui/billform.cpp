@@ -5,6 +5,8 @@
 #include "core/money.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/ui/qtdialogs.h"
+#include "purchasing/ui/cin_in.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -718,4 +720,21 @@ bool TbillForm::eventFilter(QObject* watched, QEvent* event)
             buy1_codeBoxEnter();
     }
     return QDialog::eventFilter(watched, event);
+}
+
+void registerBillForm(const billform::Config& config, std::function<std::unique_ptr<TbillForm>()> make)
+{
+    plat::forms().add(config.formClass, [make](const QVariantMap&) {
+        auto form = make();
+        return plat::showModal(form.get());
+    });
+    if (config.lineEditor.isEmpty())
+        return;
+    plat::forms().add(config.lineEditor, [](const QVariantMap& args) {
+        auto* bill = qobject_cast<TbillForm*>(args.value(QStringLiteral("bill")).value<QObject*>());
+        if (!bill)
+            return 0;
+        auto editor = std::make_unique<Tin_inForm>(*bill, bill);
+        return plat::showModal(editor.get());
+    });
 }

@@ -175,3 +175,9 @@ private:
     bool m_activated = false;
     bool m_closed = false;
 };
+
+// Registers the window of a bill kind under its form class: a new window
+// made for each opening, shown modally.  Where the kind has a line
+// editor, the line editor (Tin_inForm) is registered under its name, shown
+// for the bill form passed as the argument "bill".
+void registerBillForm(const billform::Config& config, std::function<std::unique_ptr<TbillForm>()> make);

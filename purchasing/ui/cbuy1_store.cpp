@@ -1,10 +1,8 @@
 #include "purchasing/ui/cbuy1_store.h"
 
 #include "platform/forms.h"
-#include "platform/ui/qtdialogs.h"
 #include "purchasing/stockin_csv.h"
 #include "purchasing/ui/cbuy1print.h"
-#include "purchasing/ui/cin_in.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -107,26 +105,8 @@ void registerPurchaseOrderForms(TgrobalsForm& g)
 {
     // The order's CSV file: the stock-in bill's file, read at once, every
     // line of a goods kept.
-    billform::Hooks& hooks = billform::hooks(buy1::purchaseOrderConfig().formClass);
-    hooks.exportLines = [](billform::BillForm& b) { return stockin_csv::out_dataBitBtnClick(b.g(), b.workTable()); };
-    hooks.importLines = [](billform::BillForm& b) {
-        stockin_csv::ImportOptions options;
-        options.ask = false;
-        options.repeats = true;
-        options.done = QStringLiteral("数据导入完毕");
-        return stockin_csv::in_dataBitBtnClick(b.g(), b.workTable(), b.header().number, options);
-    };
-    plat::forms().add(QStringLiteral("Tbuy1Form"), [&g](const QVariantMap&) {
-        auto form = std::make_unique<Tbuy1Form>(g);
-        return plat::showModal(form.get());
-    });
-    plat::forms().add(QStringLiteral("Tbuy1_inForm"), [](const QVariantMap& args) {
-        auto* bill = qobject_cast<TbillForm*>(args.value(QStringLiteral("bill")).value<QObject*>());
-        if (!bill)
-            return 0;
-        auto editor = std::make_unique<Tin_inForm>(*bill, bill);
-        return plat::showModal(editor.get());
-    });
+    stockin_csv::useForBills(buy1::purchaseOrderConfig().formClass, stockin_csv::ImportOptions::atOnce(true));
+    registerBillForm(buy1::purchaseOrderConfig(), [&g] { return std::make_unique<Tbuy1Form>(g); });
     plat::forms().add(buy1::printFormName(), [&g](const QVariantMap& args) {
         return buy1_print::printBuy1(g, args.value(QStringLiteral("code")).toString()) ? 1 : 0;
     });

@@ -1,8 +1,6 @@
 #include "purchasing/ui/cin_gy.h"
 
 #include "core/grobals.h"
-#include "platform/forms.h"
-#include "platform/ui/qtdialogs.h"
 #include "purchasing/in_gy_bill.h"
 #include "purchasing/stockin_csv.h"
 #include "purchasing/ui/cinprint.h"
@@ -33,20 +31,11 @@ bool printStored(TgrobalsForm& g, const QString& printForm, const QString& numbe
 
 void registerIndustrialStockInForms(TgrobalsForm& g)
 {
-    billform::Hooks& hooks = billform::hooks(in_gy::industrialStockInConfig().formClass);
-    hooks.exportLines = [](billform::BillForm& b) { return stockin_csv::out_dataBitBtnClick(b.g(), b.workTable()); };
-    hooks.importLines = [](billform::BillForm& b) {
-        stockin_csv::ImportOptions options;
-        options.ask = false;
-        options.repeats = false;
-        options.done = QStringLiteral("数据导入完毕");
-        return stockin_csv::in_dataBitBtnClick(b.g(), b.workTable(), b.header().number, options);
-    };
-    hooks.printBill = [](billform::BillForm& b, const QString& printForm, const QString& number) {
+    // The bill's CSV file, read at once; a goods' first line only.
+    stockin_csv::useForBills(in_gy::industrialStockInConfig().formClass, stockin_csv::ImportOptions::atOnce(false));
+    billform::hooks(in_gy::industrialStockInConfig().formClass).printBill = [](billform::BillForm& b, const QString& printForm,
+                                                                              const QString& number) {
         return in_gy::printStored(b.g(), printForm, number);
     };
-    plat::forms().add(in_gy::industrialStockInConfig().formClass, [&g](const QVariantMap&) {
-        auto form = newTin_gyForm(g);
-        return plat::showModal(form.get());
-    });
+    registerBillForm(in_gy::industrialStockInConfig(), [&g] { return newTin_gyForm(g); });
 }

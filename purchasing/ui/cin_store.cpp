@@ -1,9 +1,6 @@
 #include "purchasing/ui/cin_store.h"
 
-#include "platform/forms.h"
-#include "platform/ui/qtdialogs.h"
 #include "purchasing/stockin_csv.h"
-#include "purchasing/ui/cin_in.h"
 
 #include <memory>
 
@@ -41,20 +38,6 @@ bool TinForm::ok1()
 void registerStockInForms(TgrobalsForm& g)
 {
     // The bill's CSV file.  The printouts are the print forms of the registry.
-    billform::Hooks& hooks = billform::hooks(billform::stockInConfig().formClass);
-    hooks.exportLines = [](billform::BillForm& b) { return stockin_csv::out_dataBitBtnClick(b.g(), b.workTable()); };
-    hooks.importLines = [](billform::BillForm& b) {
-        return stockin_csv::in_dataBitBtnClick(b.g(), b.workTable(), b.header().number);
-    };
-    plat::forms().add(QStringLiteral("TinForm"), [&g](const QVariantMap&) {
-        auto form = std::make_unique<TinForm>(g);
-        return plat::showModal(form.get());
-    });
-    plat::forms().add(QStringLiteral("Tin_inForm"), [](const QVariantMap& args) {
-        auto* bill = qobject_cast<TbillForm*>(args.value(QStringLiteral("bill")).value<QObject*>());
-        if (!bill)
-            return 0;
-        auto editor = std::make_unique<Tin_inForm>(*bill, bill);
-        return plat::showModal(editor.get());
-    });
+    stockin_csv::useForBills(billform::stockInConfig().formClass);
+    registerBillForm(billform::stockInConfig(), [&g] { return std::make_unique<TinForm>(g); });
 }

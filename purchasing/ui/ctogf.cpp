@@ -2,8 +2,6 @@
 
 #include "core/grobals.h"
 #include "platform/forms.h"
-#include "platform/ui/qtdialogs.h"
-#include "purchasing/ui/cin_in.h"
 #include "purchasing/ui/ctogfprint.h"
 
 #include <QComboBox>
@@ -125,17 +123,7 @@ void registerPurchaseReturnForms(TgrobalsForm& g)
         r.total = h.total.toDouble();
         return togf_print::printReturn(b.g(), b.workTable(), r, format);
     };
-    plat::forms().add(QStringLiteral("TtogfForm"), [&g](const QVariantMap&) {
-        auto form = std::make_unique<TtogfForm>(g);
-        return plat::showModal(form.get());
-    });
-    plat::forms().add(QStringLiteral("Ttogf_inForm"), [](const QVariantMap& args) {
-        auto* bill = qobject_cast<TbillForm*>(args.value(QStringLiteral("bill")).value<QObject*>());
-        if (!bill)
-            return 0;
-        auto editor = std::make_unique<Tin_inForm>(*bill, bill);
-        return plat::showModal(editor.get());
-    });
+    registerBillForm(togf::purchaseReturnConfig(), [&g] { return std::make_unique<TtogfForm>(g); });
     for (Format f : {Format::A4, Format::Bill22x14})
         plat::forms().add(togf_print::printFormName(f), [&g, f](const QVariantMap& args) {
             return togf_print::printReturn(g, args.value(QStringLiteral("code")).toString(), f) ? 1 : 0;
