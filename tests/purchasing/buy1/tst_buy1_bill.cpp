@@ -9,7 +9,7 @@
 #include "purchasing/billform_lineeditor.h"
 #include "purchasing/buy1_bill.h"
 #include "purchasing/ui/cbuy1_store.h"
-#include "testdb.h"
+#include "purchasing_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,86 +17,37 @@
 
 using billform::BillForm;
 using buy1::Buy1Bill;
+using namespace ptest;
 
 namespace {
 
-const QDate kDay(2026, 12, 14);
-const QString kSuper = QStringLiteral("超级用户");
 const QString kFirst = QStringLiteral("CG-2612140001");
 const QString kSecond = QStringLiteral("CG-2612140002");
 const QString kOpen = QStringLiteral("未完成");
 const QString kDone = QStringLiteral("已完成");
+// An order has no warehouse; its supplier is the second one; the number
+// stays as the form proposed it.
+const HeaderValues kHeader{.store = QString(),
+                           .partner = QStringLiteral("华东五金"),
+                           .partnerCode = QStringLiteral("C00002"),
+                           .departmentBoxChange = false};
 
 void seed(TestDb& t)
 {
-    const QString goods = QStringLiteral("insert into wzdm (code, name, shape, units, ck_inprice, rate_in, txm_code, hw_code) "
-                                         "values (?, ?, ?, ?, ?, ?, ?, ?)");
-    QVERIFY(t.exec(goods, {QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("个"), 2.5, 17.0,
-                           QStringLiteral("6901"), QStringLiteral("A-1")}));
-    QVERIFY(t.exec(goods, {QStringLiteral("G2"), QStringLiteral("螺母"), QStringLiteral("M6"), QStringLiteral("个"), 1.22, 0.0,
-                           QStringLiteral("6902"), QString()}));
-    QVERIFY(t.exec(goods, {QStringLiteral("G3"), QStringLiteral("垫片"), QString(), QStringLiteral("片"), 0.125, 10.0,
-                           QStringLiteral("6903"), QString()}));
-    QVERIFY(t.exec(QStringLiteral("insert into department (department, short) values ('采购部', 'cg')")));
-    QVERIFY(t.exec(QStringLiteral("insert into name (name, department) values ('张三', '采购部')")));
-    QVERIFY(t.exec(QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华南五金'), ('C00002', '华东五金')")));
-}
-
-void open(TestDb& t, Buy1Bill& f, const QString& op = kSuper)
-{
-    t.g().setOperator(op);
-    QVERIFY(f.FormActivate());
-    f.header().date = kDay;
-    f.DateTimePicker1Change();
-}
-
-void fillHeader(BillForm& f)
-{
-    billform::Header& h = f.header();
-    h.department = QStringLiteral("采购部");
-    h.handler = QStringLiteral("张三");
-    h.partner = QStringLiteral("华东五金");
-    h.partnerCode = QStringLiteral("C00002");
-}
-
-// A line typed into the grid: goods code, then quantity (and price, rate).
-QString typeLine(BillForm& f, const QString& goods, const QVariant& num, const QVariant& price = QVariant(),
-                 const QVariant& rate = QVariant())
-{
-    QString key = f.blankLine();
-    if (key.isEmpty())
-        f.insertBlankLine(&key);
-    f.setCell(key, QStringLiteral("wz_code"), goods);
-    if (num.isValid())
-        f.setCell(key, QStringLiteral("wz_num"), num);
-    if (price.isValid())
-        f.setCell(key, QStringLiteral("wz_price"), price);
-    if (rate.isValid())
-        f.setCell(key, QStringLiteral("tax_rate"), rate);
-    return key;
-}
-
-QString keyOf(BillForm& f, const QString& goods)
-{
-    for (const billform::Line& l : f.lines())
-        if (l.value(QStringLiteral("wz_code")).toString() == goods)
-            return l.value(QStringLiteral("a2")).toString();
-    return {};
-}
-
-QStringList goodsOf(BillForm& f)
-{
-    QStringList codes;
-    for (const billform::Line& l : f.lines())
-        codes << l.value(QStringLiteral("wz_code")).toString();
-    return codes;
+    MasterData m = billForms();
+    m.goods = {{"G1", "螺丝", "M6", "个", 2.5, 17.0, "6901", "A-1"},
+               {"G2", "螺母", "M6", "个", 1.22, 0.0, "6902"},
+               {"G3", "垫片", {}, "片", 0.125, 10.0, "6903"}};
+    m.stores.clear();
+    m.suppliers << Supplier{"C00002", "华东五金"};
+    QVERIFY(ptest::seed(t, m));
 }
 
 // A new order of the test's day, entered and saved.
 bool saveOrder(Buy1Bill& f, const QString& status, const QList<QPair<QString, double>>& lines)
 {
     f.appendBitBtnClick();
-    fillHeader(f);
+    fillHeader(f, kHeader);
     if (f.header().number.isEmpty())
         f.departmentBoxChange();
     f.setStatus(status);
@@ -116,16 +67,6 @@ QStringList storedLines(TestDb& t, const QString& number)
         out << QStringLiteral("%1 %2 %3").arg(r.value(0).toString()).arg(r.value(1).toDouble()).arg(r.value(2).toDouble());
     return out;
 }
-
-plat::FormOpener handsBack(const QStringList& codes)
-{
-    return [codes](const QVariantMap&) {
-        picker::writeHandBack(codes);
-        return 1;
-    };
-}
-
-QString problems(TestDb& t) { return t.dialogs().problems().join(u'\n'); }
 
 }  // namespace
 
@@ -149,7 +90,7 @@ private Q_SLOTS:
         f.nextBitBtnClick();
         QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("没有采购订货单")});
         f.appendBitBtnClick();
-        fillHeader(f);
+        fillHeader(f, kHeader);
         f.departmentBoxChange();
         QCOMPARE(f.header().number, kFirst);
         f.setStatus(kOpen);
@@ -162,7 +103,7 @@ private Q_SLOTS:
         QCOMPARE(f.header().total, QStringLiteral("29.38"));
         t.dialogs().reset();
         QVERIFY(f.okBitBtnClick());
-        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(t.dialogs().shownTexts().join(u'\n')));
+        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(shown(t)));
 
         QList<QSqlRecord> rows;
         QVERIFY(t.db().select(QStringLiteral("select * from buy1_name"), {}, &rows));
@@ -219,7 +160,7 @@ private Q_SLOTS:
         for (int round = 0; round < 2; ++round) {
             t.dialogs().reset();
             QVERIFY(f.okBitBtnClick());
-            QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(t.dialogs().shownTexts().join(u'\n')));
+            QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(shown(t)));
             // Replaced, never copied: one header, the lines on screen.
             QCOMPARE(t.scalar(QStringLiteral("select count(*) from buy1_name where code=?"), {kFirst}).toInt(), 1);
             QCOMPARE(storedLines(t, kFirst), (QStringList{QStringLiteral("G1 3 8.78"), QStringLiteral("G3 1 0.13")}));
@@ -350,23 +291,17 @@ private Q_SLOTS:
         QTest::addColumn<QVariantMap>("change");  // header column -> text
         QTest::addColumn<QStringList>("messages");
         const QString tooLong(41, QChar(0x4E2D));  // 82 GBK bytes
-        auto m = [](std::initializer_list<std::pair<const char*, QString>> kv) {
-            QVariantMap r;
-            for (const auto& p : kv)
-                r.insert(QString::fromLatin1(p.first), p.second);
-            return r;
-        };
         QTest::newRow("complete") << QVariantMap() << QStringList();
-        QTest::newRow("a status typed by hand") << m({{"status", QStringLiteral("等供应商回电")}}) << QStringList();
-        QTest::newRow("empty status") << m({{"status", QString()}}) << QStringList{QStringLiteral("订单状况空，不能存盘")};
+        QTest::newRow("a status typed by hand") << columns({{"status", QStringLiteral("等供应商回电")}}) << QStringList();
+        QTest::newRow("empty status") << columns({{"status", QString()}}) << QStringList{QStringLiteral("订单状况空，不能存盘")};
         QTest::newRow("empty department stops the box checks")
-            << m({{"department", QString()}, {"status", QString()}}) << QStringList{QStringLiteral("采购部门空，不能存盘")};
-        QTest::newRow("empty handler") << m({{"name1", QString()}}) << QStringList{QStringLiteral("采购人空，不能存盘")};
-        QTest::newRow("empty supplier") << m({{"gfdm", QString()}}) << QStringList{QStringLiteral("供货单位空，不能存盘")};
+            << columns({{"department", QString()}, {"status", QString()}}) << QStringList{QStringLiteral("采购部门空，不能存盘")};
+        QTest::newRow("empty handler") << columns({{"name1", QString()}}) << QStringList{QStringLiteral("采购人空，不能存盘")};
+        QTest::newRow("empty supplier") << columns({{"gfdm", QString()}}) << QStringList{QStringLiteral("供货单位空，不能存盘")};
         QTest::newRow("another stored order's number")
-            << m({{"code", kFirst}, {"status", QString()}}) << QStringList{QStringLiteral("此采购订货单号已经存在，不能存盘")};
+            << columns({{"code", kFirst}, {"status", QString()}}) << QStringList{QStringLiteral("此采购订货单号已经存在，不能存盘")};
         QTest::newRow("the last checks run after a stop")
-            << m({{"status", QString()}, {"code", QStringLiteral("CG1")}, {"explain", tooLong}})
+            << columns({{"status", QString()}, {"code", QStringLiteral("CG1")}, {"explain", tooLong}})
             << QStringList{QStringLiteral("订单状况空，不能存盘"), QStringLiteral("说明超过80个字符，不能存盘"),
                            QStringLiteral("采购订货单号长度必须大于4位"), QStringLiteral("采购订货单号最后4位必须为数字")};
     }
@@ -384,22 +319,12 @@ private Q_SLOTS:
         QCOMPARE(f.header().number, kSecond);
         f.setStatus(kOpen);
         typeLine(f, QStringLiteral("G2"), 2);
-        billform::Header& h = f.header();
-        for (auto it = change.cbegin(); it != change.cend(); ++it) {
-            const QString v = it.value().toString();
-            if (it.key() == u"department")
-                h.department = v;
-            else if (it.key() == u"name1")
-                h.handler = v;
-            else if (it.key() == u"status")
-                f.setStatus(v);
-            else if (it.key() == u"gfdm")
-                h.partner = h.partnerCode = v;
-            else if (it.key() == u"code")
-                h.number = v;
-            else if (it.key() == u"explain")
-                h.explain = v;
-        }
+        applyHeader(f, change);
+        // The order's own box, and a supplier emptied goes with its code.
+        if (change.contains(QStringLiteral("status")))
+            f.setStatus(change.value(QStringLiteral("status")).toString());
+        if (change.contains(QStringLiteral("gfdm")))
+            f.header().partnerCode = change.value(QStringLiteral("gfdm")).toString();
         t.dialogs().reset();
         QCOMPARE(f.okBitBtnClick(), messages.isEmpty());
         QCOMPARE(t.dialogs().shownTexts(), messages);
@@ -574,7 +499,7 @@ private Q_SLOTS:
         open(t, f);
         typeLine(f, QStringLiteral("G3"), 1);
         f.setCurrentLine(QString());
-        plat::FormStandIn bomPicker(QStringLiteral("TbomselForm"), handsBack({QStringLiteral("G1"), QStringLiteral("G3")}));
+        plat::FormStandIn bomPicker(kBomPicker, handsBack({QStringLiteral("G1"), QStringLiteral("G3")}));
         t.dialogs().reset();
         QVERIFY(f.in_bomBitBtnClick());
         QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("G3数据重复,不能存盘")});
@@ -585,8 +510,7 @@ private Q_SLOTS:
         // The goods' own rate is 17: a BOM line has none.
         QCOMPARE(l.value(QStringLiteral("tax_rate")).toDouble(), 0.0);
         // The goods picker has no warehouse to pass on.
-        plat::FormStandIn goods(QStringLiteral("TwzdmselForm3"), handsBack({QStringLiteral("G2")}));
-        QVERIFY(f.DBGrid1DblClick());
+        QVERIFY(pickGoods(f, {QStringLiteral("G2")}));
         QString warehouse = QStringLiteral("unset");
         QVERIFY(picker::readCodeFile1(&warehouse));
         QCOMPARE(warehouse, QString());
@@ -712,7 +636,7 @@ private Q_SLOTS:
         t.g().setOperator(kSuper);
         QVERIFY(in.FormActivate());
         in.appendBitBtnClick();
-        fillHeader(in);
+        fillHeader(in, kHeader);
         in.departmentBoxChange();
         in.header().store = QStringLiteral("总仓");
         QStringList orders;
@@ -723,7 +647,7 @@ private Q_SLOTS:
         QCOMPARE(in.lines().first().value(QStringLiteral("wz_price")).toDouble(), 2.4);
         t.dialogs().reset();
         QVERIFY(in.okBitBtnClick());
-        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(t.dialogs().shownTexts().join(u'\n')));
+        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(shown(t)));
         QCOMPARE(t.scalar(QStringLiteral("select buy1_code from in_name")).toString(), kFirst);
         QCOMPARE(t.scalar(QStringLiteral("select num from kc_name_all where code1='G1'")).toDouble(), 4.0);
         // The order stays as it was.

@@ -2,7 +2,6 @@
 // order, the over-receipt check inside the save (two workstations at once
 // included), the order's completion, the form after a save, its checks, its
 // CSV import, its printouts and its bills as stock-in bills.
-#include "pdf_text.h"
 #include "core/datamodel1.h"
 #include "core/grobals.h"
 #include "platform/forms.h"
@@ -10,7 +9,8 @@
 #include "purchasing/billform.h"
 #include "purchasing/in_gy_bill.h"
 #include "purchasing/ui/cin_gy.h"
-#include "testdb.h"
+#include "pdf_text.h"
+#include "purchasing_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -21,11 +21,10 @@
 using billform::BillForm;
 using in_gy::IndustrialStockInBill;
 using plat::print::RecordingPrintOutput;
+using namespace ptest;
 
 namespace {
 
-const QDate kDay(2026, 12, 14);
-const QString kSuper = QStringLiteral("超级用户");
 const QString kOrder = QStringLiteral("DD-1");
 const QString kFirst = QStringLiteral("CG-2612140001");
 
@@ -42,14 +41,10 @@ QList<QPair<QString, double>> quantities(const QString& text)
 
 void seed(TestDb& t)
 {
-    QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, shape, units, ck_inprice, rate_in) values "
-                                  "('G1', '螺丝', 'M6', '个', 2.5, 17), ('G2', '螺母', 'M6', '个', 1.2, 0), "
-                                  "('G3', '垫片', 'D8', '片', 0.5, 0)")));
-    QVERIFY(t.exec(QStringLiteral("insert into department (department, short) values ('采购部', 'cg')")));
-    QVERIFY(t.exec(QStringLiteral("insert into name (name, department) values ('张三', '采购部')")));
-    QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
-    QVERIFY(t.exec(QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华南五金')")));
-    QVERIFY(t.exec(QStringLiteral("insert into userunit (userunit) values ('本公司')")));
+    MasterData m = billForms();
+    m.goods = {{"G1", "螺丝", "M6", "个", 2.5, 17}, {"G2", "螺母", "M6", "个", 1.2, 0}, {"G3", "垫片", "D8", "片", 0.5, 0}};
+    m.ownUnit = QStringLiteral("本公司");
+    QVERIFY(ptest::seed(t, m));
 }
 
 // A purchase order of the supplier C00001, each line at 2 with tax 13%.
@@ -69,25 +64,6 @@ void addReceived(TestDb& t, const QString& order, const QString& lines)
                        {kDay.addDays(-1), l.first, l.second, order}));
 }
 
-void open(TestDb& t, BillForm& f)
-{
-    t.g().setOperator(kSuper);
-    QVERIFY(f.FormActivate());
-    f.header().date = kDay;
-    f.DateTimePicker1Change();
-}
-
-void fillHeader(BillForm& f)
-{
-    billform::Header& h = f.header();
-    h.department = QStringLiteral("采购部");
-    f.departmentBoxChange();
-    h.handler = QStringLiteral("张三");
-    h.store = QStringLiteral("总仓");
-    h.partner = QStringLiteral("华南五金");
-    h.partnerCode = QStringLiteral("C00001");
-}
-
 // The bill on screen gets these lines against the order in the order box.
 void putLines(BillForm& f, const QString& order, const QString& lines)
 {
@@ -103,17 +79,21 @@ void putLines(BillForm& f, const QString& order, const QString& lines)
     QVERIFY(f.All_money11());
 }
 
-double stock(TestDb& t, const QString& goods)
+// The goods' stock in every warehouse together.
+double stockEverywhere(TestDb& t, const QString& goods)
 {
     return t.scalar(QStringLiteral("select coalesce(sum(num),0) from kc_name_all where code1=?"), {goods}).toDouble();
 }
 
-QStringList goodsOf(BillForm& f)
+// The whole order DD-1 (10 of G1, 5 of G2) received on a bill explained 首批.
+void receiveTheWholeOrder(TestDb& t, IndustrialStockInBill& f)
 {
-    QStringList codes;
-    for (const billform::Line& l : f.lines())
-        codes << l.value(QStringLiteral("wz_code")).toString();
-    return codes;
+    addOrder(t, kOrder, QStringLiteral("G1 10, G2 5"));
+    open(t, f);
+    fillHeader(f);
+    f.header().explain = QStringLiteral("首批");
+    QVERIFY(f.buy1_codeBoxChange(kOrder));
+    QVERIFY(f.okBitBtnClick());
 }
 
 QString status(TestDb& t, const QString& order)
@@ -163,8 +143,8 @@ private Q_SLOTS:
         QCOMPARE(t.scalar(QStringLiteral("select store from in_all where code=? and wz_code='G2'"), {kFirst}).toString(), QStringLiteral("总仓"));
         // 4 × 2 + 13% and 5 × 2 + 13%.
         QCOMPARE(t.scalar(QStringLiteral("select all_money from in_name where code=?"), {kFirst}).toDouble(), 20.34);
-        QCOMPARE(stock(t, QStringLiteral("G1")), 5.0);
-        QCOMPARE(stock(t, QStringLiteral("G2")), 5.0);
+        QCOMPARE(stockEverywhere(t, QStringLiteral("G1")), 5.0);
+        QCOMPARE(stockEverywhere(t, QStringLiteral("G2")), 5.0);
         // The order itself is untouched, and still open.
         QCOMPARE(t.scalar(QStringLiteral("select sum(wz_num) from buy1_all where code=?"), {kOrder}).toDouble(), 15.0);
         QCOMPARE(status(t, kOrder), QStringLiteral("未完成"));
@@ -223,7 +203,7 @@ private Q_SLOTS:
         open(t, f);
         putLines(f, box, lines);
         const QStringList before = goodsOf(f);
-        const double g1 = stock(t, QStringLiteral("G1"));
+        const double g1 = stockEverywhere(t, QStringLiteral("G1"));
         t.dialogs().reset();
         QCOMPARE(f.okBitBtnClick(), refused.isEmpty());
         QCOMPARE(t.dialogs().shownTexts(), refused);
@@ -233,7 +213,7 @@ private Q_SLOTS:
             // Nothing of the bill is stored; the bill stays on screen.
             QCOMPARE(bills, 0);
             QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all where code<>'OLD-0001'")).toInt(), 0);
-            QCOMPARE(stock(t, QStringLiteral("G1")), g1);
+            QCOMPARE(stockEverywhere(t, QStringLiteral("G1")), g1);
             QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all")).toInt(), 0);
             QCOMPARE(f.state(), BillForm::State::Blank);
             QCOMPARE(f.header().number, kFirst);
@@ -267,16 +247,7 @@ private Q_SLOTS:
             if (!connected)
                 return;
             TgrobalsForm g(dm);
-            bill::Bill b;
-            b.number = QStringLiteral("CG-261214000%1").arg(w + 1);
-            b.department = QStringLiteral("采购部");
-            b.date = kDay;
-            b.store = QStringLiteral("总仓");
-            b.header = {{QStringLiteral("name1"), QStringLiteral("张三")}, {QStringLiteral("gfdm"), QStringLiteral("C00001")}};
-            const bill::LineMoney m = bill::lineMoney(4, 2, 0);
-            b.lines = {{{QStringLiteral("wz_code"), QStringLiteral("G1")}, {QStringLiteral("wz_num"), 4.0}, {QStringLiteral("wz_price"), 2.0},
-                        {QStringLiteral("tax_rate"), 0.0}, {QStringLiteral("remark"), QString()}, {QStringLiteral("wz_money"), m.wz_money},
-                        {QStringLiteral("tax_money"), m.tax_money}, {QStringLiteral("all_money"), m.all_money}}};
+            bill::Bill b = enteredBill(QStringLiteral("CG-261214000%1").arg(w + 1), kDay, QStringLiteral("总仓"), {line(QStringLiteral("G1"), 4, 2)});
             in_gy::receiveAgainst(g, b, kOrder);
             // The check passed or failed; the other save would now find the
             // same quantity received, were it not waiting.
@@ -315,7 +286,7 @@ private Q_SLOTS:
         QCOMPARE(saved, 1);
         QCOMPARE(t.scalar(QStringLiteral("select sum(wz_num) from in_all where buy1_code=?"), {kOrder}).toDouble(), 4.0);
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_name")).toInt(), 1);
-        QCOMPARE(stock(t, QStringLiteral("G1")), 4.0);
+        QCOMPARE(stockEverywhere(t, QStringLiteral("G1")), 4.0);
     }
 
     // ---- the order's completion --------------------------------------------------------
@@ -364,7 +335,7 @@ private Q_SLOTS:
         open(t, f);
         for (const QString& b : bills) {
             putLines(f, kOrder, b);
-            QVERIFY2(f.okBitBtnClick(), qPrintable(t.dialogs().shownTexts().join(u'\n')));
+            QVERIFY2(f.okBitBtnClick(), qPrintable(shown(t)));
         }
         QCOMPARE(status(t, kOrder), statusAfter);
         QCOMPARE(status(t, QStringLiteral("DD-2")), QStringLiteral("未完成"));
@@ -409,13 +380,8 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        addOrder(t, kOrder, QStringLiteral("G1 10, G2 5"));
         IndustrialStockInBill f(t.g());
-        open(t, f);
-        fillHeader(f);
-        f.header().explain = QStringLiteral("首批");
-        QVERIFY(f.buy1_codeBoxChange(kOrder));
-        QVERIFY(f.okBitBtnClick());
+        receiveTheWholeOrder(t, f);
         QCOMPARE(f.lastSave().number, kFirst);
 
         // A new bill: the same header, the next number, no lines, "存盘" open.
@@ -462,29 +428,23 @@ private Q_SLOTS:
         const QString tail = QStringLiteral("进仓单号最后4位必须为数字");
         const QString tooLong = QStringLiteral("说明超过80个字符，不能存盘");
         const QString g1 = QStringLiteral("G1 4");
-        auto m = [](std::initializer_list<std::pair<const char*, QString>> kv) {
-            QVariantMap r;
-            for (const auto& p : kv)
-                r.insert(QString::fromLatin1(p.first), p.second);
-            return r;
-        };
         QTest::newRow("complete") << QVariantMap() << g1 << QStringList();
-        QTest::newRow("stored number") << m({{"code", QStringLiteral("CG-2612130001")}}) << g1
+        QTest::newRow("stored number") << columns({{"code", QStringLiteral("CG-2612130001")}}) << g1
                                        << QStringList{QStringLiteral("此进仓单号已经存在，不能存盘")};
         QTest::newRow("the first header failure stops the header checks")
-            << m({{"department", QString()}, {"name1", QString()}}) << g1 << QStringList{QStringLiteral("采购部门空，不能存盘")};
-        QTest::newRow("supplier") << m({{"gfdm", QString()}}) << g1 << QStringList{QStringLiteral("供货单位空，不能存盘")};
+            << columns({{"department", QString()}, {"name1", QString()}}) << g1 << QStringList{QStringLiteral("采购部门空，不能存盘")};
+        QTest::newRow("supplier") << columns({{"gfdm", QString()}}) << g1 << QStringList{QStringLiteral("供货单位空，不能存盘")};
         QTest::newRow("the explain is checked after a header failure")
-            << m({{"store", QString()}, {"explain", QString(41, QChar(0x4E2D))}}) << g1
+            << columns({{"store", QString()}, {"explain", QString(41, QChar(0x4E2D))}}) << g1
             << QStringList{QStringLiteral("进仓仓库空，不能存盘"), tooLong};
-        QTest::newRow("explain of 80 bytes") << m({{"explain", QString(40, QChar(0x4E2D))}}) << g1 << QStringList();
+        QTest::newRow("explain of 80 bytes") << columns({{"explain", QString(40, QChar(0x4E2D))}}) << g1 << QStringList();
         QTest::newRow("empty number: three messages")
-            << m({{"code", QString()}}) << g1 << QStringList{QStringLiteral("进仓单号空，不能存盘"), shortNo, tail};
+            << columns({{"code", QString()}}) << g1 << QStringList{QStringLiteral("进仓单号空，不能存盘"), shortNo, tail};
         QTest::newRow("every check of the number and the explain")
-            << m({{"code", QStringLiteral("CG")}, {"explain", QString(41, QChar(0x4E2D))}}) << g1 << QStringList{tooLong, shortNo, tail};
+            << columns({{"code", QStringLiteral("CG")}, {"explain", QString(41, QChar(0x4E2D))}}) << g1 << QStringList{tooLong, shortNo, tail};
         QTest::newRow("goods without a name are saved") << QVariantMap() << QStringLiteral("G1 4, X9 1") << QStringList();
         QTest::newRow("the order is checked only after the header")
-            << m({{"department", QString()}}) << QStringLiteral("G1 11") << QStringList{QStringLiteral("采购部门空，不能存盘")};
+            << columns({{"department", QString()}}) << QStringLiteral("G1 11") << QStringList{QStringLiteral("采购部门空，不能存盘")};
         QTest::newRow("nothing to save") << QVariantMap() << QStringLiteral("X9 1") << QStringList{QStringLiteral("没有数据, 不能存盘")};
     }
     void saveChecks()
@@ -506,22 +466,7 @@ private Q_SLOTS:
         for (const billform::Line& l : f.lines())
             if (l.value(QStringLiteral("wz_code")).toString() == u"X9")
                 QVERIFY(f.updateLine(l.value(QStringLiteral("a2")).toString(), {{QStringLiteral("wz_name"), QStringLiteral("")}}));
-        billform::Header& h = f.header();
-        for (auto it = change.cbegin(); it != change.cend(); ++it) {
-            const QString v = it.value().toString();
-            if (it.key() == u"code")
-                h.number = v;
-            else if (it.key() == u"department")
-                h.department = v;
-            else if (it.key() == u"name1")
-                h.handler = v;
-            else if (it.key() == u"store")
-                h.store = v;
-            else if (it.key() == u"gfdm")
-                h.partner = v;
-            else if (it.key() == u"explain")
-                h.explain = v;
-        }
+        applyHeader(f, change);
         t.dialogs().reset();
         QCOMPARE(f.okBitBtnClick(), messages.isEmpty());
         QCOMPARE(t.dialogs().shownTexts(), messages);
@@ -555,7 +500,7 @@ private Q_SLOTS:
         t.dialogs().reset();
         t.dialogs().expectOpenFile(path).expect(QStringLiteral("数据导入完毕"));
         f.in_dataBitBtnClick();
-        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
         QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("数据导入完毕")});
         QCOMPARE(goodsOf(f), (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));
         QCOMPARE(f.header().total, QStringLiteral("13"));
@@ -574,7 +519,7 @@ private Q_SLOTS:
         t.dialogs().reset();
         t.dialogs().expectSaveFile(out).expect(QStringLiteral("数据导出完毕"));
         f.out_dataBitBtnClick();
-        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
         QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("数据导出完毕")});
         QVERIFY(QFile::exists(out));
     }
@@ -642,7 +587,7 @@ private Q_SLOTS:
         if (bill == u"new") {
             // Saved once: the form is on the next new bill.
             QCOMPARE(f.header().number, QStringLiteral("CG-2612140003"));
-            QCOMPARE(stock(t, QStringLiteral("G1")), 7.0);
+            QCOMPARE(stockEverywhere(t, QStringLiteral("G1")), 7.0);
         }
     }
 
@@ -667,23 +612,15 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        addOrder(t, kOrder, QStringLiteral("G1 10, G2 5"));
         IndustrialStockInBill f(t.g());
-        open(t, f);
-        fillHeader(f);
-        f.header().explain = QStringLiteral("首批");
-        QVERIFY(f.buy1_codeBoxChange(kOrder));
-        QVERIFY(f.okBitBtnClick());
+        receiveTheWholeOrder(t, f);
         RecordingPrintOutput out;
         QVERIFY(in_gy::printStored(t.g(), form, kFirst, out));
         QCOMPARE(out.jobs().size(), 1);
         const plat::print::Document& doc = out.last().doc;
         const pdftext::Pdf pdf = pdftext::read(doc, QDir(t.dir()).filePath(QStringLiteral("bill.pdf")));
-        QVERIFY2(pdf.failure.isEmpty(), qPrintable(pdf.failure));
-        QCOMPARE(pdf.pages, 1);
-        QVERIFY2(pdftext::sameSize(pdf.pageMm, paperMm), qPrintable(QStringLiteral("%1 x %2").arg(pdf.pageMm.width()).arg(pdf.pageMm.height())));
-        for (const QString& s : present + QStringList{kFirst, QStringLiteral("￥33.9元"), QStringLiteral("叁拾叁元玖角")})
-            QVERIFY2(pdf.text.contains(pdftext::squeezed(s)), qPrintable(QStringLiteral("missing %1 in:\n%2").arg(s, pdf.text)));
+        PTEST_VERIFY(pdftext::mismatch(pdf, 1, paperMm));
+        PTEST_VERIFY(pdftext::missing(pdf.text, present + QStringList{kFirst, QStringLiteral("￥33.9元"), QStringLiteral("叁拾叁元玖角")}));
         QVERIFY2(!pdf.text.contains(QStringLiteral("本公司进仓单")), qPrintable(pdf.text));
         plat::print::renderPage(doc, 0, 100).save(QStringLiteral("/tmp/in_gy_%1_%2.png").arg(form, TestDb::backendName()));
     }
@@ -728,8 +665,8 @@ private Q_SLOTS:
         gy.firstBitBtnClick();
         QCOMPARE(gy.loadedNumber(), kFirst);
         QVERIFY(!gy.okEnabled());
-        QCOMPARE(stock(t, QStringLiteral("G1")), 4.0);
-        QCOMPARE(stock(t, QStringLiteral("G2")), 3.0);
+        QCOMPARE(stockEverywhere(t, QStringLiteral("G1")), 4.0);
+        QCOMPARE(stockEverywhere(t, QStringLiteral("G2")), 3.0);
     }
 };
 

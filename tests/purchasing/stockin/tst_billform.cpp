@@ -9,113 +9,42 @@
 #include "platform/workdir.h"
 #include "purchasing/billform.h"
 #include "purchasing/billform_lineeditor.h"
-#include "testdb.h"
+#include "purchasing_fixture.h"
 
 #include <QtTest>
 
 using billform::BillForm;
+using namespace ptest;
 
 namespace {
 
-const QDate kDay(2026, 12, 14);
-const QString kSuper = QStringLiteral("超级用户");
+// The header names the second of the two suppliers called 华南五金.
+const HeaderValues kHeader{.partnerCode = QStringLiteral("C00002")};
 
 void seed(TestDb& t)
 {
-    const QString goods = QStringLiteral("insert into wzdm (code, name, shape, units, ck_inprice, rate_in, txm_code, hw_code) "
-                                         "values (?, ?, ?, ?, ?, ?, ?, ?)");
-    QVERIFY(t.exec(goods, {QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("个"), 2.5, 17.0,
-                           QStringLiteral("6901"), QStringLiteral("A-1")}));
-    QVERIFY(t.exec(goods, {QStringLiteral("G2"), QStringLiteral("螺母"), QStringLiteral("M6"), QStringLiteral("个"), 1.22, 0.0,
-                           QStringLiteral("6902"), QString()}));
-    // Its barcode is another goods' code.
-    QVERIFY(t.exec(goods, {QStringLiteral("G3"), QStringLiteral("垫片"), QString(), QStringLiteral("片"), 0.125, 10.0,
-                           QStringLiteral("G1"), QString()}));
-    QVERIFY(t.exec(QStringLiteral("insert into department (department, short) values ('采购部', 'cg'), ('仓储部', '')")));
-    QVERIFY(t.exec(QStringLiteral("insert into name (name, department) values ('张三', '采购部'), ('李四', '采购部')")));
-    QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓'), ('分仓')")));
+    MasterData m = billForms();
+    m.goods = {{"G1", "螺丝", "M6", "个", 2.5, 17.0, "6901", "A-1"},
+               {"G2", "螺母", "M6", "个", 1.22, 0.0, "6902"},
+               // Its barcode is another goods' code.
+               {"G3", "垫片", {}, "片", 0.125, 10.0, "G1"}};
+    m.departments << Department{"仓储部", ""};
+    m.staff << Person{"李四", "采购部"};
+    m.stores << "分仓";
     // Two suppliers of the same name: the bill keeps the one chosen.
-    QVERIFY(t.exec(QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华南五金'), ('C00002', '华南五金')")));
+    m.suppliers << Supplier{"C00002", "华南五金"};
+    QVERIFY(ptest::seed(t, m));
 }
 
-// The form as an operator opens it, then on the test's day.
-void open(TestDb& t, BillForm& f, const QString& op = kSuper)
-{
-    t.g().setOperator(op);
-    QVERIFY(f.FormActivate());
-    f.header().date = kDay;
-    f.DateTimePicker1Change();
-}
-
-void fillHeader(BillForm& f, const QString& department = QStringLiteral("采购部"))
-{
-    billform::Header& h = f.header();
-    h.department = department;
-    f.departmentBoxChange();
-    h.handler = QStringLiteral("张三");
-    h.store = QStringLiteral("总仓");
-    h.partner = QStringLiteral("华南五金");
-    h.partnerCode = QStringLiteral("C00002");
-}
-
-// A line typed into the grid: goods code, then quantity (and price, rate).
-QString typeLine(BillForm& f, const QString& goods, const QVariant& num, const QVariant& price = QVariant(),
-                 const QVariant& rate = QVariant())
-{
-    QString key = f.blankLine();
-    if (key.isEmpty())
-        f.insertBlankLine(&key);
-    f.setCell(key, QStringLiteral("wz_code"), goods);
-    if (num.isValid())
-        f.setCell(key, QStringLiteral("wz_num"), num);
-    if (price.isValid())
-        f.setCell(key, QStringLiteral("wz_price"), price);
-    if (rate.isValid())
-        f.setCell(key, QStringLiteral("tax_rate"), rate);
-    return key;
-}
-
-billform::Line lineOf(BillForm& f, const QString& key)
-{
-    for (const billform::Line& l : f.lines())
-        if (l.value(QStringLiteral("a2")).toString() == key)
-            return l;
-    return {};
-}
-
-QStringList goodsOf(BillForm& f)
-{
-    QStringList codes;
-    for (const billform::Line& l : f.lines())
-        codes << l.value(QStringLiteral("wz_code")).toString();
-    return codes;
-}
-
-// A picker stand-in that hands back codes.
-plat::FormOpener handsBack(const QStringList& codes, int* shown = nullptr)
-{
-    return [codes, shown](const QVariantMap&) {
-        if (shown)
-            ++*shown;
-        picker::writeHandBack(codes);
-        return 1;
-    };
-}
-
-bool saveBill(TestDb& t, BillForm& f, const QList<QPair<QString, double>>& lines)
+bool saveBill(BillForm& f, const QList<QPair<QString, double>>& lines)
 {
     f.appendBitBtnClick();
-    fillHeader(f);
+    fillHeader(f, kHeader);
     if (f.header().number.isEmpty())
         f.departmentBoxChange();
     for (const auto& l : lines)
         typeLine(f, l.first, l.second);
     return f.okBitBtnClick();
-}
-
-double stock(TestDb& t, const QString& goods, const QString& store = QStringLiteral("总仓"))
-{
-    return t.scalar(QStringLiteral("select num from kc_name_all where code1=? and store=?"), {goods, store}).toDouble();
 }
 
 }  // namespace
@@ -194,38 +123,32 @@ private Q_SLOTS:
         const QString noData = QStringLiteral("没有数据, 不能存盘");
         const QString shortNo = QStringLiteral("进仓单号长度必须大于4位");
         const QString tail = QStringLiteral("进仓单号最后4位必须为数字");
-        auto m = [](std::initializer_list<std::pair<const char*, QString>> kv) {
-            QVariantMap r;
-            for (const auto& p : kv)
-                r.insert(QString::fromLatin1(p.first), p.second);
-            return r;
-        };
         QTest::newRow("complete") << QVariantMap() << QStringList();
-        QTest::newRow("stored number") << m({{"code", QStringLiteral("CG-2612140001")}}) << QStringList{stored};
-        QTest::newRow("department") << m({{"department", QString()}}) << QStringList{QStringLiteral("采购部门空，不能存盘")};
-        QTest::newRow("handler") << m({{"name1", QString()}}) << QStringList{QStringLiteral("采购人空，不能存盘")};
-        QTest::newRow("warehouse") << m({{"store", QString()}}) << QStringList{QStringLiteral("进仓仓库空，不能存盘")};
-        QTest::newRow("supplier") << m({{"gfdm", QString()}}) << QStringList{QStringLiteral("供货单位空，不能存盘")};
-        QTest::newRow("blanks are not empty") << m({{"name1", QStringLiteral(" ")}}) << QStringList();
+        QTest::newRow("stored number") << columns({{"code", QStringLiteral("CG-2612140001")}}) << QStringList{stored};
+        QTest::newRow("department") << columns({{"department", QString()}}) << QStringList{QStringLiteral("采购部门空，不能存盘")};
+        QTest::newRow("handler") << columns({{"name1", QString()}}) << QStringList{QStringLiteral("采购人空，不能存盘")};
+        QTest::newRow("warehouse") << columns({{"store", QString()}}) << QStringList{QStringLiteral("进仓仓库空，不能存盘")};
+        QTest::newRow("supplier") << columns({{"gfdm", QString()}}) << QStringList{QStringLiteral("供货单位空，不能存盘")};
+        QTest::newRow("blanks are not empty") << columns({{"name1", QStringLiteral(" ")}}) << QStringList();
         QTest::newRow("the first failure stops the header checks")
-            << m({{"department", QString()}, {"name1", QString()}, {"store", QString()}})
+            << columns({{"department", QString()}, {"name1", QString()}, {"store", QString()}})
             << QStringList{QStringLiteral("采购部门空，不能存盘")};
         QTest::newRow("empty number: three messages")
-            << m({{"code", QString()}}) << QStringList{QStringLiteral("进仓单号空，不能存盘"), shortNo, tail};
-        QTest::newRow("four characters") << m({{"code", QStringLiteral("1234")}}) << QStringList{shortNo};
-        QTest::newRow("letter in the last four") << m({{"code", QStringLiteral("CG-26121400A1")}}) << QStringList{tail};
-        QTest::newRow("short and not digits") << m({{"code", QStringLiteral("CG-1")}}) << QStringList{shortNo, tail};
-        QTest::newRow("explain of 80 bytes") << m({{"explain", QString(40, QChar(0x4E2D))}}) << QStringList();
+            << columns({{"code", QString()}}) << QStringList{QStringLiteral("进仓单号空，不能存盘"), shortNo, tail};
+        QTest::newRow("four characters") << columns({{"code", QStringLiteral("1234")}}) << QStringList{shortNo};
+        QTest::newRow("letter in the last four") << columns({{"code", QStringLiteral("CG-26121400A1")}}) << QStringList{tail};
+        QTest::newRow("short and not digits") << columns({{"code", QStringLiteral("CG-1")}}) << QStringList{shortNo, tail};
+        QTest::newRow("explain of 80 bytes") << columns({{"explain", QString(40, QChar(0x4E2D))}}) << QStringList();
         QTest::newRow("explain of 82 bytes")
-            << m({{"explain", QString(41, QChar(0x4E2D))}}) << QStringList{QStringLiteral("说明超过80个字符，不能存盘")};
+            << columns({{"explain", QString(41, QChar(0x4E2D))}}) << QStringList{QStringLiteral("说明超过80个字符，不能存盘")};
         QTest::newRow("a header failure and the number checks")
-            << m({{"store", QString()}, {"code", QStringLiteral("CG")}}) << QStringList{QStringLiteral("进仓仓库空，不能存盘"), shortNo, tail};
+            << columns({{"store", QString()}, {"code", QStringLiteral("CG")}}) << QStringList{QStringLiteral("进仓仓库空，不能存盘"), shortNo, tail};
         QTest::newRow("unknown goods beside a known one")
-            << m({{"lines", QStringLiteral("unknown")}}) << QStringList{QStringLiteral("商品名称不能为空")};
-        QTest::newRow("no lines") << m({{"lines", QStringLiteral("none")}}) << QStringList{noData};
-        QTest::newRow("two blank lines") << m({{"lines", QStringLiteral("blank")}}) << QStringList{noData};
-        QTest::newRow("only unknown goods") << m({{"lines", QStringLiteral("only unknown")}}) << QStringList{noData};
-        QTest::newRow("no quantity") << m({{"lines", QStringLiteral("no quantity")}}) << QStringList{noData};
+            << columns({{"lines", QStringLiteral("unknown")}}) << QStringList{QStringLiteral("商品名称不能为空")};
+        QTest::newRow("no lines") << columns({{"lines", QStringLiteral("none")}}) << QStringList{noData};
+        QTest::newRow("two blank lines") << columns({{"lines", QStringLiteral("blank")}}) << QStringList{noData};
+        QTest::newRow("only unknown goods") << columns({{"lines", QStringLiteral("only unknown")}}) << QStringList{noData};
+        QTest::newRow("no quantity") << columns({{"lines", QStringLiteral("no quantity")}}) << QStringList{noData};
     }
     void saveChecks()
     {
@@ -236,11 +159,11 @@ private Q_SLOTS:
         seed(t);
         BillForm f(t.g(), billform::stockInConfig());
         open(t, f);
-        QVERIFY(saveBill(t, f, {{QStringLiteral("G1"), 1}}));
+        QVERIFY(saveBill(f, {{QStringLiteral("G1"), 1}}));
         QCOMPARE(f.lastSave().number, QStringLiteral("CG-2612140001"));
 
         f.appendBitBtnClick();
-        fillHeader(f);
+        fillHeader(f, kHeader);
         f.header().number = QStringLiteral("CG-2612140002");
         f.header().explain = QStringLiteral("补货");
         const QString lines = change.value(QStringLiteral("lines")).toString();
@@ -254,22 +177,7 @@ private Q_SLOTS:
         }
         if (lines == u"no quantity")
             typeLine(f, QStringLiteral("G2"), QVariant());
-        billform::Header& h = f.header();
-        for (auto it = change.cbegin(); it != change.cend(); ++it) {
-            const QString v = it.value().toString();
-            if (it.key() == u"code")
-                h.number = v;
-            else if (it.key() == u"department")
-                h.department = v;
-            else if (it.key() == u"name1")
-                h.handler = v;
-            else if (it.key() == u"store")
-                h.store = v;
-            else if (it.key() == u"gfdm")
-                h.partner = v;
-            else if (it.key() == u"explain")
-                h.explain = v;
-        }
+        applyHeader(f, change);
         t.dialogs().reset();
         const bool saved = f.okBitBtnClick();
         QCOMPARE(t.dialogs().shownTexts(), messages);
@@ -305,7 +213,7 @@ private Q_SLOTS:
             // A stored bill of the day.
             BillForm s(t.g(), billform::stockInConfig());
             open(t, s);
-            QVERIFY(saveBill(t, s, {{QStringLiteral("G1"), 2}}));
+            QVERIFY(saveBill(s, {{QStringLiteral("G1"), 2}}));
         }
         BillForm f(t.g(), billform::stockInConfig());
         open(t, f, op);
@@ -334,7 +242,7 @@ private Q_SLOTS:
         QCOMPARE(f.state(), BillForm::State::New);
         QCOMPARE(f.okEnabled(), enters);
         QCOMPARE(f.deleteBillEnabled(), enters);
-        fillHeader(f);
+        fillHeader(f, kHeader);
         f.header().number = QStringLiteral("CG-2612150009");
         typeLine(f, QStringLiteral("G2"), 1);
         QCOMPARE(f.okBitBtnClick(), enters);
@@ -429,7 +337,7 @@ private Q_SLOTS:
         f.header().department = QStringLiteral("仓储部");
         f.departmentBoxChange();
         QCOMPARE(f.header().number, QStringLiteral("2612140001"));
-        fillHeader(f);
+        fillHeader(f, kHeader);
         QCOMPARE(f.header().number, QStringLiteral("CG-2612140001"));
         typeLine(f, QStringLiteral("G1"), 10);
         typeLine(f, QStringLiteral("G2"), 4);
@@ -507,14 +415,14 @@ private Q_SLOTS:
         BillForm f(t.g(), billform::stockInConfig());
         open(t, f);
         f.appendBitBtnClick();
-        fillHeader(f);
+        fillHeader(f, kHeader);
         typeLine(f, QStringLiteral("G1"), 3);
         QCOMPARE(f.header().number, QStringLiteral("CG-2612140001"));
         {
             // Another workstation saves that number first.
             BillForm other(t.g(), billform::stockInConfig());
             open(t, other);
-            QVERIFY(saveBill(t, other, {{QStringLiteral("G2"), 7}}));
+            QVERIFY(saveBill(other, {{QStringLiteral("G2"), 7}}));
             QCOMPARE(other.lastSave().number, QStringLiteral("CG-2612140001"));
         }
         // The check sees it now; a save racing past the check is renumbered.
@@ -545,7 +453,7 @@ private Q_SLOTS:
         BillForm f(t.g(), c);
         open(t, f);
         f.appendBitBtnClick();
-        fillHeader(f);
+        fillHeader(f, kHeader);
         typeLine(f, QStringLiteral("G1"), 3);
         t.dialogs().reset();
         QVERIFY(f.okBitBtnClick());
@@ -562,7 +470,7 @@ private Q_SLOTS:
         {
             BillForm f(t.g(), billform::stockInConfig());
             open(t, f);
-            QVERIFY(saveBill(t, f, {{QStringLiteral("G3"), 1}}));
+            QVERIFY(saveBill(f, {{QStringLiteral("G3"), 1}}));
             work = f.workTable();
             QVERIFY(t.db().tableExists(work));
             f.FormClose();
@@ -590,7 +498,7 @@ private Q_SLOTS:
         seed(t);
         BillForm f(t.g(), billform::stockInConfig());
         open(t, f);
-        QVERIFY(saveBill(t, f, {{QStringLiteral("G1"), 4}}));
+        QVERIFY(saveBill(f, {{QStringLiteral("G1"), 4}}));
         // The payment bill of another kind may carry the same number.
         QVERIFY(t.exec(QStringLiteral("insert into togf_name (code, date1) values ('CG-2612140001', ?)"), {kDay}));
         f.appendBitBtnClick();
@@ -600,7 +508,7 @@ private Q_SLOTS:
         t.dialogs().reset();
         t.dialogs().expect(msg::confirmDelete(), confirm ? plat::Ok : plat::Cancel, msg::hintCaption());
         QCOMPARE(f.deleteBitBtn1Click(), confirm);
-        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
         QCOMPARE(goodsOf(f), confirm ? QStringList{QStringLiteral("G1")} : (QStringList{QStringLiteral("G2"), QString()}));
         QCOMPARE(f.state(), confirm ? BillForm::State::Stored : BillForm::State::New);
         // Nothing stored went.
@@ -642,7 +550,7 @@ private Q_SLOTS:
         BillForm f(t.g(), billform::stockInConfig());
         open(t, f);
         f.appendBitBtnClick();
-        fillHeader(f);
+        fillHeader(f, kHeader);
         f.header().store = QStringLiteral("分仓");
         QString last;
         for (const QString& g : before)
@@ -656,9 +564,8 @@ private Q_SLOTS:
             f.insertBlankLine(&last);
             f.setCurrentLine(last);
         }
-        plat::FormStandIn goodsPicker(QStringLiteral("TwzdmselForm3"), handsBack(chosen));
         t.dialogs().reset();
-        f.DBGrid1DblClick();
+        pickGoods(f, chosen);
         QTEST(t.dialogs().shownTexts(), "messages");
         QTEST(goodsOf(f), "after");
         QString warehouse;
@@ -779,7 +686,7 @@ private Q_SLOTS:
         BillForm f(t.g(), billform::stockInConfig());
         open(t, f);
         f.appendBitBtnClick();
-        fillHeader(f);
+        fillHeader(f, kHeader);
         typeLine(f, QStringLiteral("G3"), 1);
         f.header().orderCode = QStringLiteral("old");
         QStringList orders;
@@ -815,10 +722,10 @@ private Q_SLOTS:
         BillForm f(t.g(), billform::stockInConfig());
         open(t, f);
         f.appendBitBtnClick();
-        fillHeader(f);
+        fillHeader(f, kHeader);
         typeLine(f, QStringLiteral("G3"), 1);
         f.setCurrentLine(f.blankLine());
-        plat::FormStandIn bomPicker(QStringLiteral("TbomselForm"), handsBack({QStringLiteral("G2"), QStringLiteral("G3")}));
+        plat::FormStandIn bomPicker(kBomPicker, handsBack({QStringLiteral("G2"), QStringLiteral("G3")}));
         t.dialogs().reset();
         f.in_bomBitBtnClick();
         QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("G3数据重复,不能存盘")});
@@ -837,17 +744,11 @@ private Q_SLOTS:
         BillForm f(t.g(), billform::stockInConfig());
         open(t, f);
         f.appendBitBtnClick();
-        {
-            plat::FormStandIn gfdmPicker(QStringLiteral("TgfdmselForm"), handsBack({QStringLiteral("C00002")}));
-            f.selegfdmBitBtnClick();
-        }
+        pickSupplier(f, {QStringLiteral("C00002")});
         QCOMPARE(f.header().partner, QStringLiteral("华南五金"));
         QCOMPARE(f.header().partnerCode, QStringLiteral("C00002"));
-        {
-            // Nothing handed back: the box keeps its supplier.
-            plat::FormStandIn gfdmPicker(QStringLiteral("TgfdmselForm"), handsBack({}));
-            f.selegfdmBitBtnClick();
-        }
+        // Nothing handed back: the box keeps its supplier.
+        pickSupplier(f, {});
         QCOMPARE(f.header().partnerCode, QStringLiteral("C00002"));
     }
 
@@ -860,7 +761,7 @@ private Q_SLOTS:
         BillForm f(t.g(), billform::stockInConfig());
         open(t, f);
         f.appendBitBtnClick();
-        fillHeader(f);
+        fillHeader(f, kHeader);
         billform::LineEditor e(f);
 
         // No line: the editor adds one, from the goods master.
@@ -948,7 +849,7 @@ private Q_SLOTS:
         seed(t);
         BillForm f(t.g(), billform::stockInConfig());
         open(t, f);
-        QVERIFY(saveBill(t, f, {{QStringLiteral("G1"), 1}}));
+        QVERIFY(saveBill(f, {{QStringLiteral("G1"), 1}}));
         if (bill != u"stored") {
             f.appendBitBtnClick();
             if (bill != u"empty")

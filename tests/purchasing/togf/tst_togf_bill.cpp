@@ -11,31 +11,27 @@
 #include "purchasing/billform_lineeditor.h"
 #include "purchasing/togf_bill.h"
 #include "purchasing/ui/ctogf.h"
-#include "testdb.h"
+#include "purchasing_fixture.h"
 
 #include <QtTest>
 
 using togf::TogfBill;
+using namespace ptest;
 
 namespace {
 
-const QDate kDay(2026, 12, 14);
-const QString kSuper = QStringLiteral("超级用户");
 const QString kFirst = QStringLiteral("gfdmCG-2612140001");
 
 QString shortage(const QString& goods) { return QStringLiteral("代码") + goods + QStringLiteral("数量超出库存,不能存盘"); }
 
 void seed(TestDb& t)
 {
-    QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, shape, units, ck_inprice, rate_in) values "
-                                  "('G1', '螺丝', 'M6', '个', 2.5, 17), ('G2', '螺母', 'M8', '个', 1.25, 17), "
-                                  "('G3', '垫片', 'D8', '片', 0.5, 0)")));
-    QVERIFY(t.exec(QStringLiteral("insert into department (department, short) values ('采购部', 'cg'), ('仓储部', '')")));
-    QVERIFY(t.exec(QStringLiteral("insert into name (name, department) values ('张三', '采购部'), ('李四', '仓储部')")));
-    QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
-    QVERIFY(t.exec(QStringLiteral("insert into gfdm (code, unitname, address, tel, fax, name) values "
-                                  "('C00001', '华南五金', '广州市天河路1号', '020-1111', '020-2222', '王经理'), "
-                                  "('C00002', '华北机电', '', '', '', '')")));
+    MasterData m = billForms();
+    m.goods = {{"G1", "螺丝", "M6", "个", 2.5, 17}, {"G2", "螺母", "M8", "个", 1.25, 17}, {"G3", "垫片", "D8", "片", 0.5, 0}};
+    m.departments << Department{"仓储部", ""};
+    m.staff << Person{"李四", "仓储部"};
+    m.suppliers = {{"C00001", "华南五金", "广州市天河路1号", "020-1111", "020-2222", "王经理"}, {"C00002", "华北机电", "", "", "", ""}};
+    QVERIFY(ptest::seed(t, m));
     QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values ('G1', '总仓', 10), ('G2', '总仓', 100)")));
     // Stock-in bills: two of the first supplier, one of the second.
     QVERIFY(t.exec(QStringLiteral("insert into in_name (code, date1, gfdm, department) values "
@@ -47,75 +43,17 @@ void seed(TestDb& t)
                    {kDay, kDay, kDay}));
 }
 
-void open(TestDb& t, TogfBill& f)
-{
-    t.g().setOperator(kSuper);
-    QVERIFY(f.FormActivate());
-    f.header().date = kDay;
-    f.DateTimePicker1Change();
-}
-
-void fillHeader(TogfBill& f, const QString& department = QStringLiteral("采购部"))
-{
-    billform::Header& h = f.header();
-    h.department = department;
-    f.departmentBoxChange();
-    h.handler = QStringLiteral("张三");
-    h.store = QStringLiteral("总仓");
-    h.partner = QStringLiteral("华南五金");
-    h.partnerCode = QStringLiteral("C00001");
-}
-
-plat::FormOpener handsBack(const QStringList& codes)
-{
-    return [codes](const QVariantMap&) {
-        picker::writeHandBack(codes);
-        return 1;
-    };
-}
-
-billform::Line lineOf(TogfBill& f, const QString& key)
-{
-    for (const billform::Line& l : f.lines())
-        if (l.value(QStringLiteral("a2")).toString() == key)
-            return l;
-    return {};
-}
-
 // A goods taken with the goods picker on the grid's blank line (or a new
 // one), then its quantity, price and tax rate typed into the grid.
 QString gridLine(TogfBill& f, const QString& goods, const QVariant& num, const QVariant& price = QVariant(),
                  const QVariant& rate = QVariant())
 {
     f.setCurrentLine(f.blankLine());
-    {
-        plat::FormStandIn picker(QStringLiteral("TwzdmselForm3"), handsBack({goods}));
-        f.DBGrid1DblClick();
-    }
+    pickGoods(f, {goods});
     const QString key = f.currentLine();
-    if (num.isValid())
-        f.setCell(key, QStringLiteral("wz_num"), num);
-    if (price.isValid())
-        f.setCell(key, QStringLiteral("wz_price"), price);
-    if (rate.isValid())
-        f.setCell(key, QStringLiteral("tax_rate"), rate);
+    typeNumbers(f, key, num, price, rate);
     return key;
 }
-
-QStringList goodsOf(TogfBill& f)
-{
-    QStringList codes;
-    for (const billform::Line& l : f.lines())
-        codes << l.value(QStringLiteral("wz_code")).toString();
-    return codes;
-}
-
-double stock(TestDb& t, const QString& goods)
-{
-    return t.scalar(QStringLiteral("select num from kc_name_all where code1=? and store='总仓'"), {goods}).toDouble();
-}
-
-int count(TestDb& t, const QString& table) { return t.scalar(QStringLiteral("select count(*) from ") + table).toInt(); }
 
 }  // namespace
 
@@ -191,7 +129,7 @@ private Q_SLOTS:
         QCOMPARE(f.header().total, money::numberText(money));
 
         t.dialogs().reset();
-        QVERIFY2(f.okBitBtnClick(), qPrintable(t.dialogs().shownTexts().join(u'\n')));
+        QVERIFY2(f.okBitBtnClick(), qPrintable(shown(t)));
         QCOMPARE(t.scalar(QStringLiteral("select wz_money from togf_all")).toDouble(), money);
         QCOMPARE(t.scalar(QStringLiteral("select tax_rate from togf_all")).toDouble(), rate.toDouble());
         QCOMPARE(t.scalar(QStringLiteral("select all_money from togf_name")).toDouble(), money);
@@ -308,29 +246,23 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("messages");
         const QString shortNo = QStringLiteral("退货退款单号长度必须大于4位");
         const QString tail = QStringLiteral("退货退款单号最后4位必须为数字");
-        auto m = [](std::initializer_list<std::pair<const char*, QString>> kv) {
-            QVariantMap r;
-            for (const auto& p : kv)
-                r.insert(QString::fromLatin1(p.first), p.second);
-            return r;
-        };
         QTest::newRow("complete") << QVariantMap() << QStringList();
-        QTest::newRow("stored number") << m({{"code", kFirst}}) << QStringList{QStringLiteral("此退货退款单号已经存在，不能存盘")};
+        QTest::newRow("stored number") << columns({{"code", kFirst}}) << QStringList{QStringLiteral("此退货退款单号已经存在，不能存盘")};
         QTest::newRow("no department or handler, three letters")
-            << m({{"department", QString()}, {"name1", QString()}, {"code", QStringLiteral("abc")}})
+            << columns({{"department", QString()}, {"name1", QString()}, {"code", QStringLiteral("abc")}})
             << QStringList{QStringLiteral("部门不能为空"), shortNo, tail};
         QTest::newRow("no department or handler, three digits")
-            << m({{"department", QString()}, {"name1", QString()}, {"code", QStringLiteral("123")}})
+            << columns({{"department", QString()}, {"name1", QString()}, {"code", QStringLiteral("123")}})
             << QStringList{QStringLiteral("部门不能为空"), shortNo};
-        QTest::newRow("handler") << m({{"name1", QString()}}) << QStringList{QStringLiteral("经手人不能为空")};
-        QTest::newRow("supplier") << m({{"gfdm", QString()}}) << QStringList{QStringLiteral("供货单位不能为空")};
-        QTest::newRow("number") << m({{"code", QString()}}) << QStringList{QStringLiteral("退货退款单号不能为空"), shortNo, tail};
-        QTest::newRow("warehouse") << m({{"store", QString()}}) << QStringList{QStringLiteral("储存仓库不能为空")};
+        QTest::newRow("handler") << columns({{"name1", QString()}}) << QStringList{QStringLiteral("经手人不能为空")};
+        QTest::newRow("supplier") << columns({{"gfdm", QString()}}) << QStringList{QStringLiteral("供货单位不能为空")};
+        QTest::newRow("number") << columns({{"code", QString()}}) << QStringList{QStringLiteral("退货退款单号不能为空"), shortNo, tail};
+        QTest::newRow("warehouse") << columns({{"store", QString()}}) << QStringList{QStringLiteral("储存仓库不能为空")};
         QTest::newRow("warehouse and an explain of 82 bytes")
-            << m({{"store", QString()}, {"explain", QString(41, QChar(0x4E2D))}})
+            << columns({{"store", QString()}, {"explain", QString(41, QChar(0x4E2D))}})
             << QStringList{QStringLiteral("储存仓库不能为空"), QStringLiteral("说明超过80个字符，不能存盘")};
-        QTest::newRow("explain of 80 bytes") << m({{"explain", QString(40, QChar(0x4E2D))}}) << QStringList();
-        QTest::newRow("nothing to save") << m({{"lines", QStringLiteral("none")}}) << QStringList{QStringLiteral("没有数据,不能存盘")};
+        QTest::newRow("explain of 80 bytes") << columns({{"explain", QString(40, QChar(0x4E2D))}}) << QStringList();
+        QTest::newRow("nothing to save") << columns({{"lines", QStringLiteral("none")}}) << QStringList{QStringLiteral("没有数据,不能存盘")};
     }
     void checksInOrder()
     {
@@ -350,22 +282,7 @@ private Q_SLOTS:
         f.header().number = QStringLiteral("gfdmCG-2612140002");
         if (change.value(QStringLiteral("lines")).toString() != u"none")
             gridLine(f, QStringLiteral("G2"), 1);
-        billform::Header& h = f.header();
-        for (auto it = change.cbegin(); it != change.cend(); ++it) {
-            const QString v = it.value().toString();
-            if (it.key() == u"code")
-                h.number = v;
-            else if (it.key() == u"department")
-                h.department = v;
-            else if (it.key() == u"name1")
-                h.handler = v;
-            else if (it.key() == u"store")
-                h.store = v;
-            else if (it.key() == u"gfdm")
-                h.partner = v;
-            else if (it.key() == u"explain")
-                h.explain = v;
-        }
+        applyHeader(f, change);
         t.dialogs().reset();
         const bool saved = f.okBitBtnClick();
         QCOMPARE(t.dialogs().shownTexts(), messages);
@@ -392,7 +309,7 @@ private Q_SLOTS:
         seed(t);
         TogfBill f(t.g());
         open(t, f);
-        fillHeader(f, department);
+        fillHeader(f, {.department = department});
         QCOMPARE(f.header().number, first);
         gridLine(f, QStringLiteral("G2"), 1);
         QVERIFY(f.okBitBtnClick());
@@ -528,8 +445,7 @@ private Q_SLOTS:
         fillHeader(f);
         QVERIFY(f.in_codeBoxChange(QStringLiteral("IN-1")));
         if (how == u"picker") {
-            plat::FormStandIn picker(QStringLiteral("TgfdmselForm"), handsBack({code}));
-            f.selegfdmBitBtnClick();
+            pickSupplier(f, {code});
         } else {
             QCOMPARE(f.gfdmEditChange(code), supplier != u"华南五金" || code == u"C00001");
         }
@@ -561,7 +477,7 @@ private Q_SLOTS:
         t.dialogs().reset();
         t.dialogs().expect(msg::confirmDelete(), plat::Ok);
         QVERIFY(f.deleteBitBtn1Click());
-        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
         QCOMPARE(count(t, QStringLiteral("togf_name")), 1);
         QCOMPARE(t.scalar(QStringLiteral("select wz_code from togf_all")).toString(), QStringLiteral("G1"));
         QCOMPARE(stock(t, QStringLiteral("G1")), 6.0);
