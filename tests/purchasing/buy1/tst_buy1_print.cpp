@@ -6,57 +6,35 @@
 #include "purchasing/buy1_bill.h"
 #include "purchasing/ui/cbuy1_store.h"
 #include "purchasing/ui/cbuy1print.h"
-#include "testdb.h"
+#include "purchasing_fixture.h"
 
 #include <QDir>
-#include <QSettings>
 #include <QtTest>
 
 using namespace plat::print;
+using namespace ptest;
 
 namespace {
 
 const QString kNumber = QStringLiteral("CG-2603010001");
-const QString kFooter = QStringLiteral("样本页脚文字");
-
-QVariantMap line(const QString& goods, double num, double price, double rate, const QString& remark = QString())
-{
-    const bill::LineMoney m = bill::lineMoney(num, price, rate);
-    return {{QStringLiteral("wz_code"), goods},         {QStringLiteral("wz_num"), num},    {QStringLiteral("wz_price"), price},
-            {QStringLiteral("tax_rate"), rate},         {QStringLiteral("remark"), remark}, {QStringLiteral("wz_money"), m.wz_money},
-            {QStringLiteral("tax_money"), m.tax_money}, {QStringLiteral("all_money"), m.all_money}};
-}
+const QDate kPrintDay(2026, 3, 1);
 
 bool fixture(TestDb& t)
 {
-    QSettings ini(QDir(t.dir()).filePath(QStringLiteral("program.ini")), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("display/footer"), kFooter);
-    ini.sync();
-    return t.exec(QStringLiteral("insert into wzdm (code, name, shape, units, ck_inprice, rate_in) values "
-                                 "('G1', '六角螺丝', 'M6', '个', 10, 0), ('G2', '平垫圈', 'D8', '片', 0.5, 10)")) &&
-           t.exec(QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华东五金有限公司')")) &&
-           t.exec(QStringLiteral("insert into department (department, short) values ('采购部', 'cg')")) &&
-           t.exec(QStringLiteral("insert into mycompany (unitname, address, email, tel, fax) values "
-                                 "('样本公司', '上海市中山路1号', 'jc@example.com', '021-12345678', '021-87654321')")) &&
-           t.exec(QStringLiteral("insert into userunit (userunit) values ('本公司')"));
+    MasterData m = printouts();
+    m.goods = {{"G1", "六角螺丝", "M6", "个", 10, 0}, {"G2", "平垫圈", "D8", "片", 0.5, 10}};
+    m.departments = {{"采购部", "cg"}};
+    return seed(t, m);
 }
 
 // An order of 1257.95: 100 × 10 without tax and 469 × 0.5 with 10 %.
 bool saveOrder(TestDb& t, const QString& number, const QList<QVariantMap>& lines)
 {
-    bill::Bill b;
-    b.number = number;
-    b.department = QStringLiteral("采购部");
-    b.date = QDate(2026, 3, 1);
-    b.header = {{QStringLiteral("input_date"), QDate(2026, 3, 1)}, {QStringLiteral("name1"), QStringLiteral("张三")},
-                {QStringLiteral("input_name"), QStringLiteral("李四")}, {QStringLiteral("gfdm"), QStringLiteral("C00001")},
-                {QStringLiteral("explain"), QStringLiteral("月初订货")},  {QStringLiteral("jh_date"), QDate(2026, 3, 20)},
-                {QStringLiteral("status"), QStringLiteral("未完成")}};
-    b.lines = lines;
-    const bill::Saved s = bill::save(t.g(), bill::purchaseOrder(), b);
-    if (!s.ok)
-        qWarning() << s.error;
-    return s.ok;
+    return storeBill(t.g(), bill::purchaseOrder(),
+                     enteredBill(number, kPrintDay, QString(), lines,
+                                 {{QStringLiteral("explain"), QStringLiteral("月初订货")},
+                                  {QStringLiteral("jh_date"), QDate(2026, 3, 20)},
+                                  {QStringLiteral("status"), QStringLiteral("未完成")}}));
 }
 
 QList<QVariantMap> twoLines()
@@ -87,9 +65,7 @@ private Q_SLOTS:
         const Document doc = buy1_print::document(p);
         QCOMPARE(doc.name, QStringLiteral("采购订货单打印"));
         const pdftext::Pdf pdf = pdftext::read(doc, QDir(t.dir()).filePath(QStringLiteral("order.pdf")));
-        QVERIFY2(pdf.failure.isEmpty(), qPrintable(pdf.failure));
-        QCOMPARE(pdf.pages, 1);
-        QVERIFY(pdftext::sameSize(pdf.pageMm, QSizeF(210, 297)));
+        PTEST_VERIFY(pdftext::mismatch(pdf, 1, QSizeF(210, 297)));
         const QStringList present = {
             QStringLiteral("本公司采购订货单"),
             QStringLiteral("采购订货单号") + kNumber,
@@ -111,11 +87,9 @@ private Q_SLOTS:
             QStringLiteral("大写金额：壹仟贰佰伍拾柒元玖角伍分"),
             QStringLiteral("页码1"),
         };
-        for (const QString& s : present)
-            QVERIFY2(pdf.text.contains(s), qPrintable(s + QStringLiteral(" not in ") + pdf.text));
+        PTEST_VERIFY(pdftext::missing(pdf.text, present));
         // Neither the goods code nor anything of the stock-in bill.
-        for (const QString& s : {QStringLiteral("G1"), QStringLiteral("进仓"), QStringLiteral("234.5")})
-            QVERIFY2(!pdf.text.contains(s), qPrintable(s));
+        PTEST_VERIFY(pdftext::unexpected(pdf.text, {QStringLiteral("G1"), QStringLiteral("进仓"), QStringLiteral("234.5")}));
         // A picture to look at.
         QVERIFY(renderPage(doc, 0, 100).save(QStringLiteral("/tmp/buy1_print.png")));
     }
@@ -170,9 +144,8 @@ private Q_SLOTS:
         QVERIFY(saveOrder(t, QStringLiteral("CG-2603010002"), {}));
         registerPurchaseOrderForms(t.g());
         RecordingPrintOutput out;
-        PrintOutputScope scope(&out);
         t.dialogs().reset();
-        QCOMPARE(plat::forms().showModal(QStringLiteral("Tbuy1printForm"), {{QStringLiteral("code"), number}}), previewed ? 1 : 0);
+        QCOMPARE(showPrintForm(QStringLiteral("Tbuy1printForm"), number, out), previewed ? 1 : 0);
         QTEST(t.dialogs().shownTexts(), "messages");
         QCOMPARE(out.jobs().size(), previewed ? 1 : 0);
         if (previewed)
@@ -188,33 +161,27 @@ private Q_SLOTS:
         registerPurchaseOrderForms(t.g());
         RecordingPrintOutput out;
         PrintOutputScope scope(&out);
-        t.g().setOperator(QStringLiteral("超级用户"));
+        t.g().setOperator(kSuper);
         buy1::Buy1Bill f(t.g());
         QVERIFY(f.FormActivate());
-        f.header().date = QDate(2026, 3, 1);
+        f.header().date = kPrintDay;
         f.DateTimePicker1Change();
-        billform::Header& h = f.header();
-        h.department = QStringLiteral("采购部");
-        f.departmentBoxChange();
-        h.handler = QStringLiteral("张三");
-        h.partner = QStringLiteral("华东五金有限公司");
-        h.partnerCode = QStringLiteral("C00001");
-        h.explain = QStringLiteral("月初订货");
+        fillHeader(f, {.store = QString(), .partner = QStringLiteral("华东五金有限公司")});
+        f.header().explain = QStringLiteral("月初订货");
         f.setStatus(QStringLiteral("未完成"));
         QString key = f.blankLine();
         QVERIFY(f.setCell(key, QStringLiteral("wz_code"), QStringLiteral("G2")));
         QVERIFY(f.setCell(key, QStringLiteral("wz_num"), 469));
         t.dialogs().reset();
         QVERIFY(f.printBitBtnClick());
-        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(t.dialogs().shownTexts().join(u'\n')));
+        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(shown(t)));
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from buy1_name")).toInt(), 1);
         QCOMPARE(out.jobs().size(), 1);
         const pdftext::Pdf pdf = pdftext::read(out.last().doc, QDir(t.dir()).filePath(QStringLiteral("form.pdf")));
         QVERIFY2(pdf.failure.isEmpty(), qPrintable(pdf.failure));
-        for (const QString& s : {QStringLiteral("采购订货单号") + kNumber, QStringLiteral("平垫圈D8片4690.510257.95"),
-                                 QStringLiteral("金额合计：￥257.95元"), QStringLiteral("大写金额：贰佰伍拾柒元玖角伍分"),
-                                 QStringLiteral("开单人：超级用户")})
-            QVERIFY2(pdf.text.contains(s), qPrintable(s + QStringLiteral(" not in ") + pdf.text));
+        PTEST_VERIFY(pdftext::missing(pdf.text, {QStringLiteral("采购订货单号") + kNumber, QStringLiteral("平垫圈D8片4690.510257.95"),
+                                                 QStringLiteral("金额合计：￥257.95元"), QStringLiteral("大写金额：贰佰伍拾柒元玖角伍分"),
+                                                 QStringLiteral("开单人：超级用户")}));
     }
 };
 

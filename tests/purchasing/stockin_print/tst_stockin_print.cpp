@@ -5,69 +5,32 @@
 #include "purchasing/bill.h"
 #include "purchasing/ui/cin_cx.h"
 #include "purchasing/ui/cinprint.h"
-#include "testdb.h"
+#include "purchasing_fixture.h"
 
 #include <QDir>
-#include <QSettings>
 #include <QtTest>
 
 using stockin_print::Format;
 using namespace plat::print;
+using namespace ptest;
 
 Q_DECLARE_METATYPE(stockin_print::Format)
 
 namespace {
 
 const QString kNumber = QStringLiteral("CG-2603010001");
-const QString kFooter = QStringLiteral("样本页脚文字");
-
-QVariantMap line(const QString& goods, double num, double price, const QString& remark = QString())
-{
-    const bill::LineMoney m = bill::lineMoney(num, price, 0);
-    return {{QStringLiteral("wz_code"), goods},       {QStringLiteral("wz_num"), num},      {QStringLiteral("wz_price"), price},
-            {QStringLiteral("tax_rate"), 0.0},        {QStringLiteral("remark"), remark},   {QStringLiteral("wz_money"), m.wz_money},
-            {QStringLiteral("tax_money"), m.tax_money}, {QStringLiteral("all_money"), m.all_money}};
-}
-
-// The goods, the supplier, the own company and the footer setting.
-bool fixture(TestDb& t)
-{
-    QSettings ini(QDir(t.dir()).filePath(QStringLiteral("program.ini")), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("display/footer"), kFooter);
-    ini.sync();
-    return t.exec(QStringLiteral("insert into wzdm (code, name, shape, units) values ('G1', '六角螺丝', 'M6', '个'), "
-                                 "('G2', '平垫圈', 'D8', '片')")) &&
-           t.exec(QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华东五金有限公司')")) &&
-           t.exec(QStringLiteral("insert into mycompany (unitname, address, email, tel, fax) values "
-                                 "('样本公司', '上海市中山路1号', 'jc@example.com', '021-12345678', '021-87654321')")) &&
-           t.exec(QStringLiteral("insert into userunit (userunit) values ('本公司')"));
-}
 
 bill::Bill stockIn(const QString& number, const QList<QVariantMap>& lines)
 {
-    bill::Bill b;
-    b.number = number;
-    b.department = QStringLiteral("采购部");
-    b.date = QDate(2026, 3, 1);
-    b.store = QStringLiteral("一号仓库");
-    b.header = {{QStringLiteral("input_date"), QDate(2026, 3, 1)}, {QStringLiteral("name1"), QStringLiteral("张三")},
-                {QStringLiteral("input_name"), QStringLiteral("李四")}, {QStringLiteral("gfdm"), QStringLiteral("C00001")},
-                {QStringLiteral("explain"), QStringLiteral("月初进货")}};
-    b.lines = lines;
-    return b;
+    return enteredBill(number, QDate(2026, 3, 1), QStringLiteral("一号仓库"), lines, {{QStringLiteral("explain"), QStringLiteral("月初进货")}});
 }
 
 // A bill of 1234.5: 100 × 10 and 469 × 0.5.
 bool saveBill(TestDb& t)
 {
-    const bill::Saved s =
-        bill::save(t.g(), bill::stockIn(), stockIn(kNumber, {line(QStringLiteral("G1"), 100, 10, QStringLiteral("加急")), line(QStringLiteral("G2"), 469, 0.5)}));
-    if (!s.ok)
-        qWarning() << s.error;
-    return s.ok;
+    return storeBill(t.g(), bill::stockIn(),
+                     stockIn(kNumber, {line(QStringLiteral("G1"), 100, 10, 0, QStringLiteral("加急")), line(QStringLiteral("G2"), 469, 0.5)}));
 }
-
-QString problems(TestDb& t) { return t.dialogs().problems().join(u'\n'); }
 
 }  // namespace
 
@@ -137,19 +100,15 @@ private Q_SLOTS:
         QFETCH(QStringList, absent);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(fixture(t));
+        QVERIFY(seed(t, printouts()));
         QVERIFY(saveBill(t));
 
         stockin_print::Printout p;
         QCOMPARE(stockin_print::storedPrintout(t.g(), kNumber, format, &p), stockin_print::Load::Found);
         const pdftext::Pdf pdf = pdftext::read(stockin_print::document(format, p), QDir(t.dir()).filePath(QStringLiteral("bill.pdf")));
-        QVERIFY2(pdf.failure.isEmpty(), qPrintable(pdf.failure));
-        QCOMPARE(pdf.pages, 1);
-        QVERIFY2(pdftext::sameSize(pdf.pageMm, paperMm), qPrintable(QStringLiteral("%1 x %2 mm").arg(pdf.pageMm.width()).arg(pdf.pageMm.height())));
-        for (const QString& s : present)
-            QVERIFY2(pdf.text.contains(pdftext::squeezed(s)), qPrintable(QStringLiteral("missing %1 in:\n%2").arg(s, pdf.text)));
-        for (const QString& s : absent)
-            QVERIFY2(!pdf.text.contains(s), qPrintable(QStringLiteral("unexpected %1 in:\n%2").arg(s, pdf.text)));
+        PTEST_VERIFY(pdftext::mismatch(pdf, 1, paperMm));
+        PTEST_VERIFY(pdftext::missing(pdf.text, present));
+        PTEST_VERIFY(pdftext::unexpected(pdf.text, absent));
     }
 
     void printingAStoredBill_data()
@@ -166,10 +125,10 @@ private Q_SLOTS:
         QFETCH(QString, message);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(fixture(t));
+        QVERIFY(seed(t, printouts()));
         QVERIFY(saveBill(t));
         // Lines without quantity are not stored: a header alone.
-        QVERIFY(bill::save(t.g(), bill::stockIn(), stockIn(QStringLiteral("CG-2603010002"), {line(QStringLiteral("G1"), 0, 1)})).ok);
+        QVERIFY(storeBill(t.g(), bill::stockIn(), stockIn(QStringLiteral("CG-2603010002"), {line(QStringLiteral("G1"), 0, 1)})));
         // What is stored prints, not what the goods master says today.
         QVERIFY(t.exec(QStringLiteral("update in_name set all_money=1234.5, explain='已入库' where code=?"), {kNumber}));
         QVERIFY(t.exec(QStringLiteral("update in_all set wz_price=10.5 where code=? and wz_code='G1'"), {kNumber}));
@@ -196,7 +155,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(fixture(t));
+        QVERIFY(seed(t, printouts()));
         WorkTable w(t.g(), QStringLiteral("IN1"));
         QVERIFY(w.ok());
         RecordingPrintOutput out;
@@ -228,42 +187,29 @@ private Q_SLOTS:
                 detailRows.insert(p.row);
         QCOMPARE(detailRows, (QSet<int>{0, 1}));
         const QString text = doc.pages.first().texts().join(u' ');
-        for (const QString& s : {QStringLiteral("CG-2603010005"), QStringLiteral("二号仓库"), QStringLiteral("工程部"), QStringLiteral("王五"),
-                                 QStringLiteral("2026-03-01"), QStringLiteral("￥100元"), QStringLiteral("壹佰元整")})
-            QVERIFY2(text.contains(s), qPrintable(s + u'\n' + text));
+        PTEST_VERIFY(pdftext::missing(text, {QStringLiteral("CG-2603010005"), QStringLiteral("二号仓库"), QStringLiteral("工程部"), QStringLiteral("王五"),
+                                            QStringLiteral("2026-03-01"), QStringLiteral("￥100元"), QStringLiteral("壹佰元整")}));
     }
 
     void aLongBillNamesItselfOnEveryPage()
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(fixture(t));
+        QVERIFY(seed(t, printouts()));
         QList<QVariantMap> lines;
         for (int i = 0; i < 30; ++i)
             lines << line(i % 2 ? QStringLiteral("G1") : QStringLiteral("G2"), i + 1, 1);
-        QVERIFY(bill::save(t.g(), bill::stockIn(), stockIn(kNumber, lines)).ok);
+        QVERIFY(storeBill(t.g(), bill::stockIn(), stockIn(kNumber, lines)));
         for (Format f : {Format::A4, Format::Bill22x14, Format::Bill22x9}) {
             stockin_print::Printout p;
             QCOMPARE(stockin_print::storedPrintout(t.g(), kNumber, f, &p), stockin_print::Load::Found);
             const Document doc = stockin_print::document(f, p);
-            int details = 0;
-            int summaries = 0;
-            for (int i = 0; i < doc.pageCount(); ++i) {
-                const QStringList texts = doc.pages[i].texts();
-                QVERIFY2(texts.contains(QStringLiteral("页码 %1").arg(i + 1)), qPrintable(texts.join(u' ')));
-                // The 22×9 slip repeats the bill's header above its captions.
-                if (f == Format::Bill22x9)
-                    QVERIFY2(texts.contains(kNumber), qPrintable(texts.join(u' ')));
-                for (const Placed& item : doc.pages[i].items) {
-                    QVERIFY2(item.rect.bottom() <= doc.page.paperMm().height() - doc.page.margins.bottom() + 0.01,
-                             qPrintable(item.text));
-                    details += item.band == BandKind::Detail && item.text == QStringLiteral("个");
-                    summaries += item.band == BandKind::Summary && item.text.startsWith(QStringLiteral("￥"));
-                }
-            }
+            // The 22×9 slip repeats the bill's header above its captions.
+            const PageWalk walk = walkPages(doc, f == Format::Bill22x9 ? QStringList{kNumber} : QStringList());
+            PTEST_VERIFY(walk.failure);
             QVERIFY(f == Format::A4 || doc.pageCount() > 1);
-            QCOMPARE(details, 15);
-            QCOMPARE(summaries, 1);
+            QCOMPARE(walk.details, 15);
+            QCOMPARE(walk.summaries, 1);
         }
     }
 
@@ -281,12 +227,11 @@ private Q_SLOTS:
         QFETCH(QSizeF, paperMm);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(fixture(t));
+        QVERIFY(seed(t, printouts()));
         QVERIFY(saveBill(t));
         registerStockInPrintForms(t.g());
         RecordingPrintOutput out;
-        PrintOutputScope scope(&out);
-        const std::optional<int> shown = plat::forms().showModal(form, {{QStringLiteral("code"), kNumber}});
+        const std::optional<int> shown = showPrintForm(form, kNumber, out);
         QVERIFY(shown && *shown == 1);
         QCOMPARE(out.jobs().size(), 1);
         QVERIFY(pdftext::sameSize(out.last().doc.page.paperMm(), paperMm));

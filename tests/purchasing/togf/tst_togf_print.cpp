@@ -6,69 +6,50 @@
 #include "purchasing/bill.h"
 #include "purchasing/ui/ctogf.h"
 #include "purchasing/ui/ctogfprint.h"
-#include "testdb.h"
+#include "purchasing_fixture.h"
 
 #include <QDir>
-#include <QSettings>
 #include <QSqlField>
 #include <QtTest>
 
 using togf_print::Format;
 using namespace plat::print;
+using namespace ptest;
 
 Q_DECLARE_METATYPE(togf_print::Format)
 
 namespace {
 
 const QString kNumber = QStringLiteral("gfdmCG-2603010001");
-const QString kFooter = QStringLiteral("样本页脚文字");
 
-QVariantMap line(const QString& goods, double num, double price, double rate)
+// A return's line: its one amount holds the tax.
+QVariantMap returnLine(const QString& goods, double num, double price, double rate)
 {
     return {{QStringLiteral("wz_code"), goods},   {QStringLiteral("wz_num"), num},
             {QStringLiteral("wz_price"), price},  {QStringLiteral("tax_rate"), rate},
             {QStringLiteral("remark"), QString()}, {QStringLiteral("wz_money"), bill::inclusiveMoney(num, price, rate)}};
 }
 
+// The supplier C00001 华南五金 with its address, telephone, fax and contact.
 bool fixture(TestDb& t)
 {
-    QSettings ini(QDir(t.dir()).filePath(QStringLiteral("program.ini")), QSettings::IniFormat);
-    ini.setValue(QStringLiteral("display/footer"), kFooter);
-    ini.sync();
-    return t.exec(QStringLiteral("insert into wzdm (code, name, shape, units) values ('G1', '六角螺丝', 'M6', '个'), "
-                                 "('G2', '平垫圈', 'D8', '片')")) &&
-           t.exec(QStringLiteral("insert into gfdm (code, unitname, address, tel, fax, name) values "
-                                 "('C00001', '华南五金', '广州市天河路1号', '020-1111', '020-2222', '王经理')")) &&
-           t.exec(QStringLiteral("insert into mycompany (unitname, address, email, tel, fax) values "
-                                 "('样本公司', '上海市中山路1号', 'jc@example.com', '021-12345678', '021-87654321')")) &&
-           t.exec(QStringLiteral("insert into userunit (userunit) values ('本公司')"));
+    MasterData m = printouts();
+    m.suppliers = {{"C00001", "华南五金", "广州市天河路1号", "020-1111", "020-2222", "王经理"}};
+    return seed(t, m);
 }
 
 bill::Bill purchaseReturn(const QString& number, const QList<QVariantMap>& lines)
 {
-    bill::Bill b;
-    b.number = number;
-    b.department = QStringLiteral("采购部");
-    b.date = QDate(2026, 3, 1);
-    b.store = QStringLiteral("一号仓库");
-    b.header = {{QStringLiteral("input_date"), QDate(2026, 3, 1)}, {QStringLiteral("name1"), QStringLiteral("张三")},
-                {QStringLiteral("input_name"), QStringLiteral("李四")}, {QStringLiteral("gfdm"), QStringLiteral("C00001")},
-                {QStringLiteral("explain"), QStringLiteral("质量问题")}, {QStringLiteral("in_code"), QStringLiteral("IN-1")}};
-    b.lines = lines;
-    return b;
+    return enteredBill(number, QDate(2026, 3, 1), QStringLiteral("一号仓库"), lines,
+                       {{QStringLiteral("explain"), QStringLiteral("质量问题")}, {QStringLiteral("in_code"), QStringLiteral("IN-1")}});
 }
 
 // A return of 26.32: 4 × 2.5 at 17% (11.7) and 10 × 1.25 at 17% (14.625, to the even cent 14.62).
 bool saveReturn(TestDb& t)
 {
-    const bill::Saved s = bill::save(t.g(), bill::purchaseReturn(),
-                                     purchaseReturn(kNumber, {line(QStringLiteral("G1"), 4, 2.5, 17), line(QStringLiteral("G2"), 10, 1.25, 17)}));
-    if (!s.ok)
-        qWarning() << s.error;
-    return s.ok;
+    return storeBill(t.g(), bill::purchaseReturn(),
+                     purchaseReturn(kNumber, {returnLine(QStringLiteral("G1"), 4, 2.5, 17), returnLine(QStringLiteral("G2"), 10, 1.25, 17)}));
 }
-
-QString problems(TestDb& t) { return t.dialogs().problems().join(u'\n'); }
 
 }  // namespace
 
@@ -102,10 +83,7 @@ private Q_SLOTS:
         const Document doc = togf_print::document(format, p);
         QCOMPARE(doc.page.margins, QMarginsF(10, 10, 10, 10));
         const pdftext::Pdf pdf = pdftext::read(doc, QDir(t.dir()).filePath(QStringLiteral("return.pdf")));
-        QVERIFY2(pdf.failure.isEmpty(), qPrintable(pdf.failure));
-        QCOMPARE(pdf.pages, 1);
-        QVERIFY2(pdftext::sameSize(pdf.pageMm, paperMm),
-                 qPrintable(QStringLiteral("%1 x %2 mm").arg(pdf.pageMm.width()).arg(pdf.pageMm.height())));
+        PTEST_VERIFY(pdftext::mismatch(pdf, 1, paperMm));
         const QStringList present = {"本公司进货退货退款单",
                                      "退货单号：" + kNumber,
                                      "退货日期：2026-03-01",
@@ -128,8 +106,7 @@ private Q_SLOTS:
                                      "备注：质量问题",
                                      kFooter,
                                      "页码1"};
-        for (const QString& s : present)
-            QVERIFY2(pdf.text.contains(pdftext::squeezed(s)), qPrintable(QStringLiteral("missing %1 in:\n%2").arg(s, pdf.text)));
+        PTEST_VERIFY(pdftext::missing(pdf.text, present));
         // A look at the sheet: JXC_PRINT_PNG_DIR=/tmp writes it there.
         const QString pngDir = qEnvironmentVariable("JXC_PRINT_PNG_DIR");
         const QImage page = renderPage(doc, 0, 100);
@@ -176,7 +153,7 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
         QVERIFY(saveReturn(t));
-        QVERIFY(bill::save(t.g(), bill::purchaseReturn(), purchaseReturn(QStringLiteral("gfdmCG-2603010002"), {line(QStringLiteral("G1"), 0, 1, 0)})).ok);
+        QVERIFY(storeBill(t.g(), bill::purchaseReturn(), purchaseReturn(QStringLiteral("gfdmCG-2603010002"), {returnLine(QStringLiteral("G1"), 0, 1, 0)})));
         // What is stored prints, not what the goods master or the supplier say today.
         QVERIFY(t.exec(QStringLiteral("update togf_name set explain='已退回' where code=?"), {kNumber}));
         QVERIFY(t.exec(QStringLiteral("update togf_all set wz_price=2.75 where code=? and wz_code='G1'"), {kNumber}));
@@ -225,11 +202,10 @@ private Q_SLOTS:
         QVERIFY(togf_print::printReturn(t.g(), w.name(), h, Format::Bill22x14, out));
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
         const QString text = out.last().doc.pages.first().texts().join(u' ');
-        for (const QString& s : {QStringLiteral("gfdm2603010005"), QStringLiteral("二号仓库"), QStringLiteral("华南五金"),
-                                 QStringLiteral("020-1111/020-2222"), QStringLiteral("王经理"), QStringLiteral("王五"),
-                                 QStringLiteral("赵六"), QStringLiteral("尚未存盘"), QStringLiteral("六角螺丝"),
-                                 QStringLiteral("￥100元"), QStringLiteral("壹佰元整")})
-            QVERIFY2(text.contains(s), qPrintable(s + u'\n' + text));
+        PTEST_VERIFY(pdftext::missing(text, {QStringLiteral("gfdm2603010005"), QStringLiteral("二号仓库"), QStringLiteral("华南五金"),
+                                            QStringLiteral("020-1111/020-2222"), QStringLiteral("王经理"), QStringLiteral("王五"),
+                                            QStringLiteral("赵六"), QStringLiteral("尚未存盘"), QStringLiteral("六角螺丝"),
+                                            QStringLiteral("￥100元"), QStringLiteral("壹佰元整")}));
     }
 
     void aLongReturnNamesItselfOnEveryPage()
@@ -239,29 +215,17 @@ private Q_SLOTS:
         QVERIFY(fixture(t));
         QList<QVariantMap> lines;
         for (int i = 0; i < 40; ++i)
-            lines << line(i % 2 ? QStringLiteral("G1") : QStringLiteral("G2"), i + 1, 1, 0);
-        QVERIFY(bill::save(t.g(), bill::purchaseReturn(), purchaseReturn(kNumber, lines)).ok);
+            lines << returnLine(i % 2 ? QStringLiteral("G1") : QStringLiteral("G2"), i + 1, 1, 0);
+        QVERIFY(storeBill(t.g(), bill::purchaseReturn(), purchaseReturn(kNumber, lines)));
         for (Format f : {Format::A4, Format::Bill22x14}) {
             togf_print::Printout p;
             QCOMPARE(togf_print::storedPrintout(t.g(), kNumber, &p), togf_print::Load::Found);
             const Document doc = togf_print::document(f, p);
             QVERIFY(doc.pageCount() > 1);
-            int details = 0;
-            int summaries = 0;
-            for (int i = 0; i < doc.pageCount(); ++i) {
-                const QStringList texts = doc.pages[i].texts();
-                QVERIFY2(texts.contains(QStringLiteral("页码 %1").arg(i + 1)), qPrintable(texts.join(u' ')));
-                QVERIFY2(texts.contains(kNumber) && texts.contains(QStringLiteral("华南五金")), qPrintable(texts.join(u' ')));
-                for (const Placed& item : doc.pages[i].items) {
-                    QVERIFY2(item.rect.bottom() <= doc.page.paperMm().height() - doc.page.margins.bottom() + 0.01,
-                             qPrintable(item.text));
-                    QVERIFY2(item.rect.right() <= doc.page.paperMm().width() - doc.page.margins.right() + 0.01, qPrintable(item.text));
-                    details += item.band == BandKind::Detail && item.text == QStringLiteral("个");
-                    summaries += item.band == BandKind::Summary && item.text.startsWith(QStringLiteral("￥"));
-                }
-            }
-            QCOMPARE(details, 20);
-            QCOMPARE(summaries, 1);
+            const PageWalk walk = walkPages(doc, {kNumber, QStringLiteral("华南五金")});
+            PTEST_VERIFY(walk.failure);
+            QCOMPARE(walk.details, 20);
+            QCOMPARE(walk.summaries, 1);
         }
     }
 
@@ -282,8 +246,7 @@ private Q_SLOTS:
         QVERIFY(saveReturn(t));
         registerPurchaseReturnForms(t.g());
         RecordingPrintOutput out;
-        PrintOutputScope scope(&out);
-        const std::optional<int> shown = plat::forms().showModal(form, {{QStringLiteral("code"), kNumber}});
+        const std::optional<int> shown = showPrintForm(form, kNumber, out);
         QVERIFY(shown && *shown == 1);
         QCOMPARE(out.jobs().size(), 1);
         QVERIFY(pdftext::sameSize(out.last().doc.page.paperMm(), paperMm));
