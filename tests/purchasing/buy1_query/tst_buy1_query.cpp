@@ -8,7 +8,7 @@
 #include "purchasing/ui/bill_cxprint.h"
 #include "purchasing/ui/cbuy1_cx.h"
 #include "purchasing/ui/cin_cx.h"
-#include "testdb.h"
+#include "purchasing_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -20,6 +20,7 @@
 #include <QtTest>
 
 using namespace plat::print;
+using namespace ptest;
 
 namespace {
 
@@ -68,55 +69,13 @@ bool storeOrder(TestDb& t, const StoredOrder& o)
 
 bool fixture(TestDb& t)
 {
-    if (!t.exec(QStringLiteral("insert into wzdm (code, name, shape, units) values ('G1', '六角螺丝', 'M6', '个'), ('G2', '平垫圈', 'D8', '片')")) ||
-        !t.exec(QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华东五金有限公司'), ('C00002', '华南电子公司'), "
-                               "('C00003', '华东五金')")) ||
-        !t.exec(QStringLiteral("insert into department (department) values ('采购部'), ('工程部')")) ||
-        !t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")) ||
-        !t.exec(QStringLiteral("insert into name (name, department) values ('张三', '采购部'), ('李四', '采购部'), ('王五', '工程部')")) ||
-        !t.exec(QStringLiteral("insert into userunit (userunit) values ('本公司')")))
+    if (!seed(t, queryLists()))
         return false;
     for (const StoredOrder& o : orders())
         if (!storeOrder(t, o))
             return false;
     return true;
 }
-
-QStringList column(const QList<QSqlRecord>& rows, const QString& name)
-{
-    QStringList out;
-    for (const QSqlRecord& r : rows)
-        out << r.value(name).toString();
-    return out;
-}
-
-QStringList gridColumn(const QTableWidget* grid, int column)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << (grid->item(r, column) ? grid->item(r, column)->text() : QString());
-    return out;
-}
-
-QStringList captions(const QTableWidget* grid)
-{
-    QStringList out;
-    for (int c = 0; c < grid->columnCount(); ++c)
-        out << grid->horizontalHeaderItem(c)->text();
-    return out;
-}
-
-QStringList items(const QComboBox* box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
-
-QString problems(TestDb& t) { return t.dialogs().problems().join(u'\n'); }
-
-QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
 }  // namespace
 
@@ -167,28 +126,13 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
-        const bill_query::Kind& kind = bill_query::purchaseOrder();
-        WorkTable list(t.g(), kind.listTemplate);
-        QVERIFY(list.ok());
-        bill_query::Criteria c;
-        c.from = from;
-        c.to = to;
-        c.byStatus = status != u"-";
-        c.status = c.byStatus ? status : QStringLiteral("未完成");
-        c.bySupplier = supplier != u"-";
-        c.supplier = c.bySupplier ? supplier : QStringLiteral("华东五金有限公司");
-        c.byDepartment = department != u"-";
-        c.department = c.byDepartment ? department : QStringLiteral("工程部");
-        c.handler = c.byDepartment ? handler : QStringLiteral("王五");
+        bill_query::Criteria c = criteria(from, to, supplier, QStringLiteral("-"), department, handler, status);
         // Orders store no warehouse: a warehouse filter changes nothing.
         c.byStore = true;
         c.store = QStringLiteral("总仓");
         int count = -1;
-        QVERIFY(bill_query::query(t.g(), kind, list.name(), c, &count));
+        QCOMPARE(listed(t.g(), bill_query::purchaseOrder(), c, &count), expected);
         QCOMPARE(count, int(expected.size()));
-        QList<QSqlRecord> rows;
-        QVERIFY(bill_query::listRows(t.g(), list.name(), &rows));
-        QCOMPARE(column(rows, QStringLiteral("code")), expected);
     }
 
     void aListRowCarriesTheSumOfItsLines()
@@ -235,17 +179,14 @@ private Q_SLOTS:
         PrintOutputScope scope(&out);
         Tbuy1_cxForm f(t.g());
         f.FormActivate();
-        f.DateTimePicker1->setDate(day);
-        f.DateTimePicker2->setDate(day);
-        f.findBitBtnClick();
+        showDays(f, day, day);
         QCOMPARE(gridColumn(f.DBGrid1, 1), (QStringList{"Q1", "Q2", "Q3"}));
         QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("6"));
         f.printBitBtnClick();
         QCOMPARE(out.jobs().size(), 1);
         const pdftext::Pdf pdf = pdftext::read(out.last().doc, QDir(t.dir()).filePath(QStringLiteral("total.pdf")));
         QVERIFY2(pdf.failure.isEmpty(), qPrintable(pdf.failure));
-        for (const QString& s : {QStringLiteral("订购金额合计:￥6.004元"), QStringLiteral("订购金额合计(大写):陆元整")})
-            QVERIFY2(pdf.text.contains(s), qPrintable(QStringLiteral("missing %1 in:\n%2").arg(s, pdf.text)));
+        PTEST_VERIFY(pdftext::missing(pdf.text, {QStringLiteral("订购金额合计:￥6.004元"), QStringLiteral("订购金额合计(大写):陆元整")}));
         QVERIFY2(t.dialogs().shown().isEmpty(), qPrintable(problems(t)));
     }
 
@@ -271,9 +212,7 @@ private Q_SLOTS:
         QCOMPARE(f.DBGrid1->rowCount(), 0);
         QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("0"));
 
-        f.DateTimePicker1->setDate(QDate(2026, 3, 1));
-        f.DateTimePicker2->setDate(QDate(2026, 3, 2));
-        f.findBitBtnClick();
+        showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 2));
         QCOMPARE(gridColumn(f.DBGrid1, 1), (QStringList{"P1", "P2", "P3"}));
         QCOMPARE(gridColumn(f.DBGrid1, 0).first(), QStringLiteral("2026-03-01"));
         QCOMPARE(gridColumn(f.DBGrid1, 3), (QStringList{"10.5", "7", "3"}));
@@ -336,28 +275,19 @@ private Q_SLOTS:
         f.printBitBtnClick();
         QVERIFY(out.jobs().isEmpty());
 
-        f.DateTimePicker1->setDate(QDate(2026, 2, 28));
-        f.DateTimePicker2->setDate(QDate(2026, 3, 2));
         f.gfmcEdit->setText(QStringLiteral("华东"));  // not ticked: printed, not applied
         f.statusBox->setEditText(QStringLiteral("未完成"));
-        f.findBitBtnClick();
-        f.printBitBtnClick();
+        showDays(f, QDate(2026, 2, 28), QDate(2026, 3, 2));
+        pdftext::Pdf pdf;
+        PTEST_VERIFY(printList(t, f, out, QStringLiteral("采购订货单查询列表"), &pdf));
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
-        QCOMPARE(out.jobs().size(), 1);
-        QCOMPARE(out.last().doc.name, QStringLiteral("采购订货单查询列表"));
-
-        const pdftext::Pdf pdf = pdftext::read(out.last().doc, QDir(t.dir()).filePath(QStringLiteral("list.pdf")));
-        QVERIFY2(pdf.failure.isEmpty(), qPrintable(pdf.failure));
-        QCOMPARE(pdf.pages, 1);
-        QVERIFY(pdftext::sameSize(pdf.pageMm, QSizeF(210, 297)));
         // 10.5 + 7 + 3 + 4
         const QStringList present = {"本公司采购订货单据查询列表", "查询日期：从2026-02-28", "到2026-03-02", "采购状况:未完成",
                                      "进货单位：华东", "单据号进货单位金额日期采购状况经手人",
                                      "P1华东五金有限公司10.52026-03-01未完成张三", "P2华南电子公司72026-03-01已完成李四",
                                      "P4华东五金42026-02-28未完成张三", "订购金额合计:￥24.5元",
                                      "订购金额合计(大写):贰拾肆元伍角", "打印日期：" + today(), "页码1"};
-        for (const QString& s : present)
-            QVERIFY2(pdf.text.contains(pdftext::squeezed(s)), qPrintable(QStringLiteral("missing %1 in:\n%2").arg(s, pdf.text)));
+        PTEST_VERIFY(pdftext::missing(pdf.text, present));
         QVERIFY(!pdf.text.contains(QStringLiteral("储存仓库")));
         renderPage(out.last().doc, 0, 96).save(QDir(QStringLiteral(JXC_TEST_OUTPUT)).filePath(QStringLiteral("buy1_cx_%1.png").arg(TestDb::backendName())));
     }
@@ -369,9 +299,7 @@ private Q_SLOTS:
         QVERIFY(fixture(t));
         Tbuy1_cxForm f(t.g());
         f.FormActivate();
-        f.DateTimePicker1->setDate(QDate(2026, 3, 1));
-        f.DateTimePicker2->setDate(QDate(2026, 3, 2));
-        f.findBitBtnClick();
+        showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 2));
         QCOMPARE(f.DBGrid1->rowCount(), 3);
         QVERIFY(t.exec(QStringLiteral("drop table buy1_all")));
         // The lines cannot be read, nor the orders' amounts.

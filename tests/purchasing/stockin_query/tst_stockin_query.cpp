@@ -7,7 +7,7 @@
 #include "purchasing/stockin_query.h"
 #include "purchasing/ui/cin_cx.h"
 #include "purchasing/ui/cin_cxprint.h"
-#include "testdb.h"
+#include "purchasing_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,16 +19,9 @@
 #include <QtTest>
 
 using namespace plat::print;
+using namespace ptest;
 
 namespace {
-
-QVariantMap line(const QString& goods, double num, double price)
-{
-    const bill::LineMoney m = bill::lineMoney(num, price, 0);
-    return {{QStringLiteral("wz_code"), goods},       {QStringLiteral("wz_num"), num},    {QStringLiteral("wz_price"), price},
-            {QStringLiteral("tax_rate"), 0.0},        {QStringLiteral("remark"), QString()}, {QStringLiteral("wz_money"), m.wz_money},
-            {QStringLiteral("tax_money"), m.tax_money}, {QStringLiteral("all_money"), m.all_money}};
-}
 
 struct StoredBill {
     const char* number;
@@ -52,47 +45,25 @@ const QList<StoredBill>& bills()
     return b;
 }
 
+// A second warehouse 二号仓, a supplier whose name holds "_" and "%", and
+// the bills saved.
 bool fixture(TestDb& t)
 {
-    if (!t.exec(QStringLiteral("insert into wzdm (code, name, shape, units) values ('G1', '六角螺丝', 'M6', '个'), ('G2', '平垫圈', 'D8', '片')")) ||
-        !t.exec(QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华东五金有限公司'), ('C00002', '华南_电子%公司'), "
-                               "('C00003', '华东五金')")) ||
-        !t.exec(QStringLiteral("insert into department (department) values ('采购部'), ('工程部')")) ||
-        !t.exec(QStringLiteral("insert into ck (storename) values ('总仓'), ('二号仓')")) ||
-        !t.exec(QStringLiteral("insert into name (name, department) values ('张三', '采购部'), ('李四', '采购部'), ('王五', '工程部')")) ||
-        !t.exec(QStringLiteral("insert into userunit (userunit) values ('本公司')")))
+    MasterData m = queryLists();
+    m.suppliers[1].name = QStringLiteral("华南_电子%公司");
+    m.stores << QStringLiteral("二号仓");
+    if (!seed(t, m))
         return false;
     for (const StoredBill& s : bills()) {
-        bill::Bill b;
-        b.number = QString::fromUtf8(s.number);
+        bill::Bill b = enteredBill(QString::fromUtf8(s.number), s.date, QString::fromUtf8(s.store),
+                                   {line(QStringLiteral("G1"), s.quantity, 10), line(QStringLiteral("G2"), 1, 5)},
+                                   {{QStringLiteral("name1"), QString::fromUtf8(s.handler)}, {QStringLiteral("gfdm"), QString::fromUtf8(s.supplier)}});
         b.department = QString::fromUtf8(s.department);
-        b.date = s.date;
-        b.store = QString::fromUtf8(s.store);
-        b.header = {{QStringLiteral("name1"), QString::fromUtf8(s.handler)}, {QStringLiteral("gfdm"), QString::fromUtf8(s.supplier)}};
-        b.lines = {line(QStringLiteral("G1"), s.quantity, 10), line(QStringLiteral("G2"), 1, 5)};
-        if (!bill::save(t.g(), bill::stockIn(), b).ok)
+        if (!storeBill(t.g(), bill::stockIn(), b))
             return false;
     }
     return true;
 }
-
-QStringList column(const QList<QSqlRecord>& rows, const QString& name)
-{
-    QStringList out;
-    for (const QSqlRecord& r : rows)
-        out << r.value(name).toString();
-    return out;
-}
-
-QStringList gridColumn(const QTableWidget* grid, int column)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << (grid->item(r, column) ? grid->item(r, column)->text() : QString());
-    return out;
-}
-
-QString problems(TestDb& t) { return t.dialogs().problems().join(u'\n'); }
 
 }  // namespace
 
@@ -143,24 +114,9 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
-        WorkTable list(t.g(), QStringLiteral("in_cx"));
-        QVERIFY(list.ok());
-        stockin_query::Criteria c;
-        c.from = from;
-        c.to = to;
-        c.bySupplier = supplier != u"-";
-        c.supplier = c.bySupplier ? supplier : QStringLiteral("华东五金有限公司");
-        c.byStore = store != u"-";
-        c.store = c.byStore ? store : QStringLiteral("二号仓");
-        c.byDepartment = department != u"-";
-        c.department = c.byDepartment ? department : QStringLiteral("工程部");
-        c.handler = c.byDepartment ? handler : QStringLiteral("王五");
         int count = -1;
-        QVERIFY(stockin_query::query_in_cx1(t.g(), list.name(), c, &count));
+        QCOMPARE(listed(t.g(), bill_query::stockIn(), criteria(from, to, supplier, store, department, handler), &count), expected);
         QCOMPARE(count, int(expected.size()));
-        QList<QSqlRecord> rows;
-        QVERIFY(stockin_query::listRows(t.g(), list.name(), &rows));
-        QCOMPARE(column(rows, QStringLiteral("code")), expected);
     }
 
     void aListRowIsTheStoredHeader()
@@ -210,9 +166,7 @@ private Q_SLOTS:
         QCOMPARE(f.DBGrid1->rowCount(), 0);
         QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("0"));
 
-        f.DateTimePicker1->setDate(QDate(2026, 3, 1));
-        f.DateTimePicker2->setDate(QDate(2026, 3, 2));
-        f.findBitBtnClick();
+        showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 2));
         QCOMPARE(gridColumn(f.DBGrid1, 0), (QStringList{"B1", "B2", "B3"}));
         QCOMPARE(gridColumn(f.DBGrid1, 3), (QStringList{"华东五金有限公司", "华南_电子%公司", "华东五金有限公司"}));
         QCOMPARE(gridColumn(f.DBGrid1, 1).first(), QStringLiteral("2026-03-01"));
@@ -297,28 +251,19 @@ private Q_SLOTS:
         f.printBitBtnClick();
         QVERIFY(out.jobs().isEmpty());
 
-        f.DateTimePicker1->setDate(QDate(2026, 2, 28));
-        f.DateTimePicker2->setDate(QDate(2026, 3, 2));
         f.storeBoxEnter();
         f.storeBox->setCurrentText(QStringLiteral("总仓"));  // not ticked: printed, not applied
-        f.findBitBtnClick();
-        f.printBitBtnClick();
+        showDays(f, QDate(2026, 2, 28), QDate(2026, 3, 2));
+        pdftext::Pdf pdf;
+        PTEST_VERIFY(printList(t, f, out, QStringLiteral("进仓单查询列表"), &pdf));
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
-        QCOMPARE(out.jobs().size(), 1);
-        QCOMPARE(out.last().doc.name, QStringLiteral("进仓单查询列表"));
-
-        const pdftext::Pdf pdf = pdftext::read(out.last().doc, QDir(t.dir()).filePath(QStringLiteral("list.pdf")));
-        QVERIFY2(pdf.failure.isEmpty(), qPrintable(pdf.failure));
-        QCOMPARE(pdf.pages, 1);
-        QVERIFY(pdftext::sameSize(pdf.pageMm, QSizeF(210, 297)));
         // 105 + 25 + 35 + 45
         const QStringList present = {"本公司进仓单据查询列表", "查询日期：从2026-02-28", "到2026-03-02", "储存仓库:总仓",
                                      "单据号进货单位进货金额日期仓库经手人", "B1华东五金有限公司1052026-03-01总仓张三",
                                      "B2华南_电子%公司252026-03-01二号仓李四", "B4华东五金452026-02-28总仓张三",
                                      "进货金额合计:￥210元", "进货金额合计(大写):贰佰壹拾元整",
-                                     "打印日期：" + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), "页码1"};
-        for (const QString& s : present)
-            QVERIFY2(pdf.text.contains(pdftext::squeezed(s)), qPrintable(QStringLiteral("missing %1 in:\n%2").arg(s, pdf.text)));
+                                     "打印日期：" + today(), "页码1"};
+        PTEST_VERIFY(pdftext::missing(pdf.text, present));
     }
 
     void theRegistryOpensTheForm()

@@ -6,7 +6,7 @@
 #include "purchasing/bill_query.h"
 #include "purchasing/ui/bill_cxprint.h"
 #include "purchasing/ui/ctogf_cx.h"
-#include "testdb.h"
+#include "purchasing_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +19,7 @@
 #include <QtTest>
 
 using namespace plat::print;
+using namespace ptest;
 
 namespace {
 
@@ -51,15 +52,12 @@ bool addLine(TestDb& t, const QString& number, const QString& goods, double num,
                   {number, goods, num, price, rate, remark, money, money});
 }
 
+// A second warehouse 二号仓; the returns with their lines.
 bool fixture(TestDb& t)
 {
-    if (!t.exec(QStringLiteral("insert into wzdm (code, name, shape, units) values ('G1', '六角螺丝', 'M6', '个'), ('G2', '平垫圈', 'D8', '片')")) ||
-        !t.exec(QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华东五金有限公司'), ('C00002', '华南电子公司'), "
-                               "('C00003', '华东五金')")) ||
-        !t.exec(QStringLiteral("insert into department (department) values ('采购部'), ('工程部')")) ||
-        !t.exec(QStringLiteral("insert into ck (storename) values ('总仓'), ('二号仓')")) ||
-        !t.exec(QStringLiteral("insert into name (name, department) values ('张三', '采购部'), ('李四', '采购部'), ('王五', '工程部')")) ||
-        !t.exec(QStringLiteral("insert into userunit (userunit) values ('本公司')")))
+    MasterData m = queryLists();
+    m.stores << QStringLiteral("二号仓");
+    if (!seed(t, m))
         return false;
     for (const StoredReturn& r : returns()) {
         if (!t.exec(QStringLiteral("insert into togf_name (code, date1, gfdm, store, department, name1, all_money) values (?, ?, ?, ?, ?, ?, 99)"),
@@ -72,40 +70,6 @@ bool fixture(TestDb& t)
            addLine(t, QStringLiteral("R1"), QStringLiteral("G2"), 1, 5, 0, 5, QString()) &&
            addLine(t, QStringLiteral("R2"), QStringLiteral("G2"), 2, 5, 0, 10, QStringLiteral("多发"));
 }
-
-QStringList column(const QList<QSqlRecord>& rows, const QString& name)
-{
-    QStringList out;
-    for (const QSqlRecord& r : rows)
-        out << r.value(name).toString();
-    return out;
-}
-
-QStringList gridRow(const QTableWidget* grid, int row)
-{
-    QStringList out;
-    for (int c = 0; c < grid->columnCount(); ++c)
-        out << (grid->item(row, c) ? grid->item(row, c)->text() : QString());
-    return out;
-}
-
-QStringList gridColumn(const QTableWidget* grid, int column)
-{
-    QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << (grid->item(r, column) ? grid->item(r, column)->text() : QString());
-    return out;
-}
-
-QStringList captions(const QTableWidget* grid)
-{
-    QStringList out;
-    for (int c = 0; c < grid->columnCount(); ++c)
-        out << grid->horizontalHeaderItem(c)->text();
-    return out;
-}
-
-QString problems(TestDb& t) { return t.dialogs().problems().join(u'\n'); }
 
 }  // namespace
 
@@ -157,28 +121,13 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
-        const bill_query::Kind& kind = bill_query::purchaseReturn();
-        WorkTable list(t.g(), kind.listTemplate);
-        QVERIFY(list.ok());
-        bill_query::Criteria c;
-        c.from = from;
-        c.to = to;
-        c.bySupplier = supplier != u"-";
-        c.supplier = c.bySupplier ? supplier : QStringLiteral("华东五金有限公司");
-        c.byStore = store != u"-";
-        c.store = c.byStore ? store : QStringLiteral("二号仓");
-        c.byDepartment = department != u"-";
-        c.department = c.byDepartment ? department : QStringLiteral("工程部");
-        c.handler = c.byDepartment ? handler : QStringLiteral("王五");
+        bill_query::Criteria c = criteria(from, to, supplier, store, department, handler);
         // Returns have no status: a status filter changes nothing.
         c.byStatus = true;
         c.status = QStringLiteral("已完成");
         int count = -1;
-        QVERIFY(bill_query::query(t.g(), kind, list.name(), c, &count));
+        QCOMPARE(listed(t.g(), bill_query::purchaseReturn(), c, &count), expected);
         QCOMPARE(count, int(expected.size()));
-        QList<QSqlRecord> rows;
-        QVERIFY(bill_query::listRows(t.g(), list.name(), &rows));
-        QCOMPARE(column(rows, QStringLiteral("code")), expected);
     }
 
     void aListRowIsTheStoredHeaderWithoutAmount()
@@ -226,9 +175,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&f));
         QVERIFY(!f.listTable().isEmpty() && !f.lineTable().isEmpty());
 
-        f.DateTimePicker1->setDate(QDate(2026, 3, 1));
-        f.DateTimePicker2->setDate(QDate(2026, 3, 2));
-        f.findBitBtnClick();
+        showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 2));
         QCOMPARE(gridColumn(f.DBGrid1, 0), (QStringList{"R1", "R2", "R3"}));
         QCOMPARE(gridRow(f.DBGrid1, 0), (QStringList{"R1", "2026-03-01", "总仓", "华东五金有限公司", "张三", "采购部"}));
 
@@ -284,33 +231,23 @@ private Q_SLOTS:
         f.printBitBtnClick();
         QVERIFY(out.jobs().isEmpty());
 
-        f.DateTimePicker1->setDate(QDate(2026, 2, 28));
-        f.DateTimePicker2->setDate(QDate(2026, 3, 2));
         f.storeBoxEnter();
         f.storeBox->setCurrentText(QStringLiteral("总仓"));  // not ticked: printed, not applied
         f.departmentBoxEnter();
         f.departmentBox->setCurrentText(QStringLiteral("采购部"));
         f.name1BoxEnter();
         f.name1Box->setCurrentText(QStringLiteral("张三"));
-        f.findBitBtnClick();
-        f.printBitBtnClick();
+        showDays(f, QDate(2026, 2, 28), QDate(2026, 3, 2));
+        pdftext::Pdf pdf;
+        PTEST_VERIFY(printList(t, f, out, QStringLiteral("进货退货退款单查询列表"), &pdf));
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
-        QCOMPARE(out.jobs().size(), 1);
-        QCOMPARE(out.last().doc.name, QStringLiteral("进货退货退款单查询列表"));
-
-        const pdftext::Pdf pdf = pdftext::read(out.last().doc, QDir(t.dir()).filePath(QStringLiteral("list.pdf")));
-        QVERIFY2(pdf.failure.isEmpty(), qPrintable(pdf.failure));
-        QCOMPARE(pdf.pages, 1);
-        QVERIFY(pdftext::sameSize(pdf.pageMm, QSizeF(210, 297)));
         const QStringList present = {"本公司进货退货退款单据查询列表", "查询日期：从2026-02-28", "到2026-03-02", "储存仓库:总仓",
                                      "业务员：张三", "日期单据号仓库进货单位经手人", "2026-03-01R1总仓华东五金有限公司张三",
                                      "2026-03-01R2二号仓华东五金有限公司李四", "2026-02-28R4总仓华东五金张三",
-                                     "打印日期：" + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), "页码1"};
-        for (const QString& s : present)
-            QVERIFY2(pdf.text.contains(pdftext::squeezed(s)), qPrintable(QStringLiteral("missing %1 in:\n%2").arg(s, pdf.text)));
+                                     "打印日期：" + today(), "页码1"};
+        PTEST_VERIFY(pdftext::missing(pdf.text, present));
         // No amounts, no footer text.
-        QVERIFY(!pdf.text.contains(QStringLiteral("合计")));
-        QVERIFY(!pdf.text.contains(QStringLiteral("￥")));
+        PTEST_VERIFY(pdftext::unexpected(pdf.text, {QStringLiteral("合计"), QStringLiteral("￥")}));
         const QString footer = pdftext::squeezed(TgrobalsForm::get_print_label());
         QVERIFY(footer.isEmpty() || !pdf.text.contains(footer));
         renderPage(out.last().doc, 0, 96).save(QDir(QStringLiteral(JXC_TEST_OUTPUT)).filePath(QStringLiteral("togf_cx_%1.png").arg(TestDb::backendName())));
@@ -323,9 +260,7 @@ private Q_SLOTS:
         QVERIFY(fixture(t));
         Ttogf_cxForm f(t.g());
         f.FormActivate();
-        f.DateTimePicker1->setDate(QDate(2026, 3, 1));
-        f.DateTimePicker2->setDate(QDate(2026, 3, 1));
-        f.findBitBtnClick();
+        showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 1));
         QCOMPARE(f.DBGrid1->rowCount(), 2);
         QVERIFY(t.exec(QStringLiteral("drop table togf_all")));
         t.dialogs().expect(QStringLiteral("数据库出错,恢复原来数据库"));
