@@ -427,6 +427,12 @@ void TbillForm::refresh()
     gridRefresh();
 }
 
+void TbillForm::All_money11()
+{
+    m_bill->All_money11();
+    refresh();
+}
+
 void TbillForm::gridRefresh()
 {
     m_model->reload();

@@ -148,6 +148,10 @@ public:
     void refresh();
     // The grid again (after the line editor wrote a line).
     void gridRefresh();
+    // The bill's working table, which the line editor and the printouts use.
+    QString workTable() const { return bill().workTable(); }
+    // The total summed again from the lines, and shown.
+    void All_money11();
 
 protected:
     QGridLayout* headerLayout() const { return m_headerLayout; }

@@ -83,12 +83,6 @@ void Tbuy1Form::tobuy1(const QString& number)
     refresh();
 }
 
-void Tbuy1Form::All_money11()
-{
-    bill().All_money11();
-    refresh();
-}
-
 bool Tbuy1Form::eventFilter(QObject* watched, QEvent* event)
 {
     // The operator enters the box; focus that comes back from its own list or

@@ -28,10 +28,8 @@ public:
     // "打印": the one layout, at once.
     void printBitBtnClick();
 
-    // What the line editor and the printout use.
-    QString workTable() const { return bill().workTable(); }
+    // The bill's routines, the window shown again after each.
     void tobuy1(const QString& number);
-    void All_money11();
     void buy_refresh() { gridRefresh(); }
 
 protected:

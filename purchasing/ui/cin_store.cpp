@@ -21,12 +21,6 @@ void TinForm::daytoalldbfirst(const QDate& date)
     refresh();
 }
 
-void TinForm::All_money11()
-{
-    bill().All_money11();
-    refresh();
-}
-
 bool TinForm::ok1()
 {
     collect();

@@ -12,11 +12,9 @@ class TinForm : public TbillForm {
 public:
     explicit TinForm(TgrobalsForm& g, QWidget* parent = nullptr);
 
-    // What the line editor and the printouts use.
-    QString workTable() const { return bill().workTable(); }
+    // The bill's routines, the window shown again after each.
     void toin(const QString& number);
     void daytoalldbfirst(const QDate& date);
-    void All_money11();
     void in_refresh() { gridRefresh(); }
     bool ok1();
 };

@@ -30,8 +30,6 @@ public:
     void gfdmEditChange();
     void gfdmEditEnter() { gfdmEditChange(); }
 
-    // What the line editor and the printouts use.
-    QString workTable() const { return bill().workTable(); }
     void togf_refresh() { gridRefresh(); }
 
 protected:
