@@ -7,67 +7,24 @@
 #include "platform/ui/qtdialogs.h"
 #include "purchasing/ui/cbuy1_store.h"
 #include "purchasing/ui/cin_in.h"
-#include "testdb.h"
+#include "purchasing_fixture.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
-#include <functional>
+
+using namespace ptest;
 
 namespace {
 
-const QString kSuper = QStringLiteral("超级用户");
-
 void seed(TestDb& t)
 {
-    QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, shape, units, ck_inprice, rate_in) values "
-                                  "('G1', '螺丝', 'M6', '个', 2.5, 17), ('G2', '螺母', 'M6', '个', 1.22, 0)")));
-    QVERIFY(t.exec(QStringLiteral("insert into department (department, short) values ('采购部', 'cg')")));
-    QVERIFY(t.exec(QStringLiteral("insert into name (name, department) values ('张三', '采购部')")));
-    QVERIFY(t.exec(QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华南五金')")));
-}
-
-plat::FormOpener handsBack(const QStringList& codes)
-{
-    return [codes](const QVariantMap&) {
-        picker::writeHandBack(codes);
-        return 1;
-    };
-}
-
-void enter(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason)
-{
-    QFocusEvent in(QEvent::FocusIn, reason);
-    QApplication::sendEvent(w, &in);
-}
-
-// What the operator does in the line editor.
-std::function<void(Tin_inForm&)> g_editor;
-int g_editorShown = 0;
-
-int runModal(QDialog* dialog)
-{
-    auto* editor = qobject_cast<Tin_inForm*>(dialog);
-    if (!editor)
-        return -1;
-    ++g_editorShown;
-    editor->FormActivate();
-    if (g_editor)
-        g_editor(*editor);
-    return 1;
-}
-
-QStringList items(QComboBox* box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
+    MasterData m = billForms();
+    m.stores.clear();  // an order has no warehouse
+    QVERIFY(ptest::seed(t, m));
 }
 
 }  // namespace
@@ -75,15 +32,8 @@ QStringList items(QComboBox* box)
 class TestBuy1Form : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        plat::setModalRunner(&runModal);
-        g_editor = nullptr;
-        g_editorShown = 0;
-    }
     void cleanup()
     {
-        plat::setModalRunner(nullptr);
         plat::forms().remove(QStringLiteral("Tbuy1Form"));
         plat::forms().remove(QStringLiteral("Tbuy1_inForm"));
         plat::forms().remove(QStringLiteral("Tbuy1printForm"));
@@ -94,6 +44,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
+        ScriptedLineEditor editor;
         t.g().setOperator(kSuper);
         registerPurchaseOrderForms(t.g());
         Tbuy1Form f(t.g());
@@ -109,27 +60,21 @@ private Q_SLOTS:
         const QString number = f.CodeEdit->text();
         QVERIFY(number.startsWith(u"CG-"));
         f.name1Box->setEditText(QStringLiteral("张三"));
-        {
-            plat::FormStandIn suppliers(QStringLiteral("TgfdmselForm"), handsBack({QStringLiteral("C00001")}));
-            f.selegfdmBitBtnClick();
-        }
-        {
-            plat::FormStandIn goods(QStringLiteral("TwzdmselForm3"), handsBack({QStringLiteral("G1"), QStringLiteral("G2")}));
-            f.DBGrid1DblClick();
-        }
+        pickSupplier(f, {QStringLiteral("C00001")});
+        pickGoods(f, {QStringLiteral("G1"), QStringLiteral("G2")});
         QCOMPARE(f.linesModel()->rowCount(), 2);
         QVERIFY(f.linesModel()->setData(f.linesModel()->index(0, 4), QStringLiteral("10")));
         QVERIFY(f.linesModel()->setData(f.linesModel()->index(1, 4), QStringLiteral("2")));
         QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("31.69"));
         // "编辑商品": the line editor registered for the order, on the second line.
         f.DBGrid1->setCurrentIndex(f.linesModel()->index(1, 0));
-        g_editor = [](Tin_inForm& e) {
+        editor.edit = [](Tin_inForm& e) {
             QCOMPARE(e.wz_codeEdit->text(), QStringLiteral("G2"));
             e.typeInto(e.wz_numEdit, QStringLiteral("3"));
             e.okBitBtn->click();
         };
         f.writeBitBtnClick();
-        QCOMPARE(g_editorShown, 1);
+        QCOMPARE(editor.shown, 1);
         QCOMPARE(f.linesModel()->data(f.linesModel()->index(1, 4)).toString(), QStringLiteral("3"));
         QCOMPARE(f.linesModel()->data(f.linesModel()->index(0, 4)).toString(), QStringLiteral("10"));
         QVERIFY(f.linesModel()->setData(f.linesModel()->index(1, 4), QStringLiteral("2")));
@@ -157,7 +102,7 @@ private Q_SLOTS:
         f.jhDateTimePicker->setDate(today.addDays(10));
         t.dialogs().reset();
         f.okBitBtnClick();
-        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(t.dialogs().shownTexts().join(u'\n')));
+        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(shown(t)));
         QCOMPARE(t.scalar(QStringLiteral("select status from buy1_name where code=?"), {number}).toString(),
                  QStringLiteral("等供应商回电"));
         QCOMPARE(plat::toDate(t.scalar(QStringLiteral("select jh_date from buy1_name where code=?"), {number})), today.addDays(10));

@@ -9,72 +9,38 @@
 #include "platform/workdir.h"
 #include "purchasing/ui/cin_gy.h"
 #include "purchasing/ui/cin_store.h"
-#include "testdb.h"
+#include "purchasing_fixture.h"
 
-#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QFile>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
 
+using namespace ptest;
+
 namespace {
 
-const QString kSuper = QStringLiteral("超级用户");
-
+// The goods G2 at 1.2; an open order DD-1 of the supplier: 10 of G1 at 2, 5 of G2 at 1.
 void seed(TestDb& t)
 {
-    QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, shape, units, ck_inprice, rate_in) values "
-                                  "('G1', '螺丝', 'M6', '个', 2.5, 17), ('G2', '螺母', 'M6', '个', 1.2, 0)")));
-    QVERIFY(t.exec(QStringLiteral("insert into department (department, short) values ('采购部', 'cg')")));
-    QVERIFY(t.exec(QStringLiteral("insert into name (name, department) values ('张三', '采购部')")));
-    QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
-    QVERIFY(t.exec(QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华南五金')")));
+    MasterData m = billForms();
+    m.goods[1].price = 1.2;
+    QVERIFY(ptest::seed(t, m));
     QVERIFY(t.exec(QStringLiteral("insert into buy1_name (code, date1, gfdm, status) values ('DD-1', ?, 'C00001', '未完成')"),
                    {QDate::currentDate()}));
     QVERIFY(t.exec(QStringLiteral("insert into buy1_all (code, wz_code, wz_num, wz_price, tax_rate) values "
                                   "('DD-1', 'G1', 10, 2, 0), ('DD-1', 'G2', 5, 1, 0)")));
 }
 
-plat::FormOpener handsBack(const QStringList& codes, int* shown = nullptr)
+// The form as the superuser opens it from the registry's maker.
+std::unique_ptr<TbillForm> newForm(TestDb& t)
 {
-    return [codes, shown](const QVariantMap&) {
-        if (shown)
-            ++*shown;
-        picker::writeHandBack(codes);
-        return 1;
-    };
-}
-
-void enter(QWidget* w)
-{
-    QFocusEvent in(QEvent::FocusIn, Qt::TabFocusReason);
-    QApplication::sendEvent(w, &in);
-}
-
-QStringList items(QComboBox* box)
-{
-    QStringList out;
-    for (int i = 0; i < box->count(); ++i)
-        out << box->itemText(i);
-    return out;
-}
-
-int column(TbillForm& f, const QString& name)
-{
-    const QList<billform::GridColumn>& c = f.bill().config().columns;
-    for (int i = 0; i < c.size(); ++i)
-        if (c[i].column == name)
-            return i;
-    return -1;
-}
-
-QString cell(TbillForm& f, int row, const QString& name)
-{
-    return f.linesModel()->data(f.linesModel()->index(row, column(f, name))).toString();
+    t.g().setOperator(kSuper);
+    registerIndustrialStockInForms(t.g());
+    return newTin_gyForm(t.g());
 }
 
 // The header as the operator fills it, the order chosen from its box.
@@ -84,7 +50,7 @@ void fillAndChooseTheOrder(TbillForm& f)
     f.name1Box->setEditText(QStringLiteral("张三"));
     f.storeBox->setEditText(QStringLiteral("总仓"));
     {
-        plat::FormStandIn suppliers(QStringLiteral("TgfdmselForm"), handsBack({QStringLiteral("C00001")}));
+        plat::FormStandIn suppliers(kSupplierPicker, handsBack({QStringLiteral("C00001")}));
         f.selegfdmBitBtn->click();
     }
     enter(f.buy1_codeBox);
@@ -120,9 +86,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        t.g().setOperator(kSuper);
-        registerIndustrialStockInForms(t.g());
-        const std::unique_ptr<TbillForm> form = newTin_gyForm(t.g());
+        const std::unique_ptr<TbillForm> form = newForm(t);
         TbillForm& f = *form;
         f.show();
         QCOMPARE(f.windowTitle().section(u'-', 0, 0), QStringLiteral("工业进仓单"));
@@ -156,12 +120,12 @@ private Q_SLOTS:
         QCOMPARE(f.linesModel()->rowCount(), 1);
         int shown = 0;
         {
-            plat::FormStandIn goods(QStringLiteral("TwzdmselForm3"), handsBack({QStringLiteral("G1")}, &shown));
+            plat::FormStandIn goods(kGoodsPicker, handsBack({QStringLiteral("G1")}, &shown));
             f.DBGrid1->setCurrentIndex(f.linesModel()->index(0, 0));
             f.DBGrid1DblClick();
         }
         QCOMPARE(shown, 0);
-        QVERIFY(f.linesModel()->setData(f.linesModel()->index(0, column(f, QStringLiteral("wz_code"))), QStringLiteral("G1")));
+        QVERIFY(typeCell(f, 0, QStringLiteral("wz_code"), QStringLiteral("G1")));
         QCOMPARE(cell(f, 0, QStringLiteral("wz_code")), QStringLiteral("G1"));
         QCOMPARE(cell(f, 0, QStringLiteral("wz_name")), QString());
         QCOMPARE(f.linesModel()->rowCount(), 1);
@@ -178,9 +142,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        t.g().setOperator(kSuper);
-        registerIndustrialStockInForms(t.g());
-        const std::unique_ptr<TbillForm> form = newTin_gyForm(t.g());
+        const std::unique_ptr<TbillForm> form = newForm(t);
         TbillForm& f = *form;
         f.FormActivate();
         fillAndChooseTheOrder(f);
@@ -189,7 +151,7 @@ private Q_SLOTS:
         QCOMPARE(cell(f, 0, QStringLiteral("wz_name")), QStringLiteral("螺丝"));
         QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("25"));
         // More than the order holds.
-        QVERIFY(f.linesModel()->setData(f.linesModel()->index(0, column(f, QStringLiteral("wz_num"))), QStringLiteral("11")));
+        QVERIFY(typeCell(f, 0, QStringLiteral("wz_num"), QStringLiteral("11")));
         t.dialogs().reset();
         f.okBitBtn->click();
         QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("商品代码=G1已进货数超过订单数，可进仓数是10,不能存盘")});
@@ -197,7 +159,7 @@ private Q_SLOTS:
         QCOMPARE(f.linesModel()->rowCount(), 2);
         QCOMPARE(f.CodeEdit->text(), first);
 
-        QVERIFY(f.linesModel()->setData(f.linesModel()->index(0, column(f, QStringLiteral("wz_num"))), QStringLiteral("6")));
+        QVERIFY(typeCell(f, 0, QStringLiteral("wz_num"), QStringLiteral("6")));
         t.dialogs().reset();
         f.okBitBtn->click();
         QCOMPARE(t.dialogs().shownTexts(), QStringList());
@@ -224,7 +186,7 @@ private Q_SLOTS:
         // The rest of the order: the order is then received in full.
         enter(f.buy1_codeBox);
         f.buy1_codeBoxChange(QStringLiteral("DD-1"));
-        QVERIFY(f.linesModel()->setData(f.linesModel()->index(0, column(f, QStringLiteral("wz_num"))), QStringLiteral("4")));
+        QVERIFY(typeCell(f, 0, QStringLiteral("wz_num"), QStringLiteral("4")));
         t.dialogs().reset();
         f.okBitBtn->click();
         QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("商品代码=G2已进货数超过订单数，可进仓数是0,不能存盘")});
@@ -244,10 +206,8 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        t.g().setOperator(kSuper);
         registerStockInForms(t.g());
-        registerIndustrialStockInForms(t.g());
-        const std::unique_ptr<TbillForm> form = newTin_gyForm(t.g());
+        const std::unique_ptr<TbillForm> form = newForm(t);
         TbillForm& gy = *form;
         gy.FormActivate();
         fillAndChooseTheOrder(gy);
@@ -263,11 +223,8 @@ private Q_SLOTS:
         in.appendBitBtn->click();
         const QString second = in.CodeEdit->text();
         QCOMPARE(second, TgrobalsForm::codenext(first));
-        {
-            plat::FormStandIn goods(QStringLiteral("TwzdmselForm3"), handsBack({QStringLiteral("G2")}));
-            in.DBGrid1DblClick();
-        }
-        QVERIFY(in.linesModel()->setData(in.linesModel()->index(0, column(in, QStringLiteral("wz_num"))), QStringLiteral("3")));
+        pickGoods(in, {QStringLiteral("G2")});
+        QVERIFY(typeCell(in, 0, QStringLiteral("wz_num"), QStringLiteral("3")));
         t.dialogs().reset();
         in.okBitBtn->click();
         QCOMPARE(t.dialogs().shownTexts(), QStringList());

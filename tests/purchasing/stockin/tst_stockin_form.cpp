@@ -7,7 +7,7 @@
 #include "platform/workdir.h"
 #include "purchasing/ui/cin_in.h"
 #include "purchasing/ui/cin_store.h"
-#include "testdb.h"
+#include "purchasing_fixture.h"
 
 #include <QComboBox>
 #include <QAction>
@@ -18,58 +18,17 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
-#include <functional>
+
+using namespace ptest;
 
 namespace {
 
-const QString kSuper = QStringLiteral("超级用户");
-
-// What the operator does in the line editor.
-std::function<void(Tin_inForm&)> g_editor;
-int g_editorShown = 0;
-
-int runModal(QDialog* dialog)
-{
-    auto* editor = qobject_cast<Tin_inForm*>(dialog);
-    if (!editor)
-        return -1;
-    ++g_editorShown;
-    editor->FormActivate();
-    if (g_editor)
-        g_editor(*editor);
-    return 1;
-}
-
 void seed(TestDb& t)
 {
-    QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, shape, units, ck_inprice, rate_in) values "
-                                  "('G1', '螺丝', 'M6', '个', 2.5, 17), ('G2', '螺母', 'M6', '个', 1.22, 0)")));
-    QVERIFY(t.exec(QStringLiteral("insert into department (department, short) values ('采购部', 'cg')")));
-    QVERIFY(t.exec(QStringLiteral("insert into name (name, department) values ('张三', '采购部')")));
-    QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
-    QVERIFY(t.exec(QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华南五金'), ('C00002', '华南五金')")));
-}
-
-plat::FormOpener handsBack(const QStringList& codes)
-{
-    return [codes](const QVariantMap&) {
-        picker::writeHandBack(codes);
-        return 1;
-    };
-}
-
-int column(TinForm& f, const QString& name)
-{
-    const QList<billform::GridColumn>& c = f.bill().config().columns;
-    for (int i = 0; i < c.size(); ++i)
-        if (c[i].column == name)
-            return i;
-    return -1;
-}
-
-QString cell(TinForm& f, int row, const QString& name)
-{
-    return f.linesModel()->data(f.linesModel()->index(row, column(f, name))).toString();
+    MasterData m = billForms();
+    // Two suppliers of the same name.
+    m.suppliers << Supplier{"C00002", "华南五金"};
+    QVERIFY(ptest::seed(t, m));
 }
 
 }  // namespace
@@ -77,15 +36,8 @@ QString cell(TinForm& f, int row, const QString& name)
 class TestStockInForm : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        plat::setModalRunner(&runModal);
-        g_editor = nullptr;
-        g_editorShown = 0;
-    }
     void cleanup()
     {
-        plat::setModalRunner(nullptr);
         plat::forms().remove(QStringLiteral("TinForm"));
         plat::forms().remove(QStringLiteral("Tin_inForm"));
     }
@@ -95,6 +47,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
+        ScriptedLineEditor editor;
         t.g().setOperator(kSuper);
         registerStockInForms(t.g());
         TinForm f(t.g());
@@ -116,25 +69,19 @@ private Q_SLOTS:
         QVERIFY(plat::readFirstLine(plat::workFile(QStringLiteral("ck.txt")), &ck));
         QCOMPARE(ck, QStringLiteral("总仓"));
         f.ExplainEdit->setText(QStringLiteral("十二月进货"));
-        {
-            plat::FormStandIn suppliers(QStringLiteral("TgfdmselForm"), handsBack({QStringLiteral("C00001")}));
-            f.selegfdmBitBtnClick();
-        }
+        pickSupplier(f, {QStringLiteral("C00001")});
         QCOMPARE(f.gfmcEdit->text(), QStringLiteral("华南五金"));
         QVERIFY(f.gfmcEdit->isReadOnly());
 
         // Two goods from the goods picker.
-        {
-            plat::FormStandIn goods(QStringLiteral("TwzdmselForm3"), handsBack({QStringLiteral("G1"), QStringLiteral("G2")}));
-            f.DBGrid1DblClick();
-        }
+        pickGoods(f, {QStringLiteral("G1"), QStringLiteral("G2")});
         QCOMPARE(f.linesModel()->rowCount(), 2);
         QCOMPARE(cell(f, 0, QStringLiteral("wz_name")), QStringLiteral("螺丝"));
         QCOMPARE(cell(f, 1, QStringLiteral("wz_price")), QStringLiteral("1.22"));
 
         // The line editor on each line.
         f.DBGrid1->setCurrentIndex(f.linesModel()->index(0, 0));
-        g_editor = [](Tin_inForm& e) {
+        editor.edit = [](Tin_inForm& e) {
             QCOMPARE(e.wz_codeEdit->text(), QStringLiteral("G1"));
             e.typeInto(e.wz_numEdit, QStringLiteral("10"));
             e.typeInto(e.wz_priceEdit, QStringLiteral("2.4"));
@@ -145,22 +92,22 @@ private Q_SLOTS:
         };
         f.writeBitBtnClick();
         f.DBGrid1->setCurrentIndex(f.linesModel()->index(1, 0));
-        g_editor = [](Tin_inForm& e) {
+        editor.edit = [](Tin_inForm& e) {
             QCOMPARE(e.wz_codeEdit->text(), QStringLiteral("G2"));
             e.typeInto(e.wz_numEdit, QStringLiteral("3"));
             e.okBitBtn->click();
         };
         f.writeBitBtnClick();
-        QCOMPARE(g_editorShown, 2);
+        QCOMPARE(editor.shown, 2);
         QCOMPARE(cell(f, 0, QStringLiteral("all_money")), QStringLiteral("28.08"));
         // A quantity typed into the grid.
-        QVERIFY(f.linesModel()->setData(f.linesModel()->index(1, column(f, QStringLiteral("wz_num"))), QStringLiteral("4")));
+        QVERIFY(typeCell(f, 1, QStringLiteral("wz_num"), QStringLiteral("4")));
         QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("32.96"));
         QVERIFY(f.All_MoneyEdit->isReadOnly());
 
         t.dialogs().reset();
         f.okBitBtnClick();
-        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(t.dialogs().shownTexts().join(u'\n')));
+        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(shown(t)));
 
         // What was entered is stored.
         QList<QSqlRecord> header;
@@ -192,8 +139,8 @@ private Q_SLOTS:
         QCOMPARE(lines[1].value(0).toString(), QStringLiteral("G2"));
         QCOMPARE(lines[1].value(1).toDouble(), 4.0);
         QCOMPARE(lines[1].value(8).toDouble(), 4.88);
-        QCOMPARE(t.scalar(QStringLiteral("select num from kc_name_all where code1='G1' and store='总仓'")).toDouble(), 10.0);
-        QCOMPARE(t.scalar(QStringLiteral("select num from kc_name_all where code1='G2' and store='总仓'")).toDouble(), 4.0);
+        QCOMPARE(stock(t, QStringLiteral("G1")), 10.0);
+        QCOMPARE(stock(t, QStringLiteral("G2")), 4.0);
 
         // The stored bill on screen, read-only, with the next number proposed.
         QCOMPARE(f.bill().loadedNumber(), first);
@@ -207,10 +154,10 @@ private Q_SLOTS:
             QVERIFY(!w->isEnabled());
         for (int c = 0; c < f.linesModel()->columnCount(); ++c)
             QVERIFY(!(f.linesModel()->flags(f.linesModel()->index(0, c)) & Qt::ItemIsEditable));
-        QVERIFY(!f.linesModel()->setData(f.linesModel()->index(0, column(f, QStringLiteral("wz_num"))), QStringLiteral("99")));
+        QVERIFY(!typeCell(f, 0, QStringLiteral("wz_num"), QStringLiteral("99")));
         QTest::keyClick(&f, Qt::Key_Escape);
         f.writeBitBtnClick();
-        QCOMPARE(g_editorShown, 2);
+        QCOMPARE(editor.shown, 2);
         QCOMPARE(f.linesModel()->rowCount(), 2);
         QCOMPARE(t.scalar(QStringLiteral("select sum(wz_num) from in_all")).toDouble(), 14.0);
 
@@ -229,7 +176,7 @@ private Q_SLOTS:
         t.dialogs().reset();
         t.dialogs().expectSaveFile(csv).expect(QStringLiteral("数据导出完毕"));
         f.out_dataBitBtnClick();
-        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
         QVERIFY(QFileInfo(csv).size() > 0);
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_name")).toInt(), 1);
 
@@ -247,6 +194,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
+        ScriptedLineEditor editor;
         QVERIFY(t.exec(QStringLiteral("insert into empowers (code, name, menu1, menu2, empowers) values ('1', '王五', 'x', 'in', '查询')")));
         t.g().setOperator(QStringLiteral("王五"));
         registerStockInForms(t.g());
@@ -257,10 +205,7 @@ private Q_SLOTS:
         for (QPushButton* b : {f.firstBitBtn, f.nextBitBtn, f.printBitBtn, f.seek_cxBitBtn, f.refreshBitBtn})
             QVERIFY(b->isEnabled());
         QVERIFY(!(f.linesModel()->flags(f.linesModel()->index(0, 0)) & Qt::ItemIsEditable));
-        {
-            plat::FormStandIn goods(QStringLiteral("TwzdmselForm3"), handsBack({QStringLiteral("G1")}));
-            f.DBGrid1DblClick();
-        }
+        pickGoods(f, {QStringLiteral("G1")});
         QCOMPARE(cell(f, 0, QStringLiteral("wz_code")), QString());
     }
 };

@@ -7,45 +7,29 @@
 #include "platform/ui/qtdialogs.h"
 #include "purchasing/ui/cin_in.h"
 #include "purchasing/ui/ctogf.h"
-#include "testdb.h"
+#include "purchasing_fixture.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
-#include <functional>
+
+using namespace ptest;
 
 namespace {
 
-const QString kSuper = QStringLiteral("超级用户");
-
-std::function<void(Tin_inForm&)> g_editor;
-
-int runModal(QDialog* dialog)
-{
-    auto* editor = qobject_cast<Tin_inForm*>(dialog);
-    if (!editor)
-        return -1;
-    editor->FormActivate();
-    if (g_editor)
-        g_editor(*editor);
-    return 1;
-}
-
+// G2 of M8 at 1.25 with 17%, a second supplier, stock, and the stock-in
+// bills a return imports: two of the first supplier, one of the second.
 void seed(TestDb& t)
 {
     const QDate today = QDate::currentDate();
-    QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, shape, units, ck_inprice, rate_in) values "
-                                  "('G1', '螺丝', 'M6', '个', 2.5, 17), ('G2', '螺母', 'M8', '个', 1.25, 17)")));
-    QVERIFY(t.exec(QStringLiteral("insert into department (department, short) values ('采购部', 'cg')")));
-    QVERIFY(t.exec(QStringLiteral("insert into name (name, department) values ('张三', '采购部')")));
-    QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
-    QVERIFY(t.exec(QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华南五金'), ('C00002', '华北机电')")));
+    MasterData m = billForms();
+    m.goods[1] = {"G2", "螺母", "M8", "个", 1.25, 17};
+    m.suppliers << Supplier{"C00002", "华北机电"};
+    QVERIFY(ptest::seed(t, m));
     QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values ('G1', '总仓', 10), ('G2', '总仓', 100)")));
     QVERIFY(t.exec(QStringLiteral("insert into in_name (code, date1, gfdm) values ('IN-1', ?, 'C00001'), ('IN-2', ?, 'C00001'), "
                                   "('IN-3', ?, 'C00002')"),
@@ -54,47 +38,13 @@ void seed(TestDb& t)
                                   "('IN-1', 'G2', 10, 2, 17, 20), ('IN-1', 'G1', 2, 2.5, 17, 5), ('IN-3', 'G1', 1, 2.5, 17, 2.5)")));
 }
 
-int column(TtogfForm& f, const QString& name)
-{
-    const QList<billform::GridColumn>& c = f.bill().config().columns;
-    for (int i = 0; i < c.size(); ++i)
-        if (c[i].column == name)
-            return i;
-    return -1;
-}
-
-QString cell(TtogfForm& f, int row, const QString& name)
-{
-    return f.linesModel()->data(f.linesModel()->index(row, column(f, name))).toString();
-}
-
-void enter(QWidget* w)
-{
-    QFocusEvent in(QEvent::FocusIn);
-    QApplication::sendEvent(w, &in);
-}
-
-QStringList items(QComboBox* box)
-{
-    QStringList l;
-    for (int i = 0; i < box->count(); ++i)
-        l << box->itemText(i);
-    return l;
-}
-
 }  // namespace
 
 class TestTogfForm : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void init()
-    {
-        plat::setModalRunner(&runModal);
-        g_editor = nullptr;
-    }
     void cleanup()
     {
-        plat::setModalRunner(nullptr);
         for (const char* form : {"TtogfForm", "Ttogf_inForm", "TtogfprintForm", "Ttogfprint1Form"})
             plat::forms().remove(QString::fromLatin1(form));
     }
@@ -104,6 +54,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
+        ScriptedLineEditor editor;
         t.g().setOperator(kSuper);
         registerPurchaseReturnForms(t.g());
         TtogfForm f(t.g());
@@ -124,7 +75,7 @@ private Q_SLOTS:
         QVERIFY(f.gfmcEdit->isReadOnly());
 
         // Entering the import box lists the supplier's stock-in bills.
-        enter(f.in_codeBox);
+        enter(f.in_codeBox, Qt::OtherFocusReason);
         QCOMPARE(items(f.in_codeBox), (QStringList{QStringLiteral("IN-1"), QStringLiteral("IN-2")}));
         // Typing does nothing until the number is confirmed.
         QTest::keyClicks(f.in_codeBox->lineEdit(), QStringLiteral("IN-1"));
@@ -137,7 +88,7 @@ private Q_SLOTS:
         QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("29.25"));
         QCOMPARE(f.in_codeBox->currentText(), QStringLiteral("IN-1"));
         // Entering again keeps the number.
-        enter(f.in_codeBox);
+        enter(f.in_codeBox, Qt::OtherFocusReason);
         QCOMPARE(f.in_codeBox->currentText(), QStringLiteral("IN-1"));
 
         // Another supplier's bill is refused; the box shows the bill imported.
@@ -150,7 +101,7 @@ private Q_SLOTS:
 
         // The line editor: one amount, the tax included, to the cent.
         f.DBGrid1->setCurrentIndex(f.linesModel()->index(0, 0));
-        g_editor = [](Tin_inForm& e) {
+        editor.edit = [](Tin_inForm& e) {
             QCOMPARE(e.wz_codeEdit->text(), QStringLiteral("G2"));
             QCOMPARE(e.wz_moneyEdit->text(), QStringLiteral("23.4"));
             QVERIFY(e.tax_moneyEdit->isHidden() && e.all_moneyEdit->isHidden());
@@ -162,7 +113,7 @@ private Q_SLOTS:
         f.writeBitBtnClick();
         QCOMPARE(cell(f, 0, QStringLiteral("wz_money")), QStringLiteral("4.39"));
         // The grid gives the same amount.
-        QVERIFY(f.linesModel()->setData(f.linesModel()->index(1, column(f, QStringLiteral("wz_num"))), QStringLiteral("3")));
+        QVERIFY(typeCell(f, 1, QStringLiteral("wz_num"), QStringLiteral("3")));
         QCOMPARE(cell(f, 1, QStringLiteral("wz_money")), QStringLiteral("8.78"));
         QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("13.17"));
 
@@ -172,7 +123,7 @@ private Q_SLOTS:
 
         t.dialogs().reset();
         f.okBitBtn->click();
-        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(t.dialogs().shownTexts().join(u'\n')));
+        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(shown(t)));
         QCOMPARE(t.scalar(QStringLiteral("select in_code from togf_name where code=?"), {first}).toString(), QStringLiteral("IN-1"));
         QCOMPARE(t.scalar(QStringLiteral("select gfdm from togf_name where code=?"), {first}).toString(), QStringLiteral("C00001"));
         QCOMPARE(t.scalar(QStringLiteral("select all_money from togf_name where code=?"), {first}).toDouble(), 13.17);
