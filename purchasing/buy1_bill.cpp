@@ -45,11 +45,8 @@ const billform::Config& purchaseOrderConfig()
             {Check::Required, QStringLiteral("订单状况空，不能存盘"), true, kStatus},
             {Check::Required, QStringLiteral("供货单位空，不能存盘"), true, col("gfdm")},
             {Check::Required, QStringLiteral("采购订货单号空，不能存盘"), true, col("code")},
-            {Check::TooLong, QStringLiteral("说明超过80个字符，不能存盘"), false, col("explain"), 80},
-            {Check::NumberTooShort, QStringLiteral("采购订货单号长度必须大于4位"), false},
-            {Check::NumberTail, QStringLiteral("采购订货单号最后4位必须为数字"), false},
-            {Check::EmptyGoodsName, QStringLiteral("商品名称不能为空"), false},
         };
+        c.checks += billform::tailChecks(QStringLiteral("采购订货单号"), false);
         // A stored order that is not completed is saved again under its own number.
         c.storedRewritable = true;
         c.money = billform::Config::Money::TaxAdded;

@@ -43,11 +43,8 @@ const billform::Config& purchaseReturnConfig()
             {Check::Required, QStringLiteral("供货单位不能为空"), true, col("gfdm")},
             {Check::Required, QStringLiteral("退货退款单号不能为空"), true, col("code")},
             {Check::Required, QStringLiteral("储存仓库不能为空"), true, col("store")},
-            {Check::TooLong, QStringLiteral("说明超过80个字符，不能存盘"), false, col("explain"), 80},
-            {Check::NumberTooShort, QStringLiteral("退货退款单号长度必须大于4位"), false},
-            {Check::NumberTail, QStringLiteral("退货退款单号最后4位必须为数字"), false},
-            {Check::EmptyGoodsName, QStringLiteral("商品名称不能为空"), false},
         };
+        c.checks += billform::tailChecks(QStringLiteral("退货退款单号"), false);
         c.nothingToSave = QStringLiteral("没有数据,不能存盘");
         c.numberPrefix = QStringLiteral("gfdm");
         c.money = billform::Config::Money::TaxIncluded;
