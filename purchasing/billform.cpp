@@ -46,6 +46,15 @@ QString text(const Lookup& l, const QString& column)
 
 QString keyText(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
 
+// A row's values by lower-case column name.
+QVariantMap byName(const QSqlRecord& r)
+{
+    QVariantMap v;
+    for (int i = 0; i < r.count(); ++i)
+        v.insert(r.fieldName(i).toLower(), r.value(i));
+    return v;
+}
+
 // Rows per insert statement: within SQLite's 32766 bound values.
 constexpr int kMaxValuesPerStatement = 30000;
 
@@ -302,10 +311,7 @@ bool BillForm::tobill(QString number)
         m_lockedStored = false;
         setState(State::New);
     } else {
-        QVariantMap row;
-        const QSqlRecord& r = rows.first();
-        for (int i = 0; i < r.count(); ++i)
-            row.insert(r.fieldName(i).toLower(), r.value(i));
+        const QVariantMap row = byName(rows.first());
         m_header.inputDate = plat::toDate(row.value(QStringLiteral("input_date")));
         m_header.date = plat::toDate(row.value(QStringLiteral("date1")));
         m_header.partnerCode = row.value(m_config.partnerColumn).toString();
@@ -341,28 +347,31 @@ bool BillForm::tobill(QString number)
 
 bool BillForm::loadLines(const QString& number)
 {
-    plat::Db& db = m_g.db();
     // The stored columns of a line that the kind's line table has (a
     // return's lines hold one amount, no tax or total).
     QStringList cols = {QStringLiteral("code")};
     for (const char* c : {"wz_code", "wz_num", "wz_price", "tax_rate", "remark", "wz_money", "tax_money", "all_money"})
         if (kind().lineColumns.contains(QLatin1String(c)))
             cols << QString::fromLatin1(c);
+    QList<QVariantMap> values;
+    return readStoredLines(kind().lineTable, cols, number, &values) && insertLines(values);
+}
+
+bool BillForm::readStoredLines(const QString& lineTable, const QStringList& columns, const QString& number,
+                               QList<QVariantMap>* values)
+{
+    values->clear();
+    plat::Db& db = m_g.db();
     QList<QSqlRecord> rows;
     if (!db.select(QStringLiteral("select %1 from %2 where code=? order by %3")
-                       .arg(cols.join(u','), db.tableSql(kind().lineTable), db.rowOrderColumn()),
+                       .arg(columns.join(u','), db.tableSql(lineTable), db.rowOrderColumn()),
                    {number}, &rows)) {
-        m_g.error_db(kind().lineTable);
+        m_g.error_db(lineTable);
         return false;
     }
-    QList<QVariantMap> values;
-    for (const QSqlRecord& r : rows) {
-        QVariantMap v;
-        for (int i = 0; i < r.count(); ++i)
-            v.insert(r.fieldName(i).toLower(), r.value(i));
-        values.append(v);
-    }
-    return insertLines(values);
+    for (const QSqlRecord& r : rows)
+        values->append(byName(r));
+    return true;
 }
 
 void BillForm::showAt(int position)
@@ -762,9 +771,7 @@ bool BillForm::readLines(QList<Line>* lines)
         lines->clear();
         int greatest = 0;
         for (const QSqlRecord& r : rows) {
-            Line l;
-            for (int i = 0; i < r.count(); ++i)
-                l.insert(r.fieldName(i).toLower(), r.value(i));
+            const Line l = byName(r);
             const QString key = l.value(kKey).toString();
             if (key.isEmpty())
                 keyless = true;
@@ -1175,21 +1182,12 @@ bool BillForm::buy1_codeBoxChange(const QString& order)
     if (!clearLines())
         return dbFailed();
     m_current.clear();
-    plat::Db& db = m_g.db();
-    QList<QSqlRecord> rows;
-    if (!db.select(QStringLiteral("select code,wz_code,wz_num,wz_price,tax_rate,wz_money,all_money,remark from %1 where code=? order by %2")
-                       .arg(db.tableSql(m_config.orderLineTable), db.rowOrderColumn()),
-                   {order}, &rows)) {
-        m_g.error_db(m_config.orderLineTable);
-        return dbFailed();
-    }
     QList<QVariantMap> values;
-    for (const QSqlRecord& r : rows) {
-        QVariantMap v;
-        for (int i = 0; i < r.count(); ++i)
-            v.insert(r.fieldName(i).toLower(), r.value(i));
-        values.append(v);
-    }
+    if (!readStoredLines(m_config.orderLineTable,
+                         {QStringLiteral("code"), QStringLiteral("wz_code"), QStringLiteral("wz_num"), QStringLiteral("wz_price"),
+                          QStringLiteral("tax_rate"), QStringLiteral("wz_money"), QStringLiteral("all_money"), QStringLiteral("remark")},
+                         order, &values))
+        return dbFailed();
     QStringList keys;
     if (!insertLines(values, &keys) || !m_g.towzdm(workTable(), QStringLiteral("wz_code")))
         return dbFailed();

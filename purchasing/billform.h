@@ -383,6 +383,12 @@ protected:
     // The number box holds the number of the stored bill on screen.
     bool storedOnScreen() const;
 
+    // The lines of a stored bill in a line table (this kind's or another's):
+    // the columns given, by lower-case name, in the order they were stored.
+    // False, the table named to the operator, when the statement failed.
+    bool readStoredLines(const QString& lineTable, const QStringList& columns, const QString& number,
+                         QList<QVariantMap>* values);
+
     // Shows a message box (a failed statement: the database message).
     void tell(const QString& text);
     bool dbFailed();

@@ -154,21 +154,12 @@ bool TogfBill::in_codeBoxChange(const QString& text)
         return false;
     }
     const QString stored = stockIn.text(QStringLiteral("code"));
-    plat::Db& db = g().db();
-    QList<QSqlRecord> rows;
-    if (!db.select(QStringLiteral("select code,wz_code,wz_num,wz_price,tax_rate,remark from %1 where code=? order by %2")
-                       .arg(db.tableSql(kStockInLines), db.rowOrderColumn()),
-                   {stored}, &rows)) {
-        g().error_db(kStockInLines);
-        return dbFailed();
-    }
     QList<QVariantMap> values;
-    for (const QSqlRecord& r : rows) {
-        QVariantMap v;
-        for (int i = 0; i < r.count(); ++i)
-            v.insert(r.fieldName(i).toLower(), r.value(i));
-        values.append(v);
-    }
+    if (!readStoredLines(kStockInLines,
+                         {QStringLiteral("code"), QStringLiteral("wz_code"), QStringLiteral("wz_num"), QStringLiteral("wz_price"),
+                          QStringLiteral("tax_rate"), QStringLiteral("remark")},
+                         stored, &values))
+        return dbFailed();
     // Everything read: now the lines on screen give way.
     QStringList keys;
     if (!clearLines() || !insertLines(values, &keys) || !g().towzdm(workTable(), QStringLiteral("wz_code")))
