@@ -18,6 +18,24 @@ const QString kFinished = QStringLiteral("已完成");
 // (0.1 + 0.2 against 0.3) do not tip over.
 bool exceeds(double quantity, double limit) { return money::roundHalfEven(quantity - limit, 6) > 0; }
 
+// Quantities per goods, letter case ignored: the goods in the order they
+// first appear, each under its first spelling.
+struct PerGoods {
+    QStringList keys;
+    QHash<QString, double> quantity;
+    QHash<QString, QString> spelled;
+
+    void add(const QString& code, double q)
+    {
+        const QString key = code.toUpper();
+        if (!quantity.contains(key)) {
+            keys.append(key);
+            spelled.insert(key, code);
+        }
+        quantity[key] += q;
+    }
+};
+
 // What stock-in lines of the order already hold of a goods.
 bool received(TgrobalsForm& g, const QString& order, const QString& goods, double* quantity)
 {
@@ -77,24 +95,16 @@ bool cacu_can_in(TgrobalsForm& g, const QString& order, const QList<QVariantMap>
         return true;
     // The bill's quantity per goods (letter case ignored), in the order the
     // goods first appear.
-    QStringList goods;
-    QHash<QString, double> wanted;
-    QHash<QString, QString> spelled;
+    PerGoods wanted;
     for (const QVariantMap& l : lines) {
         const QString code = l.value(QStringLiteral("wz_code")).toString();
-        if (code.trimmed().isEmpty())
-            continue;
-        const QString key = code.toUpper();
-        if (!wanted.contains(key)) {
-            goods.append(key);
-            spelled.insert(key, code);
-        }
-        wanted[key] += l.value(QStringLiteral("wz_num")).toDouble();
+        if (!code.trimmed().isEmpty())
+            wanted.add(code, l.value(QStringLiteral("wz_num")).toDouble());
     }
     plat::Db& db = g.db();
     const QString orderLines = db.tableSql(kOrderLines);
-    for (const QString& key : goods) {
-        const QString code = spelled.value(key);
+    for (const QString& key : wanted.keys) {
+        const QString code = wanted.spelled.value(key);
         QList<QSqlRecord> rows;
         if (!db.select(QStringLiteral("select count(*), sum(wz_num) from %1 where code=? and wz_code=?").arg(orderLines), {order, code},
                        &rows) ||
@@ -108,7 +118,7 @@ bool cacu_can_in(TgrobalsForm& g, const QString& order, const QList<QVariantMap>
         double before = 0;
         if (!received(g, order, code, &before))
             return false;
-        if (exceeds(wanted.value(key) + before, ordered))
+        if (exceeds(wanted.quantity.value(key) + before, ordered))
             refused->append(QStringLiteral("商品代码=") + code + QStringLiteral("已进货数超过订单数，可进仓数是") +
                             money::numberText(ordered - before) + QStringLiteral(",不能存盘"));
     }
@@ -125,25 +135,16 @@ bool cacu_buy1_status(TgrobalsForm& g, const QString& order)
         g.error_db(kOrderLines);
         return false;
     }
-    QStringList goods;
-    QHash<QString, double> ordered;
-    QHash<QString, QString> spelled;
-    for (const QSqlRecord& r : rows) {
-        const QString code = r.value(0).toString();
-        const QString key = code.toUpper();
-        if (!ordered.contains(key)) {
-            goods.append(key);
-            spelled.insert(key, code);
-        }
-        ordered[key] += r.value(1).toDouble();
-    }
-    if (goods.isEmpty())
+    PerGoods ordered;
+    for (const QSqlRecord& r : rows)
+        ordered.add(r.value(0).toString(), r.value(1).toDouble());
+    if (ordered.keys.isEmpty())
         return true;  // an order without lines is never received
-    for (const QString& key : goods) {
+    for (const QString& key : ordered.keys) {
         double got = 0;
-        if (!received(g, order, spelled.value(key), &got))
+        if (!received(g, order, ordered.spelled.value(key), &got))
             return false;
-        if (exceeds(ordered.value(key), got))
+        if (exceeds(ordered.quantity.value(key), got))
             return true;  // still open
     }
     const QString shipped = industrialStockInConfig().orderShippedStatus;
