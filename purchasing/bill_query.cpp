@@ -86,7 +86,8 @@ const Kind& stockIn()
         k.printLabels = storeLabels();
         k.printColumns = {{s("单据号"), s("code"), 36}, {s("进货单位"), s("gfmc"), 54}, {s("进货金额"), s("money1"), 26, true},
                           {s("日期"), s("date1"), 24},  {s("仓库"), s("store"), 28},    {s("经手人"), s("name1"), 22}};
-        k.totalCaption = s("进货金额合计");
+        k.totalCaption = s("进货金额合计 :");
+        k.capitalsCaption = s("进货金额合计(大写) :");
         k.softLabel = true;
         return k;
     }();
@@ -118,7 +119,8 @@ const Kind& purchaseOrder()
                          {s("业务员："), s("name1"), 1, 0.5, 0.5}};
         k.printColumns = {{s("单据号"), s("code"), 36}, {s("进货单位"), s("gfmc"), 54}, {s("金额"), s("money1"), 26, true},
                           {s("日期"), s("date1"), 24},  {s("采购状况"), s("status"), 28}, {s("经手人"), s("name1"), 22}};
-        k.totalCaption = s("订购金额合计");
+        k.totalCaption = s("订购金额合计 :");
+        k.capitalsCaption = s("订购金额合计(大写) :");
         k.softLabel = true;
         return k;
     }();

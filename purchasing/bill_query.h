@@ -89,9 +89,10 @@ struct Kind {
     QString printTitle;   // the title after the company's name
     QList<PrintLabel> printLabels;  // the title band besides the two dates
     QList<PrintColumn> printColumns;
-    // The summary's sum in figures and capitals ("进货金额合计 :" and
+    // The summary's sum in figures and in capitals ("进货金额合计 :" and
     // "进货金额合计(大写) :"); empty: no sum is printed.
     QString totalCaption;
+    QString capitalsCaption;
     bool softLabel = false;  // the footer text of printouts in the summary
 };
 

@@ -62,12 +62,12 @@ constexpr int kMaxValuesPerStatement = 30000;
 
 // ---- configuration --------------------------------------------------------------
 
-QList<Check> tailChecks(const QString& numberWord, bool explainStops)
+QList<Check> tailChecks(const QString& tooShort, const QString& badTail, bool explainStops)
 {
     return {
         {Check::TooLong, QStringLiteral("说明超过80个字符，不能存盘"), explainStops, col("explain"), 80},
-        {Check::NumberTooShort, numberWord + QStringLiteral("长度必须大于4位"), false},
-        {Check::NumberTail, numberWord + QStringLiteral("最后4位必须为数字"), false},
+        {Check::NumberTooShort, tooShort, false},
+        {Check::NumberTail, badTail, false},
         {Check::EmptyGoodsName, QStringLiteral("商品名称不能为空"), false},
     };
 }
@@ -98,7 +98,7 @@ const Config& stockInConfig()
             {Check::Required, QStringLiteral("供货单位空，不能存盘"), true, col("gfdm")},
             {Check::Required, QStringLiteral("进仓单号空，不能存盘"), true, col("code")},
         };
-        c.checks += tailChecks(QStringLiteral("进仓单号"), true);
+        c.checks += tailChecks(QStringLiteral("进仓单号长度必须大于4位"), QStringLiteral("进仓单号最后4位必须为数字"), true);
         c.columns = {
             {col("wz_code"), QStringLiteral("商品代码"), 18},
             {col("wz_name"), QStringLiteral("商品名称"), 16},

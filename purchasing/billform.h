@@ -140,11 +140,11 @@ struct Config {
     bool printUnsaved = false;
 };
 
-// The checks a kind's save ends with, for the word naming its number
-// ("进仓单号"): the explain's length ("说明超过80个字符，不能存盘", stopping
-// the run where explainStops), the number's form (the word + "长度必须大于4位",
-// the word + "最后4位必须为数字") and goods names ("商品名称不能为空").
-QList<Check> tailChecks(const QString& numberWord, bool explainStops);
+// The checks a kind's save ends with: the explain's length
+// ("说明超过80个字符，不能存盘", stopping the run where explainStops), the
+// number's length and last four digits (the kind's two messages) and goods
+// names ("商品名称不能为空").
+QList<Check> tailChecks(const QString& tooShort, const QString& badTail, bool explainStops);
 
 // The stock-in bill 进仓单.
 const Config& stockInConfig();

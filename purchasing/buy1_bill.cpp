@@ -46,7 +46,8 @@ const billform::Config& purchaseOrderConfig()
             {Check::Required, QStringLiteral("供货单位空，不能存盘"), true, col("gfdm")},
             {Check::Required, QStringLiteral("采购订货单号空，不能存盘"), true, col("code")},
         };
-        c.checks += billform::tailChecks(QStringLiteral("采购订货单号"), false);
+        c.checks += billform::tailChecks(QStringLiteral("采购订货单号长度必须大于4位"),
+                                       QStringLiteral("采购订货单号最后4位必须为数字"), false);
         // A stored order that is not completed is saved again under its own number.
         c.storedRewritable = true;
         c.money = billform::Config::Money::TaxAdded;

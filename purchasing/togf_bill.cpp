@@ -44,7 +44,8 @@ const billform::Config& purchaseReturnConfig()
             {Check::Required, QStringLiteral("退货退款单号不能为空"), true, col("code")},
             {Check::Required, QStringLiteral("储存仓库不能为空"), true, col("store")},
         };
-        c.checks += billform::tailChecks(QStringLiteral("退货退款单号"), false);
+        c.checks += billform::tailChecks(QStringLiteral("退货退款单号长度必须大于4位"),
+                                       QStringLiteral("退货退款单号最后4位必须为数字"), false);
         c.nothingToSave = QStringLiteral("没有数据,不能存盘");
         c.numberPrefix = QStringLiteral("gfdm");
         c.money = billform::Config::Money::TaxIncluded;

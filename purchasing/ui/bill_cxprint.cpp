@@ -45,8 +45,8 @@ Report listLayout(const Kind& kind)
     Band& s = r.summary(8);
     double y = 1;
     if (!kind.totalCaption.isEmpty()) {
-        labelled(s, 0, y, w * 0.4, 5, kind.totalCaption + QStringLiteral(" :"), param(QStringLiteral("all_money1")));
-        labelled(s, w * 0.4, y, w * 0.6, 5, kind.totalCaption + QStringLiteral("(大写) :"), param(QStringLiteral("all_money2")));
+        labelled(s, 0, y, w * 0.4, 5, kind.totalCaption, param(QStringLiteral("all_money1")));
+        labelled(s, w * 0.4, y, w * 0.6, 5, kind.capitalsCaption, param(QStringLiteral("all_money2")));
         y += 6;
     }
     labelled(s, 0, y, w * 0.4, 5, QStringLiteral("打印日期："), param(QStringLiteral("print_day")));
