@@ -19,10 +19,7 @@ Report layout()
     labelled(title, 0, 0, w / 3, 5, QStringLiteral("采购订货单号"), param(QStringLiteral("code")));
     labelled(title, w / 3, 0, w / 3, 5, QStringLiteral("出仓日期："), param(QStringLiteral("date1")));
     labelled(title, w * 2 / 3, 0, w / 3, 5, QStringLiteral("进货单位"), param(QStringLiteral("unitname")));
-    labelled(title, 0, 6, w * 0.6, 5, QStringLiteral("本单位地址："), param(QStringLiteral("address")));
-    labelled(title, w * 0.6, 6, w * 0.4, 5, QStringLiteral("e-mail："), param(QStringLiteral("email")));
-    labelled(title, 0, 11.5, w * 0.6, 5, QStringLiteral("本单位电话："), param(QStringLiteral("tel")));
-    labelled(title, w * 0.6, 11.5, w * 0.4, 5, QStringLiteral("传真："), param(QStringLiteral("fax")));
+    stockin_print::companyRows(title, w, 6);
 
     Table t;
     t.col(QStringLiteral("商品名称"), field(QStringLiteral("wz_name")), 46)

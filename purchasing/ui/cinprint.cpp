@@ -34,10 +34,7 @@ Report a4Layout()
     const double w = r.width();
     r.pageHeader(12).text({0, 0, w, 10}, param(QStringLiteral("titlename")), TextStyle(16).font(QStringLiteral("黑体")).bold().center());
     Band& title = r.title(18);
-    labelled(title, 0, 0, w * 0.6, 5, QStringLiteral("本单位地址："), param(QStringLiteral("address")));
-    labelled(title, w * 0.6, 0, w * 0.4, 5, QStringLiteral("e-mail："), param(QStringLiteral("email")));
-    labelled(title, 0, 5.5, w * 0.6, 5, QStringLiteral("本单位电话："), param(QStringLiteral("tel")));
-    labelled(title, w * 0.6, 5.5, w * 0.4, 5, QStringLiteral("传真："), param(QStringLiteral("fax")));
+    companyRows(title, w, 0);
     labelled(title, 0, 11.5, w / 3, 5, QStringLiteral("进仓单号"), param(QStringLiteral("code")));
     labelled(title, w / 3, 11.5, w / 3, 5, QStringLiteral("进仓仓库："), param(QStringLiteral("store")));
     labelled(title, w * 2 / 3, 11.5, w / 3, 5, QStringLiteral("进货单位"), param(QStringLiteral("unitname")));
@@ -74,10 +71,7 @@ Report bill22x14Layout()
     const double w = r.width();
     r.pageHeader(10).text({0, 0, w, 9}, param(QStringLiteral("titlename")), TextStyle(14).font(QStringLiteral("黑体")).bold().center());
     Band& title = r.title(17);
-    labelled(title, 0, 0, w * 0.6, 5, QStringLiteral("本单位地址："), param(QStringLiteral("address")));
-    labelled(title, w * 0.6, 0, w * 0.4, 5, QStringLiteral("e-mail："), param(QStringLiteral("email")));
-    labelled(title, 0, 5.5, w * 0.6, 5, QStringLiteral("本单位电话："), param(QStringLiteral("tel")));
-    labelled(title, w * 0.6, 5.5, w * 0.4, 5, QStringLiteral("传真："), param(QStringLiteral("fax")));
+    companyRows(title, w, 0);
     labelled(title, 0, 11, w / 3, 5, QStringLiteral("进仓单号"), param(QStringLiteral("code")));
     labelled(title, w / 3, 11, w / 3, 5, QStringLiteral("进仓仓库："), param(QStringLiteral("store")));
     labelled(title, w * 2 / 3, 11, w / 3, 5, QStringLiteral("进货单位"), param(QStringLiteral("unitname")));
@@ -159,6 +153,14 @@ void labelled(Band& band, double x, double y, double width, double height, const
     band.text(QRectF(x, y, cw, height), caption, style);
     if (width > cw)
         band.text(QRectF(x + cw, y, width - cw, height), value, style.shrink());
+}
+
+void companyRows(Band& band, double w, double y)
+{
+    labelled(band, 0, y, w * 0.6, 5, QStringLiteral("本单位地址："), param(QStringLiteral("address")));
+    labelled(band, w * 0.6, y, w * 0.4, 5, QStringLiteral("e-mail："), param(QStringLiteral("email")));
+    labelled(band, 0, y + 5.5, w * 0.6, 5, QStringLiteral("本单位电话："), param(QStringLiteral("tel")));
+    labelled(band, w * 0.6, y + 5.5, w * 0.4, 5, QStringLiteral("传真："), param(QStringLiteral("fax")));
 }
 
 PageSetup paperOf(Format format)

@@ -46,6 +46,9 @@ bool printStockIn(TgrobalsForm& g, const QString& workTable, const BillHeader& h
 // of the purchasing bills lay their header fields out with it.
 void labelled(plat::print::Band& band, double x, double y, double width, double height, const QString& caption,
               const plat::print::Content& value, const plat::print::TextStyle& style = plat::print::TextStyle(9));
+// The own company's two rows across a band of width w from y: address and
+// e-mail, then telephone and fax (the labels address, email, tel, fax).
+void companyRows(plat::print::Band& band, double w, double y);
 
 // What the printouts of the purchasing bills share.  A layout with a
 // printout's labels (Report::setParam), amounts in capitals by
