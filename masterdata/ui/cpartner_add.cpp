@@ -1,6 +1,7 @@
 #include "masterdata/ui/cpartner_add.h"
 
 #include "core/grobals.h"
+#include "masterdata/ui/field_boxes.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -18,34 +19,17 @@ TpartnerAddForm::TpartnerAddForm(TgrobalsForm& g, partner::Kind kind, QWidget* p
     setWindowTitle(kind == partner::Kind::Supplier ? QStringLiteral("供应商资料-增加") : QStringLiteral("客户资料-增加"));
     auto* grid = new QGridLayout;
     const QList<recedit::Field>& fields = m_add.fields();
-    const int perColumn = (int(fields.size()) + 1) / 2;
-    for (int i = 0; i < fields.size(); ++i) {
-        const recedit::Field& f = fields[i];
-        QLineEdit* e;
-        QWidget* w;
-        if (!f.source.isEmpty()) {
-            m_regionBox = new QComboBox(this);
-            m_regionBox->setEditable(true);
-            m_regionBox->setInsertPolicy(QComboBox::NoInsert);
-            m_regionBox->installEventFilter(this);
-            connect(m_regionBox, &QComboBox::textActivated, this, [this, col = f.column](const QString& t) {
-                if (!m_filling)
-                    typeInto(col, t);
-            });
-            e = m_regionBox->lineEdit();
-            w = m_regionBox;
-        } else {
-            e = new QLineEdit(this);
-            w = e;
-        }
-        m_edits.insert(f.column, e);
-        connect(e, &QLineEdit::textEdited, this, [this, col = f.column](const QString& t) { typeInto(col, t); });
-        QString label = f.label;
-        if (f.column == QLatin1String("code") || f.column == QLatin1String("unitname"))
-            label += QStringLiteral(" *");
-        const int row = i % perColumn, col = (i / perColumn) * 2;
-        grid->addWidget(new QLabel(label, this), row, col);
-        grid->addWidget(w, row, col + 1);
+    const QList<FieldBox> boxes = layFieldBoxes(
+        this, grid, fields, 2, {QStringLiteral("code"), QStringLiteral("unitname")},
+        [this](const QString& column, const QString& t) { typeInto(column, t); },
+        [this](const QString& column, const QString& t) {
+            if (!m_filling)
+                typeInto(column, t);
+        });
+    for (const FieldBox& b : boxes) {
+        m_edits.insert(b.column, b.edit);
+        if (b.combo)
+            m_regionBox = b.combo;
     }
     okBitBtn = new QPushButton(QStringLiteral("存盘"), this);
     quitBitBtn = new QPushButton(QStringLiteral("退出"), this);

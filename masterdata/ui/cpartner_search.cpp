@@ -1,6 +1,7 @@
 #include "masterdata/ui/cpartner_search.h"
 
 #include "core/grobals.h"
+#include "masterdata/ui/field_boxes.h"
 #include "core/schema.h"
 
 #include <QComboBox>
@@ -29,34 +30,17 @@ TpartnerSearchForm::TpartnerSearchForm(TgrobalsForm& g, partner::Kind kind, QWid
 
     auto* grid = new QGridLayout;
     const QList<recedit::Field>& fields = m_search.fields();
-    const int perColumn = (int(fields.size()) + 2) / 3;
-    for (int i = 0; i < fields.size(); ++i) {
-        const recedit::Field& f = fields[i];
-        QLineEdit* e;
-        QWidget* w;
-        if (!f.source.isEmpty()) {
-            m_regionBox = new QComboBox(this);
-            m_regionBox->setEditable(true);
-            m_regionBox->setInsertPolicy(QComboBox::NoInsert);
-            m_regionBox->installEventFilter(this);
-            connect(m_regionBox, &QComboBox::textActivated, this, [this, col = f.column](const QString& t) {
-                if (!m_filling)
-                    typeInto(col, t);
-            });
-            e = m_regionBox->lineEdit();
-            w = m_regionBox;
-        } else {
-            e = new QLineEdit(this);
-            w = e;
-        }
-        m_edits.insert(f.column, e);
-        connect(e, &QLineEdit::textEdited, this, [this, col = f.column](const QString& t) { typeInto(col, t); });
-        QString label = f.label;
-        if (f.column == QLatin1String("code") || f.column == QLatin1String("unitname"))
-            label += QStringLiteral(" *");
-        const int row = i % perColumn, col = (i / perColumn) * 2;
-        grid->addWidget(new QLabel(label, this), row, col);
-        grid->addWidget(w, row, col + 1);
+    const QList<FieldBox> boxes = layFieldBoxes(
+        this, grid, fields, 3, {QStringLiteral("code"), QStringLiteral("unitname")},
+        [this](const QString& column, const QString& t) { typeInto(column, t); },
+        [this](const QString& column, const QString& t) {
+            if (!m_filling)
+                typeInto(column, t);
+        });
+    for (const FieldBox& b : boxes) {
+        m_edits.insert(b.column, b.edit);
+        if (b.combo)
+            m_regionBox = b.combo;
     }
 
     DBGrid1 = new QTableWidget(this);

@@ -1,6 +1,7 @@
 #include "masterdata/ui/cwzdm_add.h"
 
 #include "core/grobals.h"
+#include "masterdata/ui/field_boxes.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -17,40 +18,22 @@ TWzdm_addform::TWzdm_addform(TgrobalsForm& g, QWidget* parent) : QDialog(parent)
     setWindowTitle(QStringLiteral("商品名称"));
     auto* grid = new QGridLayout;
     const QList<recedit::Field>& fields = goods::quickAddFields();
-    const int perColumn = (int(fields.size()) + 1) / 2;
     QWidget* previous = nullptr;
-    for (int i = 0; i < fields.size(); ++i) {
-        const recedit::Field& f = fields[i];
-        QLineEdit* e;
-        QWidget* w;
-        if (!f.source.isEmpty()) {
-            auto* c = new QComboBox(this);
-            c->setEditable(true);
-            c->setInsertPolicy(QComboBox::NoInsert);
-            m_combos.insert(f.column, c);
-            c->installEventFilter(this);
-            connect(c, &QComboBox::textActivated, this, [this, col = f.column](const QString& t) {
-                if (!m_filling)
-                    typeInto(col, t);
-            });
-            e = c->lineEdit();
-            w = c;
-        } else {
-            e = new QLineEdit(this);
-            w = e;
-        }
-        e->installEventFilter(this);
-        m_edits.insert(f.column, e);
-        connect(e, &QLineEdit::textEdited, this, [this, col = f.column](const QString& t) { typeInto(col, t); });
-        QString label = f.label;
-        if (f.column == QLatin1String("code") || f.column == QLatin1String("name") || f.column == QLatin1String("type"))
-            label += QStringLiteral(" *");
-        const int row = i % perColumn, col = (i / perColumn) * 2;
-        grid->addWidget(new QLabel(label, this), row, col);
-        grid->addWidget(w, row, col + 1);
+    const QList<FieldBox> boxes = layFieldBoxes(
+        this, grid, fields, 2, {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("type")},
+        [this](const QString& column, const QString& t) { typeInto(column, t); },
+        [this](const QString& column, const QString& t) {
+            if (!m_filling)
+                typeInto(column, t);
+        });
+    for (const FieldBox& b : boxes) {
+        b.edit->installEventFilter(this);
+        m_edits.insert(b.column, b.edit);
+        if (b.combo)
+            m_combos.insert(b.column, b.combo);
         if (previous)
-            setTabOrder(previous, w);
-        previous = w;
+            setTabOrder(previous, b.widget);
+        previous = b.widget;
     }
 
     all_numLabel = new QLabel(this);

@@ -1,6 +1,7 @@
 #include "masterdata/ui/cwzdm_cx.h"
 
 #include "core/grobals.h"
+#include "masterdata/ui/field_boxes.h"
 #include "core/money.h"
 
 #include <QComboBox>
@@ -35,37 +36,22 @@ TWzdm_cxform::TWzdm_cxform(TgrobalsForm& g, QWidget* parent) : QDialog(parent), 
 
     auto* grid = new QGridLayout;
     const QList<recedit::Field>& fields = goods::searchFields();
-    const int perColumn = (int(fields.size()) + 2) / 3;
     QWidget* previous = findBitBtn;
     setTabOrder(findEdit, findBitBtn);
-    for (int i = 0; i < fields.size(); ++i) {
-        const recedit::Field& f = fields[i];
-        QLineEdit* e;
-        QWidget* w;
-        if (!f.source.isEmpty()) {
-            auto* c = new QComboBox(this);
-            c->setEditable(true);
-            c->setInsertPolicy(QComboBox::NoInsert);
-            m_combos.insert(f.column, c);
-            c->installEventFilter(this);
-            connect(c, &QComboBox::textActivated, this, [this, col = f.column](const QString& t) {
-                if (!m_filling)
-                    typeInto(col, t);
-            });
-            e = c->lineEdit();
-            w = c;
-        } else {
-            e = new QLineEdit(this);
-            w = e;
-        }
-        e->installEventFilter(this);
-        m_edits.insert(f.column, e);
-        connect(e, &QLineEdit::textEdited, this, [this, col = f.column](const QString& t) { typeInto(col, t); });
-        const int row = i % perColumn, col = (i / perColumn) * 2;
-        grid->addWidget(new QLabel(f.label, this), row, col);
-        grid->addWidget(w, row, col + 1);
-        setTabOrder(previous, w);
-        previous = w;
+    const QList<FieldBox> boxes = layFieldBoxes(
+        this, grid, fields, 3, {},
+        [this](const QString& column, const QString& t) { typeInto(column, t); },
+        [this](const QString& column, const QString& t) {
+            if (!m_filling)
+                typeInto(column, t);
+        });
+    for (const FieldBox& b : boxes) {
+        b.edit->installEventFilter(this);
+        m_edits.insert(b.column, b.edit);
+        if (b.combo)
+            m_combos.insert(b.column, b.combo);
+        setTabOrder(previous, b.widget);
+        previous = b.widget;
     }
 
     DBGrid1 = new QTableWidget(this);
