@@ -82,15 +82,10 @@ void TpartnerAddForm::regionBoxEnter()
 {
     if (!m_regionBox)
         return;
-    QStringList regions;
-    m_g.select11(QStringLiteral("region"), QStringLiteral("region"), &regions);
+    const QStringList regions = sourceValues(m_g, QStringLiteral("region.region"));
     // The list is refreshed; what the box holds stays.
-    const QString keep = m_regionBox->currentText();
     m_filling = true;
-    m_regionBox->clear();
-    m_regionBox->addItems(regions);
-    m_regionBox->setCurrentIndex(-1);
-    m_regionBox->setEditText(keep);
+    setDropDownItems(m_regionBox, regions, m_regionBox->currentText());
     m_filling = false;
 }
 

@@ -186,14 +186,10 @@ void TpartnerSearchForm::regionBoxEnter()
 {
     if (!m_regionBox)
         return;
-    QStringList regions;
-    m_search.g().select11(QStringLiteral("region"), QStringLiteral("region"), &regions);
-    const QString keep = m_regionBox->currentText();
+    const QStringList regions = sourceValues(m_search.g(), QStringLiteral("region.region"));
+    // The list is refreshed; what the box holds stays.
     m_filling = true;
-    m_regionBox->clear();
-    m_regionBox->addItems(regions);
-    m_regionBox->setCurrentIndex(-1);
-    m_regionBox->setEditText(keep);
+    setDropDownItems(m_regionBox, regions, m_regionBox->currentText());
     m_filling = false;
 }
 

@@ -113,16 +113,12 @@ void TWzdm_addform::fillDropDown(const QString& column, const QString& typed)
     for (const recedit::Field& f : goods::quickAddFields()) {
         if (f.column != column || f.source.isEmpty())
             continue;
-        QStringList values;
-        m_g.select11(f.source.section(u'.', 0, 0), f.source.section(u'.', 1), &values);
+        QStringList values = sourceValues(m_g, f.source);
         // The category box offers the names that contain what is typed.
         if (column == QLatin1String("type") && !typed.isEmpty())
             values = values.filter(typed, Qt::CaseInsensitive);
         m_filling = true;
-        c->clear();
-        c->addItems(values);
-        c->setCurrentIndex(-1);
-        c->setEditText(typed);
+        setDropDownItems(c, values, typed);
         m_filling = false;
     }
 }

@@ -177,14 +177,9 @@ void TWzdm_cxform::fillDropDown(const QString& column)
     for (const recedit::Field& f : goods::searchFields()) {
         if (f.column != column || f.source.isEmpty())
             continue;
-        QStringList values;
-        m_search.g().select11(f.source.section(u'.', 0, 0), f.source.section(u'.', 1), &values);
-        const QString keep = c->currentText();
+        const QStringList values = sourceValues(m_search.g(), f.source);
         m_filling = true;
-        c->clear();
-        c->addItems(values);
-        c->setCurrentIndex(-1);
-        c->setEditText(keep);
+        setDropDownItems(c, values, c->currentText());
         m_filling = false;
     }
 }

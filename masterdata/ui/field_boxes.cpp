@@ -1,5 +1,7 @@
 #include "masterdata/ui/field_boxes.h"
 
+#include "core/grobals.h"
+
 #include <QComboBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -37,4 +39,19 @@ QList<FieldBox> layFieldBoxes(QWidget* owner, QGridLayout* grid, const QList<rec
         boxes.append(b);
     }
     return boxes;
+}
+
+QStringList sourceValues(TgrobalsForm& g, const QString& source)
+{
+    QStringList values;
+    g.select11(source.section(u'.', 0, 0), source.section(u'.', 1), &values);
+    return values;
+}
+
+void setDropDownItems(QComboBox* box, const QStringList& values, const QString& text)
+{
+    box->clear();
+    box->addItems(values);
+    box->setCurrentIndex(-1);
+    box->setEditText(text);
 }

@@ -12,6 +12,7 @@
 #include <functional>
 
 class QComboBox;
+class TgrobalsForm;
 class QGridLayout;
 class QLineEdit;
 class QWidget;
@@ -31,3 +32,10 @@ QList<FieldBox> layFieldBoxes(QWidget* owner, QGridLayout* grid, const QList<rec
                               const QStringList& starred,
                               const std::function<void(const QString& column, const QString& text)>& edited,
                               const std::function<void(const QString& column, const QString& text)>& activated);
+
+// The values a field's drop-down offers: the column of its source
+// ("table.column"), every value in table order; none when the lookup failed.
+QStringList sourceValues(TgrobalsForm& g, const QString& source);
+// A drop-down's list replaced by `values`, no item chosen and `text` kept in
+// its box.
+void setDropDownItems(QComboBox* box, const QStringList& values, const QString& text);

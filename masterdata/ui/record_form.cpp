@@ -1,6 +1,7 @@
 #include "masterdata/ui/record_form.h"
 
 #include "core/grobals.h"
+#include "masterdata/ui/field_boxes.h"
 #include "platform/forms.h"
 
 #include <QComboBox>
@@ -172,15 +173,10 @@ void RecordEditorForm::fillDropDown(const QString& column)
     for (const recedit::Field& f : m_editor.config().fields) {
         if (f.column != column || f.source.isEmpty())
             continue;
-        QStringList values;
-        m_editor.g().select11(f.source.section(u'.', 0, 0), f.source.section(u'.', 1), &values);
+        const QStringList values = sourceValues(m_editor.g(), f.source);
         // Entering the box refreshes its list but keeps what it holds.
-        const QString keep = c->currentText();
         m_filling = true;
-        c->clear();
-        c->addItems(values);
-        c->setCurrentIndex(-1);
-        c->setEditText(keep);
+        setDropDownItems(c, values, c->currentText());
         m_filling = false;
     }
 }
