@@ -257,28 +257,14 @@ void SearchEditor::lastBitBtnClick() { show(int(m_rows.size()) - 1); }
 
 void SearchEditor::priorSpeedButtonClick()
 {
-    if (m_rows.isEmpty()) {
-        show(-1);
-        return;
-    }
-    if (m_index <= 0) {
-        plat::messageBox(QStringLiteral("这是第一条记录"));
-        return;
-    }
-    show(m_index - 1);
+    if (const std::optional<int> to = recedit::stepTo(m_index, int(m_rows.size()), -1))
+        show(*to);
 }
 
 void SearchEditor::nextBitBtnClick()
 {
-    if (m_rows.isEmpty()) {
-        show(-1);
-        return;
-    }
-    if (m_index >= m_rows.size() - 1) {
-        plat::messageBox(QStringLiteral("这是最后一条记录"));
-        return;
-    }
-    show(m_index + 1);
+    if (const std::optional<int> to = recedit::stepTo(m_index, int(m_rows.size()), 1))
+        show(*to);
 }
 
 }  // namespace goods

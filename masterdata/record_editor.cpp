@@ -370,4 +370,19 @@ void Editor::nextBitBtnClick()
 
 bool Editor::showKey(const QString& key) { return reload(key); }
 
+std::optional<int> stepTo(int index, int count, int delta)
+{
+    if (count == 0)
+        return -1;
+    if (delta < 0 && index <= 0) {
+        plat::messageBox(QStringLiteral("这是第一条记录"));
+        return std::nullopt;
+    }
+    if (delta > 0 && index >= count - 1) {
+        plat::messageBox(QStringLiteral("这是最后一条记录"));
+        return std::nullopt;
+    }
+    return index + delta;
+}
+
 }  // namespace recedit

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class TgrobalsForm;
 
@@ -66,6 +67,12 @@ struct Config {
 
 // GBK bytes of a text (a Chinese character counts 2).
 int gbkBytes(const QString& text);
+
+// A step through `count` records from the one at `index` (-1: none shown) by
+// `delta` (-1 "上一条", +1 "下一条"): the record to show, -1 when there are
+// none; std::nullopt at either end, after "这是第一条记录" or
+// "这是最后一条记录".
+std::optional<int> stepTo(int index, int count, int delta);
 // A number as the boxes show it.
 QString numberBox(double value);
 
