@@ -10,7 +10,8 @@
 #include "core/schema.h"
 #include "platform/sqldb.h"
 #include "platform/workdir.h"
-#include "purchasing/bill.h"
+#include "bills/bill.h"
+#include "purchasing/stockin_bill.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -226,7 +227,7 @@ bool run(Figures& f, qint64 totalLines, plat::Backend backend)
             const qint64 before = db.statementCount();
             QElapsedTimer one;
             one.start();
-            const bill::Saved s = bill::save(g, bill::stockIn(), b);
+            const bill::Saved s = bill::save(g, purchasing::stockIn(), b);
             if (!s.ok) {
                 fprintf(stderr, "save failed: %s\n", qPrintable(s.error));
                 return false;

@@ -168,7 +168,7 @@ bool runChecks(TgrobalsForm& g, const QList<Check>& list, const recedit::Values&
             pass = !first.trimmed().isEmpty() && TgrobalsForm::isfloat(first);
             break;
         case Check::ByteLimit:
-            pass = recedit::gbkBytes(first) <= c.limit;
+            pass = plat::gbkBytes(first) <= c.limit;
             break;
         case Check::Unique: {
             if (c.onlyWhenFilled && first.isEmpty())

@@ -5,22 +5,7 @@
 #include "core/money.h"
 #include "platform/dialogs.h"
 
-#include <QStringEncoder>
-
 namespace recedit {
-
-int gbkBytes(const QString& text)
-{
-    QStringEncoder e("GB18030");
-    if (!e.isValid()) {
-        int n = 0;
-        for (QChar c : text)
-            n += c.unicode() < 0x80 ? 1 : 2;
-        return n;
-    }
-    const QByteArray bytes = e.encode(text);
-    return int(bytes.size());
-}
 
 QString numberBox(double value) { return money::numberText(value); }
 

@@ -5,6 +5,7 @@
 // adding, storing with checks, deleting with an in-use guard.  This is the
 // logic without a window; the forms in ui/ show it.
 
+#include "platform/text.h"
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -66,7 +67,7 @@ struct Config {
 };
 
 // GBK bytes of a text (a Chinese character counts 2).
-int gbkBytes(const QString& text);
+using plat::gbkBytes;
 
 // A step through `count` records from the one at `index` (-1: none shown) by
 // `delta` (-1 "上一条", +1 "下一条"): the record to show, -1 when there are

@@ -3,27 +3,33 @@
 #include "core/grobals.h"
 #include "platform/sqldb.h"
 
-namespace buy1 {
+namespace purchasing {
 
 namespace {
 
 QString col(const char* name) { return QString::fromLatin1(name); }
 
-const QString kJhDate = QStringLiteral("jh_date");
-const QString kStatus = QStringLiteral("status");
-
 }  // namespace
 
-QString completedStatus() { return QStringLiteral("已完成"); }
-
-QString printFormName() { return QStringLiteral("Tbuy1printForm"); }
-
-const billform::Config& purchaseOrderConfig()
+const bill::Kind& purchaseOrder()
 {
-    using billform::Check;
-    static const billform::Config c = [] {
-        billform::Config c;
-        c.kind = &bill::purchaseOrder();
+    static const bill::Kind k = [] {
+        using bill::Check;
+        bill::Kind k;
+        k.headerTable = col("buy1_name");
+        k.lineTable = col("buy1_all");
+        k.rightsKey = col("buy1");
+        k.word = QStringLiteral("采购订货单号");
+        k.headerColumns = {col("input_date"), col("name1"),   col("input_name"), col("gfdm"),  col("explain"),
+                           col("department"), col("all_money"), col("jh_date"),  col("status")};
+        k.headerTotalColumn = col("all_money");
+        k.lineColumns = {col("wz_code"), col("wz_num"),   col("wz_price"),  col("tax_rate"),
+                         col("remark"),  col("wz_money"), col("tax_money"), col("all_money")};
+        k.lineStore = false;
+        k.stock = bill::StockRule::none();
+        k.money = bill::taxAdded();
+
+        bill::FormSpec& c = k.form;
         c.formClass = QStringLiteral("Tbuy1Form");
         c.caption = QStringLiteral("采购订购单");
         c.templateTable = QStringLiteral("buy1");
@@ -42,15 +48,14 @@ const billform::Config& purchaseOrderConfig()
             {Check::NumberStored, QStringLiteral("此采购订货单号已经存在，不能存盘")},
             {Check::Required, QStringLiteral("采购部门空，不能存盘"), true, col("department")},
             {Check::Required, QStringLiteral("采购人空，不能存盘"), true, col("name1")},
-            {Check::Required, QStringLiteral("订单状况空，不能存盘"), true, kStatus},
+            {Check::Required, QStringLiteral("订单状况空，不能存盘"), true, col("status")},
             {Check::Required, QStringLiteral("供货单位空，不能存盘"), true, col("gfdm")},
             {Check::Required, QStringLiteral("采购订货单号空，不能存盘"), true, col("code")},
         };
-        c.checks += billform::tailChecks(QStringLiteral("采购订货单号长度必须大于4位"),
+        c.checks += bill::tailChecks(QStringLiteral("采购订货单号长度必须大于4位"),
                                        QStringLiteral("采购订货单号最后4位必须为数字"), false);
         // A stored order that is not completed is saved again under its own number.
         c.storedRewritable = true;
-        c.money = billform::Config::Money::TaxAdded;
         c.columns = {
             {col("wz_code"), QStringLiteral("商品代码"), 18},
             {col("wz_name"), QStringLiteral("商品名称"), 16},
@@ -78,13 +83,65 @@ const billform::Config& purchaseOrderConfig()
         c.priceForm = QStringLiteral("Tgfdm_priceForm");
         c.priceRightsKey = QStringLiteral("gfdm_price");
         c.helpForm = QStringLiteral("TremarksForm");
-        c.prints = {{QStringLiteral("打印"), printFormName()}};
-        return c;
-    }();
-    return c;
-}
+        c.prints = {{QStringLiteral("打印"), buy1::printFormName()}};
 
-Buy1Bill::Buy1Bill(TgrobalsForm& g) : BillForm(g, purchaseOrderConfig())
+        // Orders store no warehouse: no warehouse column.
+        bill::QuerySpec& q = k.query;
+        q.formName = QStringLiteral("Tbuy1_cxForm");
+        q.caption = QStringLiteral("采购单据查询");
+        q.listTemplate = col("buy1_cx");
+        q.lineTemplate = col("IN1");
+        q.lineColumns = bill::taxedQueryLine();
+        q.money = bill::ListMoney::LineTotal;
+        q.totalDecimals = 2;
+        q.byStatus = true;
+        q.linesShown = bill::LinesShown::OnEnteringList;
+        q.listGrid = bill::queryColumns({{"日期", "date1"}, {"单号", "code"}, {"供应商", "gfmc"}, {"金额", "money1"},
+                                         {"订单状况", "status"}, {"部门", "department"}, {"经手人", "name1"}});
+        q.lineGrid = bill::taxedQueryGrid() + bill::queryColumns({{"单号", "code"}});
+        q.printName = QStringLiteral("采购订货单查询列表");
+        q.printTitle = QStringLiteral("采购订货单据查询列表");
+        q.printLabels = {{QStringLiteral("采购状况:"), col("status"), 0, 0.5, 0.5},
+                         {QStringLiteral("进货单位："), col("gfmc"), 1, 0, 0.5},
+                         {QStringLiteral("业务员："), col("name1"), 1, 0.5, 0.5}};
+        q.printColumns = {{QStringLiteral("单据号"), col("code"), 36}, {QStringLiteral("进货单位"), col("gfmc"), 54},
+                          {QStringLiteral("金额"), col("money1"), 26, true}, {QStringLiteral("日期"), col("date1"), 24},
+                          {QStringLiteral("采购状况"), col("status"), 28}, {QStringLiteral("经手人"), col("name1"), 22}};
+        q.totalCaption = QStringLiteral("订购金额合计 :");
+        q.capitalsCaption = QStringLiteral("订购金额合计(大写) :");
+        q.softLabel = true;
+
+        k.print.headerColumns = {col("code"), col("date1"), col("name1"), col("input_name"), col("explain"), col("all_money")};
+        k.print.lineColumns = {col("wz_name"),  col("wz_type"),   col("wz_unit"), col("wz_num"),
+                               col("wz_price"), col("tax_rate"), col("all_money"), col("remark")};
+        k.print.amountColumn = col("all_money");
+        k.csv = bill::taxedCsv();
+        k.csv.ask = false;
+        k.csv.repeats = true;
+        k.csv.done = QStringLiteral("数据导入完毕");
+        return k;
+    }();
+    return k;
+}
+}  // namespace purchasing
+
+namespace buy1 {
+
+namespace {
+
+QString col(const char* name) { return QString::fromLatin1(name); }
+
+const QString kJhDate = QStringLiteral("jh_date");
+const QString kStatus = QStringLiteral("status");
+
+}  // namespace
+
+QString completedStatus() { return QStringLiteral("已完成"); }
+
+QString printFormName() { return QStringLiteral("Tbuy1printForm"); }
+
+
+Buy1Bill::Buy1Bill(TgrobalsForm& g) : BillForm(g, purchasing::purchaseOrder())
 {
     // The delivery date starts at today; clearing the boxes keeps it.
     setJhDate(QDate::currentDate());
@@ -95,11 +152,11 @@ QDate Buy1Bill::jhDate() const { return header().extra.value(kJhDate).toDate(); 
 
 void Buy1Bill::setJhDate(const QDate& date) { header().extra.insert(kJhDate, date); }
 
-QString Buy1Bill::status() const { return header().extra.value(kStatus).toString(); }
+QString Buy1Bill::status() const { return header().extra.value(col("status")).toString(); }
 
 void Buy1Bill::setStatus(const QString& status)
 {
-    header().extra.insert(kStatus, status.isNull() ? QStringLiteral("") : status);
+    header().extra.insert(col("status"), status.isNull() ? QStringLiteral("") : status);
 }
 
 void Buy1Bill::editfirst()
@@ -110,14 +167,14 @@ void Buy1Bill::editfirst()
 
 void Buy1Bill::loadHeader(const QVariantMap& row)
 {
-    setStatus(row.value(kStatus).toString());
+    setStatus(row.value(col("status")).toString());
     const QDate delivery = plat::toDate(row.value(kJhDate));
     // An order stored without delivery date shows the date the box had.
     if (delivery.isValid())
         setJhDate(delivery);
 }
 
-bool Buy1Bill::storedLocked(const QVariantMap& row) { return row.value(kStatus).toString() == completedStatus(); }
+bool Buy1Bill::storedLocked(const QVariantMap& row) { return row.value(col("status")).toString() == completedStatus(); }
 
 bool Buy1Bill::statusBoxEnter(QStringList* items)
 {

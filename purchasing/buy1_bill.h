@@ -3,7 +3,7 @@
 // supplier, for delivery on a date, before the goods arrive.  It moves no
 // stock and books no money: a save writes buy1_name and buy1_all only.
 //
-// The order is the bill form of billform.h on purchaseOrderConfig(), with
+// The order is the bill form of billform.h on purchasing::purchaseOrder(), with
 // its own header columns (the delivery date jh_date and the order status
 // status, in Header::extra) and its own rule for stored orders: an order
 // whose status is "已完成" shows read-only; any other stored order stays
@@ -11,9 +11,18 @@
 // number (header and lines replaced in one transaction).  The stock-in
 // bill's order import reads the orders stored here.
 
-#include "purchasing/billform.h"
+#include "bills/billform.h"
+#include "purchasing/buy1_bill.h"
 
 #include <QDate>
+
+namespace purchasing {
+
+// The purchase order 采购订货单: no warehouse, no stock; a stored order that
+// is not completed is saved again under its own number.
+const bill::Kind& purchaseOrder();
+
+}  // namespace purchasing
 
 namespace buy1 {
 
@@ -21,11 +30,6 @@ namespace buy1 {
 QString completedStatus();  // "已完成"
 // The print form of "打印".
 QString printFormName();    // "Tbuy1printForm"
-
-// The purchase order's configuration: no warehouse, no order import, no
-// payment, one print layout, BOM lines without tax, a typed goods code looked
-// up without a blank line after it, a scanned goods without quantity.
-const billform::Config& purchaseOrderConfig();
 
 class Buy1Bill : public billform::BillForm {
 public:

@@ -1,5 +1,6 @@
 #include "purchasing/buy1_print.h"
 
+#include "purchasing/buy1_bill.h"
 #include "core/grobals.h"
 #include "core/money.h"
 
@@ -35,16 +36,9 @@ QVariantMap labels(const Order& o, const stockin_print::Company& c)
 
 Load loadStored(TgrobalsForm& g, const QString& number, Order* order, QList<QSqlRecord>* lines)
 {
-    static const stockin_print::StoredTables tables = {
-        QStringLiteral("buy1_name"),
-        {QStringLiteral("code"), QStringLiteral("date1"), QStringLiteral("name1"), QStringLiteral("input_name"),
-         QStringLiteral("explain"), QStringLiteral("all_money")},
-        QStringLiteral("buy1_all"),
-        lineColumns(),
-        QStringLiteral("all_money")};
     QSqlRecord r;
     Order o;
-    const Load l = stockin_print::loadStoredBill(g, tables, number, &r, lines, &o.total);
+    const Load l = bill_print::loadStoredBill(g, purchasing::purchaseOrder(), number, &r, lines, &o.total);
     if (l != Load::Found)
         return l;
     o.number = r.value(QStringLiteral("code")).toString();

@@ -11,9 +11,17 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "bills/bill_print.h"
+
 class TgrobalsForm;
 
 namespace stockin_print {
+
+using bill_print::Company;
+using bill_print::Load;
+using bill_print::loadCompany;
+using bill_print::loadWorkingLines;
+using bill_print::Printout;
 
 // The print menu's entries: "打印(A4)", "打印(22X14)", "打印(22X9)".
 enum class Format { A4, Bill22x14, Bill22x9 };
@@ -31,55 +39,14 @@ struct BillHeader {
     double total = 0;    // 合计金额
 };
 
-// The own company as the printouts name it.
-struct Company {
-    QString userunit;  // the installation's company name (userunit)
-    QString unitname;  // 公司名称 of the own-company record (mycompany)
-    QString address;
-    QString email;
-    QString tel;
-    QString fax;
-};
-
 // The columns of a printed line, in this order.
 const QStringList& lineColumns();
-
-struct Printout {
-    QVariantMap labels;       // by name: see labels()
-    QList<QSqlRecord> lines;  // lineColumns() of every line to print
-};
 
 // The labels of a layout: titlename, unitname, all_money1 ("￥" + total +
 // "元"), all_money2 (the total in capitals), department, date1, soft_label,
 // and the header fields code, store, input_name, name1, explain and the own
 // company's address, email, tel, fax.
 QVariantMap labels(const BillHeader& header, const Company& company, Format format);
-
-// The own company; false when a lookup failed.
-bool loadCompany(TgrobalsForm& g, Company* company);
-
-enum class Load { Found, NotFound, Failed };
-
-// Where a kind of purchasing bill is stored, and what its printout reads of
-// it: the header table with the header columns to read (all_money among
-// them), and the line table with the columns of a printed line in their
-// order.  Of the lines, wz_name, wz_type and wz_unit are named from the goods
-// master by wz_code, the others are read as stored; amountColumn is the line
-// column whose sum stands in for a header stored without total.
-struct StoredTables {
-    QString headerTable;
-    QStringList headerColumns;
-    QString lineTable;
-    QStringList lineColumns;
-    QString amountColumn;
-};
-
-// A stored bill of such a kind as stored: its header row (with the
-// supplier's name, looked up by the header's gfdm, as gfmc), its stored lines
-// in the order they were stored, and its total: the stored one, or the sum of
-// its lines' amounts for a header without one.
-Load loadStoredBill(TgrobalsForm& g, const StoredTables& tables, const QString& number, QSqlRecord* header,
-                    QList<QSqlRecord>* lines, double* total);
 
 // A stored bill as stored: its header (the supplier's name looked up by its
 // code, the stored total) and its stored lines in their order, with goods
@@ -89,11 +56,6 @@ Load loadStored(TgrobalsForm& g, const QString& number, BillHeader* header, QLis
 // Every line of a working table of the bill form, in the table's row order,
 // lines without goods or quantity included.  False when the statement failed.
 bool loadWorking(TgrobalsForm& g, const QString& workTable, QList<QSqlRecord>* lines);
-// The same for the columns given, ordered first by the column orderFirst
-// where one is given.
-bool loadWorkingLines(TgrobalsForm& g, const QString& workTable, const QStringList& columns, const QString& orderFirst,
-                      QList<QSqlRecord>* lines);
-
 // The printout of a stored bill / of the bill on screen with the header the
 // form shows.
 Load storedPrintout(TgrobalsForm& g, const QString& number, Format format, Printout* out);

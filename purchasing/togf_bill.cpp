@@ -1,28 +1,37 @@
 #include "purchasing/togf_bill.h"
 
 #include "core/grobals.h"
+#include "purchasing/stockin_bill.h"
 
 #include <QSqlRecord>
 #include <optional>
 
-namespace togf {
+namespace purchasing {
 
 namespace {
 
 QString col(const char* name) { return QString::fromLatin1(name); }
 
-const QString kInCode = QStringLiteral("in_code");
-const QString kStockInHeader = QStringLiteral("in_name");
-const QString kStockInLines = QStringLiteral("in_all");
-
 }  // namespace
 
-const billform::Config& purchaseReturnConfig()
+const bill::Kind& purchaseReturn()
 {
-    using billform::Check;
-    static const billform::Config c = [] {
-        billform::Config c;
-        c.kind = &bill::purchaseReturn();
+    static const bill::Kind k = [] {
+        using bill::Check;
+        bill::Kind k;
+        k.headerTable = col("togf_name");
+        k.lineTable = col("togf_all");
+        k.rightsKey = col("togf");
+        k.word = QStringLiteral("退货退款单号");
+        k.headerColumns = {col("input_date"), col("name1"),      col("input_name"), col("store"),  col("gfdm"),
+                           col("explain"),    col("department"), col("all_money"),  col("in_code")};
+        k.headerTotalColumn = col("all_money");
+        k.lineColumns = {col("wz_code"), col("wz_num"), col("wz_price"), col("tax_rate"), col("remark"), col("wz_money")};
+        k.stock = bill::StockRule::store(-1);
+        k.numberPrefix = QStringLiteral("gfdm");
+        k.money = bill::taxIncluded();
+
+        bill::FormSpec& c = k.form;
         c.formClass = QStringLiteral("TtogfForm");
         c.caption = QStringLiteral("进货退货退款单");
         c.templateTable = QStringLiteral("togf1");
@@ -44,11 +53,9 @@ const billform::Config& purchaseReturnConfig()
             {Check::Required, QStringLiteral("退货退款单号不能为空"), true, col("code")},
             {Check::Required, QStringLiteral("储存仓库不能为空"), true, col("store")},
         };
-        c.checks += billform::tailChecks(QStringLiteral("退货退款单号长度必须大于4位"),
+        c.checks += bill::tailChecks(QStringLiteral("退货退款单号长度必须大于4位"),
                                        QStringLiteral("退货退款单号最后4位必须为数字"), false);
         c.nothingToSave = QStringLiteral("没有数据,不能存盘");
-        c.numberPrefix = QStringLiteral("gfdm");
-        c.money = billform::Config::Money::TaxIncluded;
         c.columns = {
             {col("wz_code"), QStringLiteral("商品代码"), 18},
             {col("wz_name"), QStringLiteral("商品名称"), 16},
@@ -78,12 +85,54 @@ const billform::Config& purchaseReturnConfig()
             {QStringLiteral("打印(22X14)"), QStringLiteral("Ttogfprint1Form")},
         };
         c.printUnsaved = true;
-        return c;
-    }();
-    return c;
-}
 
-TogfBill::TogfBill(TgrobalsForm& g) : BillForm(g, purchaseReturnConfig()) {}
+        bill::QuerySpec& q = k.query;
+        q.formName = QStringLiteral("Ttogf_cxForm");
+        q.caption = QStringLiteral("进货退款单据查询");
+        q.listTemplate = col("togf_cx");
+        q.lineTemplate = col("TOGF1");
+        // A return's line amount includes its tax; the line table has no tax money.
+        q.lineColumns = {col("code"), col("wz_code"), col("wz_num"), col("wz_price"), col("wz_money"), col("tax_rate"), col("remark")};
+        q.money = bill::ListMoney::None;
+        q.byStore = true;
+        q.linesShown = bill::LinesShown::OnLeavingList;
+        q.listGrid = bill::queryColumns({{"单号", "code"}, {"日期", "date1"}, {"仓库", "store"}, {"供货单位", "gfmc"},
+                                         {"经手人", "name1"}, {"部门", "department"}});
+        q.lineGrid = bill::queryColumns({{"商品代码", "wz_code"}, {"商品名称", "wz_name"}, {"规格/型号", "wz_type"},
+                                         {"计量单位", "wz_unit"}, {"价格", "wz_price"}, {"数量", "wz_num"}, {"税率", "tax_rate"},
+                                         {"金额", "wz_money"}, {"备注", "remark"}, {"单号", "code"}});
+        q.printName = QStringLiteral("进货退货退款单查询列表");
+        q.printTitle = QStringLiteral("进货退货退款单据查询列表");
+        q.printLabels = purchasing::storeQueryLabels();
+        q.printColumns = {{QStringLiteral("日期"), col("date1"), 24}, {QStringLiteral("单据号"), col("code"), 36},
+                          {QStringLiteral("仓库"), col("store"), 32}, {QStringLiteral("进货单位"), col("gfmc"), 68},
+                          {QStringLiteral("经手人"), col("name1"), 30}};
+
+        k.print.headerColumns = {col("code"), col("date1"), col("store"), col("gfdm"), col("name1"), col("input_name"),
+                                 col("explain"), col("all_money")};
+        k.print.lineColumns = {col("wz_code"), col("wz_name"),  col("wz_type"),  col("wz_unit"),
+                               col("wz_num"),  col("wz_price"), col("tax_rate"), col("wz_money")};
+        k.print.amountColumn = col("wz_money");
+        return k;
+    }();
+    return k;
+}
+}  // namespace purchasing
+
+namespace togf {
+
+namespace {
+
+QString col(const char* name) { return QString::fromLatin1(name); }
+
+const QString kInCode = QStringLiteral("in_code");
+const QString kStockInHeader = QStringLiteral("in_name");
+const QString kStockInLines = QStringLiteral("in_all");
+
+}  // namespace
+
+
+TogfBill::TogfBill(TgrobalsForm& g) : BillForm(g, purchasing::purchaseReturn()) {}
 
 void TogfBill::setInCode(const QString& number)
 {

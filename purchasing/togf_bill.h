@@ -6,16 +6,22 @@
 // usually starts from one stock-in bill of the supplier, whose lines it takes
 // and whose number the header keeps in in_code.
 //
-// The bill form of billform.h on purchaseReturnConfig(), with the import of
+// The bill form of billform.h on purchasing::purchaseReturn(), with the import of
 // a stock-in bill, the supplier-code box and the stock test of the save.
 // The window is ui/ctogf.h.
 
-#include "purchasing/billform.h"
+#include "bills/billform.h"
+#include "purchasing/togf_bill.h"
+
+namespace purchasing {
+
+// The purchase return 进货退货退款单: out of the header's warehouse; its
+// lines' one amount includes the tax.
+const bill::Kind& purchaseReturn();
+
+}  // namespace purchasing
 
 namespace togf {
-
-// The purchase return's configuration of the bill form ("TtogfForm").
-const billform::Config& purchaseReturnConfig();
 
 class TogfBill : public billform::BillForm {
 public:

@@ -1,5 +1,6 @@
 #include "purchasing/togf_print.h"
 
+#include "purchasing/togf_bill.h"
 #include "core/grobals.h"
 #include "core/money.h"
 
@@ -91,17 +92,10 @@ QVariantMap labels(const ReturnHeader& h, const stockin_print::Company& c, const
 
 Load storedPrintout(TgrobalsForm& g, const QString& number, Printout* out)
 {
-    static const stockin_print::StoredTables tables = {
-        QStringLiteral("togf_name"),
-        {QStringLiteral("code"), QStringLiteral("date1"), QStringLiteral("store"), QStringLiteral("gfdm"), QStringLiteral("name1"),
-         QStringLiteral("input_name"), QStringLiteral("explain"), QStringLiteral("all_money")},
-        QStringLiteral("togf_all"),
-        lineColumns(),
-        QStringLiteral("wz_money")};
     QSqlRecord r;
     ReturnHeader h;
     Printout p;
-    const Load l = stockin_print::loadStoredBill(g, tables, number, &r, &p.lines, &h.total);
+    const Load l = bill_print::loadStoredBill(g, purchasing::purchaseReturn(), number, &r, &p.lines, &h.total);
     if (l != Load::Found)
         return l;
     h.number = text(r, "code");

@@ -6,10 +6,11 @@
 // warehouse, so the form offers no warehouse filter.  Opened by the main
 // menu and by "查找单据" of the purchase order.
 
-#include "purchasing/ui/bill_cx.h"
+#include "bills/ui/bill_cx.h"
+#include "purchasing/buy1_bill.h"
 
 class Tbuy1_cxForm : public Tbill_cxForm {
     Q_OBJECT
 public:
-    explicit Tbuy1_cxForm(TgrobalsForm& g, QWidget* parent = nullptr) : Tbill_cxForm(g, bill_query::purchaseOrder(), parent) {}
+    explicit Tbuy1_cxForm(TgrobalsForm& g, QWidget* parent = nullptr) : Tbill_cxForm(g, purchasing::purchaseOrder(), parent) {}
 };

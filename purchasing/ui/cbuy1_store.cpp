@@ -1,7 +1,8 @@
 #include "purchasing/ui/cbuy1_store.h"
+#include "purchasing/buy1_bill.h"
 
 #include "platform/forms.h"
-#include "purchasing/stockin_csv.h"
+#include "bills/bill_csv.h"
 #include "purchasing/ui/cbuy1print.h"
 
 #include <QComboBox>
@@ -99,8 +100,7 @@ void registerPurchaseOrderForms(TgrobalsForm& g)
 {
     // The order's CSV file: the stock-in bill's file, read at once, every
     // line of a goods kept.
-    stockin_csv::useForBills(buy1::purchaseOrderConfig().formClass, stockin_csv::ImportOptions::atOnce(true));
-    registerBillForm(buy1::purchaseOrderConfig(), [&g] { return std::make_unique<Tbuy1Form>(g); });
+    registerBillForm(purchasing::purchaseOrder(), [&g] { return std::make_unique<Tbuy1Form>(g); });
     plat::forms().add(buy1::printFormName(), [&g](const QVariantMap& args) {
         return buy1_print::printBuy1(g, args.value(QStringLiteral("code")).toString()) ? 1 : 0;
     });

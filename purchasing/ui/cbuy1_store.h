@@ -5,7 +5,7 @@
 // and the supplier-code box.
 
 #include "purchasing/buy1_bill.h"
-#include "purchasing/ui/billform.h"
+#include "bills/ui/billform.h"
 
 class QComboBox;
 class QDateEdit;

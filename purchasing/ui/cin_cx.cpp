@@ -1,11 +1,15 @@
 #include "purchasing/ui/cin_cx.h"
+#include "purchasing/stockin_bill.h"
 
 #include "platform/forms.h"
+#include "purchasing/buy1_bill.h"
+#include "purchasing/togf_bill.h"
 #include "purchasing/ui/cinprint.h"
 
 void registerStockInPrintForms(TgrobalsForm& g)
 {
-    registerBillQueryForms(g);
+    for (const bill::Kind* kind : {&purchasing::stockIn(), &purchasing::purchaseOrder(), &purchasing::purchaseReturn()})
+        registerBillQuery(g, *kind);
     using stockin_print::Format;
     for (Format f : {Format::A4, Format::Bill22x14, Format::Bill22x9}) {
         plat::forms().add(stockin_print::printFormName(f), [&g, f](const QVariantMap& args) {

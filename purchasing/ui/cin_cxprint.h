@@ -4,20 +4,23 @@
 // The query's dates and filter texts in the title, one line per bill, the
 // total in figures and in capitals.
 
-#include "purchasing/stockin_query.h"
-#include "purchasing/ui/bill_cxprint.h"
+#include "bills/ui/bill_cxprint.h"
+#include "purchasing/stockin_bill.h"
 
 namespace stockin_query {
 
+using bill_query::ListPrintout;
+using bill_query::ListTexts;
+
 inline plat::print::Document listDocument(const ListPrintout& printout)
 {
-    return bill_query::listDocument(bill_query::stockIn(), printout);
+    return bill_query::listDocument(purchasing::stockIn(), printout);
 }
 
 inline bool print1(TgrobalsForm& g, const QString& listTable, const ListTexts& texts,
                    plat::print::PrintOutput& output = plat::print::printOutput())
 {
-    return bill_query::print1(g, bill_query::stockIn(), listTable, texts, output);
+    return bill_query::print1(g, purchasing::stockIn(), listTable, texts, output);
 }
 
 }  // namespace stockin_query

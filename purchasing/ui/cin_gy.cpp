@@ -1,8 +1,8 @@
 #include "purchasing/ui/cin_gy.h"
 
 #include "core/grobals.h"
-#include "purchasing/in_gy_bill.h"
-#include "purchasing/stockin_csv.h"
+#include "purchasing/stockin_bill.h"
+#include "bills/bill_csv.h"
 #include "purchasing/ui/cinprint.h"
 
 std::unique_ptr<TbillForm> newTin_gyForm(TgrobalsForm& g, QWidget* parent)
@@ -32,10 +32,9 @@ bool printStored(TgrobalsForm& g, const QString& printForm, const QString& numbe
 void registerIndustrialStockInForms(TgrobalsForm& g)
 {
     // The bill's CSV file, read at once; a goods' first line only.
-    stockin_csv::useForBills(in_gy::industrialStockInConfig().formClass, stockin_csv::ImportOptions::atOnce(false));
-    billform::hooks(in_gy::industrialStockInConfig().formClass).printBill = [](billform::BillForm& b, const QString& printForm,
+    billform::hooks(purchasing::industrialStockIn().form.formClass).printBill = [](billform::BillForm& b, const QString& printForm,
                                                                               const QString& number) {
         return in_gy::printStored(b.g(), printForm, number);
     };
-    registerBillForm(in_gy::industrialStockInConfig(), [&g] { return newTin_gyForm(g); });
+    registerBillForm(purchasing::industrialStockIn(), [&g] { return newTin_gyForm(g); });
 }

@@ -4,7 +4,7 @@
 // box, no goods buttons, the order box, "打印" and "打印(22X14)" as buttons.
 
 #include "platform/print/output.h"
-#include "purchasing/ui/billform.h"
+#include "bills/ui/billform.h"
 
 #include <memory>
 

@@ -1,11 +1,11 @@
 #include "purchasing/ui/cin_store.h"
 
-#include "purchasing/stockin_csv.h"
+#include "purchasing/stockin_bill.h"
 
 #include <memory>
 
 TinForm::TinForm(TgrobalsForm& g, QWidget* parent)
-    : TbillForm(g, std::make_unique<billform::BillForm>(g, billform::stockInConfig()), parent)
+    : TbillForm(g, std::make_unique<billform::BillForm>(g, purchasing::stockIn()), parent)
 {
 }
 
@@ -32,6 +32,5 @@ bool TinForm::ok1()
 void registerStockInForms(TgrobalsForm& g)
 {
     // The bill's CSV file.  The printouts are the print forms of the registry.
-    stockin_csv::useForBills(billform::stockInConfig().formClass);
-    registerBillForm(billform::stockInConfig(), [&g] { return std::make_unique<TinForm>(g); });
+    registerBillForm(purchasing::stockIn(), [&g] { return std::make_unique<TinForm>(g); });
 }

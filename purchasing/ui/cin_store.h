@@ -3,7 +3,7 @@
 // warehouse; its save raises that warehouse's stock.  The bill form of
 // billform.h on the stock-in configuration.
 
-#include "purchasing/ui/billform.h"
+#include "bills/ui/billform.h"
 
 class TgrobalsForm;
 

@@ -14,11 +14,19 @@
 // never changed.
 
 #include "platform/print/print.h"
+#include "bills/ui/bill_printout.h"
 #include "purchasing/stockin_print.h"
 
 class TgrobalsForm;
 
 namespace stockin_print {
+
+using bill_print::companyRows;
+using bill_print::filled;
+using bill_print::labelled;
+using bill_print::pages;
+using bill_print::preview;
+using bill_print::tellNotLoaded;
 
 // The paper of a format.
 plat::print::PageSetup paperOf(Format format);
@@ -40,27 +48,6 @@ bool printStockIn(TgrobalsForm& g, const QString& number, Format format,
 // for a working table without lines.
 bool printStockIn(TgrobalsForm& g, const QString& workTable, const BillHeader& header, Format format,
                   plat::print::PrintOutput& output = plat::print::printOutput());
-
-// A caption and its value side by side in a row of a band: the caption as
-// wide as its text, the value in the rest, shrunk to fit it.  The printouts
-// of the purchasing bills lay their header fields out with it.
-void labelled(plat::print::Band& band, double x, double y, double width, double height, const QString& caption,
-              const plat::print::Content& value, const plat::print::TextStyle& style = plat::print::TextStyle(9));
-// The own company's two rows across a band of width w from y: address and
-// e-mail, then telephone and fax (the labels address, email, tel, fax).
-void companyRows(plat::print::Band& band, double w, double y);
-
-// What the printouts of the purchasing bills share.  A layout with a
-// printout's labels (Report::setParam), amounts in capitals by
-// TgrobalsForm::SmallTOBig; its pages over the printout's lines.
-plat::print::Report filled(plat::print::Report layout, const Printout& printout);
-plat::print::Document pages(const plat::print::Report& layout, const Printout& printout);
-// Why a stored bill was not printed: "没有你要查找的进货单" for a number that
-// is not stored, the database error for a failed lookup.
-void tellNotLoaded(Load load);
-// The preview of a printout on a layout, shown until the operator closes it;
-// "没有数据，不能打印" for a printout without lines.  True when it was shown.
-bool preview(const Printout& printout, const plat::print::Report& layout, plat::print::PrintOutput& output);
 
 // The registry name of each layout's print form.
 QString printFormName(Format format);  // "TinprintForm", "Tinprint1Form", "Tinprint3Form"

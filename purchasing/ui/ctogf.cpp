@@ -1,4 +1,5 @@
 #include "purchasing/ui/ctogf.h"
+#include "purchasing/togf_bill.h"
 
 #include "core/grobals.h"
 #include "platform/forms.h"
@@ -102,7 +103,7 @@ void registerPurchaseReturnForms(TgrobalsForm& g)
     using togf_print::Format;
     // The print menu: a stored return as stored, a return whose save was
     // refused as the screen shows it.
-    billform::hooks(togf::purchaseReturnConfig().formClass).printBill = [](billform::BillForm& b, const QString& printForm,
+    billform::hooks(purchasing::purchaseReturn().form.formClass).printBill = [](billform::BillForm& b, const QString& printForm,
                                                                           const QString& number) {
         Format format;
         if (!togf_print::formatOf(printForm, &format))
@@ -123,7 +124,7 @@ void registerPurchaseReturnForms(TgrobalsForm& g)
         r.total = h.total.toDouble();
         return togf_print::printReturn(b.g(), b.workTable(), r, format);
     };
-    registerBillForm(togf::purchaseReturnConfig(), [&g] { return std::make_unique<TtogfForm>(g); });
+    registerBillForm(purchasing::purchaseReturn(), [&g] { return std::make_unique<TtogfForm>(g); });
     for (Format f : {Format::A4, Format::Bill22x14})
         plat::forms().add(togf_print::printFormName(f), [&g, f](const QVariantMap& args) {
             return togf_print::printReturn(g, args.value(QStringLiteral("code")).toString(), f) ? 1 : 0;

@@ -5,7 +5,7 @@
 // takes, and "供货商代码" (gfdmEdit), a supplier chosen by its code.
 
 #include "purchasing/togf_bill.h"
-#include "purchasing/ui/billform.h"
+#include "bills/ui/billform.h"
 
 class QComboBox;
 class QLineEdit;

@@ -6,10 +6,11 @@
 // ("进货退货退款单查询列表").  Opened by the main menu and by "查找单据" of
 // the purchase return bill.
 
-#include "purchasing/ui/bill_cx.h"
+#include "bills/ui/bill_cx.h"
+#include "purchasing/togf_bill.h"
 
 class Ttogf_cxForm : public Tbill_cxForm {
     Q_OBJECT
 public:
-    explicit Ttogf_cxForm(TgrobalsForm& g, QWidget* parent = nullptr) : Tbill_cxForm(g, bill_query::purchaseReturn(), parent) {}
+    explicit Ttogf_cxForm(TgrobalsForm& g, QWidget* parent = nullptr) : Tbill_cxForm(g, purchasing::purchaseReturn(), parent) {}
 };

@@ -3,13 +3,14 @@
 // printing, the status list, the line tools that differ from the stock-in
 // bill, the CSV import, closing, and the stock-in bill importing an order.
 #include "core/grobals.h"
+#include "purchasing/stockin_bill.h"
 #include "core/messages.h"
 #include "masterdata/picker.h"
 #include "platform/forms.h"
-#include "purchasing/billform_lineeditor.h"
+#include "bills/line_editor.h"
 #include "purchasing/buy1_bill.h"
 #include "purchasing/ui/cbuy1_store.h"
-#include "purchasing_fixture.h"
+#include "bill_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -632,7 +633,7 @@ private Q_SLOTS:
             QVERIFY(f.okBitBtnClick());
             QVERIFY(saveOrder(f, QStringLiteral("已发货"), {{QStringLiteral("G2"), 1}}));
         }
-        BillForm in(t.g(), billform::stockInConfig());
+        BillForm in(t.g(), purchasing::stockIn());
         t.g().setOperator(kSuper);
         QVERIFY(in.FormActivate());
         in.appendBitBtnClick();

@@ -6,8 +6,8 @@
 #include "platform/forms.h"
 #include "platform/ui/qtdialogs.h"
 #include "purchasing/ui/cbuy1_store.h"
-#include "purchasing/ui/cin_in.h"
-#include "purchasing_fixture.h"
+#include "bills/ui/line_editor_form.h"
+#include "bill_fixture.h"
 
 #include <QComboBox>
 #include <QDateEdit>

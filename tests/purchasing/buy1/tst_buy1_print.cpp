@@ -2,11 +2,11 @@
 // the print form of the registry, and "打印" of the order form.
 #include "pdf_text.h"
 #include "platform/forms.h"
-#include "purchasing/bill.h"
+#include "bills/bill.h"
 #include "purchasing/buy1_bill.h"
 #include "purchasing/ui/cbuy1_store.h"
 #include "purchasing/ui/cbuy1print.h"
-#include "purchasing_fixture.h"
+#include "bill_fixture.h"
 
 #include <QDir>
 #include <QtTest>
@@ -30,7 +30,7 @@ bool fixture(TestDb& t)
 // An order of 1257.95: 100 × 10 without tax and 469 × 0.5 with 10 %.
 bool saveOrder(TestDb& t, const QString& number, const QList<QVariantMap>& lines)
 {
-    return storeBill(t.g(), bill::purchaseOrder(),
+    return storeBill(t.g(), purchasing::purchaseOrder(),
                      enteredBill(number, kPrintDay, QString(), lines,
                                  {{QStringLiteral("explain"), QStringLiteral("月初订货")},
                                   {QStringLiteral("jh_date"), QDate(2026, 3, 20)},

@@ -2,13 +2,14 @@
 // each order's amount from its lines, an order's lines, the list's total, the
 // form's handlers, the printed list and failed statements.
 #include "pdf_text.h"
+#include "purchasing/buy1_bill.h"
 #include "platform/forms.h"
 #include "platform/ui/qtdialogs.h"
-#include "purchasing/bill_query.h"
-#include "purchasing/ui/bill_cxprint.h"
+#include "bills/bill_query.h"
+#include "bills/ui/bill_cxprint.h"
 #include "purchasing/ui/cbuy1_cx.h"
 #include "purchasing/ui/cin_cx.h"
-#include "purchasing_fixture.h"
+#include "bill_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -131,7 +132,7 @@ private Q_SLOTS:
         c.byStore = true;
         c.store = QStringLiteral("总仓");
         int count = -1;
-        QCOMPARE(listed(t.g(), bill_query::purchaseOrder(), c, &count), expected);
+        QCOMPARE(listed(t.g(), purchasing::purchaseOrder(), c, &count), expected);
         QCOMPARE(count, int(expected.size()));
     }
 
@@ -140,8 +141,8 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
-        const bill_query::Kind& kind = bill_query::purchaseOrder();
-        WorkTable list(t.g(), kind.listTemplate);
+        const bill::Kind& kind = purchasing::purchaseOrder();
+        WorkTable list(t.g(), kind.query.listTemplate);
         bill_query::Criteria c;
         c.from = QDate(2026, 2, 28);
         c.to = QDate(2026, 3, 2);
@@ -331,7 +332,7 @@ private Q_SLOTS:
         static QString shown;
         shown.clear();
         plat::setModalRunner([](QDialog* d) {
-            shown = QString::fromLatin1(d->metaObject()->className()) + u' ' + d->windowTitle();
+            shown = d->objectName() + u' ' + d->windowTitle();
             return 0;
         });
         const std::optional<int> result = plat::forms().showModal(form);

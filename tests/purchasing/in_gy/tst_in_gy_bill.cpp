@@ -6,11 +6,11 @@
 #include "core/grobals.h"
 #include "platform/forms.h"
 #include "platform/print/render.h"
-#include "purchasing/billform.h"
-#include "purchasing/in_gy_bill.h"
+#include "bills/billform.h"
+#include "purchasing/stockin_bill.h"
 #include "purchasing/ui/cin_gy.h"
 #include "pdf_text.h"
-#include "purchasing_fixture.h"
+#include "bill_fixture.h"
 
 #include <QDir>
 #include <QFile>
@@ -257,7 +257,7 @@ private Q_SLOTS:
                 QThread::msleep(300);
                 return ok;
             };
-            *result = bill::save(g, bill::industrialStockIn(), b);
+            *result = bill::save(g, purchasing::industrialStockIn(), b);
         };
         bill::Saved results[kWriters];
         QString errors[kWriters];
@@ -639,7 +639,7 @@ private Q_SLOTS:
         putLines(gy, kOrder, QStringLiteral("G1 4"));
         QVERIFY(gy.okBitBtnClick());
 
-        BillForm in(t.g(), billform::stockInConfig());
+        BillForm in(t.g(), purchasing::stockIn());
         open(t, in);
         QCOMPARE(in.loadedNumber(), kFirst);
         QCOMPARE(in.state(), BillForm::State::Stored);

@@ -9,7 +9,7 @@
 #include "platform/workdir.h"
 #include "purchasing/ui/cin_gy.h"
 #include "purchasing/ui/cin_store.h"
-#include "purchasing_fixture.h"
+#include "bill_fixture.h"
 
 #include <QComboBox>
 #include <QDateEdit>

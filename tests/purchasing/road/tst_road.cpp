@@ -8,10 +8,11 @@
 #include "platform/forms.h"
 #include "platform/print/output.h"
 #include "platform/ui/qtdialogs.h"
-#include "purchasing/stockin_query.h"
+#include "bills/bill_query.h"
+#include "purchasing/stockin_bill.h"
 #include "purchasing/ui/cin_cx.h"
 #include "purchasing/ui/cin_store.h"
-#include "purchasing_fixture.h"
+#include "bill_fixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -120,14 +121,14 @@ private Q_SLOTS:
 
         // The stock-in query finds it.
         WorkTable list(g, QStringLiteral("in_cx"));
-        stockin_query::Criteria c;
+        bill_query::Criteria c;
         c.from = QDate::currentDate();
         c.to = QDate::currentDate();
         int count = 0;
-        QVERIFY(stockin_query::query_in_cx1(g, list.name(), c, &count));
+        QVERIFY(bill_query::query(g, purchasing::stockIn(), list.name(), c, &count));
         QCOMPARE(count, 1);
         QList<QSqlRecord> rows;
-        QVERIFY(stockin_query::listRows(g, list.name(), &rows));
+        QVERIFY(bill_query::listRows(g, list.name(), &rows));
         QCOMPARE(rows.first().value(QStringLiteral("code")).toString(), g_saved);
         QCOMPARE(rows.first().value(QStringLiteral("gfmc")).toString(), QStringLiteral("华南五金"));
         plat::forms().remove(QStringLiteral("TinForm"));

@@ -5,9 +5,9 @@
 #include "platform/forms.h"
 #include "platform/ui/qtdialogs.h"
 #include "platform/workdir.h"
-#include "purchasing/ui/cin_in.h"
+#include "bills/ui/line_editor_form.h"
 #include "purchasing/ui/cin_store.h"
-#include "purchasing_fixture.h"
+#include "bill_fixture.h"
 
 #include <QComboBox>
 #include <QAction>

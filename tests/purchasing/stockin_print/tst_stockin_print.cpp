@@ -1,11 +1,12 @@
 // The printed stock-in bill: the three layouts written to PDF and read back,
 // printing a stored bill and the bill on screen, long bills, the registry.
 #include "pdf_text.h"
+#include "purchasing/stockin_bill.h"
 #include "platform/forms.h"
-#include "purchasing/bill.h"
+#include "bills/bill.h"
 #include "purchasing/ui/cin_cx.h"
 #include "purchasing/ui/cinprint.h"
-#include "purchasing_fixture.h"
+#include "bill_fixture.h"
 
 #include <QDir>
 #include <QtTest>
@@ -28,7 +29,7 @@ bill::Bill stockIn(const QString& number, const QList<QVariantMap>& lines)
 // A bill of 1234.5: 100 × 10 and 469 × 0.5.
 bool saveBill(TestDb& t)
 {
-    return storeBill(t.g(), bill::stockIn(),
+    return storeBill(t.g(), purchasing::stockIn(),
                      stockIn(kNumber, {line(QStringLiteral("G1"), 100, 10, 0, QStringLiteral("加急")), line(QStringLiteral("G2"), 469, 0.5)}));
 }
 
@@ -128,7 +129,7 @@ private Q_SLOTS:
         QVERIFY(seed(t, printouts()));
         QVERIFY(saveBill(t));
         // Lines without quantity are not stored: a header alone.
-        QVERIFY(storeBill(t.g(), bill::stockIn(), stockIn(QStringLiteral("CG-2603010002"), {line(QStringLiteral("G1"), 0, 1)})));
+        QVERIFY(storeBill(t.g(), purchasing::stockIn(), stockIn(QStringLiteral("CG-2603010002"), {line(QStringLiteral("G1"), 0, 1)})));
         // What is stored prints, not what the goods master says today.
         QVERIFY(t.exec(QStringLiteral("update in_name set all_money=1234.5, explain='已入库' where code=?"), {kNumber}));
         QVERIFY(t.exec(QStringLiteral("update in_all set wz_price=10.5 where code=? and wz_code='G1'"), {kNumber}));
@@ -199,7 +200,7 @@ private Q_SLOTS:
         QList<QVariantMap> lines;
         for (int i = 0; i < 30; ++i)
             lines << line(i % 2 ? QStringLiteral("G1") : QStringLiteral("G2"), i + 1, 1);
-        QVERIFY(storeBill(t.g(), bill::stockIn(), stockIn(kNumber, lines)));
+        QVERIFY(storeBill(t.g(), purchasing::stockIn(), stockIn(kNumber, lines)));
         for (Format f : {Format::A4, Format::Bill22x14, Format::Bill22x9}) {
             stockin_print::Printout p;
             QCOMPARE(stockin_print::storedPrintout(t.g(), kNumber, f, &p), stockin_print::Load::Found);

@@ -8,10 +8,10 @@
 #include "masterdata/picker.h"
 #include "platform/forms.h"
 #include "platform/print/output.h"
-#include "purchasing/billform_lineeditor.h"
+#include "bills/line_editor.h"
 #include "purchasing/togf_bill.h"
 #include "purchasing/ui/ctogf.h"
-#include "purchasing_fixture.h"
+#include "bill_fixture.h"
 
 #include <QtTest>
 

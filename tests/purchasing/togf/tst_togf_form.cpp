@@ -5,9 +5,9 @@
 #include "core/grobals.h"
 #include "platform/forms.h"
 #include "platform/ui/qtdialogs.h"
-#include "purchasing/ui/cin_in.h"
+#include "bills/ui/line_editor_form.h"
 #include "purchasing/ui/ctogf.h"
-#include "purchasing_fixture.h"
+#include "bill_fixture.h"
 
 #include <QAction>
 #include <QComboBox>

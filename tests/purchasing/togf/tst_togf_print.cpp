@@ -2,11 +2,12 @@
 // supplier's telephone and fax, a stored return and the return on screen,
 // a long return on several pages, the registry's print forms.
 #include "pdf_text.h"
+#include "purchasing/togf_bill.h"
 #include "platform/forms.h"
-#include "purchasing/bill.h"
+#include "bills/bill.h"
 #include "purchasing/ui/ctogf.h"
 #include "purchasing/ui/ctogfprint.h"
-#include "purchasing_fixture.h"
+#include "bill_fixture.h"
 
 #include <QDir>
 #include <QSqlField>
@@ -47,7 +48,7 @@ bill::Bill purchaseReturn(const QString& number, const QList<QVariantMap>& lines
 // A return of 26.32: 4 × 2.5 at 17% (11.7) and 10 × 1.25 at 17% (14.625, to the even cent 14.62).
 bool saveReturn(TestDb& t)
 {
-    return storeBill(t.g(), bill::purchaseReturn(),
+    return storeBill(t.g(), purchasing::purchaseReturn(),
                      purchaseReturn(kNumber, {returnLine(QStringLiteral("G1"), 4, 2.5, 17), returnLine(QStringLiteral("G2"), 10, 1.25, 17)}));
 }
 
@@ -153,7 +154,7 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
         QVERIFY(saveReturn(t));
-        QVERIFY(storeBill(t.g(), bill::purchaseReturn(), purchaseReturn(QStringLiteral("gfdmCG-2603010002"), {returnLine(QStringLiteral("G1"), 0, 1, 0)})));
+        QVERIFY(storeBill(t.g(), purchasing::purchaseReturn(), purchaseReturn(QStringLiteral("gfdmCG-2603010002"), {returnLine(QStringLiteral("G1"), 0, 1, 0)})));
         // What is stored prints, not what the goods master or the supplier say today.
         QVERIFY(t.exec(QStringLiteral("update togf_name set explain='已退回' where code=?"), {kNumber}));
         QVERIFY(t.exec(QStringLiteral("update togf_all set wz_price=2.75 where code=? and wz_code='G1'"), {kNumber}));
@@ -216,7 +217,7 @@ private Q_SLOTS:
         QList<QVariantMap> lines;
         for (int i = 0; i < 40; ++i)
             lines << returnLine(i % 2 ? QStringLiteral("G1") : QStringLiteral("G2"), i + 1, 1, 0);
-        QVERIFY(storeBill(t.g(), bill::purchaseReturn(), purchaseReturn(kNumber, lines)));
+        QVERIFY(storeBill(t.g(), purchasing::purchaseReturn(), purchaseReturn(kNumber, lines)));
         for (Format f : {Format::A4, Format::Bill22x14}) {
             togf_print::Printout p;
             QCOMPARE(togf_print::storedPrintout(t.g(), kNumber, &p), togf_print::Load::Found);

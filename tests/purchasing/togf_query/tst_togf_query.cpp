@@ -2,11 +2,12 @@
 // handler, a return's lines (on a click, on moving to a row, on leaving the
 // list), the form without amounts, the printed list and failed statements.
 #include "core/grobals.h"
+#include "purchasing/togf_bill.h"
 #include "pdf_text.h"
-#include "purchasing/bill_query.h"
-#include "purchasing/ui/bill_cxprint.h"
+#include "bills/bill_query.h"
+#include "bills/ui/bill_cxprint.h"
 #include "purchasing/ui/ctogf_cx.h"
-#include "purchasing_fixture.h"
+#include "bill_fixture.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -126,7 +127,7 @@ private Q_SLOTS:
         c.byStatus = true;
         c.status = QStringLiteral("已完成");
         int count = -1;
-        QCOMPARE(listed(t.g(), bill_query::purchaseReturn(), c, &count), expected);
+        QCOMPARE(listed(t.g(), purchasing::purchaseReturn(), c, &count), expected);
         QCOMPARE(count, int(expected.size()));
     }
 
@@ -135,9 +136,9 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
-        const bill_query::Kind& kind = bill_query::purchaseReturn();
-        WorkTable list(t.g(), kind.listTemplate);
-        WorkTable lines(t.g(), kind.lineTemplate);
+        const bill::Kind& kind = purchasing::purchaseReturn();
+        WorkTable list(t.g(), kind.query.listTemplate);
+        WorkTable lines(t.g(), kind.query.lineTemplate);
         bill_query::Criteria c;
         c.from = c.to = QDate(2026, 3, 1);
         int count = 0;

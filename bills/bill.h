@@ -1,0 +1,89 @@
+#pragma once
+// A bill and its save: the header row, the line rows and the running stock,
+// written in one transaction.  Every bill form saves through this; what is
+// written where is the kind's description (kind.h).
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+
+#include "bills/kind.h"
+
+class TgrobalsForm;
+
+namespace bill {
+
+// The money of one line: amount = quantity x price to the cent; tax = the
+// unrounded amount x rate / 100 to the cent; total = amount + tax.  Halves go
+// to the even cent.
+struct LineMoney {
+    double wz_money = 0;
+    double tax_money = 0;
+    double all_money = 0;
+};
+LineMoney lineMoney(double quantity, double price, double taxRatePercent);
+// The money of a line priced with its tax: quantity x price x (1 + rate /
+// 100) to the cent, halves to the even cent (the purchase return's amount).
+double inclusiveMoney(double quantity, double price, double taxRatePercent);
+
+// The header of a bill as its form shows it, or as a printout reads it of
+// the stored bill.  Dates are whole days.
+struct Header {
+    QString number;       // CodeEdit
+    QDate date;           // DateTimePicker1, the bill date
+    QDate inputDate;      // inputDateTimePicker
+    QString handler;      // name1Box
+    QString partner;      // gfmcEdit: the partner's name as shown
+    QString partnerCode;  // the partner's code: from the picker or the stored bill
+    QString store;        // storeBox
+    QString explain;      // ExplainEdit
+    QString department;   // departmentBox
+    QString orderCode;    // buy1_codeBox
+    QString total;        // All_MoneyEdit
+    bool totalReadOnly = false;
+    QString inputName;    // 开单人: the operator who wrote the bill
+    QVariantMap extra;    // a kind's own header columns
+
+    // The text of the box that shows a header column ("code", "name1",
+    // "store", "gfdm" (the partner's name), "explain", "department",
+    // "buy1_code", "all_money", or an extra column).
+    QString text(const QString& column, const QString& partnerColumn) const;
+};
+
+struct Bill {
+    QString number;
+    QString department;
+    QDate date;
+    QString store;
+    QString subKind;              // kinds with sub-kinds: the bill's (header and lines carry it)
+    QVariantMap header;           // the other header columns
+    QList<QVariantMap> lines;     // line columns; lines without goods or quantity are not stored
+    // The stored bill of this number is replaced (kinds that move no stock
+    // only): no new number is drawn.
+    bool replace = false;
+    // Runs inside the save's transaction before anything is written (after
+    // the kind's lock): false refuses the save, with the reasons for the
+    // operator in *problems (none: a statement failed).
+    std::function<bool(QStringList* problems)> guard;
+    // Runs inside the transaction after the stock: false undoes the save.
+    std::function<bool(const QString& number)> afterWrite;
+};
+
+struct Saved {
+    bool ok = false;
+    QString number;               // the number the bill was stored under
+    bool renumbered = false;      // the number was taken meanwhile: the next free one was used
+    double total = 0;
+    QString error;
+    QStringList refused;          // the guard's reasons when it refused the save
+};
+
+// Stores a new bill: header, lines and stock, all or nothing.  A number
+// taken meanwhile (by another workstation) gives the next free number of the
+// department's day; a stored bill is never overwritten.
+Saved save(TgrobalsForm& g, const Kind& kind, Bill bill);
+
+}  // namespace bill

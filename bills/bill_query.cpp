@@ -1,0 +1,237 @@
+#include "bills/bill_query.h"
+
+#include "core/grobals.h"
+#include "core/money.h"
+#include "masterdata/picker.h"
+#include "platform/sqldb.h"
+
+#include <QDebug>
+
+namespace bill_query {
+
+namespace {
+
+QString s(const char* text) { return QString::fromUtf8(text); }
+
+bool failed(TgrobalsForm& g, const QString& table)
+{
+    qWarning().noquote() << "database error on" << table << ":" << g.db().lastError();
+    return false;
+}
+
+bool refuse(TgrobalsForm& g, const QString& name)
+{
+    g.db().setError(QStringLiteral("not a table name: %1").arg(name));
+    return failed(g, name);
+}
+
+QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
+
+}  // namespace
+
+bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, const Criteria& c, int* count)
+{
+    plat::Db& db = g.db();
+    *count = 0;
+    const QString list = db.tableSql(listTable);
+    const QString headers = db.tableSql(kind.headerTable);
+    const QString lines = db.tableSql(kind.lineTable);
+    if (list.isEmpty())
+        return refuse(g, listTable);
+    if (headers.isEmpty() || lines.isEmpty())
+        return refuse(g, kind.headerTable);
+    if (!g.db_clear(listTable))
+        return failed(g, listTable);
+
+    // Both days included, whatever time of day a date carries.
+    QString where = QStringLiteral("h.date1 >= ? and h.date1 < ?");
+    QVariantList binds = {c.from, c.to.addDays(1)};
+    if (c.bySupplier && !c.supplier.isEmpty()) {
+        QVariant exact;
+        if (!db.scalar(QStringLiteral("select count(*) from gfdm where unitname=?"), {c.supplier}, &exact))
+            return failed(g, QStringLiteral("gfdm"));
+        if (exact.toInt() > 0) {
+            where += QStringLiteral(" and h.gfdm in (select s.code from gfdm s where s.unitname=?)");
+            binds << c.supplier;
+        } else {
+            // The box's hint: a part of the name finds the supplier.
+            where += QStringLiteral(" and h.gfdm in (select s.code from gfdm s where upper(s.unitname) like ? escape '\\')");
+            binds << u'%' + plat::likeEscape(c.supplier.toUpper()) + u'%';
+        }
+    }
+    if (kind.query.byStore && c.byStore && !c.store.isEmpty()) {
+        where += QStringLiteral(" and h.store=?");
+        binds << c.store;
+    }
+    if (kind.query.departmentNarrows && c.byDepartment && !c.department.isEmpty()) {
+        where += QStringLiteral(" and h.department=?");
+        binds << c.department;
+    }
+    if (c.byDepartment && !c.handler.isEmpty()) {
+        where += QStringLiteral(" and h.name1=?");
+        binds << c.handler;
+    }
+    if (kind.query.byStatus && c.byStatus && !c.status.isEmpty()) {
+        where += QStringLiteral(" and h.status=?");
+        binds << c.status;
+    }
+
+    QStringList columns = {QStringLiteral("code"), QStringLiteral("date1")};
+    QStringList values = {QStringLiteral("h.code"), QStringLiteral("h.date1")};
+    if (kind.query.byStore) {
+        columns << QStringLiteral("store");
+        values << QStringLiteral("h.store");
+    }
+    columns << QStringLiteral("gfmc") << QStringLiteral("name1") << QStringLiteral("department");
+    values << QStringLiteral("(select s.unitname from gfdm s where s.code = h.gfdm limit 1)") << QStringLiteral("h.name1")
+           << QStringLiteral("h.department");
+    switch (kind.query.money) {
+    case ListMoney::None:
+        break;
+    case ListMoney::HeaderTotal:
+        columns << QStringLiteral("money1");
+        values << QStringLiteral("h.all_money");
+        break;
+    case ListMoney::LineTotal:
+        columns << QStringLiteral("money1");
+        values << QStringLiteral("coalesce((select sum(l.all_money) from %1 l where l.code = h.code), h.all_money)").arg(lines);
+        break;
+    }
+    if (kind.query.byStatus) {
+        columns << QStringLiteral("status");
+        values << QStringLiteral("h.status");
+    }
+    const QString sql = QStringLiteral("insert into %1 (%2) select %3 from %4 h where %5 order by h.code")
+                            .arg(list, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), headers, where);
+    if (!db.exec(sql, binds))
+        return failed(g, listTable);
+    *count = db.lastAffected();
+    return true;
+}
+
+bool listRows(TgrobalsForm& g, const QString& listTable, QList<QSqlRecord>* rows)
+{
+    plat::Db& db = g.db();
+    const QString list = db.tableSql(listTable);
+    if (list.isEmpty() || !db.select(QStringLiteral("select * from %1 order by code, %2").arg(list, db.rowOrderColumn()), {}, rows))
+        return failed(g, listTable);
+    return true;
+}
+
+bool billLines(TgrobalsForm& g, const bill::Kind& kind, const QString& lineTable, const QString& number)
+{
+    plat::Db& db = g.db();
+    const QString lines = db.tableSql(lineTable);
+    const QString stored = db.tableSql(kind.lineTable);
+    if (lines.isEmpty())
+        return refuse(g, lineTable);
+    if (stored.isEmpty())
+        return refuse(g, kind.lineTable);
+    if (!g.db_clear(lineTable))
+        return failed(g, lineTable);
+    const QString columns = kind.query.lineColumns.join(QStringLiteral(", "));
+    if (!db.exec(QStringLiteral("insert into %1 (%2) select %2 from %3 where code=? order by %4")
+                     .arg(lines, columns, stored, db.rowOrderColumn()),
+                 {number}))
+        return failed(g, kind.lineTable);
+    return g.towzdm(lineTable, QStringLiteral("wz_code")) || failed(g, lineTable);
+}
+
+bool lineRows(TgrobalsForm& g, const QString& lineTable, QList<QSqlRecord>* rows)
+{
+    plat::Db& db = g.db();
+    const QString lines = db.tableSql(lineTable);
+    if (lines.isEmpty() || !db.select(QStringLiteral("select * from %1 order by %2").arg(lines, db.rowOrderColumn()), {}, rows))
+        return failed(g, lineTable);
+    return true;
+}
+
+std::optional<Totals> totals(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, const QString& lineTable)
+{
+    Totals t;
+    if (kind.query.money != ListMoney::None) {
+        const std::optional<double> all = g.All_money1(listTable, QStringLiteral("money1"));
+        if (!all) {
+            failed(g, listTable);
+            return std::nullopt;
+        }
+        t.all = money::numberText(money::roundHalfEven(*all, kind.query.totalDecimals));
+    }
+    if (kind.query.subtotals) {
+        const std::optional<double> sum = g.All_money1(lineTable, QStringLiteral("all_money"));
+        const std::optional<double> quantity = g.All_money1(lineTable, QStringLiteral("wz_num"));
+        if (!sum || !quantity) {
+            failed(g, lineTable);
+            return std::nullopt;
+        }
+        t.money = money::numberText(*sum);
+        t.quantity = money::numberText(*quantity);
+    }
+    return t;
+}
+
+bool departments(TgrobalsForm& g, QStringList* names)
+{
+    return g.select11(QStringLiteral("department"), QStringLiteral("department"), names) || failed(g, QStringLiteral("department"));
+}
+
+bool stores(TgrobalsForm& g, QStringList* names)
+{
+    return g.select11(QStringLiteral("ck"), QStringLiteral("storename"), names) || failed(g, QStringLiteral("ck"));
+}
+
+bool handlers(TgrobalsForm& g, const QString& department, QStringList* names)
+{
+    names->clear();
+    if (department.isEmpty())
+        return true;
+    return g.get_department_name(department, names) || failed(g, QStringLiteral("name"));
+}
+
+bool statuses(TgrobalsForm& g, QStringList* names)
+{
+    return g.select11(QStringLiteral("base"), QStringLiteral("jh_status"), names) || failed(g, QStringLiteral("base"));
+}
+
+QString pickedSupplier(TgrobalsForm& g)
+{
+    const QStringList codes = picker::readHandBack();
+    if (codes.isEmpty())
+        return {};
+    const Lookup l = g.seek11(QStringLiteral("gfdm"), QStringLiteral("code"), codes.first());
+    if (l.failed())
+        failed(g, QStringLiteral("gfdm"));
+    return l.found() ? l.text(QStringLiteral("unitname")) : QString();
+}
+
+bool listPrintout(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, const ListTexts& texts, ListPrintout* out)
+{
+    ListPrintout p;
+    if (!listRows(g, listTable, &p.rows))
+        return false;
+    QVariant company;
+    if (!g.db().scalar(QStringLiteral("select userunit from userunit"), {}, &company))
+        return failed(g, QStringLiteral("userunit"));
+    p.labels[QStringLiteral("titlename")] = company.toString() + kind.query.printTitle;
+    p.labels[QStringLiteral("date1")] = dateText(texts.from);
+    p.labels[QStringLiteral("date2")] = dateText(texts.to);
+    p.labels[QStringLiteral("store")] = texts.store;
+    p.labels[QStringLiteral("gfmc")] = texts.supplier;
+    p.labels[QStringLiteral("name1")] = texts.handler;
+    p.labels[QStringLiteral("status")] = texts.status;
+    p.labels[QStringLiteral("print_day")] = dateText(QDate::currentDate());
+    if (kind.query.money != ListMoney::None) {
+        // The printed sum keeps its four decimals, whatever the screen shows.
+        const std::optional<double> sum = g.All_money1(listTable, QStringLiteral("money1"));
+        if (!sum)
+            return failed(g, listTable);
+        p.labels[QStringLiteral("all_money1")] = QStringLiteral("￥") + money::numberText(*sum) + QStringLiteral("元");
+        p.labels[QStringLiteral("all_money2")] = TgrobalsForm::SmallTOBig(*sum);
+    }
+    if (kind.query.softLabel)
+        p.labels[QStringLiteral("soft_label")] = TgrobalsForm::get_print_label();
+    *out = p;
+    return true;
+}
+
+}  // namespace bill_query

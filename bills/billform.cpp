@@ -1,0 +1,1200 @@
+#include "bills/billform.h"
+
+#include "platform/text.h"
+#include "core/grobals.h"
+#include "core/messages.h"
+#include "core/money.h"
+#include "masterdata/picker.h"
+#include "masterdata/record_editor.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/workdir.h"
+
+#include <QHash>
+#include <QSet>
+#include <QSqlField>
+
+namespace billform {
+
+namespace {
+
+QString col(const char* name) { return QString::fromLatin1(name); }
+
+const QString kGoodsTable = QStringLiteral("wzdm");
+const QString kKey = QStringLiteral("a2");
+const QString kEntry = QStringLiteral("录入");
+const QString kQuery = QStringLiteral("查询");
+
+// Columns the money rules write; the grid shows them read-only.
+bool moneyColumn(const QString& c)
+{
+    return c == u"wz_money" || c == u"tax_money" || c == u"all_money";
+}
+
+bool numberColumn(const QString& c)
+{
+    return c == u"wz_num" || c == u"wz_price" || c == u"tax_rate" || moneyColumn(c);
+}
+
+double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+// A text that is never NULL: an unknown goods gets empty names.
+QString text(const Lookup& l, const QString& column)
+{
+    const QString t = l.text(column);
+    return t.isNull() ? QStringLiteral("") : t;
+}
+
+QString keyText(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Char('0')); }
+
+// A row's values by lower-case column name.
+QVariantMap byName(const QSqlRecord& r)
+{
+    QVariantMap v;
+    for (int i = 0; i < r.count(); ++i)
+        v.insert(r.fieldName(i).toLower(), r.value(i));
+    return v;
+}
+
+// Rows per insert statement: within SQLite's 32766 bound values.
+constexpr int kMaxValuesPerStatement = 30000;
+
+}  // namespace
+
+// ---- configuration --------------------------------------------------------------
+
+Hooks& hooks(const QString& formClass)
+{
+    static QHash<QString, Hooks> all;
+    return all[formClass];
+}
+
+// ---- the form ----------------------------------------------------------------------
+
+BillForm::BillForm(TgrobalsForm& g, const bill::Kind& kind) : m_g(g), m_kind(kind) {}
+
+BillForm::~BillForm() = default;
+
+QString BillForm::workTable() const { return m_work ? m_work->name() : QString(); }
+
+bool BillForm::editable() const
+{
+    if (!m_canEnter)
+        return false;
+    switch (m_state) {
+    case State::Blank:
+    case State::New:
+        return true;
+    case State::Stored:
+        return !m_lockedStored;
+    case State::NotFound:
+        return false;
+    }
+    return false;
+}
+
+bool BillForm::deleteBillEnabled() const { return m_canEnter && (m_state != State::Stored || !m_lockedStored); }
+
+void BillForm::tell(const QString& text) { plat::messageBox(text); }
+
+bool BillForm::dbFailed()
+{
+    tell(msg::dbError());
+    return false;
+}
+
+bool BillForm::showForm(const QString& form, const QVariantMap& args)
+{
+    if (form.isEmpty() || !plat::forms().showModal(form, args)) {
+        plat::messageBox(QStringLiteral("此功能尚未提供"), msg::hintCaption());
+        return false;
+    }
+    return true;
+}
+
+// ---- opening, days and bills ---------------------------------------------------------
+
+bool BillForm::FormActivate()
+{
+    const QString op = m_g.get_Operator();
+    m_canEnter = op == msg::superUser();
+    if (!m_canEnter) {
+        const Lookup right = m_g.seek3(op, kind().rightsKey, kEntry);
+        if (right.failed())
+            dbFailed();
+        m_canEnter = right.found();
+    }
+    m_work.reset();
+    m_work = std::make_unique<WorkTable>(m_g, m_kind.form.templateTable);
+    m_priceLocked = false;
+    if (!m_work->ok() || !clearLines())
+        return dbFailed();
+    Forminit();
+    editfirst();
+    return daytoalldbfirst(m_header.date);
+}
+
+void BillForm::Forminit()
+{
+    m_header.date = QDate::currentDate();
+    m_header.inputDate = QDate::currentDate();
+}
+
+void BillForm::editfirst()
+{
+    m_header.number.clear();
+    m_header.handler.clear();
+    m_header.store.clear();
+    m_header.partner.clear();
+    m_header.partnerCode.clear();
+    m_header.explain.clear();
+    m_header.department.clear();
+    editfirst1();
+}
+
+void BillForm::editfirst1()
+{
+    m_header.total = QStringLiteral("0");
+    m_header.totalReadOnly = false;
+}
+
+bool BillForm::find_date(const QDate& date)
+{
+    m_day.clear();
+    m_position = -1;
+    plat::Db& db = m_g.db();
+    QList<QSqlRecord> rows;
+    if (!db.select(QStringLiteral("select distinct code from %1 where date1=? order by code").arg(db.tableSql(kind().headerTable)),
+                   {date}, &rows)) {
+        m_g.error_db(kind().headerTable);
+        return false;
+    }
+    for (const QSqlRecord& r : rows)
+        m_day.append(r.value(0).toString());
+    if (!m_day.isEmpty())
+        m_position = 0;
+    return true;
+}
+
+bool BillForm::daytoalldbfirst(const QDate& date)
+{
+    editfirst();
+    // The day shown keeps its date; the entry date is today's.
+    m_header.date = date;
+    m_header.inputDate = QDate::currentDate();
+    clearLines();
+    if (!find_date(date))
+        return dbFailed();
+    if (m_day.isEmpty()) {
+        m_loaded.clear();
+        m_lockedStored = false;
+        setState(State::Blank);
+        QString key;
+        if (!insertBlankLine(&key))
+            return dbFailed();
+        m_current = key;
+        return All_money11();
+    }
+    m_header.number = m_day.first();
+    if (m_header.number.isEmpty()) {
+        tell(m_kind.form.emptyNumber);
+        return false;
+    }
+    return tobill(m_header.number) && All_money11();
+}
+
+bool BillForm::tobill(QString number)
+{
+    clearLines();
+    editfirst();
+    m_header.number = number;
+    m_current.clear();
+    if (!loadLines(number))
+        return dbFailed();
+    plat::Db& db = m_g.db();
+    QList<QSqlRecord> rows;
+    if (!db.select(QStringLiteral("select * from %1 where code=?").arg(db.tableSql(kind().headerTable)), {number}, &rows)) {
+        m_g.error_db(kind().headerTable);
+        return dbFailed();
+    }
+    if (rows.isEmpty()) {
+        // Not stored: a new bill under this number.
+        m_loaded.clear();
+        m_lockedStored = false;
+        setState(State::New);
+    } else {
+        const QVariantMap row = byName(rows.first());
+        m_header.inputDate = plat::toDate(row.value(QStringLiteral("input_date")));
+        m_header.date = plat::toDate(row.value(QStringLiteral("date1")));
+        m_header.partnerCode = row.value(m_kind.form.partnerColumn).toString();
+        const Lookup partner = m_g.seek11(m_kind.form.partnerTable, QStringLiteral("code"), m_header.partnerCode);
+        if (partner.failed())
+            return dbFailed();
+        m_header.partner = partner.text(QStringLiteral("unitname"));
+        m_header.number = row.value(QStringLiteral("code")).toString();
+        m_header.handler = row.value(QStringLiteral("name1")).toString();
+        m_header.store = row.value(QStringLiteral("store")).toString();
+        m_header.explain = row.value(QStringLiteral("explain")).toString();
+        m_header.department = row.value(QStringLiteral("department")).toString();
+        loadHeader(row);
+        m_loaded = m_header.number;
+        m_lockedStored = storedLocked(row);
+        setState(State::Stored);
+    }
+    if (!m_g.towzdm(workTable(), QStringLiteral("wz_code")))
+        return dbFailed();
+    QList<Line> ls;
+    if (!readLines(&ls))
+        return dbFailed();
+    if (ls.isEmpty()) {
+        QString key;
+        if (!insertBlankLine(&key))
+            return dbFailed();
+        m_current = key;
+        return All_money11();
+    }
+    m_current = ls.first().value(kKey).toString();
+    return true;
+}
+
+bool BillForm::loadLines(const QString& number)
+{
+    // The stored columns of a line that the kind's line table has (a
+    // return's lines hold one amount, no tax or total).
+    QStringList cols = {QStringLiteral("code")};
+    for (const char* c : {"wz_code", "wz_num", "wz_price", "tax_rate", "remark", "wz_money", "tax_money", "all_money"})
+        if (kind().lineColumns.contains(QLatin1String(c)))
+            cols << QString::fromLatin1(c);
+    QList<QVariantMap> values;
+    return readStoredLines(kind().lineTable, cols, number, &values) && insertLines(values);
+}
+
+bool BillForm::readStoredLines(const QString& lineTable, const QStringList& columns, const QString& number,
+                               QList<QVariantMap>* values)
+{
+    values->clear();
+    plat::Db& db = m_g.db();
+    QList<QSqlRecord> rows;
+    if (!db.select(QStringLiteral("select %1 from %2 where code=? order by %3")
+                       .arg(columns.join(u','), db.tableSql(lineTable), db.rowOrderColumn()),
+                   {number}, &rows)) {
+        m_g.error_db(lineTable);
+        return false;
+    }
+    for (const QSqlRecord& r : rows)
+        values->append(byName(r));
+    return true;
+}
+
+void BillForm::showAt(int position)
+{
+    m_position = position;
+    m_header.number = m_day.value(position);
+    tobill(m_header.number);
+}
+
+void BillForm::firstBitBtnClick()
+{
+    daytoalldbfirst(m_header.date);
+    All_money11();
+}
+
+void BillForm::priorSpeedButtonClick()
+{
+    if (m_day.isEmpty()) {
+        tell(QStringLiteral("这是第一张单"));
+        return;
+    }
+    int position = m_position;
+    if (position < 1)
+        tell(QStringLiteral("这是第一张单"));
+    else
+        --position;
+    showAt(qMax(0, position));
+    All_money11();
+}
+
+void BillForm::nextBitBtnClick()
+{
+    if (m_day.isEmpty()) {
+        tell(m_kind.form.noBills);
+        return;
+    }
+    if (m_position >= m_day.size() - 1) {
+        tell(QStringLiteral("这是最后一张单"));
+        return;
+    }
+    showAt(m_position + 1);
+    All_money11();
+}
+
+void BillForm::lastBitBtnClick()
+{
+    if (m_day.isEmpty())
+        tell(m_kind.form.noBills);
+    else
+        showAt(int(m_day.size()) - 1);
+    All_money11();
+}
+
+void BillForm::DateTimePicker1Change()
+{
+    daytoalldbfirst(m_header.date);
+    All_money11();
+}
+
+void BillForm::findBitBtnClick()
+{
+    const QString number = m_header.number;
+    const Lookup l = m_g.seek11(kind().headerTable, QStringLiteral("code"), number);
+    if (l.failed()) {
+        dbFailed();
+        return;
+    }
+    if (l.found()) {
+        if (!tobill(number))
+            return;
+        // Navigation goes on over the day of the bill found.
+        if (find_date(m_header.date))
+            m_position = qMax(0, int(m_day.indexOf(m_header.number)));
+        All_money11();
+        return;
+    }
+    setState(State::NotFound);
+    m_loaded.clear();
+    editfirst();
+    clearLines();
+    m_current.clear();
+    tell(m_kind.form.notFound);
+}
+
+// ---- header boxes ----------------------------------------------------------------------
+
+void BillForm::departmentBoxChange()
+{
+    if (!editable())
+        return;
+    const QString first = m_g.cac_codefirst(m_header.department, m_header.date);
+    m_header.number = first.isEmpty() ? first : m_kind.numberPrefix + first;
+}
+
+bool BillForm::departmentBoxEnter(QStringList* items)
+{
+    if (!m_g.select11(QStringLiteral("department"), QStringLiteral("department"), items))
+        return dbFailed();
+    return true;
+}
+
+bool BillForm::storeBoxEnter(QStringList* items)
+{
+    if (!m_g.select11(QStringLiteral("ck"), QStringLiteral("storename"), items))
+        return dbFailed();
+    return true;
+}
+
+bool BillForm::name1BoxEnter(QStringList* items)
+{
+    // An empty department has been answered with "请先选择部门".
+    if (m_header.department.isEmpty()) {
+        m_g.get_department_name(m_header.department, items);
+        return false;
+    }
+    if (!m_g.get_department_name(m_header.department, items))
+        return dbFailed();
+    return true;
+}
+
+void BillForm::storeBoxChange()
+{
+    if (m_kind.form.storeWritesCk)
+        plat::writeLines(plat::workFile(QStringLiteral("ck.txt")), {m_header.store});
+}
+
+void BillForm::selegfdmBitBtnClick()
+{
+    if (!editable())
+        return;
+    picker::clearHandBack();
+    if (!showForm(m_kind.form.partnerPicker))
+        return;
+    const QStringList codes = picker::readHandBack();
+    if (codes.isEmpty() || codes.first().trimmed().isEmpty())
+        return;  // nothing chosen: the box keeps its text
+    const QString code = codes.first().trimmed();
+    const Lookup l = m_g.seek11(m_kind.form.partnerTable, QStringLiteral("code"), code);
+    if (l.failed()) {
+        dbFailed();
+        return;
+    }
+    if (!l.found())
+        return;
+    // The bill stores the code handed back; the name is only shown.
+    m_header.partnerCode = l.text(QStringLiteral("code"));
+    m_header.partner = l.text(QStringLiteral("unitname"));
+}
+
+void BillForm::appendBitBtnClick()
+{
+    if (!m_canEnter)
+        return;
+    editfirst1();
+    m_loaded.clear();
+    m_lockedStored = false;
+    setState(State::New);
+    clearLines();
+    m_current.clear();
+    m_header.number = appendNumber();
+}
+
+QString BillForm::appendNumber()
+{
+    if (m_header.department.isEmpty())
+        return m_header.number;
+    QString next;
+    if (!m_g.codenext_table(kind().headerTable, m_header.department, m_header.date, &next))
+        dbFailed();
+    return next;
+}
+
+bool BillForm::storedOnScreen() const
+{
+    return m_state == State::Stored && !m_loaded.isEmpty() && m_header.number.compare(m_loaded, Qt::CaseInsensitive) == 0;
+}
+
+bool BillForm::deleteBitBtn1Click()
+{
+    if (!deleteBillEnabled())
+        return false;
+    if (!plat::confirm(msg::confirmDelete(), msg::hintCaption()))
+        return false;
+    if (m_kind.form.storedRewritable && !kind().stock.moves() && storedOnScreen()) {
+        // A kind that moves no stock: the stored bill on screen goes, header
+        // and lines together.
+        plat::Db& db = m_g.db();
+        plat::Transaction tx(db);
+        if (!tx.ok() || !db.exec(QStringLiteral("delete from %1 where code=?").arg(db.tableSql(kind().lineTable)), {m_loaded}) ||
+            !db.exec(QStringLiteral("delete from %1 where code=?").arg(db.tableSql(kind().headerTable)), {m_loaded}) ||
+            !tx.commit()) {
+            m_g.error_db(kind().headerTable);
+            return dbFailed();
+        }
+        m_loaded.clear();
+    }
+    // Only the bill on screen goes; what is stored stays.
+    clearLines();
+    editfirst();
+    return daytoalldbfirst(m_header.date);
+}
+
+void BillForm::loadHeader(const QVariantMap&) {}
+
+bool BillForm::storedLocked(const QVariantMap&) { return true; }
+
+// ---- saving ----------------------------------------------------------------------------
+
+bool BillForm::okBitBtnClick()
+{
+    if (!okEnabled())
+        return false;
+    const QString nothing = m_kind.form.nothingToSave;
+    if (!m_g.can_save(workTable())) {
+        tell(nothing);
+        return false;
+    }
+    // At least one line that will be stored: a known goods and a quantity.
+    plat::Db& db = m_g.db();
+    QVariant n;
+    if (!db.scalar(QStringLiteral("select count(*) from %1 w where coalesce(w.wz_num,0)<>0 and "
+                                  "exists (select 1 from %2 g where g.code=w.wz_code)")
+                       .arg(db.tableSql(workTable()), kGoodsTable),
+                   {}, &n))
+        return dbFailed();
+    if (n.toInt() == 0) {
+        tell(nothing);
+        return false;
+    }
+    if (!cansave1() || !extraChecks())
+        return false;
+    const QString asked = m_header.number;
+    const bill::Saved s = ok1();
+    if (!s.ok && !s.refused.isEmpty()) {
+        for (const QString& problem : s.refused)
+            tell(problem);
+        return false;
+    }
+    if (!s.ok)
+        return dbFailed();
+    if (s.renumbered)
+        tell(QStringLiteral("%1%2已被使用，本单已存为%3").arg(kind().word, asked, s.number));
+    afterSave();
+    return true;
+}
+
+bool BillForm::cansave1()
+{
+    bool ok = true;
+    bool stopped = false;
+    const QString number = m_header.number;
+    for (const Check& c : m_kind.form.checks) {
+        if (stopped && c.stops)
+            continue;
+        bool pass = true;
+        switch (c.kind) {
+        case Check::NumberStored: {
+            // A bill that may be saved again passes under its own number.
+            if (m_kind.form.storedRewritable && storedOnScreen())
+                break;
+            const Lookup l = m_g.seek11(kind().headerTable, QStringLiteral("code"), number);
+            if (l.failed())
+                return dbFailed();
+            pass = !l.found();
+            break;
+        }
+        case Check::Required:
+            pass = !m_header.text(c.column, m_kind.form.partnerColumn).isEmpty();
+            break;
+        case Check::TooLong:
+            pass = plat::gbkBytes(m_header.text(c.column, m_kind.form.partnerColumn)) <= c.limit;
+            break;
+        case Check::NumberTooShort:
+            pass = number.size() >= 5;
+            break;
+        case Check::NumberTail:
+            pass = TgrobalsForm::isint(number.right(4));
+            break;
+        case Check::EmptyGoodsName: {
+            const Lookup l = m_g.seek11(workTable(), QStringLiteral("wz_name"), QStringLiteral(""));
+            if (l.failed())
+                return dbFailed();
+            pass = !l.found();
+            break;
+        }
+        case Check::Custom:
+            pass = !c.test || c.test(*this);
+            break;
+        }
+        if (!pass) {
+            tell(c.message);
+            ok = false;
+            if (c.stops)
+                stopped = true;
+        }
+    }
+    return ok;
+}
+
+bill::Saved BillForm::ok1()
+{
+    m_saved = bill::Saved();
+    if (!All_money11()) {
+        m_saved.error = m_g.lastError();
+        return m_saved;
+    }
+    bill::Bill b;
+    b.number = m_header.number;
+    b.department = m_header.department;
+    b.date = m_header.date;
+    b.store = m_header.store;
+    for (const QString& c : kind().headerColumns) {
+        const QString k = c.toLower();
+        QVariant v;
+        if (k == u"input_date")
+            v = m_header.inputDate;
+        else if (k == u"name1")
+            v = m_header.handler;
+        else if (k == u"input_name")
+            v = m_g.get_Operator();
+        else if (k == m_kind.form.partnerColumn)
+            v = m_header.partnerCode;
+        else if (k == u"explain")
+            v = m_header.explain;
+        else if (k == u"buy1_code")
+            v = m_header.orderCode;
+        else if (k == u"store")
+            v = m_header.store;
+        else if (k == u"department")
+            v = m_header.department;
+        else
+            v = m_header.extra.value(k);
+        b.header.insert(c, v);
+    }
+    QList<Line> ls;
+    if (!readLines(&ls)) {
+        m_saved.error = m_g.db().lastError();
+        return m_saved;
+    }
+    for (const Line& l : ls) {
+        QVariantMap v;
+        for (const QString& c : kind().lineColumns) {
+            const QString k = c.toLower();
+            QVariant x = l.value(k);
+            if (x.isNull())
+                x = numberColumn(k) ? QVariant(0.0) : QVariant(QStringLiteral(""));
+            v.insert(c, x);
+        }
+        b.lines.append(v);
+    }
+    b.replace = m_kind.form.storedRewritable && storedOnScreen();
+    prepareBill(b);
+    m_saved = bill::save(m_g, kind(), b);
+    return m_saved;
+}
+
+void BillForm::prepareBill(bill::Bill&) {}
+
+void BillForm::afterSave()
+{
+    // The bill just saved, read-only, in its day; the next number proposed.
+    const QString saved = m_saved.number;
+    if (find_date(m_header.date) && m_day.contains(saved)) {
+        showAt(int(m_day.indexOf(saved)));
+        All_money11();
+    } else {
+        daytoalldbfirst(m_header.date);
+        lastBitBtnClick();
+    }
+    // A bill that may be saved again keeps its own number in the box, so
+    // that the next save or print does not copy it under a new number.
+    if (!m_kind.form.storedRewritable && !m_header.department.isEmpty()) {
+        QString next;
+        if (m_g.codenext_table(kind().headerTable, m_header.department, m_header.date, &next))
+            m_header.number = next;
+        else
+            dbFailed();
+    }
+}
+
+// ---- lines ---------------------------------------------------------------------------------
+
+bool BillForm::readLines(QList<Line>* lines)
+{
+    lines->clear();
+    if (!m_work || !m_work->ok())
+        return false;
+    plat::Db& db = m_g.db();
+    const QString t = db.tableSql(workTable());
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        QList<QSqlRecord> rows;
+        if (!db.select(QStringLiteral("select * from %1 order by a2, %2").arg(t, db.rowOrderColumn()), {}, &rows)) {
+            m_g.error_db(workTable());
+            return false;
+        }
+        bool keyless = false;
+        lines->clear();
+        int greatest = 0;
+        for (const QSqlRecord& r : rows) {
+            const Line l = byName(r);
+            const QString key = l.value(kKey).toString();
+            if (key.isEmpty())
+                keyless = true;
+            greatest = qMax(greatest, key.toInt());
+            lines->append(l);
+        }
+        m_nextKey = qMax(m_nextKey, greatest + 1);
+        if (!keyless)
+            return true;
+        // Lines written by others without a key: keyed in their order.
+        if (attempt == 0 && !keyLines())
+            return false;
+    }
+    return true;
+}
+
+QList<Line> BillForm::lines()
+{
+    QList<Line> ls;
+    readLines(&ls);
+    return ls;
+}
+
+bool BillForm::keyLines()
+{
+    plat::Db& db = m_g.db();
+    const QString t = db.tableSql(workTable());
+    const bool pg = db.backend() == plat::Backend::Postgres;
+    const QString row = pg ? QStringLiteral("ctid::text") : QStringLiteral("rowid");
+    QList<QSqlRecord> rows;
+    if (!db.select(QStringLiteral("select %1 from %2 where coalesce(a2,'')='' order by %3").arg(row, t, db.rowOrderColumn()), {}, &rows)) {
+        m_g.error_db(workTable());
+        return false;
+    }
+    const QString update = pg ? QStringLiteral("update %1 set a2=? where ctid=?::tid") : QStringLiteral("update %1 set a2=? where rowid=?");
+    for (const QSqlRecord& r : rows) {
+        if (!db.exec(update.arg(t), {nextKey(), r.value(0)})) {
+            m_g.error_db(workTable());
+            return false;
+        }
+    }
+    return true;
+}
+
+QString BillForm::nextKey() { return keyText(m_nextKey++); }
+
+bool BillForm::insertLine(const QVariantMap& values, QString* key)
+{
+    QStringList keys;
+    if (!insertLines({values}, &keys))
+        return false;
+    if (key)
+        *key = keys.value(0);
+    return true;
+}
+
+bool BillForm::insertLines(const QList<QVariantMap>& values, QStringList* keys)
+{
+    if (keys)
+        keys->clear();
+    if (values.isEmpty())
+        return true;
+    if (!m_work || !m_work->ok())
+        return false;
+    plat::Db& db = m_g.db();
+    // The columns given that the working table has; the row key is ours.
+    QSet<QString> known;
+    for (const plat::ColumnInfo& c : db.columns(workTable()))
+        known.insert(c.name.toLower());
+    QStringList cols;
+    for (const QVariantMap& v : values)
+        for (auto it = v.cbegin(); it != v.cend(); ++it) {
+            const QString c = it.key().toLower();
+            if (c != kKey && known.contains(c) && !cols.contains(c))
+                cols.append(c);
+        }
+    cols.append(kKey);
+    const QString rowMarks = u'(' + QStringList(cols.size(), QStringLiteral("?")).join(u',') + u')';
+    const int perStatement = qMax(1, kMaxValuesPerStatement / int(cols.size()));
+    for (int from = 0; from < values.size(); from += perStatement) {
+        const int to = qMin(int(values.size()), from + perStatement);
+        QStringList rows;
+        QVariantList binds;
+        for (int i = from; i < to; ++i) {
+            QVariantMap lower;
+            for (auto it = values[i].cbegin(); it != values[i].cend(); ++it)
+                lower.insert(it.key().toLower(), it.value());
+            const QString key = nextKey();
+            for (const QString& c : cols)
+                binds << (c == kKey ? QVariant(key) : lower.value(c));
+            rows << rowMarks;
+            if (keys)
+                keys->append(key);
+        }
+        if (!db.exec(QStringLiteral("insert into %1 (%2) values %3").arg(db.tableSql(workTable()), cols.join(u','), rows.join(u',')),
+                     binds)) {
+            m_g.error_db(workTable());
+            return false;
+        }
+    }
+    return true;
+}
+
+bool BillForm::updateLine(const QString& key, const QVariantMap& values)
+{
+    plat::Db& db = m_g.db();
+    QSet<QString> known;
+    for (const plat::ColumnInfo& c : db.columns(workTable()))
+        known.insert(c.name.toLower());
+    QStringList sets;
+    QVariantList binds;
+    for (auto it = values.cbegin(); it != values.cend(); ++it) {
+        const QString c = it.key().toLower();
+        if (c == kKey || !known.contains(c))
+            continue;
+        sets << c + QStringLiteral("=?");
+        binds << it.value();
+    }
+    if (sets.isEmpty())
+        return true;
+    binds << key;
+    if (!db.exec(QStringLiteral("update %1 set %2 where a2=?").arg(db.tableSql(workTable()), sets.join(u',')), binds)) {
+        m_g.error_db(workTable());
+        return false;
+    }
+    return true;
+}
+
+bool BillForm::insertBlankLine(QString* key)
+{
+    return insertLine({{QStringLiteral("code"), m_header.number}, {QStringLiteral("tax_rate"), 0.0}}, key);
+}
+
+bool BillForm::clearLines()
+{
+    m_nextKey = 1;
+    if (!m_work || !m_work->ok())
+        return false;
+    return m_g.db_clear(workTable());
+}
+
+bool BillForm::goodsOnBill(const QString& goodsCode, bool* onBill, const QString& except)
+{
+    plat::Db& db = m_g.db();
+    QVariant n;
+    if (!db.scalar(QStringLiteral("select count(*) from %1 where wz_code=? and coalesce(a2,'')<>?").arg(db.tableSql(workTable())),
+                   {goodsCode, except.isNull() ? QStringLiteral("") : except}, &n)) {
+        m_g.error_db(workTable());
+        return false;
+    }
+    *onBill = n.toInt() > 0;
+    return true;
+}
+
+QString BillForm::blankLine()
+{
+    QList<Line> ls;
+    readLines(&ls);
+    for (const Line& l : ls)
+        if (l.value(QStringLiteral("wz_code")).toString().trimmed().isEmpty())
+            return l.value(kKey).toString();
+    return {};
+}
+
+bool BillForm::setCell(const QString& key, const QString& column, const QVariant& value)
+{
+    const QString c = column.toLower();
+    if (!editable() || key.isEmpty() || c == kKey || moneyColumn(c))
+        return false;
+    if (c == u"wz_price" && m_priceLocked)
+        return false;
+    QVariant v = value;
+    if (numberColumn(c)) {
+        const QString text = value.toString().trimmed();
+        if (text.isEmpty()) {
+            v = QVariant();
+        } else if (!TgrobalsForm::isfloat(text)) {
+            tell(QStringLiteral("请输入数字"));
+            return false;
+        } else {
+            v = text.toDouble();
+        }
+    } else {
+        v = value.toString();
+        if (c == u"remark" && plat::gbkBytes(v.toString()) > 30) {
+            tell(QStringLiteral("备注不能超过30个字符或15个字"));
+            return false;
+        }
+    }
+    if (c == u"wz_code")
+        v = v.toString().trimmed();
+    if (!updateLine(key, {{c, v}}))
+        return dbFailed();
+    if (c == u"wz_code" && !v.toString().isEmpty() && m_kind.form.codeLookup) {
+        if (!lookupGoods(key, v.toString()))
+            return dbFailed();
+        // A blank line for the next goods.
+        if (m_kind.form.blankAfterCode && blankLine().isEmpty() && !insertBlankLine())
+            return dbFailed();
+    }
+    return All_money11();
+}
+
+bool BillForm::All_money11()
+{
+    QList<Line> ls;
+    if (!readLines(&ls))
+        return false;
+    double sum = 0;
+    const bill::MoneyRule& rule = kind().money;
+    for (const Line& l : ls) {
+        Line m = l;
+        rule.apply(m);
+        sum += number(m.value(rule.total));
+        QVariantMap changed;
+        for (const QString& c : rule.computed) {
+            const QVariant was = l.value(c);
+            if (was.isNull() || was.toDouble() != m.value(c).toDouble())
+                changed.insert(c, m.value(c));
+        }
+        if (!changed.isEmpty() && !updateLine(l.value(kKey).toString(), changed))
+            return false;
+    }
+    m_header.total = money::numberText(money::roundHalfEven(sum, 2));
+    m_header.totalReadOnly = true;
+    return true;
+}
+
+bool BillForm::lookupGoods(const QString& key, const QString& goodsCode) { return writeGoods(key, goodsCode, false); }
+
+bool BillForm::writeGoods(const QString& key, const QString& goodsCode, bool bom)
+{
+    if (bom) {
+        // Name, 规格, unit and price of the goods' BOM row.
+        const Lookup b = m_g.seek11(QStringLiteral("bom"), QStringLiteral("wz_code"), goodsCode);
+        if (b.failed())
+            return false;
+        QVariantMap v{{QStringLiteral("wz_name"), text(b, QStringLiteral("wz_name"))},
+                      {QStringLiteral("wz_type"), text(b, QStringLiteral("wz_type"))},
+                      {QStringLiteral("wz_unit"), text(b, QStringLiteral("wz_unit"))},
+                      {QStringLiteral("wz_price"), number(b.value(m_kind.form.bomPriceColumn))}};
+        if (m_kind.form.bomTaxRateZero)
+            v.insert(QStringLiteral("tax_rate"), 0.0);
+        return updateLine(key, v);
+    }
+    const Lookup g = m_g.seek11(kGoodsTable, QStringLiteral("code"), goodsCode);
+    if (g.failed())
+        return false;
+    // An unknown goods gets an empty name, which the save refuses.
+    return updateLine(key, {{QStringLiteral("wz_name"), text(g, QStringLiteral("name"))},
+                            {QStringLiteral("wz_type"), text(g, QStringLiteral("shape"))},
+                            {QStringLiteral("wz_unit"), text(g, QStringLiteral("units"))},
+                            {QStringLiteral("wz_price"), number(g.value(m_kind.form.goodsPriceColumn))},
+                            {QStringLiteral("tax_rate"), number(g.value(m_kind.form.goodsTaxRateColumn))}});
+}
+
+bool BillForm::fillFromPicker(const QString& pickerForm, bool bom)
+{
+    if (!editable())
+        return false;
+    picker::writeCodeFile1(m_kind.form.storeLabel.isEmpty() ? QString() : m_header.store);
+    picker::clearHandBack();
+    if (!showForm(pickerForm))
+        return false;
+    const QStringList codes = picker::readHandBack();
+    if (codes.isEmpty()) {
+        tell(QStringLiteral("你没有选择商品"));
+        return false;
+    }
+    // The first goods goes into the current line, the others into new lines.
+    QString target;
+    QList<Line> ls;
+    if (!readLines(&ls))
+        return dbFailed();
+    for (const Line& l : ls)
+        if (l.value(kKey).toString() == m_current)
+            target = m_current;
+    bool added = false;
+    for (const QString& raw : codes) {
+        const QString code = raw.trimmed();
+        if (code.isEmpty())
+            continue;
+        bool onBill = false;
+        if (!goodsOnBill(code, &onBill))
+            return dbFailed();
+        if (onBill) {
+            tell(code + QStringLiteral("数据重复,不能存盘"));
+            continue;
+        }
+        if (target.isEmpty() && !insertLine({}, &target))
+            return dbFailed();
+        if (!updateLine(target, {{QStringLiteral("wz_code"), code}, {QStringLiteral("code"), m_header.number}}) ||
+            !writeGoods(target, code, bom))
+            return dbFailed();
+        m_current = target;
+        target.clear();
+        added = true;
+    }
+    All_money11();
+    return added;
+}
+
+bool BillForm::DBGrid1DblClick() { return m_kind.form.gridPicker && fillFromPicker(m_kind.form.goodsPicker, false); }
+
+bool BillForm::in_bomBitBtnClick() { return !m_kind.form.bomPicker.isEmpty() && fillFromPicker(m_kind.form.bomPicker, true); }
+
+bool BillForm::txm_codeEditReturn(const QString& text)
+{
+    const QString scanned = text.trimmed();
+    if (!editable() || scanned.isEmpty())
+        return false;
+    // A goods code first, then a barcode.
+    Lookup l = m_g.seek11(kGoodsTable, QStringLiteral("code"), scanned);
+    if (!l.failed() && !l.found())
+        l = m_g.seek11(kGoodsTable, QStringLiteral("txm_code"), scanned);
+    if (l.failed())
+        return dbFailed();
+    if (!l.found())
+        return false;
+    const QString goods = l.text(QStringLiteral("code"));
+    bool onBill = false;
+    if (!goodsOnBill(goods, &onBill))
+        return dbFailed();
+    if (onBill)
+        return false;
+    // The current line when it is blank, else a new line.
+    QString target;
+    QList<Line> ls;
+    if (!readLines(&ls))
+        return dbFailed();
+    for (const Line& x : ls)
+        if (x.value(kKey).toString() == m_current && x.value(QStringLiteral("wz_code")).toString().trimmed().isEmpty())
+            target = m_current;
+    if (target.isEmpty() && !insertLine({{QStringLiteral("code"), m_header.number}}, &target))
+        return dbFailed();
+    if (!updateLine(target, {{QStringLiteral("wz_code"), goods}}) || !writeGoods(target, goods, false))
+        return dbFailed();
+    if (m_kind.form.scanQuantity != 0 && !updateLine(target, {{QStringLiteral("wz_num"), m_kind.form.scanQuantity}}))
+        return dbFailed();
+    m_current = target;
+    return All_money11();
+}
+
+bool BillForm::addBitBtnClick()
+{
+    if (!m_kind.form.addGoods || !editable() || !m_g.can_add1(workTable()))
+        return false;
+    QString key;
+    if (!insertLine({{QStringLiteral("code"), QStringLiteral("")}, {QStringLiteral("tax_rate"), 0.0}}, &key))
+        return dbFailed();
+    m_current = key;
+    return All_money11();
+}
+
+bool BillForm::deleteBitBtnClick()
+{
+    if (!editable() || m_current.isEmpty())
+        return false;
+    QList<Line> ls;
+    if (!readLines(&ls))
+        return dbFailed();
+    int at = -1;
+    for (int i = 0; i < ls.size(); ++i)
+        if (ls[i].value(kKey).toString() == m_current)
+            at = i;
+    if (at < 0)
+        return false;
+    if (!m_g.deletefromtable3(workTable(), kKey, m_current))
+        return dbFailed();
+    ls.removeAt(at);
+    m_current = ls.isEmpty() ? QString() : ls[qMin(at, int(ls.size()) - 1)].value(kKey).toString();
+    return All_money11();
+}
+
+bool BillForm::buy1_codeBoxEnter(QStringList* orders)
+{
+    orders->clear();
+    if (!editable())
+        return false;
+    m_header.orderCode.clear();
+    plat::Db& db = m_g.db();
+    QList<QSqlRecord> rows;
+    if (!db.select(QStringLiteral("select code from %1 where gfdm=? and coalesce(status,'')<>? order by code")
+                       .arg(db.tableSql(m_kind.form.orderHeaderTable)),
+                   {m_header.partnerCode, m_kind.form.orderShippedStatus}, &rows)) {
+        m_g.error_db(m_kind.form.orderHeaderTable);
+        return dbFailed();
+    }
+    for (const QSqlRecord& r : rows)
+        orders->append(r.value(0).toString());
+    return true;
+}
+
+bool BillForm::buy1_codeBoxChange(const QString& order)
+{
+    if (!editable() || order.isEmpty())
+        return false;
+    m_header.orderCode = order;
+    if (!clearLines())
+        return dbFailed();
+    m_current.clear();
+    QList<QVariantMap> values;
+    if (!readStoredLines(m_kind.form.orderLineTable,
+                         {QStringLiteral("code"), QStringLiteral("wz_code"), QStringLiteral("wz_num"), QStringLiteral("wz_price"),
+                          QStringLiteral("tax_rate"), QStringLiteral("wz_money"), QStringLiteral("all_money"), QStringLiteral("remark")},
+                         order, &values))
+        return dbFailed();
+    QStringList keys;
+    if (!insertLines(values, &keys) || !m_g.towzdm(workTable(), QStringLiteral("wz_code")))
+        return dbFailed();
+    m_current = keys.value(0);
+    // The order's prices stay as ordered.
+    m_priceLocked = true;
+    return All_money11();
+}
+
+// ---- other forms ---------------------------------------------------------------------------
+
+void BillForm::seek_cxBitBtnClick() { showForm(m_kind.form.queryForm); }
+
+void BillForm::in_fkBitBtnClick() { showForm(m_kind.form.paymentForm); }
+
+void BillForm::helpBitBtnClick() { showForm(m_kind.form.helpForm); }
+
+void BillForm::gfdm_priceBitBtnClick()
+{
+    const QString op = m_g.get_Operator();
+    bool allowed = op == msg::superUser();
+    for (const QString& level : {kQuery, kEntry}) {
+        if (allowed)
+            break;
+        const Lookup l = m_g.seek3(op, m_kind.form.priceRightsKey, level);
+        if (l.failed()) {
+            dbFailed();
+            return;
+        }
+        allowed = l.found();
+    }
+    if (!allowed) {
+        tell(QStringLiteral("对不起,你无权使用"));
+        return;
+    }
+    showForm(m_kind.form.priceForm);
+}
+
+void BillForm::out_dataBitBtnClick()
+{
+    const Hooks& h = hooks(m_kind.form.formClass);
+    if (!h.exportLines) {
+        plat::messageBox(QStringLiteral("此功能尚未提供"), msg::hintCaption());
+        return;
+    }
+    h.exportLines(*this);
+}
+
+void BillForm::in_dataBitBtnClick()
+{
+    const Hooks& h = hooks(m_kind.form.formClass);
+    if (!h.importLines) {
+        plat::messageBox(QStringLiteral("此功能尚未提供"), msg::hintCaption());
+        return;
+    }
+    if (!editable())
+        return;
+    h.importLines(*this);
+    All_money11();
+}
+
+bool BillForm::printBill(const QString& printForm)
+{
+    QList<Line> ls;
+    if (!readLines(&ls))
+        return dbFailed();
+    if (ls.isEmpty()) {
+        tell(QStringLiteral("没有数据，不能打印"));
+        return false;
+    }
+    // A stored bill prints as stored; a bill that is not stored is saved
+    // first, with all checks, and printed only when the save succeeded
+    // (or, for a kind that prints unsaved bills, as the screen shows it).
+    QString number = m_state == State::Stored ? m_loaded : QString();
+    if (okEnabled() && !storedOnScreen()) {
+        m_printing = true;
+        const bool saved = printSave();
+        m_printing = false;
+        if (saved)
+            number = m_saved.number;
+        else if (!m_kind.form.printUnsaved)
+            return false;
+        else
+            number.clear();
+    }
+    const Hooks& h = hooks(m_kind.form.formClass);
+    if (h.printBill)
+        return h.printBill(*this, printForm, number);
+    return showForm(printForm, printArguments(number));
+}
+
+QVariantMap BillForm::printArguments(const QString& number) const
+{
+    return {{QStringLiteral("table"), workTable()},       {QStringLiteral("code"), number},
+            {QStringLiteral("unitname"), m_header.partner}, {QStringLiteral("department"), m_header.department},
+            {QStringLiteral("store"), m_header.store},      {QStringLiteral("date1"), m_header.date},
+            {QStringLiteral("all_money"), m_header.total}};
+}
+
+void BillForm::FormClose()
+{
+    m_work.reset();
+    m_day.clear();
+    m_position = -1;
+}
+
+}  // namespace billform

@@ -1,0 +1,291 @@
+#pragma once
+// The bill form: what every bill form of the program has in common, without
+// a window.  A bill on screen is a header (the boxes above the grid) and its
+// lines in a private working table; the form walks the stored bills of one
+// day, shows a stored bill read-only, starts new bills, numbers them, checks
+// and saves them through bill::save, and takes lines from the goods picker,
+// the barcode box, a purchase order or a bill of materials.
+//
+// A bill kind is a Config (its tables, template, captions, messages, checks,
+// grid columns, the forms its buttons open) plus, where its rules differ, a
+// subclass overriding the hooks at the end of BillForm.  The stock-in bill
+// 进仓单 is stockInConfig().  The windows are in ui/billform.h.
+
+#include "bills/bill.h"
+#include "bills/kind.h"
+
+#include <QDate>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+#include <functional>
+#include <memory>
+
+class TgrobalsForm;
+class WorkTable;
+
+namespace billform {
+
+class BillForm;
+
+// The kind's form, checks, grid columns and print menu (kind.h).
+using Check = bill::Check;
+using GridColumn = bill::GridColumn;
+using PrintEntry = bill::PrintEntry;
+using Config = bill::FormSpec;
+using Header = bill::Header;
+using bill::tailChecks;
+
+// Work that other units supply for a bill kind: the bill CSV file and the
+// printouts.  Each gets the bill form; the print gets the print form's class
+// and the number of the stored bill to print (the working table holds its
+// lines).  Without a print hook the print form is shown through the registry
+// of forms with the arguments of BillForm::printArguments().
+struct Hooks {
+    std::function<bool(BillForm&)> exportLines;  // "导出数据"
+    std::function<bool(BillForm&)> importLines;  // "导入数据"
+    std::function<bool(BillForm&, const QString& printForm, const QString& number)> printBill;
+};
+// The hooks of a form class (created empty on first use).
+Hooks& hooks(const QString& formClass);
+
+// A working line: its columns by lower-case name; "a2" is its row key.
+using Line = QVariantMap;
+
+class BillForm {
+public:
+    enum class State {
+        Blank,     // a day without bills: one blank line, no number yet
+        New,       // a bill being entered
+        Stored,    // a stored bill: read-only
+        NotFound,  // "查找单号" found nothing
+    };
+
+    BillForm(TgrobalsForm& g, const bill::Kind& kind);
+    virtual ~BillForm();
+    BillForm(const BillForm&) = delete;
+    BillForm& operator=(const BillForm&) = delete;
+
+    const Config& config() const { return m_kind.form; }
+    const bill::Kind& kind() const { return m_kind; }
+    TgrobalsForm& g() { return m_g; }
+
+    // ---- state ----------------------------------------------------------------
+    Header& header() { return m_header; }
+    const Header& header() const { return m_header; }
+    State state() const { return m_state; }
+    // The working table ("#T" + digits); empty before the opening.
+    QString workTable() const;
+    // The number of the stored bill last loaded or saved.
+    QString loadedNumber() const { return m_loaded; }
+    // The numbers of the day list, in text order, and the position on screen.
+    const QStringList& dayList() const { return m_day; }
+    int dayPosition() const { return m_position; }
+    // Rights: the superuser or the entry right ("录入") on the kind's key.
+    bool canEnter() const { return m_canEnter; }
+    // The bill on screen takes changes: its header boxes, its lines and every
+    // line tool.  A stored bill never does, nor any bill of an operator
+    // without the entry right.
+    bool editable() const;
+    // The buttons that change data.
+    bool okEnabled() const { return editable(); }           // "存盘"
+    bool addGoodsEnabled() const { return editable(); }     // "增加商品"
+    bool deleteGoodsEnabled() const { return editable(); }  // "删除商品"
+    bool editGoodsEnabled() const { return editable(); }    // "编辑商品"
+    bool deleteBillEnabled() const;                         // "删除本单"
+    bool appendEnabled() const { return m_canEnter; }       // "增加一张单"
+    // After a purchase-order import the grid's price column is locked.
+    bool priceLocked() const { return m_priceLocked; }
+
+    // The grid's current line (its row key); empty when the table is empty.
+    QString currentLine() const { return m_current; }
+    void setCurrentLine(const QString& key) { m_current = key; }
+
+    // ---- opening, days and bills ----------------------------------------------
+    // The opening: rights, a new working table, today's day.
+    bool FormActivate();
+    // Both date pickers to today.
+    void Forminit();
+    // Empties the number, handler, warehouse, partner, explain and
+    // department boxes; the total box to "0", editable.
+    virtual void editfirst();
+    // The total box to "0", editable.
+    void editfirst1();
+    // The day list: the numbers of the bills of a date, in text order.
+    bool find_date(const QDate& date);
+    // Shows a day: its first bill, or a blank bill when it has none.
+    bool daytoalldbfirst(const QDate& date);
+    // Loads a bill into the working table and the boxes: a stored bill
+    // read-only, a number that is not stored as a new bill.
+    bool tobill(QString number);
+
+    void firstBitBtnClick();       // "第一张单"
+    void priorSpeedButtonClick();  // "上一张单"
+    void nextBitBtnClick();        // "下一张单"
+    void lastBitBtnClick();        // "最后一张单"
+    // The bill date changed, or "刷新": the day of the bill date.
+    void DateTimePicker1Change();
+    void refreshBitBtnClick() { DateTimePicker1Change(); }
+    // "查找单号": the bill whose number is in the number box.
+    void findBitBtnClick();
+
+    // Header boxes.
+    void departmentBoxChange();                  // proposes the day's first number
+    bool departmentBoxEnter(QStringList* items);  // every department
+    bool storeBoxEnter(QStringList* items);       // every warehouse
+    bool name1BoxEnter(QStringList* items);       // the staff of the department
+    void storeBoxChange();                        // ck.txt
+    // "选择" (and Enter in the partner box): the partner picker.
+    void selegfdmBitBtnClick();
+
+    // "增加一张单": a new bill keeping the header of the one shown.
+    void appendBitBtnClick();
+    // "删除本单": asks, then discards the unsaved bill on screen and shows
+    // the day again.  A stored bill is never removed here.
+    bool deleteBitBtn1Click();
+
+    // ---- saving ------------------------------------------------------------------
+    // "存盘": the checks, then the save; afterwards the saved bill is shown
+    // read-only with the next number proposed.  True when the bill was saved.
+    bool okBitBtnClick();
+    // The checks of the header and lines (Config::checks), with their messages.
+    bool cansave1();
+    // The write: the lines' money, then header, lines and stock in one
+    // transaction.  No checks.
+    bill::Saved ok1();
+    // The result of the last save.
+    const bill::Saved& lastSave() const { return m_saved; }
+
+    // ---- lines -----------------------------------------------------------------------
+    // Every working line in grid order.  Empty (and false) when the table
+    // could not be read.
+    bool readLines(QList<Line>* lines);
+    QList<Line> lines();
+    // Inserts a line at the end of the grid (columns by name; the row key and
+    // unknown columns are left out).  Lines reach the working table through
+    // this.
+    bool insertLine(const QVariantMap& values, QString* key = nullptr);
+    // A blank line: the number box's text as code and tax rate 0.
+    bool insertBlankLine(QString* key = nullptr);
+    // Inserts several lines at once.
+    bool insertLines(const QList<QVariantMap>& values, QStringList* keys = nullptr);
+    // Writes columns of one line (the row key and unknown columns left out).
+    bool updateLine(const QString& key, const QVariantMap& values);
+    // Empties the working table.
+    bool clearLines();
+    // A line holds the goods code (letter case ignored); the line `except`
+    // does not count.
+    bool goodsOnBill(const QString& goodsCode, bool* onBill, const QString& except = QString());
+    // The first line without goods code; empty when there is none.
+    QString blankLine();
+    // A cell typed into the grid.  A goods code looks the goods up into the
+    // line (and a blank line is appended for the next one); quantity, price
+    // and tax rate recompute the money.  False (and nothing changes) when the
+    // bill is read-only, the value is refused (the operator has been told)
+    // or a statement failed.
+    bool setCell(const QString& key, const QString& column, const QVariant& value);
+    // The money of every line and the bill's total in the total box.
+    bool All_money11();
+    // Goods attributes of the goods master into one line: name,
+    // 规格, unit, price and tax rate; an unknown goods leaves the
+    // name empty (and the save then refuses it).
+    bool lookupGoods(const QString& key, const QString& goodsCode);
+
+    // Double-click on the grid: the goods picker.  The first goods chosen
+    // goes into the current line, the others into new lines; a goods already
+    // on the bill is refused with its message.
+    bool DBGrid1DblClick();
+    // A scan ended (Enter in the barcode box): the goods whose code or
+    // barcode is the text comes onto the bill with quantity 1, unless it is
+    // already there.  False when nothing was added.
+    bool txm_codeEditReturn(const QString& text);
+    // "增加商品": a blank line, unless one exists.
+    bool addBitBtnClick();
+    // "删除商品": removes the current line.
+    bool deleteBitBtnClick();
+    // Entering the order box: the partner's orders that are not shipped.
+    bool buy1_codeBoxEnter(QStringList* orders);
+    // An order chosen: its lines replace the bill's lines, prices as ordered.
+    bool buy1_codeBoxChange(const QString& order);
+    // "从BOM导入": the BOM picker, as the goods picker.
+    bool in_bomBitBtnClick();
+
+    // ---- other forms -----------------------------------------------------------------
+    void seek_cxBitBtnClick();     // "查找单据"
+    void in_fkBitBtnClick();       // "进仓付款"
+    void gfdm_priceBitBtnClick();  // "进货单价查询"
+    void helpBitBtnClick();        // "帮助"
+    void out_dataBitBtnClick();    // "导出数据"
+    void in_dataBitBtnClick();     // "导入数据"
+    // One entry of the print menu.  A bill that is not stored is saved first,
+    // with all checks, and printed only when the save succeeded.  A kind may
+    // refuse a print before this runs (its own messages), then call it.
+    virtual bool printBill(const QString& printForm);
+    // What a print form shown through the registry is given.
+    QVariantMap printArguments(const QString& number) const;
+
+    // Closing: the working table goes.
+    void FormClose();
+
+protected:
+    // ---- what a kind may do differently -----------------------------------------
+    // More checks after cansave1 (all must pass before the save).
+    virtual bool extraChecks() { return true; }
+    // Fills the bill before it is stored (header columns of the kind).
+    virtual void prepareBill(bill::Bill& b);
+    // After a successful save.
+    virtual void afterSave();
+    // The number "增加一张单" proposes.
+    virtual QString appendNumber();
+    // A stored header was loaded (its row): fill the kind's own boxes.
+    virtual void loadHeader(const QVariantMap& row);
+    // Whether a stored bill shows read-only.
+    virtual bool storedLocked(const QVariantMap& row);
+    // The save a print runs for a bill that is not stored.
+    virtual bool printSave() { return okBitBtnClick(); }
+    // True while a print's save runs.
+    bool printing() const { return m_printing; }
+    // The number box holds the number of the stored bill on screen.
+    bool storedOnScreen() const;
+
+    // The lines of a stored bill in a line table (this kind's or another's):
+    // the columns given, by lower-case name, in the order they were stored.
+    // False, the table named to the operator, when the statement failed.
+    bool readStoredLines(const QString& lineTable, const QStringList& columns, const QString& number,
+                         QList<QVariantMap>* values);
+
+    // Shows a message box (a failed statement: the database message).
+    void tell(const QString& text);
+    bool dbFailed();
+    bool showForm(const QString& form, const QVariantMap& args = {});
+
+private:
+    bool loadLines(const QString& number);
+    bool keyLines();
+    QString nextKey();
+    bool fillFromPicker(const QString& picker, bool bom);
+    bool writeGoods(const QString& key, const QString& goodsCode, bool bom);
+    void showAt(int position);
+    void setState(State s) { m_state = s; }
+    QString saveTimeMessage() const;
+
+    TgrobalsForm& m_g;
+    bill::Kind m_kind;
+    std::unique_ptr<WorkTable> m_work;
+    Header m_header;
+    State m_state = State::Blank;
+    QString m_loaded;
+    QStringList m_day;
+    int m_position = -1;
+    bool m_canEnter = false;
+    bool m_priceLocked = false;
+    bool m_lockedStored = true;  // the stored bill on screen is locked
+    bool m_printing = false;
+    QString m_current;
+    int m_nextKey = 1;
+    bill::Saved m_saved;
+};
+
+}  // namespace billform

@@ -1,0 +1,332 @@
+#pragma once
+// A bill kind, described once: where its bills are stored and how they are
+// numbered, how their lines move stock and reckon money, and what its form,
+// its query, its CSV file and its printouts show.  The save (bill.h), the bill
+// form (billform.h), the query (bill_query.h), the CSV file (bill_csv.h) and
+// the printouts (bill_print.h) all read this one description; a kind whose
+// rules go further adds a subclass of billform::BillForm on top of it.
+//
+// Nothing of the frame names a kind: each kind is described in the subsystem
+// it belongs to.
+
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariantMap>
+#include <functional>
+
+namespace billform {
+class BillForm;
+}
+
+namespace bill {
+
+// ---- storage, stock and money ---------------------------------------------------
+
+// Bills of several sub-kinds in one pair of tables (借出 / 借入 of a loan
+// bill): the header and line column telling them apart, and the value of
+// the sub-kind a form works on.  Unset for kinds without sub-kinds.
+struct SubKind {
+    QString column;  // "type1"
+    QString value;   // "借出"
+    bool isSet() const { return !column.isEmpty(); }
+};
+
+// How a saved bill moves the running stock (kc_name_all).
+struct StockRule {
+    enum class Type {
+        None,         // no stock
+        HeaderStore,  // sign x quantity at the header's warehouse
+        BySubKind,    // as HeaderStore, the sign given by the bill's sub-kind
+        Transfer,     // out of each line's out_store into its in_store
+    };
+    Type type = Type::None;
+    double sign = 0;                     // HeaderStore
+    QMap<QString, double> subKindSigns;  // BySubKind: the sign of each sub-kind value
+
+    static StockRule none() { return {}; }
+    static StockRule store(double sign) { return {Type::HeaderStore, sign, {}}; }
+    static StockRule bySubKind(QMap<QString, double> signs) { return {Type::BySubKind, 0, std::move(signs)}; }
+    static StockRule transfer() { return {Type::Transfer, 0, {}}; }
+
+    bool moves() const { return type != Type::None; }
+    // The sign of a bill of the sub-kind given (HeaderStore: its own sign).
+    double signOf(const QString& subKind) const
+    {
+        return type == Type::HeaderStore ? sign : type == Type::BySubKind ? subKindSigns.value(subKind) : 0;
+    }
+};
+
+// How a line's money is computed from its quantity, price and rates.
+struct MoneyRule {
+    // The line columns the rule writes; a grid shows them read-only.
+    QStringList computed;
+    // The line column summed into the bill's total.
+    QString total;
+    // The line's money columns from its wz_num, wz_price and tax_rate
+    // (empty values count 0).
+    std::function<void(QVariantMap& line)> apply;
+    // One amount that includes the tax (wz_money only), instead of amount,
+    // tax and total apart.
+    bool taxInAmount = false;
+};
+// Amount = quantity x price to the cent; tax = the unrounded amount x rate /
+// 100 to the cent; total = amount + tax (wz_money, tax_money, all_money).
+MoneyRule taxAdded();
+// One amount priced with its tax: quantity x price x (1 + rate / 100) to
+// the cent, in wz_money.
+MoneyRule taxIncluded();
+
+// ---- the bill form ------------------------------------------------------------------
+
+// One check of the save.  The checks run in list order; a failed check that
+// stops ends the run, the others show their message and the run goes on.
+struct Check {
+    enum Kind {
+        NumberStored,    // the header table holds the number
+        Required,        // the box of `column` is empty (a box of blanks is not)
+        TooLong,         // the box of `column` holds more than `limit` GBK bytes
+        NumberTooShort,  // the number has fewer than 5 characters
+        NumberTail,      // the number's last four characters are not a whole number
+        EmptyGoodsName,  // a line holds the empty text as goods name
+        Custom,          // `test` gives false
+    };
+    Kind kind;
+    QString message;
+    bool stops = true;
+    QString column;  // Required, TooLong: a header column (Header::text)
+    int limit = 0;   // TooLong
+    std::function<bool(billform::BillForm&)> test;  // Custom: true when the check passes
+};
+
+// A column of the line grid.
+struct GridColumn {
+    QString column;
+    QString caption;
+    int width = 0;          // characters; 0 for a number column
+    bool readOnly = false;  // computed by the money rule
+};
+
+// An entry of the print menu: its caption and the print form it fills.
+struct PrintEntry {
+    QString caption;
+    QString form;
+};
+
+// What the bill form of a kind shows and offers.
+struct FormSpec {
+    QString formClass;      // "TinForm"
+    QString caption;        // "进仓单"
+    QString templateTable;  // the working table's template, "in1"
+
+    // Captions of the header boxes that differ between kinds.
+    QString dateLabel;        // "进仓日期"
+    QString numberLabel;      // "进仓单号"
+    QString handlerLabel;     // "采购人"
+    QString partnerLabel;     // "供货单位"
+    QString storeLabel;       // "进仓仓库"; empty: the kind has no warehouse
+    QString departmentLabel;  // "采购部门"
+    QString orderLabel;       // "进货订单号导入"; empty: no order import
+
+    // Messages of the day list and the number search.
+    QString noBills;          // "没有进仓单"
+    QString emptyNumber;      // "进仓单号不能为空"
+    QString notFound;         // "没有你要查找的进货单"
+    QList<Check> checks;      // cansave1
+    QString nothingToSave = QStringLiteral("没有数据, 不能存盘");
+    // A stored bill that is not locked may be saved again under its own
+    // number ("存盘" replaces it); kinds that move no stock only.
+    bool storedRewritable = false;
+
+    QList<GridColumn> columns;
+
+    // The partner: its table, the header column holding its code, its picker.
+    QString partnerTable = QStringLiteral("gfdm");
+    QString partnerColumn = QStringLiteral("gfdm");
+    QString partnerPicker = QStringLiteral("TgfdmselForm");
+
+    // Goods: the picker, the goods columns that price a new line, the
+    // quantity a scanned goods gets (0: none), the BOM picker and its price.
+    QString goodsPicker = QStringLiteral("TwzdmselForm3");
+    QString goodsPriceColumn = QStringLiteral("ck_inprice");
+    QString goodsTaxRateColumn = QStringLiteral("rate_in");
+    double scanQuantity = 1;
+    bool barcode = true;
+    bool gridPicker = true;      // a double-click on the grid opens the goods picker
+    bool codeLookup = true;      // a goods code typed into the grid is looked up
+    bool blankAfterCode = true;  // ... and a blank line follows for the next goods
+    bool addGoods = true;        // "增加商品"
+    QString bomPicker = QStringLiteral("TbomselForm");  // empty: no BOM import
+    QString bomPriceColumn = QStringLiteral("in_price");
+    bool bomTaxRateZero = false;  // BOM lines get tax rate 0
+    bool storeWritesCk = true;  // a change of the warehouse box rewrites ck.txt
+    bool csv = true;            // "导出数据" and "导入数据"
+
+    // Orders offered by the order import: not yet shipped.
+    QString orderHeaderTable = QStringLiteral("buy1_name");
+    QString orderLineTable = QStringLiteral("buy1_all");
+    QString orderShippedStatus = QStringLiteral("已发货");
+
+    // Forms the buttons open (empty: the kind has no such button).
+    QString lineEditor;       // "编辑商品"
+    QString queryForm;        // "查找单据"
+    QString paymentForm;      // "进仓付款"
+    QString priceForm;        // "进货单价查询"
+    QString priceRightsKey;   // its rights key
+    QString helpForm = QStringLiteral("TremarksForm");
+    // The print menu; one entry is printed by "打印" directly.  With
+    // printButtons every entry is a button of its own.
+    QList<PrintEntry> prints;
+    bool printButtons = false;
+    // A print whose save is refused still shows the bill on screen.
+    bool printUnsaved = false;
+};
+
+// The checks a kind's save ends with: the explain's length
+// ("说明超过80个字符，不能存盘", stopping the run where explainStops), the
+// number's length and last four digits (the kind's two messages) and goods
+// names ("商品名称不能为空").
+QList<Check> tailChecks(const QString& tooShort, const QString& badTail, bool explainStops);
+
+// ---- the bill query ---------------------------------------------------------------
+
+// A column of a query grid: its caption and the working table's column.
+struct QueryColumn {
+    QString caption;
+    QString column;
+};
+
+// A caption and the label printed beside it in the title band of the list's
+// printout: row 0 or 1, from x to x + width (fractions of the page width).
+struct QueryPrintLabel {
+    QString caption;
+    QString label;
+    int row = 0;
+    double x = 0;
+    double width = 0;
+};
+
+// A column of the printed list: caption, list column, width in mm.
+struct QueryPrintColumn {
+    QString caption;
+    QString column;
+    double width = 0;
+    bool rightAligned = false;
+};
+
+// What the list's money1 holds.
+enum class ListMoney {
+    None,         // the list carries no amount, and there are no totals
+    HeaderTotal,  // the bill's stored total
+    LineTotal,    // the sum of the bill's lines' all_money (tax included);
+                  // a bill without lines keeps its stored total
+};
+
+// When the lower grid shows the lines of the list's current bill (besides a
+// click in a list cell).
+enum class LinesShown {
+    OnEnteringEitherGrid,
+    OnEnteringList,
+    OnLeavingList,  // and when the current row of the list changes
+};
+
+// The query of a kind's stored bills (its header and line tables).
+struct QuerySpec {
+    QString formName;      // the registry's name of the query form; empty: none
+    QString caption;       // its window title
+    QString listTemplate;  // the result template of the list
+    QString lineTemplate;  // the template of the line table
+    // Columns copied from a stored line into the line table.
+    QStringList lineColumns;
+    ListMoney money = ListMoney::HeaderTotal;
+    // 合计金额 on screen: the list's sum rounded to this many decimals.
+    int totalDecimals = 4;
+    // 小计金额 and 小计数量: the sums of the shown lines.
+    bool subtotals = false;
+    // Filters besides the dates, the supplier and the handler.
+    bool byStore = false;   // 仓库: the header's store
+    bool byStatus = false;  // 采购状况: the header's status
+    // The department chosen under 部门 narrows the list itself; otherwise it
+    // only gives the handler list, and the handler narrows the list.
+    bool departmentNarrows = false;
+    LinesShown linesShown = LinesShown::OnEnteringEitherGrid;
+    QList<QueryColumn> listGrid;
+    QList<QueryColumn> lineGrid;
+
+    // The printed list.
+    QString printName;    // the preview's caption
+    QString printTitle;   // the title after the company's name
+    QList<QueryPrintLabel> printLabels;  // the title band besides the two dates
+    QList<QueryPrintColumn> printColumns;
+    // The summary's sum in figures and in capitals ("进货金额合计 :" and
+    // "进货金额合计(大写) :"); empty: no sum is printed.
+    QString totalCaption;
+    QString capitalsCaption;
+    bool softLabel = false;  // the footer text of printouts in the summary
+};
+
+// ---- printouts and the CSV file ----------------------------------------------------
+
+// What a printout reads of a stored bill: the header columns (the total among
+// them) and the line columns of a printed line, in their order.  Of the
+// lines, wz_name, wz_type and wz_unit are named from the goods master by
+// wz_code, the others are read as stored; amountColumn is the line column
+// whose sum stands in for a header stored without total.
+struct PrintSpec {
+    QStringList headerColumns;
+    QStringList lineColumns;
+    QString amountColumn;
+};
+
+// The bill CSV file of "导出数据" / "导入数据": its header captions and the
+// working-table columns, in file order, and how the import asks and answers.
+struct CsvSpec {
+    QStringList captions;
+    QStringList columns;
+    bool ask = true;       // the confirmation and the stock-check hint first
+    bool repeats = false;  // every line of a goods, not only its first
+    QString done = QStringLiteral("数据导入完毕，请运行 系统维护-〉库存校验");
+};
+
+// ---- the kind ------------------------------------------------------------------------
+
+struct Kind {
+    QString headerTable;  // "in_name"
+    QString lineTable;    // "in_all"
+    QString rightsKey;    // "in"
+    QString word;         // "进仓单号": the number's name in messages
+    // Put before the number a department change proposes ("gfdm").
+    QString numberPrefix;
+    // Header columns written besides code and date1, in statement order.
+    QStringList headerColumns;
+    QString headerTotalColumn;  // computed from the lines ("all_money"); empty: none
+    // Line columns written besides code, date1 and store, in statement order.
+    QStringList lineColumns;
+    bool lineDate = true;   // lines carry the bill's date1
+    bool lineStore = true;  // lines carry the bill's warehouse
+    SubKind subKind;
+    StockRule stock;
+    MoneyRule money = taxAdded();
+
+    FormSpec form;
+    QuerySpec query;
+    PrintSpec print;
+    CsvSpec csv;
+};
+
+// The stock-in bill's CSV layout, which every purchasing kind shares:
+// 商品代码, 商品名称, 商品规格, 计量单位, 单价, 数量, 金额, 税率(％), 税额, 小计, 备注.
+CsvSpec taxedCsv();
+
+}  // namespace bill
+
+namespace bill {
+
+// Query columns from (caption, column) pairs.
+QList<QueryColumn> queryColumns(std::initializer_list<std::pair<const char*, const char*>> columns);
+// The line table of a query over lines with their tax: its columns and grid.
+QStringList taxedQueryLine();
+QList<QueryColumn> taxedQueryGrid();
+
+}  // namespace bill

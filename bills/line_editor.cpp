@@ -1,0 +1,204 @@
+#include "bills/line_editor.h"
+
+#include "platform/text.h"
+#include "core/grobals.h"
+#include "core/messages.h"
+#include "core/money.h"
+#include "masterdata/picker.h"
+#include "masterdata/record_editor.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "bills/billform.h"
+
+namespace billform {
+
+namespace {
+
+const QStringList kNumbers = {QStringLiteral("wz_num"), QStringLiteral("wz_price"), QStringLiteral("wz_money"),
+                              QStringLiteral("tax_rate"), QStringLiteral("tax_money"), QStringLiteral("all_money")};
+
+// A box as a number: empty or not a number counts as 0.
+double value(const QString& text)
+{
+    return TgrobalsForm::isfloat(text) ? text.trimmed().toDouble() : 0.0;
+}
+
+}  // namespace
+
+LineEditor::LineEditor(BillForm& bill) : m_bill(bill) { first(); }
+
+const QStringList& LineEditor::columns()
+{
+    static const QStringList c = {QStringLiteral("wz_code"),  QStringLiteral("wz_name"),   QStringLiteral("wz_type"),
+                                  QStringLiteral("wz_unit"),  QStringLiteral("hw_code"),   QStringLiteral("wz_num"),
+                                  QStringLiteral("wz_price"), QStringLiteral("wz_money"),  QStringLiteral("tax_rate"),
+                                  QStringLiteral("tax_money"), QStringLiteral("all_money"), QStringLiteral("remark")};
+    return c;
+}
+
+void LineEditor::first()
+{
+    for (const QString& c : columns())
+        m_boxes[c] = kNumbers.contains(c) ? QStringLiteral("0") : QString();
+}
+
+void LineEditor::FormActivate()
+{
+    first();
+    m_target.clear();
+    m_adding = true;
+    const QString current = m_bill.currentLine();
+    for (const Line& l : m_bill.lines()) {
+        if (l.value(QStringLiteral("a2")).toString() != current)
+            continue;
+        m_target = current;
+        if (l.value(QStringLiteral("wz_code")).toString().trimmed().isEmpty())
+            break;  // a blank line: filled in as a new goods
+        m_adding = false;
+        for (const QString& c : columns()) {
+            const QVariant v = l.value(c);
+            m_boxes[c] = kNumbers.contains(c) ? money::numberText(v.toDouble()) : v.toString();
+        }
+        // The amount as the editor computes it; tax and total as stored.
+        if (m_bill.kind().money.taxInAmount) {
+            cacu1();
+            break;
+        }
+        const double m = value(box(QStringLiteral("wz_num"))) * value(box(QStringLiteral("wz_price")));
+        m_boxes[QStringLiteral("wz_money")] = money::numberText(money::roundHalfEven(m, 2));
+        break;
+    }
+}
+
+void LineEditor::wz_codeEditChange()
+{
+    const Lookup g = m_bill.g().seek11(QStringLiteral("wzdm"), QStringLiteral("code"), box(QStringLiteral("wz_code")).trimmed());
+    if (!g.found())
+        return;
+    m_boxes[QStringLiteral("wz_name")] = g.text(QStringLiteral("name"));
+    m_boxes[QStringLiteral("wz_type")] = g.text(QStringLiteral("shape"));
+    m_boxes[QStringLiteral("wz_unit")] = g.text(QStringLiteral("units"));
+    m_boxes[QStringLiteral("hw_code")] = g.text(QStringLiteral("hw_code"));
+    m_boxes[QStringLiteral("wz_price")] = money::numberText(g.value(m_bill.config().goodsPriceColumn).toDouble());
+    m_boxes[QStringLiteral("tax_rate")] = money::numberText(g.value(m_bill.config().goodsTaxRateColumn).toDouble());
+    cacu1();
+}
+
+bool LineEditor::numberEditChange(const QString& column)
+{
+    const QString text = box(column);
+    if (TgrobalsForm::isfloat(text)) {
+        cacu1();
+        return true;
+    }
+    if (!text.isEmpty()) {
+        plat::messageBox(QStringLiteral("请输入数字"));
+        return false;
+    }
+    // An emptied box counts as 0: the money shown follows it.
+    cacu1();
+    return true;
+}
+
+bool LineEditor::remarkEditChange()
+{
+    if (plat::gbkBytes(box(QStringLiteral("remark"))) > 30) {
+        plat::messageBox(QStringLiteral("备注不能超过30个字符或15个字"));
+        return false;
+    }
+    return true;
+}
+
+void LineEditor::seek_cxBitBtnClick()
+{
+    picker::clearHandBack();
+    if (!plat::forms().showModal(m_bill.config().goodsPicker)) {
+        plat::messageBox(QStringLiteral("此功能尚未提供"), msg::hintCaption());
+        return;
+    }
+    const QStringList codes = picker::readHandBack();
+    if (codes.isEmpty()) {
+        plat::messageBox(QStringLiteral("你没有选择商品"));
+        return;
+    }
+    for (const QString& code : codes) {
+        m_boxes[QStringLiteral("wz_code")] = code.trimmed();
+        wz_codeEditChange();
+    }
+}
+
+void LineEditor::cacu1()
+{
+    // The money as the bill will store it.
+    QVariantMap line;
+    for (const QString& c : {QStringLiteral("wz_num"), QStringLiteral("wz_price"), QStringLiteral("tax_rate")})
+        line.insert(c, value(box(c)));
+    const bill::MoneyRule& rule = m_bill.kind().money;
+    rule.apply(line);
+    for (const QString& c : rule.computed)
+        m_boxes[c] = money::numberText(line.value(c).toDouble());
+}
+
+bool LineEditor::okBitBtnClick()
+{
+    if (!m_bill.editable())
+        return false;
+    for (const QString& c : {QStringLiteral("wz_num"), QStringLiteral("wz_price"), QStringLiteral("tax_rate")})
+        if (!box(c).trimmed().isEmpty() && !TgrobalsForm::isfloat(box(c))) {
+            plat::messageBox(QStringLiteral("请输入数字"));
+            return false;
+        }
+    if (!remarkEditChange())
+        return false;
+    return inserttoin();
+}
+
+bool LineEditor::inserttoin()
+{
+    const QString code = box(QStringLiteral("wz_code")).trimmed();
+    if (code.isEmpty() || box(QStringLiteral("wz_num")).trimmed() == u"0")
+        return false;
+    // The target may have gone (deleted on the bill form meanwhile).
+    bool exists = false;
+    for (const Line& l : m_bill.lines())
+        if (!m_target.isEmpty() && l.value(QStringLiteral("a2")).toString() == m_target)
+            exists = true;
+    if (!exists) {
+        m_target = m_bill.blankLine();
+        m_adding = true;
+    }
+    if (m_adding) {
+        bool onBill = false;
+        if (!m_bill.goodsOnBill(code, &onBill, m_target)) {
+            plat::messageBox(msg::dbError());
+            return false;
+        }
+        if (onBill) {
+            plat::messageBox(QStringLiteral("商品重复,不能存盘"));
+            return false;
+        }
+    }
+    QVariantMap v{{QStringLiteral("code"), m_bill.header().number}};
+    for (const QString& c : columns())
+        v.insert(c, kNumbers.contains(c) ? QVariant(value(box(c))) : QVariant(c == u"wz_code" ? code : box(c)));
+    const bool ok = m_target.isEmpty() ? m_bill.insertLine(v, &m_target) : m_bill.updateLine(m_target, v);
+    if (!ok) {
+        plat::messageBox(msg::dbError());
+        m_bill.g().error_db(m_bill.workTable());
+        return false;
+    }
+    // Saved: the next "存盘" changes this line.
+    m_adding = false;
+    m_bill.setCurrentLine(m_target);
+    m_bill.All_money11();
+    return true;
+}
+
+void LineEditor::addBitBtnClick()
+{
+    m_target.clear();
+    m_adding = true;
+    first();
+}
+
+}  // namespace billform

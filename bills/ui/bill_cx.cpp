@@ -1,0 +1,438 @@
+#include "bills/ui/bill_cx.h"
+
+#include "core/messages.h"
+#include "core/money.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/ui/qtdialogs.h"
+#include "bills/ui/bill_cxprint.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFocusEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QShowEvent>
+#include <QSignalBlocker>
+#include <QTableWidget>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using bill_query::GridColumn;
+using bill_query::LinesShown;
+
+namespace {
+
+QString cellText(const QVariant& v, const QString& column)
+{
+    if (v.isNull() || !v.isValid())
+        return {};
+    if (column == u"date1") {
+        const QDate d = plat::toDate(v);
+        return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : v.toString();
+    }
+    switch (v.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return money::numberText(v.toDouble());
+    default:
+        return v.toString();
+    }
+}
+
+QTableWidget* readOnlyGrid(QWidget* parent, const QList<GridColumn>& columns)
+{
+    QStringList captions;
+    for (const GridColumn& c : columns)
+        captions << c.caption;
+    auto* grid = new QTableWidget(0, int(captions.size()), parent);
+    grid->setHorizontalHeaderLabels(captions);
+    grid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid->setSelectionMode(QAbstractItemView::SingleSelection);
+    grid->setTabKeyNavigation(false);  // Tab goes on to the next control
+    grid->verticalHeader()->setVisible(false);
+    return grid;
+}
+
+void setRows(QTableWidget* grid, const QList<QSqlRecord>& rows, const QList<GridColumn>& columns)
+{
+    const QSignalBlocker quiet(grid);
+    grid->setRowCount(0);
+    grid->setRowCount(int(rows.size()));
+    for (int r = 0; r < rows.size(); ++r)
+        for (int c = 0; c < columns.size(); ++c)
+            grid->setItem(r, c, new QTableWidgetItem(cellText(rows[r].value(columns[c].column), columns[c].column)));
+}
+
+QLineEdit* totalBox(QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setReadOnly(true);
+    return e;
+}
+
+QString textOf(const QComboBox* box) { return box ? box->currentText() : QString(); }
+
+}  // namespace
+
+Tbill_cxForm::Tbill_cxForm(TgrobalsForm& g, const bill::Kind& kind, QWidget* parent)
+    : QDialog(parent), m_g(g), m_kind(kind)
+{
+    setObjectName(kind.query.formName);
+    setWindowTitle(kind.query.caption);
+
+    DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker2 = new QDateEdit(this);
+    for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) {
+        d->setCalendarPopup(true);
+        d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+        d->setDate(QDate::currentDate());
+    }
+    gfmcEdit = new QLineEdit(this);
+    gfmcEdit->setToolTip(QStringLiteral("可以按关键字查找"));
+    selegfdmBitBtn = new QPushButton(QStringLiteral("选择"), this);
+    gfmcCheckBox = new QCheckBox(QStringLiteral("供货单位"), this);
+    departmentBox = new QComboBox(this);
+    name1Box = new QComboBox(this);
+    departmentCheckBox = new QCheckBox(QStringLiteral("部门"), this);
+    QList<QComboBox*> lists = {departmentBox, name1Box};
+    if (kind.query.byStore) {
+        storeBox = new QComboBox(this);
+        ckCheckBox = new QCheckBox(QStringLiteral("仓库"), this);
+        lists << storeBox;
+    }
+    for (QComboBox* b : lists)
+        b->setEditable(false);  // chosen, not typed
+    if (kind.query.byStatus) {
+        statusBox = new QComboBox(this);
+        statusBox->setEditable(true);
+        statusBox->setInsertPolicy(QComboBox::NoInsert);
+        statusCheckBox = new QCheckBox(QStringLiteral("采购状况"), this);
+        lists << statusBox;
+    }
+    for (QComboBox* b : lists) {
+        b->setMinimumContentsLength(10);
+        b->installEventFilter(this);
+    }
+
+    DBGrid1 = readOnlyGrid(this, kind.query.listGrid);
+    DBGrid2 = readOnlyGrid(this, kind.query.lineGrid);
+    DBGrid1->installEventFilter(this);
+    DBGrid2->installEventFilter(this);
+
+    if (kind.query.money != bill_query::ListMoney::None)
+        All_MoneyEdit = totalBox(this);
+    if (kind.query.subtotals) {
+        all_money1Edit = totalBox(this);
+        all_numEdit = totalBox(this);
+    }
+
+    findBitBtn = new QPushButton(QStringLiteral("查询"), this);
+    printBitBtn = new QPushButton(QStringLiteral("打印"), this);
+    quitBitBtn = new QPushButton(QStringLiteral("退出"), this);
+
+    auto* filters = new QGridLayout;
+    filters->addWidget(new QLabel(QStringLiteral("查询日期  从"), this), 0, 0);
+    filters->addWidget(DateTimePicker1, 0, 1);
+    filters->addWidget(new QLabel(QStringLiteral("到"), this), 0, 2);
+    filters->addWidget(DateTimePicker2, 0, 3);
+    filters->addWidget(gfmcCheckBox, 1, 0);
+    filters->addWidget(gfmcEdit, 1, 1, 1, 2);
+    filters->addWidget(selegfdmBitBtn, 1, 3);
+    if (storeBox) {
+        filters->addWidget(ckCheckBox, 0, 4);
+        filters->addWidget(storeBox, 0, 5);
+    }
+    if (statusBox) {
+        filters->addWidget(statusCheckBox, 0, storeBox ? 6 : 4);
+        filters->addWidget(statusBox, 0, storeBox ? 7 : 5);
+    }
+    filters->addWidget(departmentCheckBox, 1, 4);
+    filters->addWidget(departmentBox, 1, 5);
+    filters->addWidget(new QLabel(QStringLiteral("经手人"), this), 1, 6);
+    filters->addWidget(name1Box, 1, 7);
+
+    auto* buttons = new QHBoxLayout;
+    const auto total = [&](const char* caption, QLineEdit* box) {
+        if (!box)
+            return;
+        buttons->addWidget(new QLabel(QString::fromUtf8(caption), this));
+        buttons->addWidget(box);
+    };
+    total("合计金额", All_MoneyEdit);
+    total("小计金额", all_money1Edit);
+    total("小计数量", all_numEdit);
+    buttons->addStretch();
+    buttons->addWidget(findBitBtn);
+    buttons->addWidget(printBitBtn);
+    buttons->addWidget(quitBitBtn);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(filters);
+    layout->addWidget(DBGrid1, 1);
+    layout->addWidget(DBGrid2, 1);
+    layout->addLayout(buttons);
+    resize(900, 600);
+
+    connect(selegfdmBitBtn, &QPushButton::clicked, this, [this] { selegfdmBitBtnClick(); });
+    connect(findBitBtn, &QPushButton::clicked, this, [this] { findBitBtnClick(); });
+    connect(printBitBtn, &QPushButton::clicked, this, [this] { printBitBtnClick(); });
+    connect(quitBitBtn, &QPushButton::clicked, this, [this] { quitBitBtnClick(); });
+    connect(DBGrid1, &QTableWidget::cellClicked, this, [this](int row, int) {
+        // Where moving to a row shows its lines, the click on it has nothing to add.
+        if (m_kind.query.linesShown == LinesShown::OnLeavingList && row == m_shownRow)
+            return;
+        DBGrid1CellClick(row);
+    });
+    if (kind.query.linesShown == LinesShown::OnLeavingList) {
+        connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
+            if (row >= 0 && row != m_shownRow)
+                DBGrid1CellClick(row);
+        });
+    }
+}
+
+void Tbill_cxForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!event->spontaneous() && !m_activated)
+        FormActivate();
+}
+
+bool Tbill_cxForm::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const bool grid = watched == DBGrid1 || watched == DBGrid2;
+    // Entering a list fills it before it opens.
+    if (!grid && (type == QEvent::FocusIn || type == QEvent::MouseButtonPress)) {
+        if (watched == departmentBox)
+            departmentBoxEnter();
+        else if (storeBox && watched == storeBox)
+            storeBoxEnter();
+        else if (watched == name1Box)
+            name1BoxEnter();
+        else if (statusBox && watched == statusBox)
+            statusBoxEnter();
+    }
+    // Entering or leaving a grid shows the lines of the list's current bill,
+    // as the kind says.  The window losing or regaining activation (a
+    // message box, another window) moves the focus to no other control.
+    const auto focusMoved = [event] {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    };
+    if (grid && (type == QEvent::FocusIn || type == QEvent::FocusOut) && focusMoved()) {
+        switch (m_kind.query.linesShown) {
+        case LinesShown::OnEnteringEitherGrid:
+            if (type == QEvent::FocusIn)
+                DBGrid1Enter();
+            break;
+        case LinesShown::OnEnteringList:
+            if (type == QEvent::FocusIn && watched == DBGrid1)
+                DBGrid1Enter();
+            break;
+        case LinesShown::OnLeavingList:
+            if (type == QEvent::FocusOut && watched == DBGrid1)
+                DBGrid1Exit();
+            break;
+        }
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void Tbill_cxForm::FormActivate()
+{
+    m_activated = true;
+    m_list = WorkTable(m_g, m_kind.query.listTemplate);
+    m_lines = WorkTable(m_g, m_kind.query.lineTemplate);
+    // A template holds no rows; should one have rows, they are not results.
+    if (!m_list.ok() || !m_lines.ok() || !m_g.db_clear(m_list.name()) || !m_g.db_clear(m_lines.name()))
+        plat::messageBox(msg::dbError());
+    m_numbers.clear();
+    m_shownRow = -1;
+    DBGrid1->setRowCount(0);
+    DBGrid2->setRowCount(0);
+    for (QLineEdit* e : {All_MoneyEdit, all_money1Edit, all_numEdit})
+        if (e)
+            e->clear();
+    DateTimePicker1->setDate(QDate::currentDate());
+    DateTimePicker2->setDate(QDate::currentDate());
+}
+
+void Tbill_cxForm::fill(QComboBox* box, const QStringList& items)
+{
+    const QString current = box->currentText();
+    box->clear();
+    box->addItems(items);
+    if (box->isEditable())
+        box->setEditText(current);  // the typed text stays
+    else
+        box->setCurrentIndex(box->findText(current));
+}
+
+void Tbill_cxForm::departmentBoxEnter()
+{
+    QStringList names;
+    if (bill_query::departments(m_g, &names))
+        fill(departmentBox, names);
+}
+
+void Tbill_cxForm::storeBoxEnter()
+{
+    QStringList names;
+    if (storeBox && bill_query::stores(m_g, &names))
+        fill(storeBox, names);
+}
+
+void Tbill_cxForm::name1BoxEnter()
+{
+    const QString department = departmentBox->currentText();
+    if (department.isEmpty())
+        return;
+    QStringList names;
+    if (bill_query::handlers(m_g, department, &names))
+        fill(name1Box, names);
+}
+
+void Tbill_cxForm::statusBoxEnter()
+{
+    QStringList names;
+    if (statusBox && bill_query::statuses(m_g, &names))
+        fill(statusBox, names);
+}
+
+void Tbill_cxForm::selegfdmBitBtnClick()
+{
+    if (!plat::forms().showModal(QStringLiteral("TgfdmselForm"))) {
+        plat::messageBox(QStringLiteral("此功能尚未提供"), msg::hintCaption());
+        return;
+    }
+    const QString supplier = bill_query::pickedSupplier(m_g);
+    if (!supplier.isEmpty())
+        gfmcEdit->setText(supplier);
+}
+
+void Tbill_cxForm::findBitBtnClick()
+{
+    if (!m_list.ok())
+        FormActivate();
+    bill_query::Criteria c;
+    c.from = DateTimePicker1->date();
+    c.to = DateTimePicker2->date();
+    c.bySupplier = gfmcCheckBox->isChecked();
+    c.supplier = gfmcEdit->text();
+    c.byStore = ckCheckBox && ckCheckBox->isChecked();
+    c.store = textOf(storeBox);
+    c.byDepartment = departmentCheckBox->isChecked();
+    c.department = departmentBox->currentText();
+    c.handler = name1Box->currentText();
+    c.byStatus = statusCheckBox && statusCheckBox->isChecked();
+    c.status = textOf(statusBox);
+    int count = 0;
+    if (!bill_query::query(m_g, m_kind, m_list.name(), c, &count)) {
+        plat::messageBox(msg::dbError());
+    } else if (count == 0) {
+        plat::messageBox(QStringLiteral("没有符合条件的数据"));
+    }
+    showList();
+    all_money11();
+}
+
+void Tbill_cxForm::DBGrid1CellClick(int row)
+{
+    if (row < 0 || row >= m_numbers.size())
+        return;
+    m_shownRow = row;
+    if (!bill_query::billLines(m_g, m_kind, m_lines.name(), m_numbers.at(row)))
+        plat::messageBox(msg::dbError());
+    showLines();
+    all_money11();
+}
+
+void Tbill_cxForm::showCurrentLines()
+{
+    if (DBGrid1->rowCount() > 0)
+        DBGrid1CellClick(qMax(0, DBGrid1->currentRow()));
+}
+
+void Tbill_cxForm::DBGrid1Enter() { showCurrentLines(); }
+
+void Tbill_cxForm::DBGrid1Exit() { showCurrentLines(); }
+
+void Tbill_cxForm::printBitBtnClick()
+{
+    bill_query::ListTexts texts;
+    texts.from = DateTimePicker1->date();
+    texts.to = DateTimePicker2->date();
+    texts.store = textOf(storeBox);
+    texts.supplier = gfmcEdit->text();
+    texts.handler = name1Box->currentText();
+    texts.status = textOf(statusBox);
+    bill_query::print1(m_g, m_kind, m_list.name(), texts);
+}
+
+void Tbill_cxForm::quitBitBtnClick() { reject(); }
+
+void Tbill_cxForm::all_money11()
+{
+    if (!All_MoneyEdit && !all_money1Edit)
+        return;  // a kind without amounts
+    for (QLineEdit* e : {All_MoneyEdit, all_money1Edit, all_numEdit})
+        if (e)
+            e->clear();
+    const std::optional<bill_query::Totals> t = bill_query::totals(m_g, m_kind, m_list.name(), m_lines.name());
+    if (!t) {
+        plat::messageBox(msg::dbError());
+        return;
+    }
+    if (All_MoneyEdit)
+        All_MoneyEdit->setText(t->all);
+    if (all_money1Edit)
+        all_money1Edit->setText(t->money);
+    if (all_numEdit)
+        all_numEdit->setText(t->quantity);
+}
+
+void Tbill_cxForm::showList()
+{
+    QList<QSqlRecord> rows;
+    if (!bill_query::listRows(m_g, m_list.name(), &rows)) {
+        rows.clear();
+        plat::messageBox(msg::dbError());
+    }
+    m_numbers.clear();
+    for (const QSqlRecord& r : rows)
+        m_numbers << r.value(QStringLiteral("code")).toString();
+    m_shownRow = -1;
+    setRows(DBGrid1, rows, m_kind.query.listGrid);
+}
+
+void Tbill_cxForm::showLines()
+{
+    QList<QSqlRecord> rows;
+    if (!bill_query::lineRows(m_g, m_lines.name(), &rows)) {
+        rows.clear();
+        plat::messageBox(msg::dbError());
+    }
+    setRows(DBGrid2, rows, m_kind.query.lineGrid);
+}
+
+// ---- the registry -------------------------------------------------------------------
+
+void registerBillQuery(TgrobalsForm& g, const bill::Kind& kind)
+{
+    plat::forms().add(kind.query.formName, [&g, &kind](const QVariantMap&) {
+        Tbill_cxForm form(g, kind);
+        return plat::showModal(&form);
+    });
+}

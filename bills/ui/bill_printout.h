@@ -1,0 +1,32 @@
+#pragma once
+// What the printouts of every bill kind share: labelled fields, the own
+// company's rows, a layout filled with a printout's labels and its pages, the
+// preview, and why a stored bill was not printed.
+
+#include "bills/bill_print.h"
+#include "platform/print/print.h"
+
+namespace bill_print {
+
+// A caption and its value side by side in a row of a band: the caption as
+// wide as its text, the value in the rest, shrunk to fit it.  The printouts
+// of the bills lay their header fields out with it.
+void labelled(plat::print::Band& band, double x, double y, double width, double height, const QString& caption,
+              const plat::print::Content& value, const plat::print::TextStyle& style = plat::print::TextStyle(9));
+// The own company's two rows across a band of width w from y: address and
+// e-mail, then telephone and fax (the labels address, email, tel, fax).
+void companyRows(plat::print::Band& band, double w, double y);
+
+// A layout with a
+// printout's labels (Report::setParam), amounts in capitals by
+// TgrobalsForm::SmallTOBig; its pages over the printout's lines.
+plat::print::Report filled(plat::print::Report layout, const Printout& printout);
+plat::print::Document pages(const plat::print::Report& layout, const Printout& printout);
+// Why a stored bill was not printed: "没有你要查找的进货单" for a number that
+// is not stored, the database error for a failed lookup.
+void tellNotLoaded(Load load);
+// The preview of a printout on a layout, shown until the operator closes it;
+// "没有数据，不能打印" for a printout without lines.  True when it was shown.
+bool preview(const Printout& printout, const plat::print::Report& layout, plat::print::PrintOutput& output);
+
+}  // namespace bill_print

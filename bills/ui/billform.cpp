@@ -1,0 +1,751 @@
+#include "bills/ui/billform.h"
+
+#include "bills/bill_csv.h"
+
+#include "core/grobals.h"
+#include "core/messages.h"
+#include "core/money.h"
+#include "platform/dialogs.h"
+#include "platform/forms.h"
+#include "platform/ui/qtdialogs.h"
+#include "bills/ui/line_editor_form.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QEvent>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QTableView>
+#include <QVBoxLayout>
+
+using billform::BillForm;
+
+// ---- the grid's model ---------------------------------------------------------------
+
+BillLinesModel::BillLinesModel(BillForm& bill, QObject* parent) : QAbstractTableModel(parent), m_bill(bill) {}
+
+void BillLinesModel::reload()
+{
+    beginResetModel();
+    m_lines = m_bill.lines();
+    endResetModel();
+}
+
+int BillLinesModel::rowOf(const QString& key) const
+{
+    for (int i = 0; i < m_lines.size(); ++i)
+        if (m_lines[i].value(QStringLiteral("a2")).toString() == key)
+            return i;
+    return -1;
+}
+
+QString BillLinesModel::keyOf(int row) const
+{
+    return row >= 0 && row < m_lines.size() ? m_lines[row].value(QStringLiteral("a2")).toString() : QString();
+}
+
+int BillLinesModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_lines.size()); }
+
+int BillLinesModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(m_bill.config().columns.size());
+}
+
+QVariant BillLinesModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+        return {};
+    const billform::GridColumn& c = m_bill.config().columns[index.column()];
+    const QVariant v = m_lines[index.row()].value(c.column);
+    if (v.isNull())
+        return QString();
+    if (c.width == 0)
+        return money::numberText(v.toDouble());
+    return v.toString();
+}
+
+QVariant BillLinesModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (role != Qt::DisplayRole)
+        return {};
+    if (orientation == Qt::Horizontal)
+        return m_bill.config().columns.value(section).caption;
+    return section + 1;
+}
+
+Qt::ItemFlags BillLinesModel::flags(const QModelIndex& index) const
+{
+    Qt::ItemFlags f = QAbstractTableModel::flags(index);
+    if (!index.isValid() || !m_bill.editable())
+        return f;
+    const billform::GridColumn& c = m_bill.config().columns[index.column()];
+    if (c.readOnly || (c.column == u"wz_price" && m_bill.priceLocked()))
+        return f;
+    return f | Qt::ItemIsEditable;
+}
+
+bool BillLinesModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (!index.isValid() || role != Qt::EditRole)
+        return false;
+    const billform::GridColumn& c = m_bill.config().columns[index.column()];
+    const QString key = keyOf(index.row());
+    if (data(index, Qt::EditRole).toString() == value.toString())
+        return false;
+    const bool changed = m_bill.setCell(key, c.column, value);
+    // The view's editor is still open: rows are added, not reset.
+    const QList<billform::Line> now = m_bill.lines();
+    if (now.size() > m_lines.size()) {
+        beginInsertRows(QModelIndex(), int(m_lines.size()), int(now.size()) - 1);
+        m_lines = now;
+        endInsertRows();
+    } else if (now.size() == m_lines.size()) {
+        m_lines = now;
+    } else {
+        beginResetModel();
+        m_lines = now;
+        endResetModel();
+    }
+    if (!m_lines.isEmpty())
+        Q_EMIT dataChanged(this->index(0, 0), this->index(int(m_lines.size()) - 1, columnCount() - 1));
+    Q_EMIT edited();
+    return changed;
+}
+
+// ---- the form ---------------------------------------------------------------------------
+
+TbillForm::TbillForm(TgrobalsForm& g, std::unique_ptr<BillForm> bill, QWidget* parent)
+    : QDialog(parent), m_g(g), m_bill(std::move(bill))
+{
+    build();
+}
+
+TbillForm::~TbillForm() = default;
+
+namespace {
+
+QPushButton* button(const QString& caption, QWidget* parent)
+{
+    auto* b = new QPushButton(caption, parent);
+    b->setAutoDefault(false);
+    return b;
+}
+
+QComboBox* combo(QWidget* parent)
+{
+    auto* c = new QComboBox(parent);
+    c->setEditable(true);
+    c->setInsertPolicy(QComboBox::NoInsert);
+    return c;
+}
+
+QDateEdit* datePicker(QWidget* parent)
+{
+    auto* d = new QDateEdit(parent);
+    d->setCalendarPopup(true);
+    d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
+    return d;
+}
+
+// Items of a drop-down, the text kept.
+void setItems(QComboBox* box, const QStringList& items)
+{
+    const QString text = box->currentText();
+    box->clear();
+    box->addItems(items);
+    box->setEditText(text);
+}
+
+}  // namespace
+
+void TbillForm::build()
+{
+    const billform::Config& c = m_bill->config();
+    setWindowTitle(c.caption);
+    auto* outer = new QVBoxLayout(this);
+
+    auto* Panel1 = new QFrame(this);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    m_headerLayout = new QGridLayout(Panel1);
+    auto label = [&](const QString& text, int row, int column) {
+        m_headerLayout->addWidget(new QLabel(text, Panel1), row, column);
+    };
+    DateTimePicker1 = datePicker(Panel1);
+    CodeEdit = new QLineEdit(Panel1);
+    findBitBtn = button(QStringLiteral("查找单号"), Panel1);
+    name1Box = combo(Panel1);
+    gfmcEdit = new QLineEdit(Panel1);
+    gfmcEdit->setToolTip(QStringLiteral("可以按关键字查找"));
+    gfmcEdit->setReadOnly(true);
+    selegfdmBitBtn = button(QStringLiteral("选择"), Panel1);
+    inputDateTimePicker = datePicker(Panel1);
+    storeBox = c.storeLabel.isEmpty() ? nullptr : combo(Panel1);
+    All_MoneyEdit = new QLineEdit(Panel1);
+    ExplainEdit = new QLineEdit(Panel1);
+    departmentBox = combo(Panel1);
+    buy1_codeBox = c.orderLabel.isEmpty() ? nullptr : combo(Panel1);
+    txm_codeEdit = c.barcode ? new QLineEdit(Panel1) : nullptr;
+
+    label(c.dateLabel, 0, 0);
+    m_headerLayout->addWidget(DateTimePicker1, 0, 1);
+    label(c.numberLabel, 0, 2);
+    m_headerLayout->addWidget(CodeEdit, 0, 3);
+    m_headerLayout->addWidget(findBitBtn, 0, 4);
+    label(c.handlerLabel, 0, 5);
+    m_headerLayout->addWidget(name1Box, 0, 6);
+    label(c.partnerLabel, 1, 0);
+    m_headerLayout->addWidget(gfmcEdit, 1, 1, 1, 3);
+    m_headerLayout->addWidget(selegfdmBitBtn, 1, 4);
+    label(QStringLiteral("录入日期"), 1, 5);
+    m_headerLayout->addWidget(inputDateTimePicker, 1, 6);
+    label(QStringLiteral("合计金额"), 2, 0);
+    m_headerLayout->addWidget(All_MoneyEdit, 2, 1);
+    label(QStringLiteral("说明"), 2, 2);
+    m_headerLayout->addWidget(ExplainEdit, 2, 3, 1, 2);
+    label(c.departmentLabel, 2, 5);
+    m_headerLayout->addWidget(departmentBox, 2, 6);
+    if (storeBox) {
+        label(c.storeLabel, 3, 5);
+        m_headerLayout->addWidget(storeBox, 3, 6);
+    }
+    if (buy1_codeBox) {
+        label(c.orderLabel, 3, 0);
+        m_headerLayout->addWidget(buy1_codeBox, 3, 1);
+    }
+    if (txm_codeEdit) {
+        label(QStringLiteral("条形码扫描"), 3, 2);
+        m_headerLayout->addWidget(txm_codeEdit, 3, 3, 1, 2);
+    }
+    m_headerLayout->setColumnStretch(1, 1);
+    m_headerLayout->setColumnStretch(3, 2);
+    m_headerLayout->setColumnStretch(6, 1);
+    outer->addWidget(Panel1);
+
+    m_model = new BillLinesModel(*m_bill, this);
+    DBGrid1 = new QTableView(this);
+    DBGrid1->setModel(m_model);
+    DBGrid1->setToolTip(QStringLiteral("双击鼠标左键选择物资名称"));
+    DBGrid1->setSelectionBehavior(QAbstractItemView::SelectItems);
+    DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    DBGrid1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+    const int digit = DBGrid1->fontMetrics().horizontalAdvance(QLatin1Char('0'));
+    for (int i = 0; i < c.columns.size(); ++i)
+        DBGrid1->setColumnWidth(i, (c.columns[i].width > 0 ? c.columns[i].width : 10) * digit + 12);
+    outer->addWidget(DBGrid1, 1);
+
+    auto* row1 = new QHBoxLayout;
+    auto* row2 = new QHBoxLayout;
+    okBitBtn = button(QStringLiteral("存盘"), this);
+    addBitBtn = button(QStringLiteral("增加商品"), this);
+    deleteBitBtn = button(QStringLiteral("删除商品"), this);
+    writeBitBtn = button(QStringLiteral("编辑商品"), this);
+    deleteBitBtn1 = button(QStringLiteral("删除本单"), this);
+    appendBitBtn = button(QStringLiteral("增加一张单"), this);
+    printBitBtn = button(QStringLiteral("打印"), this);
+    refreshBitBtn = button(QStringLiteral("刷新"), this);
+    quitBitBtn = button(QStringLiteral("退出"), this);
+    firstBitBtn = button(QStringLiteral("第一张单"), this);
+    priorSpeedButton = button(QStringLiteral("上一张单"), this);
+    nextBitBtn = button(QStringLiteral("下一张单"), this);
+    lastBitBtn = button(QStringLiteral("最后一张单"), this);
+    seek_cxBitBtn = button(QStringLiteral("查找单据"), this);
+    in_fkBitBtn = c.paymentForm.isEmpty() ? nullptr : button(QStringLiteral("进仓付款"), this);
+    gfdm_priceBitBtn = button(QStringLiteral("进货单价查询"), this);
+    helpBitBtn = button(QStringLiteral("帮助"), this);
+    out_dataBitBtn = button(QStringLiteral("导出数据"), this);
+    in_dataBitBtn = button(QStringLiteral("导入数据"), this);
+    in_bomBitBtn = button(QStringLiteral("从BOM导入"), this);
+    for (QPushButton* b : {okBitBtn, addBitBtn, deleteBitBtn, writeBitBtn, deleteBitBtn1, appendBitBtn, printBitBtn, refreshBitBtn,
+                           quitBitBtn})
+        row1->addWidget(b);
+    for (QPushButton* b : {firstBitBtn, priorSpeedButton, nextBitBtn, lastBitBtn, seek_cxBitBtn, in_fkBitBtn, gfdm_priceBitBtn,
+                           helpBitBtn, out_dataBitBtn, in_dataBitBtn, in_bomBitBtn})
+        if (b)
+            row2->addWidget(b);
+    m_extraButtons = row2;
+    outer->addLayout(row1);
+    outer->addLayout(row2);
+
+    PopupMenu1 = new QMenu(this);
+    for (const billform::PrintEntry& e : c.prints) {
+        const QString form = e.form;
+        PopupMenu1->addAction(e.caption, this, [this, form] { print(form); });
+        if (c.printButtons) {
+            // Each layout a button of its own, beside "打印".
+            QPushButton* b = button(e.caption, this);
+            row1->insertWidget(row1->indexOf(printBitBtn), b);
+            connect(b, &QPushButton::clicked, this, [this, form] { print(form); });
+            printButtons.append(b);
+        }
+    }
+    // The buttons a kind does without.
+    addBitBtn->setVisible(c.addGoods);
+    writeBitBtn->setVisible(!c.lineEditor.isEmpty());
+    printBitBtn->setVisible(!c.printButtons && !c.prints.isEmpty());
+    seek_cxBitBtn->setVisible(!c.queryForm.isEmpty());
+    gfdm_priceBitBtn->setVisible(!c.priceForm.isEmpty());
+    helpBitBtn->setVisible(!c.helpForm.isEmpty());
+    out_dataBitBtn->setVisible(c.csv);
+    in_dataBitBtn->setVisible(c.csv);
+    in_bomBitBtn->setVisible(!c.bomPicker.isEmpty());
+
+    auto* footer = new QHBoxLayout;
+    signer = new QLabel(this);
+    operator_ = new QLabel(this);
+    now_date = new QLabel(this);
+    footer->addWidget(new QLabel(QStringLiteral("软件设计："), this));
+    footer->addWidget(signer);
+    footer->addStretch();
+    footer->addWidget(new QLabel(QStringLiteral("操作员："), this));
+    footer->addWidget(operator_);
+    footer->addWidget(new QLabel(QStringLiteral("日期："), this));
+    footer->addWidget(now_date);
+    outer->addLayout(footer);
+
+    // Wiring.
+    connect(okBitBtn, &QPushButton::clicked, this, &TbillForm::okBitBtnClick);
+    connect(addBitBtn, &QPushButton::clicked, this, &TbillForm::addBitBtnClick);
+    connect(deleteBitBtn, &QPushButton::clicked, this, &TbillForm::deleteBitBtnClick);
+    connect(writeBitBtn, &QPushButton::clicked, this, &TbillForm::writeBitBtnClick);
+    connect(deleteBitBtn1, &QPushButton::clicked, this, &TbillForm::deleteBitBtn1Click);
+    connect(appendBitBtn, &QPushButton::clicked, this, &TbillForm::appendBitBtnClick);
+    connect(printBitBtn, &QPushButton::clicked, this, &TbillForm::printBitBtnClick);
+    connect(refreshBitBtn, &QPushButton::clicked, this, &TbillForm::refreshBitBtnClick);
+    connect(quitBitBtn, &QPushButton::clicked, this, &TbillForm::quitBitBtnClick);
+    connect(firstBitBtn, &QPushButton::clicked, this, &TbillForm::firstBitBtnClick);
+    connect(priorSpeedButton, &QPushButton::clicked, this, &TbillForm::priorSpeedButtonClick);
+    connect(nextBitBtn, &QPushButton::clicked, this, &TbillForm::nextBitBtnClick);
+    connect(lastBitBtn, &QPushButton::clicked, this, &TbillForm::lastBitBtnClick);
+    connect(findBitBtn, &QPushButton::clicked, this, &TbillForm::findBitBtnClick);
+    connect(seek_cxBitBtn, &QPushButton::clicked, this, &TbillForm::seek_cxBitBtnClick);
+    if (in_fkBitBtn)
+        connect(in_fkBitBtn, &QPushButton::clicked, this, &TbillForm::in_fkBitBtnClick);
+    connect(gfdm_priceBitBtn, &QPushButton::clicked, this, &TbillForm::gfdm_priceBitBtnClick);
+    connect(helpBitBtn, &QPushButton::clicked, this, &TbillForm::helpBitBtnClick);
+    connect(out_dataBitBtn, &QPushButton::clicked, this, &TbillForm::out_dataBitBtnClick);
+    connect(in_dataBitBtn, &QPushButton::clicked, this, &TbillForm::in_dataBitBtnClick);
+    connect(in_bomBitBtn, &QPushButton::clicked, this, &TbillForm::in_bomBitBtnClick);
+    connect(selegfdmBitBtn, &QPushButton::clicked, this, &TbillForm::selegfdmBitBtnClick);
+    connect(gfmcEdit, &QLineEdit::returnPressed, this, &TbillForm::selegfdmBitBtnClick);
+    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] {
+        if (!m_filling)
+            DateTimePicker1Change();
+    });
+    connect(departmentBox, &QComboBox::currentTextChanged, this, [this] {
+        if (!m_filling)
+            departmentBoxChange();
+    });
+    if (storeBox)
+        connect(storeBox, &QComboBox::currentTextChanged, this, [this] {
+            if (!m_filling)
+                storeBoxChange();
+        });
+    if (buy1_codeBox)
+        connect(buy1_codeBox, &QComboBox::textActivated, this, [this](const QString& text) {
+            if (!m_filling)
+                buy1_codeBoxChange(text);
+        });
+    if (txm_codeEdit)
+        connect(txm_codeEdit, &QLineEdit::returnPressed, this, &TbillForm::txm_codeEditReturn);
+    connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { currentRowChanged(); });
+    connect(m_model, &BillLinesModel::edited, this, [this] {
+        // A cell typed: the total and the buttons; the grid updates itself.
+        m_filling = true;
+        All_MoneyEdit->setText(m_bill->header().total);
+        All_MoneyEdit->setReadOnly(m_bill->header().totalReadOnly);
+        m_filling = false;
+    });
+    for (QWidget* w : std::initializer_list<QWidget*>{departmentBox, name1Box, storeBox, buy1_codeBox})
+        if (w)
+            w->installEventFilter(this);
+    resize(1000, 600);
+}
+
+void TbillForm::run(const std::function<void()>& handler)
+{
+    collect();
+    handler();
+    refresh();
+}
+
+void TbillForm::collect()
+{
+    billform::Header& h = m_bill->header();
+    h.number = CodeEdit->text();
+    h.date = DateTimePicker1->date();
+    h.inputDate = inputDateTimePicker->date();
+    h.handler = name1Box->currentText();
+    if (storeBox)
+        h.store = storeBox->currentText();
+    h.explain = ExplainEdit->text();
+    h.department = departmentBox->currentText();
+    if (buy1_codeBox)
+        h.orderCode = buy1_codeBox->currentText();
+    h.total = All_MoneyEdit->text();
+    collectExtra();
+}
+
+void TbillForm::refresh()
+{
+    const billform::Header& h = m_bill->header();
+    const bool editable = m_bill->editable();
+    m_filling = true;
+    CodeEdit->setText(h.number);
+    DateTimePicker1->setDate(h.date);
+    inputDateTimePicker->setDate(h.inputDate);
+    name1Box->setEditText(h.handler);
+    gfmcEdit->setText(h.partner);
+    if (storeBox)
+        storeBox->setEditText(h.store);
+    ExplainEdit->setText(h.explain);
+    departmentBox->setEditText(h.department);
+    if (buy1_codeBox)
+        buy1_codeBox->setEditText(h.orderCode);
+    All_MoneyEdit->setText(h.total);
+    All_MoneyEdit->setReadOnly(h.totalReadOnly || !editable);
+    // A stored bill: the header boxes show, they do not take changes.  The
+    // number box stays open for "查找单号".
+    for (QWidget* w : std::initializer_list<QWidget*>{name1Box, storeBox, ExplainEdit, departmentBox, buy1_codeBox, txm_codeEdit,
+                                                      selegfdmBitBtn, inputDateTimePicker, in_bomBitBtn, in_dataBitBtn})
+        if (w)
+            w->setEnabled(editable);
+    okBitBtn->setEnabled(m_bill->okEnabled());
+    addBitBtn->setEnabled(m_bill->addGoodsEnabled());
+    deleteBitBtn->setEnabled(m_bill->deleteGoodsEnabled());
+    writeBitBtn->setEnabled(m_bill->editGoodsEnabled());
+    deleteBitBtn1->setEnabled(m_bill->deleteBillEnabled());
+    appendBitBtn->setEnabled(m_bill->appendEnabled());
+    refreshExtra();
+    m_filling = false;
+    gridRefresh();
+}
+
+void TbillForm::All_money11()
+{
+    m_bill->All_money11();
+    refresh();
+}
+
+void TbillForm::gridRefresh()
+{
+    m_model->reload();
+    selectCurrent();
+}
+
+void TbillForm::selectCurrent()
+{
+    const int row = m_model->rowOf(m_bill->currentLine());
+    m_filling = true;
+    if (row >= 0)
+        DBGrid1->setCurrentIndex(m_model->index(row, 0));
+    m_filling = false;
+}
+
+void TbillForm::currentRowChanged()
+{
+    if (m_filling)
+        return;
+    const QString key = m_model->keyOf(DBGrid1->currentIndex().row());
+    if (!key.isEmpty())
+        m_bill->setCurrentLine(key);
+}
+
+// ---- handlers ---------------------------------------------------------------------------
+
+void TbillForm::FormActivate()
+{
+    m_activated = true;
+    m_closed = false;
+    setWindowTitle(m_bill->config().caption + QStringLiteral("-") + TgrobalsForm::get_software_name());
+    signer->setText(TgrobalsForm::get_print_label1());
+    now_date->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
+    operator_->setText(m_g.get_Operator());
+    m_bill->FormActivate();
+    refresh();
+}
+
+void TbillForm::FormClose()
+{
+    if (m_closed)
+        return;
+    m_closed = true;
+    m_bill->FormClose();
+}
+
+void TbillForm::okBitBtnClick()
+{
+    run([this] { m_bill->okBitBtnClick(); });
+}
+
+void TbillForm::addBitBtnClick()
+{
+    run([this] { m_bill->addBitBtnClick(); });
+}
+
+void TbillForm::deleteBitBtnClick()
+{
+    run([this] {
+        if (m_bill->deleteBitBtnClick() && txm_codeEdit)
+            txm_codeEdit->clear();
+    });
+}
+
+void TbillForm::writeBitBtnClick()
+{
+    if (!m_bill->editGoodsEnabled() || m_bill->config().lineEditor.isEmpty())
+        return;
+    collect();
+    const QString key = m_model->keyOf(DBGrid1->currentIndex().row());
+    if (!key.isEmpty())
+        m_bill->setCurrentLine(key);
+    if (!plat::forms().showModal(m_bill->config().lineEditor, {{QStringLiteral("bill"), QVariant::fromValue<QObject*>(this)}}))
+        plat::messageBox(QStringLiteral("此功能尚未提供"), msg::hintCaption());
+    refresh();
+}
+
+void TbillForm::deleteBitBtn1Click()
+{
+    run([this] { m_bill->deleteBitBtn1Click(); });
+}
+
+void TbillForm::appendBitBtnClick()
+{
+    run([this] { m_bill->appendBitBtnClick(); });
+}
+
+void TbillForm::printBitBtnClick()
+{
+    // One layout: printed at once.
+    const QList<billform::PrintEntry>& prints = m_bill->config().prints;
+    if (prints.size() == 1) {
+        print(prints.first().form);
+        return;
+    }
+    PopupMenu1->popup(printBitBtn->mapToGlobal(QPoint(printBitBtn->width() / 2, printBitBtn->height() / 2)));
+}
+
+void TbillForm::print(const QString& printForm)
+{
+    run([this, printForm] { m_bill->printBill(printForm); });
+}
+
+void TbillForm::refreshBitBtnClick()
+{
+    run([this] { m_bill->refreshBitBtnClick(); });
+}
+
+void TbillForm::quitBitBtnClick() { close(); }
+
+void TbillForm::firstBitBtnClick()
+{
+    run([this] { m_bill->firstBitBtnClick(); });
+}
+
+void TbillForm::priorSpeedButtonClick()
+{
+    run([this] { m_bill->priorSpeedButtonClick(); });
+}
+
+void TbillForm::nextBitBtnClick()
+{
+    run([this] { m_bill->nextBitBtnClick(); });
+}
+
+void TbillForm::lastBitBtnClick()
+{
+    run([this] { m_bill->lastBitBtnClick(); });
+}
+
+void TbillForm::findBitBtnClick()
+{
+    run([this] { m_bill->findBitBtnClick(); });
+}
+
+void TbillForm::seek_cxBitBtnClick()
+{
+    run([this] { m_bill->seek_cxBitBtnClick(); });
+}
+
+void TbillForm::in_fkBitBtnClick()
+{
+    run([this] { m_bill->in_fkBitBtnClick(); });
+}
+
+void TbillForm::gfdm_priceBitBtnClick()
+{
+    run([this] { m_bill->gfdm_priceBitBtnClick(); });
+}
+
+void TbillForm::helpBitBtnClick()
+{
+    run([this] { m_bill->helpBitBtnClick(); });
+}
+
+void TbillForm::out_dataBitBtnClick()
+{
+    run([this] { m_bill->out_dataBitBtnClick(); });
+}
+
+void TbillForm::in_dataBitBtnClick()
+{
+    run([this] { m_bill->in_dataBitBtnClick(); });
+}
+
+void TbillForm::in_bomBitBtnClick()
+{
+    run([this] { m_bill->in_bomBitBtnClick(); });
+}
+
+void TbillForm::selegfdmBitBtnClick()
+{
+    run([this] { m_bill->selegfdmBitBtnClick(); });
+}
+
+void TbillForm::DBGrid1DblClick()
+{
+    run([this] {
+        const QString key = m_model->keyOf(DBGrid1->currentIndex().row());
+        if (!key.isEmpty())
+            m_bill->setCurrentLine(key);
+        m_bill->DBGrid1DblClick();
+    });
+}
+
+void TbillForm::DateTimePicker1Change()
+{
+    run([this] { m_bill->DateTimePicker1Change(); });
+}
+
+void TbillForm::departmentBoxChange()
+{
+    run([this] { m_bill->departmentBoxChange(); });
+}
+
+void TbillForm::departmentBoxEnter()
+{
+    QStringList items;
+    if (m_bill->departmentBoxEnter(&items))
+        setItems(departmentBox, items);
+}
+
+void TbillForm::name1BoxEnter()
+{
+    collect();
+    QStringList items;
+    if (m_bill->name1BoxEnter(&items))
+        setItems(name1Box, items);
+}
+
+void TbillForm::storeBoxEnter()
+{
+    QStringList items;
+    if (storeBox && m_bill->storeBoxEnter(&items))
+        setItems(storeBox, items);
+}
+
+void TbillForm::storeBoxChange()
+{
+    collect();
+    m_bill->storeBoxChange();
+}
+
+void TbillForm::buy1_codeBoxEnter()
+{
+    if (!buy1_codeBox)
+        return;
+    collect();
+    QStringList orders;
+    if (!m_bill->buy1_codeBoxEnter(&orders))
+        return;
+    m_filling = true;
+    buy1_codeBox->clear();
+    buy1_codeBox->addItems(orders);
+    buy1_codeBox->setEditText(QString());
+    m_filling = false;
+}
+
+void TbillForm::buy1_codeBoxChange(const QString& order)
+{
+    run([this, order] { m_bill->buy1_codeBoxChange(order); });
+}
+
+void TbillForm::txm_codeEditReturn()
+{
+    if (!txm_codeEdit)
+        return;
+    const QString text = txm_codeEdit->text();
+    run([this, text] { m_bill->txm_codeEditReturn(text); });
+    // Ready for the next scan.
+    txm_codeEdit->clear();
+}
+
+// ---- events ---------------------------------------------------------------------------------
+
+void TbillForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (!m_activated)
+        FormActivate();
+}
+
+void TbillForm::closeEvent(QCloseEvent* event)
+{
+    FormClose();
+    QDialog::closeEvent(event);
+}
+
+void TbillForm::keyPressEvent(QKeyEvent* event)
+{
+    // Esc is the "删除商品" button of the form.
+    if (event->key() == Qt::Key_Escape) {
+        if (deleteBitBtn->isEnabled())
+            deleteBitBtnClick();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool TbillForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::FocusIn) {
+        if (watched == departmentBox)
+            departmentBoxEnter();
+        else if (watched == name1Box)
+            name1BoxEnter();
+        else if (storeBox && watched == storeBox)
+            storeBoxEnter();
+        else if (buy1_codeBox && watched == buy1_codeBox)
+            buy1_codeBoxEnter();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void registerBillForm(const bill::Kind& kind, std::function<std::unique_ptr<TbillForm>()> make)
+{
+    const billform::Config& config = kind.form;
+    if (config.csv)
+        bill_csv::useForBills(kind);
+    plat::forms().add(config.formClass, [make](const QVariantMap&) {
+        auto form = make();
+        return plat::showModal(form.get());
+    });
+    if (config.lineEditor.isEmpty())
+        return;
+    plat::forms().add(config.lineEditor, [](const QVariantMap& args) {
+        auto* bill = qobject_cast<TbillForm*>(args.value(QStringLiteral("bill")).value<QObject*>());
+        if (!bill)
+            return 0;
+        auto editor = std::make_unique<Tin_inForm>(*bill, bill);
+        return plat::showModal(editor.get());
+    });
+}

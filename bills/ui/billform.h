@@ -1,0 +1,187 @@
+#pragma once
+// The bill form's window: the header panel, the line grid, the buttons and
+// the footer, laid out from a billform::Config and driven by a
+// billform::BillForm.  Each handler takes the boxes into the bill, runs the
+// bill's routine and shows the result; a kind's window is this class with
+// its configuration (TinForm in cin_store.h) and, where needed, its own
+// boxes and buttons.
+
+#include "bills/billform.h"
+
+#include <QAbstractTableModel>
+#include <QDialog>
+#include <memory>
+
+class QComboBox;
+class QDateEdit;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QTableView;
+class QGridLayout;
+class QHBoxLayout;
+class TgrobalsForm;
+
+// The working lines as the grid shows them.
+class BillLinesModel : public QAbstractTableModel {
+    Q_OBJECT
+public:
+    explicit BillLinesModel(billform::BillForm& bill, QObject* parent = nullptr);
+
+    // Reads the working table again.
+    void reload();
+    // The row of a line key (-1 when it is not shown), and the key of a row.
+    int rowOf(const QString& key) const;
+    QString keyOf(int row) const;
+    const QList<billform::Line>& lines() const { return m_lines; }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+
+Q_SIGNALS:
+    // A cell typed into the grid changed the bill (its total, say).
+    void edited();
+
+private:
+    billform::BillForm& m_bill;
+    QList<billform::Line> m_lines;
+};
+
+class TbillForm : public QDialog {
+    Q_OBJECT
+public:
+    TbillForm(TgrobalsForm& g, std::unique_ptr<billform::BillForm> bill, QWidget* parent = nullptr);
+    ~TbillForm() override;
+
+    billform::BillForm& bill() { return *m_bill; }
+    const billform::BillForm& bill() const { return *m_bill; }
+    BillLinesModel* linesModel() { return m_model; }
+
+    // Header panel.
+    QDateEdit* DateTimePicker1;
+    QLineEdit* CodeEdit;
+    QPushButton* findBitBtn;
+    QComboBox* name1Box;
+    QLineEdit* gfmcEdit;
+    QPushButton* selegfdmBitBtn;
+    QDateEdit* inputDateTimePicker;
+    QComboBox* storeBox;           // absent (nullptr) for a kind without warehouse
+    QLineEdit* All_MoneyEdit;
+    QLineEdit* ExplainEdit;
+    QComboBox* departmentBox;
+    QComboBox* buy1_codeBox;       // absent for a kind without order import
+    QLineEdit* txm_codeEdit;       // absent for a kind without barcode box
+    QTableView* DBGrid1;
+    // Buttons.
+    QPushButton* okBitBtn;
+    QPushButton* addBitBtn;
+    QPushButton* deleteBitBtn;
+    QPushButton* writeBitBtn;
+    QPushButton* deleteBitBtn1;
+    QPushButton* appendBitBtn;
+    QPushButton* printBitBtn;
+    QPushButton* refreshBitBtn;
+    QPushButton* quitBitBtn;
+    QPushButton* firstBitBtn;
+    QPushButton* priorSpeedButton;
+    QPushButton* nextBitBtn;
+    QPushButton* lastBitBtn;
+    QPushButton* seek_cxBitBtn;
+    QPushButton* in_fkBitBtn;      // absent for a kind without payment form
+    QPushButton* gfdm_priceBitBtn;
+    QPushButton* helpBitBtn;
+    QPushButton* out_dataBitBtn;
+    QPushButton* in_dataBitBtn;
+    QPushButton* in_bomBitBtn;
+    QMenu* PopupMenu1;
+    QList<QPushButton*> printButtons;  // a kind whose layouts are buttons of their own
+    // Footer.
+    QLabel* signer;
+    QLabel* operator_;
+    QLabel* now_date;
+
+    // ---- handlers -------------------------------------------------------------
+    void FormActivate();
+    void FormClose();
+    void okBitBtnClick();
+    void addBitBtnClick();
+    void deleteBitBtnClick();
+    void writeBitBtnClick();
+    void deleteBitBtn1Click();
+    void appendBitBtnClick();
+    void printBitBtnClick();          // pops the print menu up
+    void print(const QString& printForm);  // one entry of the print menu
+    void refreshBitBtnClick();
+    void quitBitBtnClick();
+    void firstBitBtnClick();
+    void priorSpeedButtonClick();
+    void nextBitBtnClick();
+    void lastBitBtnClick();
+    void findBitBtnClick();
+    void seek_cxBitBtnClick();
+    void in_fkBitBtnClick();
+    void gfdm_priceBitBtnClick();
+    void helpBitBtnClick();
+    void out_dataBitBtnClick();
+    void in_dataBitBtnClick();
+    void in_bomBitBtnClick();
+    void selegfdmBitBtnClick();
+    void DBGrid1DblClick();
+    void DateTimePicker1Change();
+    void departmentBoxChange();
+    void departmentBoxEnter();
+    void name1BoxEnter();
+    void storeBoxEnter();
+    void storeBoxChange();
+    void buy1_codeBoxEnter();
+    void buy1_codeBoxChange(const QString& order);
+    // The scan ended (Enter in the barcode box).
+    void txm_codeEditReturn();
+
+    // The boxes into the bill, and the bill into the boxes, buttons and grid.
+    void collect();
+    void refresh();
+    // The grid again (after the line editor wrote a line).
+    void gridRefresh();
+    // The bill's working table, which the line editor and the printouts use.
+    QString workTable() const { return bill().workTable(); }
+    // The total summed again from the lines, and shown.
+    void All_money11();
+
+protected:
+    QGridLayout* headerLayout() const { return m_headerLayout; }
+    QHBoxLayout* extraButtons() const { return m_extraButtons; }
+    // A kind's own boxes: into the bill (collect) and from it (refresh).
+    virtual void collectExtra() {}
+    virtual void refreshExtra() {}
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void build();
+    void run(const std::function<void()>& handler);
+    void selectCurrent();
+    void currentRowChanged();
+
+    TgrobalsForm& m_g;
+    std::unique_ptr<billform::BillForm> m_bill;
+    BillLinesModel* m_model = nullptr;
+    QGridLayout* m_headerLayout = nullptr;
+    QHBoxLayout* m_extraButtons = nullptr;
+    bool m_filling = false;
+    bool m_activated = false;
+    bool m_closed = false;
+};
+
+// Registers the window of a bill kind under its form class: a new window
+// made for each opening, shown modally.  Where the kind has a line
+// editor, the line editor (Tin_inForm) is registered under its name, shown
+// for the bill form passed as the argument "bill".
+void registerBillForm(const bill::Kind& kind, std::function<std::unique_ptr<TbillForm>()> make);

@@ -1,0 +1,242 @@
+#include "bills/ui/line_editor_form.h"
+
+#include "bills/ui/billform.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+Tin_inForm::Tin_inForm(TbillForm& bill, QWidget* parent) : QDialog(parent), m_form(bill), m_editor(bill.bill())
+{
+    setWindowTitle(QStringLiteral("编辑"));
+    auto* outer = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    const QStringList labels = {QStringLiteral("商品代码"), QStringLiteral("商品名称"), QStringLiteral("规格/型号"),
+                                QStringLiteral("计量单位"), QStringLiteral("货位"),     QStringLiteral("数量"),
+                                QStringLiteral("单价"),     QStringLiteral("金额"),     QStringLiteral("税率"),
+                                QStringLiteral("税款"),     QStringLiteral("小计"),     QStringLiteral("备注")};
+    for (int i = 0; i < billform::LineEditor::columns().size(); ++i) {
+        auto* e = new QLineEdit(this);
+        m_boxes.append(e);
+        auto* l = new QLabel(labels[i], this);
+        grid->addWidget(l, i / 2, (i % 2) * 2);
+        grid->addWidget(e, i / 2, (i % 2) * 2 + 1);
+        // A bill whose amount includes the tax has no tax or total box.
+        const QString column = billform::LineEditor::columns()[i];
+        if (bill.bill().kind().money.taxInAmount && (column == u"tax_money" || column == u"all_money")) {
+            l->hide();
+            e->hide();
+        }
+    }
+    wz_codeEdit = box(QStringLiteral("wz_code"));
+    wz_nameEdit = box(QStringLiteral("wz_name"));
+    wz_typeEdit = box(QStringLiteral("wz_type"));
+    wz_unitEdit = box(QStringLiteral("wz_unit"));
+    hw_codeEdit = box(QStringLiteral("hw_code"));
+    wz_numEdit = box(QStringLiteral("wz_num"));
+    wz_priceEdit = box(QStringLiteral("wz_price"));
+    tax_rateEdit = box(QStringLiteral("tax_rate"));
+    wz_moneyEdit = box(QStringLiteral("wz_money"));
+    tax_moneyEdit = box(QStringLiteral("tax_money"));
+    all_moneyEdit = box(QStringLiteral("all_money"));
+    remarkEdit = box(QStringLiteral("remark"));
+    wz_codeEdit->setAttribute(Qt::WA_InputMethodEnabled, false);
+    // Shown, not typed: filled by the goods lookups and the money rules.
+    for (QLineEdit* e : {wz_nameEdit, wz_typeEdit, wz_unitEdit, hw_codeEdit})
+        e->setEnabled(false);
+    for (QLineEdit* e : {wz_moneyEdit, tax_moneyEdit, all_moneyEdit})
+        e->setReadOnly(true);
+    outer->addLayout(grid);
+
+    auto* buttons = new QHBoxLayout;
+    auto make = [&](const QString& caption) {
+        auto* b = new QPushButton(caption, this);
+        b->setAutoDefault(false);
+        buttons->addWidget(b);
+        return b;
+    };
+    seek_cxBitBtn = make(QStringLiteral("查找"));
+    okBitBtn = make(QStringLiteral("存盘"));
+    addBitBtn = make(QStringLiteral("增加"));
+    deleteBitBtn = make(QStringLiteral("取消"));
+    quitBitBtn = make(QStringLiteral("退出"));
+    outer->addLayout(buttons);
+
+    connect(seek_cxBitBtn, &QPushButton::clicked, this, &Tin_inForm::seek_cxBitBtnClick);
+    connect(okBitBtn, &QPushButton::clicked, this, &Tin_inForm::okBitBtnClick);
+    connect(addBitBtn, &QPushButton::clicked, this, &Tin_inForm::addBitBtnClick);
+    connect(deleteBitBtn, &QPushButton::clicked, this, &Tin_inForm::deleteBitBtnClick);
+    connect(quitBitBtn, &QPushButton::clicked, this, &QDialog::accept);
+    auto onEdit = [this](QLineEdit* e, void (Tin_inForm::*handler)()) {
+        connect(e, &QLineEdit::textEdited, this, [this, handler] {
+            if (!m_filling)
+                (this->*handler)();
+        });
+    };
+    onEdit(wz_codeEdit, &Tin_inForm::wz_codeEditChange);
+    onEdit(wz_numEdit, &Tin_inForm::wz_numEditChange);
+    onEdit(wz_priceEdit, &Tin_inForm::wz_priceEditChange);
+    onEdit(tax_rateEdit, &Tin_inForm::tax_rateEditChange);
+    onEdit(remarkEdit, &Tin_inForm::remarkEditChange);
+    for (QLineEdit* e : {wz_codeEdit, wz_numEdit, wz_priceEdit, tax_rateEdit, remarkEdit})
+        e->installEventFilter(this);
+}
+
+QLineEdit* Tin_inForm::box(const QString& column) const
+{
+    return m_boxes.value(int(billform::LineEditor::columns().indexOf(column)));
+}
+
+void Tin_inForm::collect()
+{
+    for (int i = 0; i < m_boxes.size(); ++i)
+        m_editor.setBox(billform::LineEditor::columns()[i], m_boxes[i]->text());
+}
+
+void Tin_inForm::refresh()
+{
+    m_filling = true;
+    for (int i = 0; i < m_boxes.size(); ++i) {
+        const QString text = m_editor.box(billform::LineEditor::columns()[i]);
+        if (m_boxes[i]->text() != text)
+            m_boxes[i]->setText(text);
+    }
+    m_filling = false;
+}
+
+void Tin_inForm::typeInto(QLineEdit* e, const QString& text)
+{
+    m_filling = true;
+    e->setText(text);
+    m_filling = false;
+    if (e == wz_codeEdit)
+        wz_codeEditChange();
+    else if (e == wz_numEdit)
+        wz_numEditChange();
+    else if (e == wz_priceEdit)
+        wz_priceEditChange();
+    else if (e == tax_rateEdit)
+        tax_rateEditChange();
+    else if (e == remarkEdit)
+        remarkEditChange();
+}
+
+void Tin_inForm::FormActivate()
+{
+    m_editor.FormActivate();
+    refresh();
+}
+
+void Tin_inForm::wz_codeEditChange()
+{
+    collect();
+    m_editor.wz_codeEditChange();
+    refresh();
+}
+
+void Tin_inForm::wz_numEditChange()
+{
+    collect();
+    m_editor.numberEditChange(QStringLiteral("wz_num"));
+    refresh();
+}
+
+void Tin_inForm::wz_priceEditChange()
+{
+    collect();
+    m_editor.numberEditChange(QStringLiteral("wz_price"));
+    refresh();
+}
+
+void Tin_inForm::tax_rateEditChange()
+{
+    collect();
+    m_editor.numberEditChange(QStringLiteral("tax_rate"));
+    refresh();
+}
+
+void Tin_inForm::remarkEditChange()
+{
+    collect();
+    m_editor.remarkEditChange();
+}
+
+void Tin_inForm::seek_cxBitBtnClick()
+{
+    collect();
+    m_editor.seek_cxBitBtnClick();
+    refresh();
+}
+
+void Tin_inForm::okBitBtnClick()
+{
+    collect();
+    if (m_editor.okBitBtnClick())
+        m_form.gridRefresh();
+    refresh();
+    addBitBtn->setFocus();
+}
+
+void Tin_inForm::addBitBtnClick()
+{
+    m_editor.addBitBtnClick();
+    refresh();
+    wz_codeEdit->setFocus();
+}
+
+void Tin_inForm::deleteBitBtnClick()
+{
+    m_editor.deleteBitBtnClick();
+    refresh();
+}
+
+void Tin_inForm::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    FormActivate();
+}
+
+void Tin_inForm::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        deleteBitBtnClick();
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+bool Tin_inForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::KeyPress)
+        return QDialog::eventFilter(watched, event);
+    const int key = static_cast<QKeyEvent*>(event)->key();
+    const bool forward = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Down;
+    const bool back = key == Qt::Key_Up;
+    if (!forward && !back)
+        return QDialog::eventFilter(watched, event);
+    // Enter or Down to the next box, Up to the previous; a number box tests
+    // its text again on Enter.
+    const QList<QWidget*> order = {wz_codeEdit, wz_numEdit, wz_priceEdit, tax_rateEdit, remarkEdit, okBitBtn};
+    const int at = int(order.indexOf(static_cast<QWidget*>(watched)));
+    if (at < 0)
+        return QDialog::eventFilter(watched, event);
+    if (forward && (key == Qt::Key_Return || key == Qt::Key_Enter)) {
+        if (watched == wz_numEdit)
+            wz_numEditChange();
+        else if (watched == wz_priceEdit)
+            wz_priceEditChange();
+        else if (watched == tax_rateEdit)
+            tax_rateEditChange();
+    }
+    if (forward && at + 1 < order.size())
+        order[at + 1]->setFocus();
+    else if (back && at > 0)
+        order[at - 1]->setFocus();
+    return true;
+}

@@ -1,0 +1,317 @@
+// The stock-in bill's CSV file: export of the working table's lines, import
+// into the working table, the bill form's two buttons.
+#include "core/money.h"
+#include "bills/bill_csv.h"
+#include "bill_fixture.h"
+
+#include <QDir>
+#include <QFile>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <QtTest>
+
+namespace {
+
+const QString kHeader = QStringLiteral("商品代码,商品名称,商品规格,计量单位,单价,数量,金额,税率(％),税额,小计,备注");
+
+QByteArray gbk(const QString& text)
+{
+    QStringEncoder e("GB18030");
+    return e.encode(text);
+}
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool addGoods(TestDb& t, const QStringList& codes)
+{
+    for (const QString& c : codes)
+        if (!t.exec(QStringLiteral("insert into wzdm (code, name, shape, units) values (?, ?, 'M6', '个')"), {c, QStringLiteral("商品") + c}))
+            return false;
+    return true;
+}
+
+// A line of the working table; an invalid number leaves the column unset.
+bool addLine(TestDb& t, const QString& work, const QString& code, const QString& name, const QVariant& price, const QVariant& num,
+             const QVariant& rate, const QString& remark, const QVariant& money = QVariant())
+{
+    return t.exec(QStringLiteral("insert into %1 (wz_code, wz_name, wz_type, wz_unit, wz_price, wz_num, tax_rate, remark, wz_money) "
+                                 "values (?, ?, 'M6', '个', ?, ?, ?, ?, ?)")
+                      .arg(t.db().tableSql(work)),
+                  {code, name, price.isValid() ? price : QVariant(QMetaType(QMetaType::Double)),
+                   num.isValid() ? num : QVariant(QMetaType(QMetaType::Double)),
+                   rate.isValid() ? rate : QVariant(QMetaType(QMetaType::Double)), remark,
+                   money.isValid() ? money : QVariant(QMetaType(QMetaType::Double))});
+}
+
+QString num(const QVariant& v) { return v.isNull() ? QStringLiteral("-") : money::numberText(v.toDouble()); }
+
+// Each line as "code|name|unit|price|quantity|rate|remark|money|tax|total|bill".
+QStringList lines(TestDb& t, const QString& work)
+{
+    QList<QSqlRecord> rows;
+    if (!t.db().select(QStringLiteral("select wz_code, wz_name, wz_unit, wz_price, wz_num, tax_rate, remark, wz_money, tax_money, "
+                                      "all_money, code from %1 order by %2")
+                           .arg(t.db().tableSql(work), t.db().rowOrderColumn()),
+                       {}, &rows))
+        return {QStringLiteral("select failed: ") + t.db().lastError()};
+    QStringList out;
+    for (const QSqlRecord& r : rows)
+        out << QStringList{r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), num(r.value(3)), num(r.value(4)),
+                           num(r.value(5)),      r.value(6).toString(), num(r.value(7)),        num(r.value(8)), num(r.value(9)),
+                           r.value(10).toString()}
+                   .join(u'|');
+    return out;
+}
+
+// The import's essentials of each line: "code|name|quantity|remark".
+QStringList brief(TestDb& t, const QString& work)
+{
+    QStringList out;
+    for (const QString& l : lines(t, work)) {
+        const QStringList f = l.split(u'|');
+        out << QStringList{f.value(0), f.value(1), f.value(4), f.value(6)}.join(u'|');
+    }
+    return out;
+}
+
+}  // namespace
+
+class TestStockInCsv : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void aBillGoesToAFileAndBack()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(addGoods(t, {QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G3")}));
+        WorkTable from(t.g(), QStringLiteral("IN1"));
+        QVERIFY(from.ok());
+        // A name and a remark holding commas and quotes; a money that is not
+        // the line's; a line without quantity.
+        QVERIFY(addLine(t, from.name(), QStringLiteral("G1"), QStringLiteral("六角螺丝,M6"), 0.125, 1, 10,
+                        QStringLiteral("加急, \"当天\""), 999));
+        QVERIFY(addLine(t, from.name(), QStringLiteral("G2"), QStringLiteral("平垫圈"), 2.5, 3, 17, QString()));
+        QVERIFY(addLine(t, from.name(), QStringLiteral("G3"), QStringLiteral("弹簧垫圈"), 4, QVariant(), 0, QStringLiteral("待定")));
+
+        const QString path = QDir(t.dir()).filePath(QStringLiteral("bill.csv"));
+        const bill_csv::ExportResult out = bill_csv::exportLines(t.g(), from.name(), path);
+        QCOMPARE(out.outcome, bill_csv::ExportResult::Written);
+        QCOMPARE(out.lines, 3);
+        // GB18030, CR LF, quoted only where needed, numbers short, unset empty.
+        const QString expected = kHeader + QStringLiteral("\r\n") +
+                                 QStringLiteral("G1,\"六角螺丝,M6\",M6,个,0.125,1,999,10,,,\"加急, \"\"当天\"\"\"\r\n") +
+                                 QStringLiteral("G2,平垫圈,M6,个,2.5,3,,17,,,\r\n") + QStringLiteral("G3,弹簧垫圈,M6,个,4,,,0,,,待定\r\n");
+        const QByteArray bytes = readFile(path);
+        QCOMPARE(bytes, gbk(expected));
+
+        WorkTable into(t.g(), QStringLiteral("IN1"));
+        QVERIFY(into.ok());
+        const bill_csv::ImportResult in = bill_csv::importLines(t.g(), into.name(), path, QStringLiteral("CG-2603010002"));
+        QCOMPARE(in.outcome, bill_csv::ImportResult::Imported);
+        QCOMPARE(in.lines, 3);
+        QVERIFY(in.unknownGoods.isEmpty() && in.badNumbers.isEmpty());
+        // Same goods, names, prices, quantities, rates and remarks; the money
+        // computed afresh; the lines belong to the bill on screen.
+        const QStringList got = lines(t, into.name());
+        const QStringList want = {
+            QStringLiteral("G1|六角螺丝,M6|个|0.125|1|10|加急, \"当天\"|0.12|0.01|0.13|CG-2603010002"),
+            QStringLiteral("G2|平垫圈|个|2.5|3|17||7.5|1.28|8.78|CG-2603010002"),
+            QStringLiteral("G3|弹簧垫圈|个|4|0|0|待定|0|0|0|CG-2603010002"),
+        };
+        QCOMPARE(got, want);
+    }
+
+    void importReadsTheFile_data()
+    {
+        QTest::addColumn<QByteArray>("file");
+        QTest::addColumn<bool>("taken");
+        QTest::addColumn<QStringList>("expected");  // "code|name|quantity|remark"
+        QTest::addColumn<QStringList>("unknown");
+        QTest::addColumn<QStringList>("bad");
+
+        const QString line = QStringLiteral("G1,螺丝,M6,个,2,3,6,17,1.02,7.02,备注\r\n");
+        const QStringList one = {QStringLiteral("G1|螺丝|3|备注")};
+        const QStringList none;
+        QTest::newRow("GBK") << gbk(kHeader + QStringLiteral("\r\n") + line) << true << one << none << none;
+        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + (kHeader + QStringLiteral("\r\n") + line).toUtf8() << true << one
+                                        << none << none;
+        QTest::newRow("UTF-8 with LF") << (kHeader + u'\n' + QString(line).remove(u'\r')).toUtf8() << true << one << none << none;
+        QTest::newRow("older file, bare commas in the remark")
+            << gbk(kHeader + QStringLiteral("\r\nG1,螺丝,M6,个,2,3,6,17,1.02,7.02,先到,再付\r\n")) << true
+            << QStringList{QStringLiteral("G1|螺丝|3|先到,再付")} << none << none;
+        QTest::newRow("the same goods twice: the first line")
+            << gbk(kHeader + QStringLiteral("\r\n") + line + QStringLiteral("g1,又一个,M6,个,2,5,,,,,\r\n")) << true << one << none << none;
+        QTest::newRow("the master's spelling of the code")
+            << gbk(kHeader + QStringLiteral("\r\ng2,垫圈,,,1,4,,,,,\r\n")) << true << QStringList{QStringLiteral("G2|垫圈|4|")} << none << none;
+        QTest::newRow("unknown goods left out and named")
+            << gbk(kHeader + QStringLiteral("\r\nG9,无此商品,,,1,1,,,,,\r\n") + line) << true << one << QStringList{QStringLiteral("G9")}
+            << none;
+        QTest::newRow("a price that is no number")
+            << gbk(kHeader + QStringLiteral("\r\nG1,螺丝,,,abc,3,,,,,\r\nG2,垫圈,,,1,4,,,,,\r\n")) << true
+            << QStringList{QStringLiteral("G2|垫圈|4|")} << none << QStringList{QStringLiteral("G1")};
+        QTest::newRow("empty quantity is 0")
+            << gbk(kHeader + QStringLiteral("\r\nG1,螺丝,,,2,,,,,,\r\n")) << true << QStringList{QStringLiteral("G1|螺丝|0|")} << none << none;
+        QTest::newRow("lines without goods code or comma pass")
+            << gbk(kHeader + QStringLiteral("\r\n,无代码,,,1,1,,,,,\r\n只有一个值\r\n") + line) << true << one << none << none;
+        QTest::newRow("header only: a bill without lines") << gbk(kHeader + QStringLiteral("\r\n")) << true << none << none << none;
+        QTest::newRow("empty cells after the captions") << gbk(kHeader + QStringLiteral(",,\r\n") + line) << true << one << none << none;
+        QTest::newRow("the goods file") << gbk(QStringLiteral("商品代码,商品名称,商品类别,商品简称,商品规格\r\nG1,螺丝,五金,LS,M6\r\n")) << false
+                                        << none << none << none;
+        QTest::newRow("a caption more") << gbk(kHeader + QStringLiteral(",产地\r\n") + line) << false << none << none << none;
+        QTest::newRow("price and quantity swapped")
+            << gbk(QStringLiteral("商品代码,商品名称,商品规格,计量单位,数量,单价,金额,税率(％),税额,小计,备注\r\n") + line) << false << none << none
+            << none;
+        QTest::newRow("no header at all") << gbk(line) << false << none << none << none;
+    }
+    void importReadsTheFile()
+    {
+        QFETCH(QByteArray, file);
+        QFETCH(bool, taken);
+        QFETCH(QStringList, expected);
+        QFETCH(QStringList, unknown);
+        QFETCH(QStringList, bad);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(addGoods(t, {QStringLiteral("G1"), QStringLiteral("G2")}));
+        WorkTable w(t.g(), QStringLiteral("IN1"));
+        QVERIFY(w.ok());
+        QVERIFY(addLine(t, w.name(), QStringLiteral("OLD"), QStringLiteral("原有"), 1, 1, 0, QString()));
+        const QString path = QDir(t.dir()).filePath(QStringLiteral("in.csv"));
+        QVERIFY(writeFile(path, file));
+
+        const bill_csv::ImportResult r = bill_csv::importLines(t.g(), w.name(), path, QStringLiteral("CG-1"));
+        if (!taken) {
+            // A file of another kind changes nothing.
+            QCOMPARE(r.outcome, bill_csv::ImportResult::WrongFormat);
+            QCOMPARE(brief(t, w.name()), QStringList{QStringLiteral("OLD|原有|1|")});
+            return;
+        }
+        QCOMPARE(r.outcome, bill_csv::ImportResult::Imported);
+        QCOMPARE(brief(t, w.name()), expected);
+        QCOMPARE(r.lines, int(expected.size()));
+        QCOMPARE(r.unknownGoods, unknown);
+        QCOMPARE(r.badNumbers, bad);
+        // The file was only read.
+        QCOMPARE(readFile(path), file);
+        QVERIFY(!QFile::exists(QDir(t.dir()).filePath(QStringLiteral("in.txt"))));
+    }
+
+    void exportButton_data()
+    {
+        QTest::addColumn<bool>("hasLines");
+        QTest::addColumn<QString>("chosen");  // empty: the dialog is cancelled
+        QTest::addColumn<QString>("written");
+        QTest::addColumn<QStringList>("shown");
+        QTest::newRow("written") << true << QStringLiteral("a.csv") << QStringLiteral("a.csv") << QStringList{QStringLiteral("数据导出完毕")};
+        QTest::newRow("the extension added") << true << QStringLiteral("b") << QStringLiteral("b.csv")
+                                             << QStringList{QStringLiteral("数据导出完毕")};
+        QTest::newRow("cancelled") << true << QString() << QString() << QStringList();
+        QTest::newRow("no lines: no dialog") << false << QString() << QString() << QStringList();
+    }
+    void exportButton()
+    {
+        QFETCH(bool, hasLines);
+        QFETCH(QString, chosen);
+        QFETCH(QString, written);
+        QFETCH(QStringList, shown);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        WorkTable w(t.g(), QStringLiteral("IN1"));
+        QVERIFY(w.ok());
+        if (hasLines) {
+            QVERIFY(addLine(t, w.name(), QStringLiteral("G1"), QStringLiteral("螺丝"), 1, 1, 0, QString()));
+            t.dialogs().expectSaveFile(chosen.isEmpty() ? QString() : QDir(t.dir()).filePath(chosen));
+        }
+        for (const QString& s : shown)
+            t.dialogs().expect(s);
+        QCOMPARE(bill_csv::out_dataBitBtnClick(t.g(), w.name()), !written.isEmpty());
+        QVERIFY2(t.dialogs().allMet(), qPrintable(ptest::problems(t)));
+        QCOMPARE(t.dialogs().shownTexts(), shown);
+        QCOMPARE(QDir(t.dir()).entryList({QStringLiteral("*.csv")}), written.isEmpty() ? QStringList() : QStringList{written});
+    }
+
+    void importButton_data()
+    {
+        QTest::addColumn<bool>("goods");      // the goods master holds goods
+        QTest::addColumn<bool>("confirmed");  // OK to "确定要导入数据吗?"
+        QTest::addColumn<QString>("file");    // "": the open dialog is cancelled
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<QStringList>("after");
+        const QString ask = QStringLiteral("确定要导入数据吗?");
+        const QString hint = QStringLiteral("提示：导入数据后，请运行 系统维护-〉库存校验");
+        const QString done = QStringLiteral("数据导入完毕，请运行 系统维护-〉库存校验");
+        const QStringList old = {QStringLiteral("OLD|原有|1|")};
+        QTest::newRow("no goods: nothing asked") << false << true << QStringLiteral("good") << QStringList() << old;
+        QTest::newRow("not confirmed") << true << false << QStringLiteral("good") << QStringList{ask} << old;
+        QTest::newRow("cancelled dialog loses nothing") << true << true << QString() << QStringList{ask, hint} << old;
+        QTest::newRow("another kind of file") << true << true << QStringLiteral("goods")
+                                              << QStringList{ask, hint, QStringLiteral("你导入的文件的格式不正确")} << old;
+        QTest::newRow("imported") << true << true << QStringLiteral("good") << QStringList{ask, hint, done}
+                                  << QStringList{QStringLiteral("G1|螺丝|3|")};
+        QTest::newRow("unknown goods named")
+            << true << true << QStringLiteral("unknown")
+            << QStringList{ask, hint, QStringLiteral("以下商品代码在商品资料中不存在，没有导入：G8，G9"), done}
+            << QStringList{QStringLiteral("G1|螺丝|3|")};
+    }
+    void importButton()
+    {
+        QFETCH(bool, goods);
+        QFETCH(bool, confirmed);
+        QFETCH(QString, file);
+        QFETCH(QStringList, shown);
+        QFETCH(QStringList, after);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        if (goods)
+            QVERIFY(addGoods(t, {QStringLiteral("G1")}));
+        WorkTable w(t.g(), QStringLiteral("IN1"));
+        QVERIFY(w.ok());
+        QVERIFY(addLine(t, w.name(), QStringLiteral("OLD"), QStringLiteral("原有"), 1, 1, 0, QString()));
+        const QString good = kHeader + QStringLiteral("\r\nG1,螺丝,,,2,3,,,,,\r\n");
+        const QMap<QString, QString> files = {
+            {QStringLiteral("good"), good},
+            {QStringLiteral("goods"), QStringLiteral("商品代码,商品名称,商品类别\r\nG1,螺丝,五金\r\n")},
+            {QStringLiteral("unknown"), good + QStringLiteral("G8,无,,,1,1,,,,,\r\nG9,无,,,1,1,,,,,\r\n")},
+        };
+        for (auto it = files.constBegin(); it != files.constEnd(); ++it)
+            QVERIFY(writeFile(QDir(t.dir()).filePath(it.key() + QStringLiteral(".csv")), gbk(it.value())));
+
+        for (const QString& s : shown)
+            t.dialogs().expect(s, s == shown.first() && !confirmed ? plat::Cancel : plat::Ok);
+        if (goods && confirmed)
+            t.dialogs().expectOpenFile(file.isEmpty() ? QString() : QDir(t.dir()).filePath(file + QStringLiteral(".csv")));
+        const bool replaced = bill_csv::in_dataBitBtnClick(t.g(), w.name(), QStringLiteral("CG-1"));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(ptest::problems(t)));
+        QCOMPARE(t.dialogs().shownTexts(), shown);
+        QCOMPARE(replaced, after != QStringList{QStringLiteral("OLD|原有|1|")});
+        QCOMPARE(brief(t, w.name()), after);
+        if (confirmed && goods)
+            QCOMPARE(t.dialogs().shown().first().request.caption, QStringLiteral("操作提示"));
+    }
+
+    void anUnreadableFileChangesNothing()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        WorkTable w(t.g(), QStringLiteral("IN1"));
+        QVERIFY(addLine(t, w.name(), QStringLiteral("OLD"), QStringLiteral("原有"), 1, 1, 0, QString()));
+        const bill_csv::ImportResult r =
+            bill_csv::importLines(t.g(), w.name(), QDir(t.dir()).filePath(QStringLiteral("missing.csv")), QStringLiteral("CG-1"));
+        QCOMPARE(r.outcome, bill_csv::ImportResult::FileError);
+        QVERIFY(!r.error.isEmpty());
+        QCOMPARE(brief(t, w.name()), QStringList{QStringLiteral("OLD|原有|1|")});
+    }
+};
+
+QTEST_MAIN(TestStockInCsv)
+#include "tst_bill_csv.moc"

@@ -1,0 +1,240 @@
+#pragma once
+// What the purchasing tests share: the test's day and operator, master data,
+// bills as the save receives them, the bill form driven without a window
+// (header, lines, pickers, what a save leaves), the bill form's window (grid
+// cells, boxes, a scripted line editor), the query lists and their grids, and
+// the pages of a long printout.
+
+#include "pdf_text.h"
+#include "platform/forms.h"
+#include "platform/print/document.h"
+#include "platform/print/output.h"
+#include "bills/bill.h"
+#include "bills/bill_query.h"
+#include "bills/billform.h"
+#include "testdb.h"
+
+#include <QDate>
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <initializer_list>
+#include <optional>
+#include <utility>
+
+class QComboBox;
+class QDialog;
+class QTableWidget;
+class QWidget;
+class Tbill_cxForm;
+class TbillForm;
+class Tin_inForm;
+class TgrobalsForm;
+
+// Verifies a check that returns what is wrong, empty when nothing is.
+#define PTEST_VERIFY(check)                            \
+    do {                                               \
+        const QString ptestFailure = (check);          \
+        QVERIFY2(ptestFailure.isEmpty(), qPrintable(ptestFailure)); \
+    } while (false)
+
+namespace ptest {
+
+// ---- the test's day and operator --------------------------------------------------------------
+inline const QDate kDay{2026, 12, 14};
+inline const QString kSuper = QStringLiteral("超级用户");
+// The footer text that printouts.footer sets.
+inline const QString kFooter = QStringLiteral("样本页脚文字");
+
+// ---- master data -----------------------------------------------------------------------------
+struct Goods {
+    QString code, name, shape, units;
+    QVariant price;   // ck_inprice; none: null
+    QVariant rate;    // rate_in
+    QString barcode;  // txm_code
+    QString place;    // hw_code
+};
+struct Department {
+    QString name;
+    QString shortCode;  // none: null
+};
+struct Person {
+    QString name;
+    QString department;
+};
+struct Supplier {
+    QString code, name;
+    QString address, tel, fax, contact;  // none: null
+};
+
+// Rows of the master tables, stored in this order; an empty list stores none.
+struct MasterData {
+    QList<Goods> goods;
+    QList<Department> departments;
+    QList<Person> staff;
+    QStringList stores;
+    QList<Supplier> suppliers;
+    QString ownUnit;       // userunit; empty: none
+    bool company = false;  // mycompany: 样本公司 with its address, e-mail, telephone and fax
+    QString footer;        // the program.ini setting display/footer; empty: not set
+};
+// False, with a warning, when a row is refused.
+bool seed(TestDb& t, const MasterData& m);
+
+// The bill forms' world: the department 采购部 (short code cg), its handler
+// 张三, the warehouse 总仓, the supplier C00001 华南五金, and the goods G1 螺丝
+// (M6, 个, 2.5 at 17%) and G2 螺母 (M6, 个, 1.22, no tax).
+MasterData billForms();
+// The query lists' world: the goods G1 六角螺丝 (M6, 个) and G2 平垫圈 (D8, 片)
+// without prices, the suppliers C00001 华东五金有限公司, C00002 华南电子公司
+// and C00003 华东五金, the departments 采购部 (张三, 李四) and 工程部 (王五),
+// the warehouse 总仓 and the own unit 本公司.
+MasterData queryLists();
+// The printouts' world: the goods of the query lists, the supplier C00001
+// 华东五金有限公司, the own company, the own unit 本公司 and the footer kFooter.
+MasterData printouts();
+
+// ---- bills as the save receives them ------------------------------------------------------------
+// A line: its money from quantity, price and tax rate.
+QVariantMap line(const QString& goods, double num, double price, double rate = 0, const QString& remark = QString());
+// A bill of the supplier C00001 that 李四 entered on its day for 采购部's
+// handler 张三, into `store`; `header` adds or replaces header columns.
+bill::Bill enteredBill(const QString& number, const QDate& date, const QString& store, const QList<QVariantMap>& lines,
+                       const QVariantMap& header = {});
+// Saves the bill; false, with a warning, when it is not saved.
+bool storeBill(TgrobalsForm& g, const bill::Kind& kind, const bill::Bill& b);
+
+// ---- the bill form without a window ---------------------------------------------------------------
+// The form as `op` opens it, then on the test's day.
+void open(TestDb& t, billform::BillForm& f, const QString& op = kSuper);
+
+struct HeaderValues {
+    QString department = QStringLiteral("采购部");
+    QString handler = QStringLiteral("张三");
+    QString store = QStringLiteral("总仓");
+    QString partner = QStringLiteral("华南五金");
+    QString partnerCode = QStringLiteral("C00001");
+    // The department box's change, which proposes the number; false: the
+    // department only, the number as it was.
+    bool departmentBoxChange = true;
+};
+// The header as the operator fills it: the department, then the handler,
+// the warehouse and the supplier.
+void fillHeader(billform::BillForm& f, const HeaderValues& v = {});
+
+// A line typed into the grid: goods code, then quantity (and price, rate);
+// the blank line takes it, else a new one.  The line's key.
+QString typeLine(billform::BillForm& f, const QString& goods, const QVariant& num, const QVariant& price = QVariant(),
+                 const QVariant& rate = QVariant());
+// Quantity, price and rate typed into a line, each when given.
+void typeNumbers(billform::BillForm& f, const QString& key, const QVariant& num, const QVariant& price = QVariant(),
+                 const QVariant& rate = QVariant());
+billform::Line lineOf(billform::BillForm& f, const QString& key);
+// The key of the first line of the goods.
+QString keyOf(billform::BillForm& f, const QString& goods);
+// The goods of every line, in the grid's order.
+QStringList goodsOf(billform::BillForm& f);
+
+// A header change for a table of checks: column -> text.
+QVariantMap columns(std::initializer_list<std::pair<const char*, QString>> change);
+// Puts a change into the header: "code", "department", "name1", "store",
+// "gfdm" (the supplier's name) and "explain"; other keys are the caller's.
+void applyHeader(billform::BillForm& f, const QVariantMap& change);
+
+// ---- pickers ----------------------------------------------------------------------------------------
+inline const QString kGoodsPicker = QStringLiteral("TwzdmselForm3");
+inline const QString kSupplierPicker = QStringLiteral("TgfdmselForm");
+inline const QString kBomPicker = QStringLiteral("TbomselForm");
+
+// A picker stand-in that hands back codes, counting its showings in *shown.
+plat::FormOpener handsBack(const QStringList& codes, int* shown = nullptr);
+// The goods picker on the grid, handing back `codes`; what the form's slot says.
+template <class Form>
+auto pickGoods(Form& f, const QStringList& codes)
+{
+    plat::FormStandIn picker(kGoodsPicker, handsBack(codes));
+    return f.DBGrid1DblClick();
+}
+// The supplier picker, handing back `codes`.
+template <class Form>
+void pickSupplier(Form& f, const QStringList& codes)
+{
+    plat::FormStandIn picker(kSupplierPicker, handsBack(codes));
+    f.selegfdmBitBtnClick();
+}
+
+// ---- what is stored ----------------------------------------------------------------------------------
+double stock(TestDb& t, const QString& goods, const QString& store = QStringLiteral("总仓"));
+int count(TestDb& t, const QString& table);
+// The texts the scripted dialogs showed, one a line.
+QString shown(TestDb& t);
+// What the scripted dialogs missed or did not expect, one a line.
+QString problems(TestDb& t);
+
+// ---- the bill form's window --------------------------------------------------------------------------
+int column(TbillForm& f, const QString& name);
+QString cell(TbillForm& f, int row, const QString& name);
+// Types a cell of the grid as the operator does; false when refused.
+bool typeCell(TbillForm& f, int row, const QString& name, const QString& text);
+// Focus comes into a widget.
+void enter(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason);
+QStringList items(const QComboBox* box);
+
+// While it lives, a modal dialog the code under test shows is run here: the
+// line editor is activated, counted in `shown` and handed to `edit` (then
+// accepted); any other dialog is refused.  One at a time.
+class ScriptedLineEditor {
+public:
+    ScriptedLineEditor();
+    ~ScriptedLineEditor();
+    ScriptedLineEditor(const ScriptedLineEditor&) = delete;
+    ScriptedLineEditor& operator=(const ScriptedLineEditor&) = delete;
+
+    std::function<void(Tin_inForm&)> edit;
+    int shown = 0;
+
+private:
+    static int run(QDialog* dialog);
+};
+
+// ---- query lists ------------------------------------------------------------------------------------
+// The filters as the list tables give them: "-" leaves a filter off, its box
+// holding another value all the same (华东五金有限公司, 二号仓, 工程部 and
+// 王五, 未完成); the handler goes with the department.
+bill_query::Criteria criteria(const QDate& from, const QDate& to, const QString& supplier, const QString& store,
+                              const QString& department, const QString& handler, const QString& status = QStringLiteral("-"));
+// The numbers a query lists, in the list's order, and the count it reported;
+// {"failed"} when a statement fails.
+QStringList listed(TgrobalsForm& g, const bill::Kind& kind, const bill_query::Criteria& c, int* count);
+QStringList column(const QList<QSqlRecord>& rows, const QString& name);
+QStringList gridColumn(const QTableWidget* grid, int column);
+QStringList gridRow(const QTableWidget* grid, int row);
+QStringList captions(const QTableWidget* grid);
+// Today as a printout shows it.
+QString today();
+
+// 查询 on a query form over the days from `from` to `to`.
+void showDays(Tbill_cxForm& f, const QDate& from, const QDate& to);
+// 打印 on a query form: one job, the list titled `name`, read back into *pdf
+// from a PDF of one A4 page; what is wrong, empty when nothing is.
+QString printList(TestDb& t, Tbill_cxForm& f, const plat::print::RecordingPrintOutput& out, const QString& name, pdftext::Pdf* pdf);
+
+// ---- printouts ------------------------------------------------------------------------------------------
+// The registry's print form `form` shown for the stored bill `number`, its
+// printing recorded in `out`; what the form returned.
+std::optional<int> showPrintForm(const QString& form, const QString& number, plat::print::RecordingPrintOutput& out);
+
+// ---- long printouts -------------------------------------------------------------------------------------
+struct PageWalk {
+    int details = 0;    // detail items reading `detail`
+    int summaries = 0;  // summary items starting with "￥"
+    QString failure;    // the first thing wrong; empty: none
+};
+// Walks every page of a document: each names its page number ("页码 n") and
+// every text of `onEveryPage`; no item leaves the margins.
+PageWalk walkPages(const plat::print::Document& doc, const QStringList& onEveryPage, const QString& detail = QStringLiteral("个"));
+
+}  // namespace ptest
