@@ -1,10 +1,9 @@
 #pragma once
-// The query window of the purchasing bills: the stored bills of a date range,
-// narrowed by the kind's filters, in the upper grid; the lines of the bill
-// chosen there in the lower grid; the kind's totals; the list printed.  The
-// stock-in, purchase order and purchase return queries are this window, each
-// configured by its bill::Kind.  Opened by the main menu and by
-// "查找单据" of the bill forms.
+// The query window of a bill kind: the stored bills of a date range, narrowed
+// by the kind's filters, in the upper grid; the lines of the bill chosen there
+// in the lower grid; the kind's totals; the list printed.  Every bill query is
+// this window, configured by its kind's query (bill::QuerySpec).  Opened by
+// the main menu and by "查找单据" of the bill forms.
 
 #include "core/grobals.h"
 #include "bills/bill_query.h"
