@@ -67,17 +67,7 @@ QList<HeaderField> headerFields(const Kind& kind)
     using Box = HeaderField::Box;
     using Source = HeaderField::Source;
     auto field = [](const QString& column, const QString& label, Box box, int row, int at, int span = 1,
-                    Source source = Source::None) {
-        HeaderField f;
-        f.column = column;
-        f.label = label;
-        f.box = box;
-        f.source = source;
-        f.row = row;
-        f.at = at;
-        f.span = span;
-        return f;
-    };
+                    Source source = Source::None) { return HeaderField{column, label, box, source, {}, {}, {}, row, at, span}; };
     QList<HeaderField> fields;
     fields << field(QStringLiteral("date1"), c.dateLabel, Box::Date, 0, 0)
            << field(QStringLiteral("code"), c.numberLabel, Box::Line, 0, 2)

@@ -41,16 +41,7 @@ const QString kEmptyStores = QStringLiteral(
 Field field(const char* column, const char* label, Field::Box box, Field::Source source, const char* required, int row, int at,
             int span = 1)
 {
-    Field f;
-    f.column = col(column);
-    f.label = QString::fromUtf8(label);
-    f.box = box;
-    f.source = source;
-    f.required = QString::fromUtf8(required);
-    f.row = row;
-    f.at = at;
-    f.span = span;
-    return f;
+    return Field{col(column), QString::fromUtf8(label), box, source, {}, {}, QString::fromUtf8(required), row, at, span};
 }
 
 bill::MoneyRule noMoney()
@@ -60,10 +51,22 @@ bill::MoneyRule noMoney()
     return r;
 }
 
-// What both test kinds share: no partner, no money, no line tools beyond
-// the grid and the goods picker.
-void inventoryForm(bill::FormSpec& c)
+// What both test kinds share: their tables, no partner, no money, no line
+// tools beyond the grid and the goods picker, the messages of their bill
+// ("借货单"), and checks from their field list.
+bill::Kind inventoryKind(const char* header, const char* lines, const char* workTemplate, const QString& noun,
+                         const QList<Field>& fields)
 {
+    bill::Kind k;
+    k.headerTable = col(header);
+    k.lineTable = col(lines);
+    k.rightsKey = k.headerTable.section(u'_', 0, 0);
+    k.word = noun + QStringLiteral("号");
+    k.money = noMoney();
+    bill::FormSpec& c = k.form;
+    c.formClass = QStringLiteral("T%1TestForm").arg(k.rightsKey);
+    c.caption = noun;
+    c.templateTable = col(workTemplate);
     c.partnerTable.clear();
     c.partnerColumn.clear();
     c.partnerPicker.clear();
@@ -75,6 +78,14 @@ void inventoryForm(bill::FormSpec& c)
     c.columns = {{col("wz_code"), QStringLiteral("商品代码"), 18}, {col("wz_name"), QStringLiteral("商品名称"), 16},
                  {col("wz_type"), QStringLiteral("规格/型号"), 18}, {col("wz_unit"), QStringLiteral("计量单位"), 8},
                  {col("wz_num"), QStringLiteral("数量")},            {col("remark"), QStringLiteral("备注"), 30}};
+    c.noBills = QStringLiteral("没有") + noun;
+    c.emptyNumber = k.word + QStringLiteral("不能为空");
+    c.notFound = QStringLiteral("没有你要查找的") + noun;
+    c.fields = fields;
+    c.checks = {{bill::Check::NumberStored, QStringLiteral("此%1已经存在，不能存盘").arg(k.word)}};
+    c.checks += bill::requiredChecks(fields);
+    c.checks += bill::tailChecks(k.word + QStringLiteral("长度必须大于4位"), k.word + QStringLiteral("最后4位必须为数字"), true);
+    return k;
 }
 
 // A loan bill of one sub-kind: 借出 takes stock out of the warehouse, 借入
@@ -83,36 +94,20 @@ bill::Kind loan(const QString& type)
 {
     using B = Field::Box;
     using S = Field::Source;
-    bill::Kind k;
-    k.headerTable = col("loan_name");
-    k.lineTable = col("loan_all");
-    k.rightsKey = col("loan");
-    k.word = QStringLiteral("借货单号");
+    bill::Kind k = inventoryKind("loan_name", "loan_all", "LOAN1", QStringLiteral("借货单"),
+                                 {
+                                     field("date1", "借货日期", B::Date, S::None, "", 0, 0),
+                                     field("code", "借货单号", B::Line, S::None, "借货单号空，不能存盘", 0, 2),
+                                     field("department", "借货部门", B::DropDown, S::Departments, "借货部门空，不能存盘", 0, 5),
+                                     field("name1", "经手人", B::DropDown, S::Staff, "经手人空，不能存盘", 1, 0),
+                                     field("store", "仓库", B::DropDown, S::Stores, "仓库空，不能存盘", 1, 2),
+                                     field("explain", "说明", B::Line, S::None, "", 1, 5),
+                                     field("input_date", "录入日期", B::Date, S::None, "", 2, 0),
+                                 });
     k.headerColumns = {col("input_date"), col("name1"), col("input_name"), col("store"), col("explain"), col("department")};
     k.lineColumns = {col("wz_code"), col("wz_num"), col("remark")};
     k.subKind = {col("type1"), type};
     k.stock = bill::StockRule::bySubKind({{kOut, -1}, {kIn, 1}});
-    k.money = noMoney();
-    bill::FormSpec& c = k.form;
-    inventoryForm(c);
-    c.formClass = QStringLiteral("TloanTestForm");
-    c.caption = type + QStringLiteral("单");
-    c.templateTable = col("LOAN1");
-    c.noBills = QStringLiteral("没有借货单");
-    c.emptyNumber = QStringLiteral("借货单号不能为空");
-    c.notFound = QStringLiteral("没有你要查找的借货单");
-    c.fields = {
-        field("date1", "借货日期", B::Date, S::None, "", 0, 0),
-        field("code", "借货单号", B::Line, S::None, "借货单号空，不能存盘", 0, 2),
-        field("department", "借货部门", B::DropDown, S::Departments, "借货部门空，不能存盘", 0, 5),
-        field("name1", "经手人", B::DropDown, S::Staff, "经手人空，不能存盘", 1, 0),
-        field("store", "仓库", B::DropDown, S::Stores, "仓库空，不能存盘", 1, 2),
-        field("explain", "说明", B::Line, S::None, "", 1, 5),
-        field("input_date", "录入日期", B::Date, S::None, "", 2, 0),
-    };
-    c.checks = {{bill::Check::NumberStored, QStringLiteral("此借货单号已经存在，不能存盘")}};
-    c.checks += bill::requiredChecks(c.fields);
-    c.checks += bill::tailChecks(QStringLiteral("借货单号长度必须大于4位"), QStringLiteral("借货单号最后4位必须为数字"), true);
     return k;
 }
 
@@ -121,43 +116,27 @@ bill::Kind transfer()
 {
     using B = Field::Box;
     using S = Field::Source;
-    bill::Kind k;
-    k.headerTable = col("chg_name");
-    k.lineTable = col("chg_all");
-    k.rightsKey = col("chg");
-    k.word = QStringLiteral("调拨单号");
+    Field status = field("jd_status", "结算状况", B::DropDown, S::Fixed, "", 2, 0);
+    status.items = {QStringLiteral("未结算"), QStringLiteral("已结算")};
+    Field in = field("in_store", "转入仓库", B::DropDown, S::Sql, "转入仓库空，不能存盘", 1, 5);
+    in.sql = kEmptyStores;
+    bill::Kind k = inventoryKind("chg_name", "chg_all", "CHG1", QStringLiteral("调拨单"),
+                                 {
+                                     field("date1", "调拨日期", B::Date, S::None, "", 0, 0),
+                                     field("code", "调拨单号", B::Line, S::None, "调拨单号空，不能存盘", 0, 2),
+                                     field("department", "部门", B::DropDown, S::Departments, "部门空，不能存盘", 0, 5),
+                                     field("name1", "经手人", B::DropDown, S::Staff, "经手人空，不能存盘", 1, 0),
+                                     field("out_store", "转出仓库", B::DropDown, S::Stores, "转出仓库空，不能存盘", 1, 2),
+                                     in,
+                                     status,
+                                     field("explain", "说明", B::Line, S::None, "", 2, 2, 2),
+                                     field("input_date", "录入日期", B::Date, S::None, "", 2, 5),
+                                 });
     k.headerColumns = {col("input_date"), col("name1"),   col("input_name"), col("out_store"),
                        col("in_store"),   col("jd_status"), col("explain"),   col("department")};
     k.lineColumns = {col("wz_code"), col("wz_num"), col("remark"), col("out_store"), col("in_store")};
     k.lineStore = false;
     k.stock = bill::StockRule::transfer();
-    k.money = noMoney();
-    bill::FormSpec& c = k.form;
-    inventoryForm(c);
-    c.formClass = QStringLiteral("TchgTestForm");
-    c.caption = QStringLiteral("调拨单");
-    c.templateTable = col("CHG1");
-    c.noBills = QStringLiteral("没有调拨单");
-    c.emptyNumber = QStringLiteral("调拨单号不能为空");
-    c.notFound = QStringLiteral("没有你要查找的调拨单");
-    Field status = field("jd_status", "结算状况", B::DropDown, S::Fixed, "", 2, 0);
-    status.items = {QStringLiteral("未结算"), QStringLiteral("已结算")};
-    Field in = field("in_store", "转入仓库", B::DropDown, S::Sql, "转入仓库空，不能存盘", 1, 5);
-    in.sql = kEmptyStores;
-    c.fields = {
-        field("date1", "调拨日期", B::Date, S::None, "", 0, 0),
-        field("code", "调拨单号", B::Line, S::None, "调拨单号空，不能存盘", 0, 2),
-        field("department", "部门", B::DropDown, S::Departments, "部门空，不能存盘", 0, 5),
-        field("name1", "经手人", B::DropDown, S::Staff, "经手人空，不能存盘", 1, 0),
-        field("out_store", "转出仓库", B::DropDown, S::Stores, "转出仓库空，不能存盘", 1, 2),
-        in,
-        status,
-        field("explain", "说明", B::Line, S::None, "", 2, 2, 2),
-        field("input_date", "录入日期", B::Date, S::None, "", 2, 5),
-    };
-    c.checks = {{bill::Check::NumberStored, QStringLiteral("此调拨单号已经存在，不能存盘")}};
-    c.checks += bill::requiredChecks(c.fields);
-    c.checks += bill::tailChecks(QStringLiteral("调拨单号长度必须大于4位"), QStringLiteral("调拨单号最后4位必须为数字"), true);
     return k;
 }
 
