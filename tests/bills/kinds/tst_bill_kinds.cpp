@@ -169,6 +169,44 @@ const bill::Kind& standardTransfer()
     }();
     return k;
 }
+// A sales return: its partner is a customer, chosen with the customer picker.
+const bill::Kind& customerReturn()
+{
+    static const bill::Kind k = [] {
+        bill::Kind k;
+        k.headerTable = col("toxf_name");
+        k.lineTable = col("toxf_all");
+        k.rightsKey = col("toxf");
+        k.word = QStringLiteral("退货单号");
+        k.headerColumns = {col("input_date"), col("name1"),   col("input_name"), col("store"),
+                           col("xfdm"),       col("explain"), col("department"), col("all_money")};
+        k.headerTotalColumn = col("all_money");
+        k.lineColumns = {col("wz_code"), col("wz_num"), col("wz_price"), col("remark"), col("wz_money")};
+        k.stock = bill::StockRule::store(1);
+        k.money = bill::taxIncluded();
+        bill::FormSpec& c = k.form;
+        c.formClass = QStringLiteral("TtoxfTestForm");
+        c.caption = QStringLiteral("销售退货单");
+        c.templateTable = col("TOXF1");
+        c.dateLabel = QStringLiteral("退货日期");
+        c.numberLabel = QStringLiteral("退货单号");
+        c.handlerLabel = QStringLiteral("经手人");
+        c.partnerLabel = QStringLiteral("退货单位");
+        c.storeLabel = QStringLiteral("仓库");
+        c.departmentLabel = QStringLiteral("部门");
+        c.orderLabel.clear();
+        c.partnerTable = col("xfdm");
+        c.partnerColumn = col("xfdm");
+        c.partnerPicker = QStringLiteral("TxfdmselForm");
+        c.checks = {{bill::Check::NumberStored, QStringLiteral("此退货单号已经存在，不能存盘")}};
+        c.columns = {{col("wz_code"), QStringLiteral("商品代码"), 18}, {col("wz_name"), QStringLiteral("商品名称"), 16},
+                     {col("wz_num"), QStringLiteral("数量")},            {col("wz_price"), QStringLiteral("价格")},
+                     {col("wz_money"), QStringLiteral("金额"), 0, true}};
+        return k;
+    }();
+    return k;
+}
+
 // The stock-in bill with a receipt button and a line editor without prices.
 const bill::Kind& receiptWithoutPrices()
 {
@@ -296,6 +334,58 @@ private Q_SLOTS:
             QCOMPARE(w.in_fkBitBtn->text(), payment);
     }
 
+    // ---- the partner's side --------------------------------------------------------------------------
+    void partnerSideIsTheKinds_data()
+    {
+        QTest::addColumn<const bill::Kind*>("kind");
+        QTest::addColumn<QString>("picker");
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("supplier") << &purchasing::stockIn() << "TgfdmselForm" << "C00001" << "华南五金";
+        QTest::newRow("customer") << &customerReturn() << "TxfdmselForm" << "K00001" << "东方商场";
+    }
+    void partnerSideIsTheKinds()
+    {
+        QFETCH(const bill::Kind*, kind);
+        QFETCH(QString, picker);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        // A customer of the same code as the supplier: the kind's table names it.
+        QVERIFY(t.db().exec(QStringLiteral("insert into xfdm (code, unitname) values (?, ?), (?, ?)"),
+                            {QStringLiteral("K00001"), QStringLiteral("东方商场"), QStringLiteral("C00001"), QStringLiteral("客户甲")}));
+        t.g().setOperator(kSuper);
+        TbillForm w(t.g(), std::make_unique<BillForm>(t.g(), *kind));
+        w.FormActivate();
+        w.departmentBox->setEditText(QStringLiteral("采购部"));
+        w.name1Box->setEditText(QStringLiteral("张三"));
+        w.storeBox->setEditText(QStringLiteral("总仓"));
+        int shownPicker = 0;
+        {
+            plat::FormStandIn other(picker == u"TgfdmselForm" ? QStringLiteral("TxfdmselForm") : QStringLiteral("TgfdmselForm"),
+                                    handsBack({QStringLiteral("C00001")}));
+            plat::FormStandIn stand(picker, handsBack({code}, &shownPicker));
+            QTest::mouseClick(w.selegfdmBitBtn, Qt::LeftButton);
+        }
+        QCOMPARE(shownPicker, 1);
+        QCOMPARE(w.gfmcEdit->text(), name);
+        QVERIFY(typeCell(w, 0, QStringLiteral("wz_code"), QStringLiteral("G1")));
+        QVERIFY(typeCell(w, 0, QStringLiteral("wz_num"), QStringLiteral("2")));
+        const QString number = w.CodeEdit->text();
+        t.dialogs().reset();
+        QTest::mouseClick(w.okBitBtn, Qt::LeftButton);
+        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(shown(t)));
+        const QString column = kind->form.partnerColumn;
+        QCOMPARE(t.scalar(QStringLiteral("select %1 from %2 where code=?").arg(column, kind->headerTable), {number}).toString(), code);
+        // The stored bill names its partner from the kind's table.
+        QTest::mouseClick(w.firstBitBtn, Qt::LeftButton);
+        QCOMPARE(w.bill().state(), BillForm::State::Stored);
+        QCOMPARE(w.gfmcEdit->text(), name);
+        QVERIFY(!w.selegfdmBitBtn->isEnabled());
+    }
+
     void requiredChecksKeepTheListOrder()
     {
         const QList<bill::Check> checks = bill::requiredChecks(transferKind().form.fields);
@@ -414,6 +504,44 @@ private Q_SLOTS:
         t.dialogs().reset();
         QVERIFY(!a.okBitBtnClick());
         QCOMPARE(shown(t), QStringLiteral("此借货单号已经存在，不能存盘"));
+    }
+
+    void findNumberLooksInTheFormsSubKind_data()
+    {
+        QTest::addColumn<const bill::Kind*>("window");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("its own sub-kind") << &loanOut() << true;
+        QTest::newRow("the other sub-kind") << &loanIn() << false;
+    }
+    void findNumberLooksInTheFormsSubKind()
+    {
+        QFETCH(const bill::Kind*, window);
+        QFETCH(bool, found);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        BillForm lent(t.g(), loanOut());
+        open(t, lent);
+        QVERIFY(enterBill(lent, QString(), {{QStringLiteral("G1"), 2}}));
+        const QString number = lent.lastSave().number;
+
+        t.g().setOperator(kSuper);
+        TbillForm w(t.g(), std::make_unique<BillForm>(t.g(), *window));
+        w.FormActivate();
+        // Another day: the bill is found by its number alone.
+        w.DateTimePicker1->setDate(kDay.addDays(-3));
+        w.CodeEdit->clear();
+        QTest::keyClicks(w.CodeEdit, number);
+        t.dialogs().reset();
+        QTest::mouseClick(w.findBitBtn, Qt::LeftButton);
+        QCOMPARE(w.bill().state(), found ? BillForm::State::Stored : BillForm::State::NotFound);
+        QCOMPARE(shown(t), found ? QString() : QStringLiteral("没有你要查找的借货单"));
+        QCOMPARE(w.linesModel()->rowCount(), found ? 1 : 0);
+        if (found) {
+            QCOMPARE(cell(w, 0, QStringLiteral("wz_code")), QStringLiteral("G1"));
+            QCOMPARE(w.DateTimePicker1->date(), kDay);
+            QCOMPARE(w.storeBox->currentText(), QStringLiteral("总仓"));
+        }
     }
 
     void requiredBoxesOfTheList_data()
