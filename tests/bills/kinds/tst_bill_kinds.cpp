@@ -169,39 +169,25 @@ const bill::Kind& standardTransfer()
     }();
     return k;
 }
-// A sales return: its partner is a customer, chosen with the customer picker.
+// A sales return: the purchase return's form over the sales return's
+// tables, its partner a customer chosen with the customer picker.
 const bill::Kind& customerReturn()
 {
     static const bill::Kind k = [] {
-        bill::Kind k;
+        bill::Kind k = purchasing::purchaseReturn();
         k.headerTable = col("toxf_name");
         k.lineTable = col("toxf_all");
-        k.rightsKey = col("toxf");
-        k.word = QStringLiteral("退货单号");
-        k.headerColumns = {col("input_date"), col("name1"),   col("input_name"), col("store"),
-                           col("xfdm"),       col("explain"), col("department"), col("all_money")};
-        k.headerTotalColumn = col("all_money");
-        k.lineColumns = {col("wz_code"), col("wz_num"), col("wz_price"), col("remark"), col("wz_money")};
+        k.headerColumns.replaceInStrings(QStringLiteral("gfdm"), QStringLiteral("xfdm"));
+        k.headerColumns.removeAll(QStringLiteral("in_code"));
         k.stock = bill::StockRule::store(1);
-        k.money = bill::taxIncluded();
-        bill::FormSpec& c = k.form;
-        c.formClass = QStringLiteral("TtoxfTestForm");
-        c.caption = QStringLiteral("销售退货单");
-        c.templateTable = col("TOXF1");
-        c.dateLabel = QStringLiteral("退货日期");
-        c.numberLabel = QStringLiteral("退货单号");
-        c.handlerLabel = QStringLiteral("经手人");
-        c.partnerLabel = QStringLiteral("退货单位");
-        c.storeLabel = QStringLiteral("仓库");
-        c.departmentLabel = QStringLiteral("部门");
-        c.orderLabel.clear();
-        c.partnerTable = col("xfdm");
-        c.partnerColumn = col("xfdm");
-        c.partnerPicker = QStringLiteral("TxfdmselForm");
-        c.checks = {{bill::Check::NumberStored, QStringLiteral("此退货单号已经存在，不能存盘")}};
-        c.columns = {{col("wz_code"), QStringLiteral("商品代码"), 18}, {col("wz_name"), QStringLiteral("商品名称"), 16},
-                     {col("wz_num"), QStringLiteral("数量")},            {col("wz_price"), QStringLiteral("价格")},
-                     {col("wz_money"), QStringLiteral("金额"), 0, true}};
+        k.lineColumns = {col("wz_code"), col("wz_num"), col("wz_price"), col("remark"), col("wz_money")};
+        k.form.formClass = QStringLiteral("TtoxfTestForm");
+        k.form.templateTable = col("TOXF1");
+        k.form.partnerTable = col("xfdm");
+        k.form.partnerColumn = col("xfdm");
+        k.form.partnerPicker = QStringLiteral("TxfdmselForm");
+        k.form.partnerLabel = QStringLiteral("退货单位");
+        k.form.checks = {{bill::Check::NumberStored, QStringLiteral("此退货单号已经存在，不能存盘")}};
         return k;
     }();
     return k;
