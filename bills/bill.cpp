@@ -65,9 +65,14 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
     // Lines worth storing: with goods and a quantity.
     QList<QVariantMap> stored;
     double total = 0;
-    for (const QVariantMap& l : bill.lines) {
+    for (QVariantMap l : bill.lines) {
         if (l.value(QStringLiteral("wz_code")).toString().isEmpty() || l.value(QStringLiteral("wz_num")).toDouble() == 0)
             continue;
+        // A transfer's lines move between the header's two warehouses.
+        if (kind.stock.type == StockRule::Type::Transfer)
+            for (const QString& c : {QStringLiteral("out_store"), QStringLiteral("in_store")})
+                if (l.value(c).toString().isEmpty())
+                    l.insert(c, bill.header.value(c));
         stored.append(l);
         total += l.value(kind.money.total).toDouble();
     }

@@ -51,6 +51,10 @@ struct Header {
     // "store", "gfdm" (the partner's name), "explain", "department",
     // "buy1_code", "all_money", or an extra column).
     QString text(const QString& column, const QString& partnerColumn) const;
+    // Puts a box's text into the header by the column it shows (as text()).
+    void setText(const QString& column, const QString& value, const QString& partnerColumn);
+    // The column is a kind's own, kept in `extra`.
+    static bool isExtra(const QString& column, const QString& partnerColumn);
 };
 
 struct Bill {

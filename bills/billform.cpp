@@ -71,7 +71,7 @@ Hooks& hooks(const QString& formClass)
 
 // ---- the form ----------------------------------------------------------------------
 
-BillForm::BillForm(TgrobalsForm& g, const bill::Kind& kind) : m_g(g), m_kind(kind) {}
+BillForm::BillForm(TgrobalsForm& g, const bill::Kind& kind) : m_g(g), m_kind(kind), m_fields(bill::headerFields(kind)) {}
 
 BillForm::~BillForm() = default;
 
@@ -149,6 +149,10 @@ void BillForm::editfirst()
     m_header.partnerCode.clear();
     m_header.explain.clear();
     m_header.department.clear();
+    // The kind's own boxes too.
+    for (const bill::HeaderField& f : m_fields)
+        if (Header::isExtra(f.column, m_kind.form.partnerColumn))
+            m_header.extra.remove(f.column.toLower());
     editfirst1();
 }
 
@@ -164,8 +168,14 @@ bool BillForm::find_date(const QDate& date)
     m_position = -1;
     plat::Db& db = m_g.db();
     QList<QSqlRecord> rows;
-    if (!db.select(QStringLiteral("select distinct code from %1 where date1=? order by code").arg(db.tableSql(kind().headerTable)),
-                   {date}, &rows)) {
+    // Kinds with sub-kinds: the day of the form's sub-kind.
+    const bill::SubKind& sub = kind().subKind;
+    const QString where = sub.isSet() ? QStringLiteral(" and %1=?").arg(db.columnSql(sub.column)) : QString();
+    QVariantList binds = {date};
+    if (sub.isSet())
+        binds << sub.value;
+    if (!db.select(QStringLiteral("select distinct code from %1 where date1=?%2 order by code").arg(db.tableSql(kind().headerTable), where),
+                   binds, &rows)) {
         m_g.error_db(kind().headerTable);
         return false;
     }
@@ -209,28 +219,35 @@ bool BillForm::tobill(QString number)
     editfirst();
     m_header.number = number;
     m_current.clear();
-    if (!loadLines(number))
+    const Lookup stored = storedHeader(number);
+    if (stored.failed())
         return dbFailed();
-    plat::Db& db = m_g.db();
-    QList<QSqlRecord> rows;
-    if (!db.select(QStringLiteral("select * from %1 where code=?").arg(db.tableSql(kind().headerTable)), {number}, &rows)) {
-        m_g.error_db(kind().headerTable);
+    // A number of another sub-kind is not this form's bill: its lines stay.
+    if ((stored.found() || !kind().subKind.isSet()) && !loadLines(number))
         return dbFailed();
-    }
-    if (rows.isEmpty()) {
+    if (!stored.found()) {
         // Not stored: a new bill under this number.
         m_loaded.clear();
         m_lockedStored = false;
         setState(State::New);
     } else {
-        const QVariantMap row = byName(rows.first());
+        const QVariantMap row = byName(stored.rows.first());
         m_header.inputDate = plat::toDate(row.value(QStringLiteral("input_date")));
         m_header.date = plat::toDate(row.value(QStringLiteral("date1")));
-        m_header.partnerCode = row.value(m_kind.form.partnerColumn).toString();
-        const Lookup partner = m_g.seek11(m_kind.form.partnerTable, QStringLiteral("code"), m_header.partnerCode);
-        if (partner.failed())
-            return dbFailed();
-        m_header.partner = partner.text(QStringLiteral("unitname"));
+        // The kind's own boxes as stored.
+        for (const bill::HeaderField& f : m_fields) {
+            const QString c = f.column.toLower();
+            if (row.contains(c) && Header::isExtra(c, m_kind.form.partnerColumn))
+                m_header.extra.insert(c, f.box == bill::HeaderField::Box::Date ? QVariant(plat::toDate(row.value(c)))
+                                                                               : QVariant(row.value(c).toString()));
+        }
+        if (!m_kind.form.partnerColumn.isEmpty()) {
+            m_header.partnerCode = row.value(m_kind.form.partnerColumn).toString();
+            const Lookup partner = m_g.seek11(m_kind.form.partnerTable, QStringLiteral("code"), m_header.partnerCode);
+            if (partner.failed())
+                return dbFailed();
+            m_header.partner = partner.text(QStringLiteral("unitname"));
+        }
         m_header.number = row.value(QStringLiteral("code")).toString();
         m_header.handler = row.value(QStringLiteral("name1")).toString();
         m_header.store = row.value(QStringLiteral("store")).toString();
@@ -255,6 +272,14 @@ bool BillForm::tobill(QString number)
     }
     m_current = ls.first().value(kKey).toString();
     return true;
+}
+
+Lookup BillForm::storedHeader(const QString& number)
+{
+    const bill::SubKind& sub = kind().subKind;
+    if (sub.isSet())
+        return m_g.seek22(kind().headerTable, QStringLiteral("code"), number, sub.column, sub.value);
+    return m_g.seek11(kind().headerTable, QStringLiteral("code"), number);
 }
 
 bool BillForm::loadLines(const QString& number)
@@ -346,7 +371,7 @@ void BillForm::DateTimePicker1Change()
 void BillForm::findBitBtnClick()
 {
     const QString number = m_header.number;
-    const Lookup l = m_g.seek11(kind().headerTable, QStringLiteral("code"), number);
+    const Lookup l = storedHeader(number);
     if (l.failed()) {
         dbFailed();
         return;
@@ -378,31 +403,55 @@ void BillForm::departmentBoxChange()
     m_header.number = first.isEmpty() ? first : m_kind.numberPrefix + first;
 }
 
-bool BillForm::departmentBoxEnter(QStringList* items)
+bool BillForm::dropDownItems(const QString& column, QStringList* items)
 {
-    if (!m_g.select11(QStringLiteral("department"), QStringLiteral("department"), items))
-        return dbFailed();
-    return true;
-}
-
-bool BillForm::storeBoxEnter(QStringList* items)
-{
-    if (!m_g.select11(QStringLiteral("ck"), QStringLiteral("storename"), items))
-        return dbFailed();
-    return true;
-}
-
-bool BillForm::name1BoxEnter(QStringList* items)
-{
-    // An empty department has been answered with "请先选择部门".
-    if (m_header.department.isEmpty()) {
-        m_g.get_department_name(m_header.department, items);
+    items->clear();
+    const bill::HeaderField* f = bill::findField(m_fields, column);
+    if (!f)
         return false;
+    using Source = bill::HeaderField::Source;
+    switch (f->source) {
+    case Source::None:
+        return false;
+    case Source::Departments:
+        if (!m_g.select11(QStringLiteral("department"), QStringLiteral("department"), items))
+            return dbFailed();
+        return true;
+    case Source::Stores:
+        if (!m_g.select11(QStringLiteral("ck"), QStringLiteral("storename"), items))
+            return dbFailed();
+        return true;
+    case Source::Staff:
+        // An empty department has been answered with "请先选择部门".
+        if (m_header.department.isEmpty()) {
+            m_g.get_department_name(m_header.department, items);
+            return false;
+        }
+        if (!m_g.get_department_name(m_header.department, items))
+            return dbFailed();
+        return true;
+    case Source::Fixed:
+        *items = f->items;
+        return true;
+    case Source::Sql: {
+        QList<QSqlRecord> rows;
+        if (!m_g.db().select(f->sql, {}, &rows)) {
+            m_g.error_db(kind().headerTable);
+            return dbFailed();
+        }
+        for (const QSqlRecord& r : rows)
+            items->append(r.value(0).toString());
+        return true;
     }
-    if (!m_g.get_department_name(m_header.department, items))
-        return dbFailed();
-    return true;
+    }
+    return false;
 }
+
+bool BillForm::departmentBoxEnter(QStringList* items) { return dropDownItems(QStringLiteral("department"), items); }
+
+bool BillForm::storeBoxEnter(QStringList* items) { return dropDownItems(QStringLiteral("store"), items); }
+
+bool BillForm::name1BoxEnter(QStringList* items) { return dropDownItems(QStringLiteral("name1"), items); }
 
 void BillForm::storeBoxChange()
 {
@@ -412,7 +461,7 @@ void BillForm::storeBoxChange()
 
 void BillForm::selegfdmBitBtnClick()
 {
-    if (!editable())
+    if (!editable() || m_kind.form.partnerColumn.isEmpty())
         return;
     picker::clearHandBack();
     if (!showForm(m_kind.form.partnerPicker))
@@ -544,7 +593,7 @@ bool BillForm::cansave1()
             // A bill that may be saved again passes under its own number.
             if (m_kind.form.storedRewritable && storedOnScreen())
                 break;
-            const Lookup l = m_g.seek11(kind().headerTable, QStringLiteral("code"), number);
+            const Lookup l = storedHeader(number);
             if (l.failed())
                 return dbFailed();
             pass = !l.found();
@@ -595,6 +644,7 @@ bill::Saved BillForm::ok1()
     b.department = m_header.department;
     b.date = m_header.date;
     b.store = m_header.store;
+    b.subKind = kind().subKind.value;
     for (const QString& c : kind().headerColumns) {
         const QString k = c.toLower();
         QVariant v;
@@ -604,7 +654,7 @@ bill::Saved BillForm::ok1()
             v = m_header.handler;
         else if (k == u"input_name")
             v = m_g.get_Operator();
-        else if (k == m_kind.form.partnerColumn)
+        else if (!m_kind.form.partnerColumn.isEmpty() && k == m_kind.form.partnerColumn)
             v = m_header.partnerCode;
         else if (k == u"explain")
             v = m_header.explain;
@@ -944,7 +994,7 @@ bool BillForm::fillFromPicker(const QString& pickerForm, bool bom)
 {
     if (!editable())
         return false;
-    picker::writeCodeFile1(m_kind.form.storeLabel.isEmpty() ? QString() : m_header.store);
+    picker::writeCodeFile1(hasField(QStringLiteral("store")) ? m_header.store : QString());
     picker::clearHandBack();
     if (!showForm(pickerForm))
         return false;

@@ -25,6 +25,7 @@
 
 class TgrobalsForm;
 class WorkTable;
+struct Lookup;
 
 namespace billform {
 
@@ -69,6 +70,9 @@ public:
     BillForm& operator=(const BillForm&) = delete;
 
     const Config& config() const { return m_kind.form; }
+    // The header boxes (bill::headerFields of the kind).
+    const QList<bill::HeaderField>& fields() const { return m_fields; }
+    bool hasField(const QString& column) const { return bill::findField(m_fields, column) != nullptr; }
     const bill::Kind& kind() const { return m_kind; }
     TgrobalsForm& g() { return m_g; }
 
@@ -133,9 +137,14 @@ public:
 
     // Header boxes.
     void departmentBoxChange();                  // proposes the day's first number
-    bool departmentBoxEnter(QStringList* items);  // every department
-    bool storeBoxEnter(QStringList* items);       // every warehouse
-    bool name1BoxEnter(QStringList* items);       // the staff of the department
+    // The list a drop-down of the header offers as the operator enters it,
+    // from the source of its field.  False when there is none to offer (a
+    // failed statement has been told; staff without a department is
+    // answered with "请先选择部门").
+    bool dropDownItems(const QString& column, QStringList* items);
+    bool departmentBoxEnter(QStringList* items);  // the department box's list
+    bool storeBoxEnter(QStringList* items);       // the warehouse box's list
+    bool name1BoxEnter(QStringList* items);       // the handler box's list
     void storeBoxChange();                        // ck.txt
     // "选择" (and Enter in the partner box): the partner picker.
     void selegfdmBitBtnClick();
@@ -262,6 +271,8 @@ protected:
     bool showForm(const QString& form, const QVariantMap& args = {});
 
 private:
+    // The stored header of a number among the bills of the form's sub-kind.
+    Lookup storedHeader(const QString& number);
     bool loadLines(const QString& number);
     bool keyLines();
     QString nextKey();
@@ -273,6 +284,7 @@ private:
 
     TgrobalsForm& m_g;
     bill::Kind m_kind;
+    QList<bill::HeaderField> m_fields;
     std::unique_ptr<WorkTable> m_work;
     Header m_header;
     State m_state = State::Blank;

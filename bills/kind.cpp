@@ -1,6 +1,7 @@
 #include "bills/kind.h"
 
 #include "bills/bill.h"
+#include "bills/line_editor.h"
 
 namespace bill {
 
@@ -49,6 +50,67 @@ QList<Check> tailChecks(const QString& tooShort, const QString& badTail, bool ex
     };
 }
 
+QList<Check> requiredChecks(const QList<HeaderField>& fields)
+{
+    QList<Check> checks;
+    for (const HeaderField& f : fields)
+        if (!f.required.isEmpty())
+            checks << Check{Check::Required, f.required, true, f.column};
+    return checks;
+}
+
+QList<HeaderField> headerFields(const Kind& kind)
+{
+    const FormSpec& c = kind.form;
+    if (!c.fields.isEmpty())
+        return c.fields;
+    using Box = HeaderField::Box;
+    using Source = HeaderField::Source;
+    auto field = [](const QString& column, const QString& label, Box box, int row, int at, int span = 1,
+                    Source source = Source::None) { return HeaderField{column, label, box, source, {}, {}, {}, row, at, span}; };
+    QList<HeaderField> fields;
+    fields << field(QStringLiteral("date1"), c.dateLabel, Box::Date, 0, 0)
+           << field(QStringLiteral("code"), c.numberLabel, Box::Line, 0, 2)
+           << field(QStringLiteral("name1"), c.handlerLabel, Box::DropDown, 0, 5, 1, Source::Staff);
+    if (!c.partnerColumn.isEmpty())
+        fields << field(c.partnerColumn, c.partnerLabel, Box::Partner, 1, 0, 3);
+    fields << field(QStringLiteral("input_date"), QStringLiteral("录入日期"), Box::Date, 1, 5);
+    if (kind.stock.type == StockRule::Type::Transfer) {
+        fields << field(QStringLiteral("out_store"), QStringLiteral("转出仓库"), Box::DropDown, 3, 5, 1, Source::Stores)
+               << field(QStringLiteral("in_store"), QStringLiteral("转入仓库"), Box::DropDown, 4, 5, 1, Source::Stores);
+    } else if (!c.storeLabel.isEmpty()) {
+        fields << field(QStringLiteral("store"), c.storeLabel, Box::DropDown, 3, 5, 1, Source::Stores);
+    }
+    fields << field(QStringLiteral("all_money"), QStringLiteral("合计金额"), Box::Line, 2, 0)
+           << field(QStringLiteral("explain"), QStringLiteral("说明"), Box::Line, 2, 2, 2)
+           << field(QStringLiteral("department"), c.departmentLabel, Box::DropDown, 2, 5, 1, Source::Departments);
+    if (!c.orderLabel.isEmpty())
+        fields << field(QStringLiteral("buy1_code"), c.orderLabel, Box::DropDown, 3, 0);
+    if (c.barcode)
+        fields << field(QStringLiteral("txm_code"), QStringLiteral("条形码扫描"), Box::Scan, 3, 2, 2);
+    return fields;
+}
+
+const HeaderField* findField(const QList<HeaderField>& fields, const QString& column)
+{
+    for (const HeaderField& f : fields)
+        if (f.column.compare(column, Qt::CaseInsensitive) == 0)
+            return &f;
+    return nullptr;
+}
+
+QStringList editorBoxes(const Kind& kind)
+{
+    QStringList boxes;
+    for (const QString& c : billform::LineEditor::columns()) {
+        const bool listed = kind.form.editorBoxes.isEmpty() ? !(kind.money.taxInAmount && (c == u"tax_money" || c == u"all_money"))
+                                                            : kind.form.editorBoxes.contains(c);
+        if (listed)
+            boxes << c;
+    }
+    return boxes;
+}
+
 CsvSpec taxedCsv()
 {
     CsvSpec c;
@@ -81,26 +143,54 @@ QList<QueryColumn> taxedQueryGrid()
                          {"税款", "tax_money"}, {"小计", "all_money"}, {"备注", "remark"}});
 }
 
+namespace {
+
+// The member of the header that holds a column's box; nullptr for a kind's
+// own column (Header::extra).
+QString Header::*member(const QString& c, const QString& partnerColumn)
+{
+    if (c == u"code")
+        return &Header::number;
+    if (c == u"name1")
+        return &Header::handler;
+    if (c == u"store")
+        return &Header::store;
+    if (c == partnerColumn)
+        return &Header::partner;
+    if (c == u"explain")
+        return &Header::explain;
+    if (c == u"department")
+        return &Header::department;
+    if (c == u"buy1_code")
+        return &Header::orderCode;
+    if (c == u"all_money")
+        return &Header::total;
+    return nullptr;
+}
+
+}  // namespace
+
 QString Header::text(const QString& column, const QString& partnerColumn) const
 {
     const QString c = column.toLower();
-    if (c == u"code")
-        return number;
-    if (c == u"name1")
-        return handler;
-    if (c == u"store")
-        return store;
-    if (c == partnerColumn)
-        return partner;
-    if (c == u"explain")
-        return explain;
-    if (c == u"department")
-        return department;
-    if (c == u"buy1_code")
-        return orderCode;
-    if (c == u"all_money")
-        return total;
+    if (QString Header::*m = member(c, partnerColumn))
+        return this->*m;
     return extra.value(c).toString();
+}
+
+bool Header::isExtra(const QString& column, const QString& partnerColumn)
+{
+    const QString c = column.toLower();
+    return c != u"date1" && c != u"input_date" && member(c, partnerColumn) == nullptr;
+}
+
+void Header::setText(const QString& column, const QString& value, const QString& partnerColumn)
+{
+    const QString c = column.toLower();
+    if (QString Header::*m = member(c, partnerColumn))
+        this->*m = value;
+    else
+        extra.insert(c, value);
 }
 
 }  // namespace bill

@@ -39,7 +39,7 @@ struct StockRule {
         None,         // no stock
         HeaderStore,  // sign x quantity at the header's warehouse
         BySubKind,    // as HeaderStore, the sign given by the bill's sub-kind
-        Transfer,     // out of each line's out_store into its in_store
+        Transfer,     // out of each line's out_store into its in_store (the header's, where the line has none)
     };
     Type type = Type::None;
     double sign = 0;                     // HeaderStore
@@ -114,13 +114,61 @@ struct PrintEntry {
     QString form;
 };
 
+// A box of the bill's header: the header column it shows, its caption, the
+// kind of box, the list a drop-down offers and the message a save gives when
+// the box is empty.  The window lays the boxes out from the kind's list;
+// the form fills the drop-downs and reads and writes bill::Header by it.
+//
+// The form knows a few columns by name: "code" (the number, with the button
+// "查找单号"), "date1" (the bill date: the day shown follows it),
+// "input_date", "name1" (the handler), "department" (a change proposes the
+// number), "store" (a change may rewrite ck.txt), the partner column,
+// "explain", "buy1_code" (the order import) and "all_money" (the total).
+// Any other column is one of the kind's own (Header::extra).
+struct HeaderField {
+    enum class Box {
+        Line,      // a line box
+        DropDown,  // an editable drop-down, its list filled as the operator enters it
+        Date,      // a date picker
+        Partner,   // the partner's name, shown only, with the picker button "选择"
+        ReadOnly,  // a line box that only shows
+        Scan,      // the barcode box "条形码扫描": stores nothing, a scan adds its goods
+    };
+    enum class Source {
+        None,
+        Departments,  // every department
+        Stores,       // every warehouse
+        Staff,        // the staff of the department chosen
+        Fixed,        // `items`
+        Sql,          // the first column of `sql`'s rows
+    };
+    QString column;
+    QString label;
+    Box box = Box::Line;
+    Source source = Source::None;
+    QStringList items;  // Fixed
+    QString sql;        // Sql: a statement of the kind's own constants, no parameters
+    // The save's message for an empty box (Check::Required); empty: the box
+    // may stay empty.
+    QString required;
+    // The place in the header's grid: the caption at (row, at), the box right
+    // of it over `span` grid columns, its button ("查找单号", "选择") after it.
+    int row = 0;
+    int at = 0;
+    int span = 1;
+};
+
 // What the bill form of a kind shows and offers.
 struct FormSpec {
     QString formClass;      // "TinForm"
     QString caption;        // "进仓单"
     QString templateTable;  // the working table's template, "in1"
 
-    // Captions of the header boxes that differ between kinds.
+    // The header boxes, in the order of their save checks.  Empty: the
+    // standard header (standardFields), captioned by the labels below.
+    QList<HeaderField> fields;
+
+    // Captions of the standard header's boxes that differ between kinds.
     QString dateLabel;        // "进仓日期"
     QString numberLabel;      // "进仓单号"
     QString handlerLabel;     // "采购人"
@@ -142,6 +190,7 @@ struct FormSpec {
     QList<GridColumn> columns;
 
     // The partner: its table, the header column holding its code, its picker.
+    // An empty column: the kind's bills have no partner.
     QString partnerTable = QStringLiteral("gfdm");
     QString partnerColumn = QStringLiteral("gfdm");
     QString partnerPicker = QStringLiteral("TgfdmselForm");
@@ -152,7 +201,7 @@ struct FormSpec {
     QString goodsPriceColumn = QStringLiteral("ck_inprice");
     QString goodsTaxRateColumn = QStringLiteral("rate_in");
     double scanQuantity = 1;
-    bool barcode = true;
+    bool barcode = true;  // the standard header has the barcode box
     bool gridPicker = true;      // a double-click on the grid opens the goods picker
     bool codeLookup = true;      // a goods code typed into the grid is looked up
     bool blankAfterCode = true;  // ... and a blank line follows for the next goods
@@ -171,10 +220,15 @@ struct FormSpec {
     // Forms the buttons open (empty: the kind has no such button).
     QString lineEditor;       // "编辑商品"
     QString queryForm;        // "查找单据"
-    QString paymentForm;      // "进仓付款"
+    QString paymentForm;      // its button: paymentCaption
+    QString paymentCaption = QStringLiteral("进仓付款");
     QString priceForm;        // "进货单价查询"
     QString priceRightsKey;   // its rights key
     QString helpForm = QStringLiteral("TremarksForm");
+    // The boxes the line editor shows, by the line column they show
+    // (billform::LineEditor::columns()).  Empty: every box, but for tax and total where the amount
+    // includes the tax (MoneyRule::taxInAmount).
+    QStringList editorBoxes;
     // The print menu; one entry is printed by "打印" directly.  With
     // printButtons every entry is a button of its own.
     QList<PrintEntry> prints;
@@ -188,6 +242,9 @@ struct FormSpec {
 // number's length and last four digits (the kind's two messages) and goods
 // names ("商品名称不能为空").
 QList<Check> tailChecks(const QString& tooShort, const QString& badTail, bool explainStops);
+// The Required checks of the header boxes that must not stay empty, in the
+// order of the list.
+QList<Check> requiredChecks(const QList<HeaderField>& fields);
 
 // ---- the bill query ---------------------------------------------------------------
 
@@ -314,6 +371,18 @@ struct Kind {
     PrintSpec print;
     CsvSpec csv;
 };
+
+// The header boxes of a kind: its own list, or the standard header from the
+// captions of its form.  The standard header: the date, the number and the
+// handler; the partner (where the kind has one) and the entry date; the
+// total, the explain and the department; the warehouse (a transfer: the
+// warehouses it moves out of and into), the order import and the barcode
+// box, each where the kind has it.
+QList<HeaderField> headerFields(const Kind& kind);
+// The box of a column in a list of boxes; nullptr when there is none.
+const HeaderField* findField(const QList<HeaderField>& fields, const QString& column);
+// The boxes the kind's line editor shows, in LineEditor::columns() order.
+QStringList editorBoxes(const Kind& kind);
 
 // The stock-in bill's CSV layout, which every purchasing kind shares:
 // 商品代码, 商品名称, 商品规格, 计量单位, 单价, 数量, 金额, 税率(％), 税额, 小计, 备注.

@@ -154,6 +154,21 @@ QDateEdit* datePicker(QWidget* parent)
     return d;
 }
 
+// Runs its work when focus comes into the widget it watches.
+class FocusInHook : public QObject {
+public:
+    FocusInHook(QObject* parent, std::function<void()> work) : QObject(parent), m_work(std::move(work)) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::FocusIn)
+            m_work();
+        return false;
+    }
+
+private:
+    std::function<void()> m_work;
+};
+
 // Items of a drop-down, the text kept.
 void setItems(QComboBox* box, const QStringList& items)
 {
@@ -177,51 +192,61 @@ void TbillForm::build()
     auto label = [&](const QString& text, int row, int column) {
         m_headerLayout->addWidget(new QLabel(text, Panel1), row, column);
     };
-    DateTimePicker1 = datePicker(Panel1);
-    CodeEdit = new QLineEdit(Panel1);
-    findBitBtn = button(QStringLiteral("查找单号"), Panel1);
-    name1Box = combo(Panel1);
-    gfmcEdit = new QLineEdit(Panel1);
-    gfmcEdit->setToolTip(QStringLiteral("可以按关键字查找"));
-    gfmcEdit->setReadOnly(true);
-    selegfdmBitBtn = button(QStringLiteral("选择"), Panel1);
-    inputDateTimePicker = datePicker(Panel1);
-    storeBox = c.storeLabel.isEmpty() ? nullptr : combo(Panel1);
-    All_MoneyEdit = new QLineEdit(Panel1);
-    ExplainEdit = new QLineEdit(Panel1);
-    departmentBox = combo(Panel1);
-    buy1_codeBox = c.orderLabel.isEmpty() ? nullptr : combo(Panel1);
-    txm_codeEdit = c.barcode ? new QLineEdit(Panel1) : nullptr;
-
-    label(c.dateLabel, 0, 0);
-    m_headerLayout->addWidget(DateTimePicker1, 0, 1);
-    label(c.numberLabel, 0, 2);
-    m_headerLayout->addWidget(CodeEdit, 0, 3);
-    m_headerLayout->addWidget(findBitBtn, 0, 4);
-    label(c.handlerLabel, 0, 5);
-    m_headerLayout->addWidget(name1Box, 0, 6);
-    label(c.partnerLabel, 1, 0);
-    m_headerLayout->addWidget(gfmcEdit, 1, 1, 1, 3);
-    m_headerLayout->addWidget(selegfdmBitBtn, 1, 4);
-    label(QStringLiteral("录入日期"), 1, 5);
-    m_headerLayout->addWidget(inputDateTimePicker, 1, 6);
-    label(QStringLiteral("合计金额"), 2, 0);
-    m_headerLayout->addWidget(All_MoneyEdit, 2, 1);
-    label(QStringLiteral("说明"), 2, 2);
-    m_headerLayout->addWidget(ExplainEdit, 2, 3, 1, 2);
-    label(c.departmentLabel, 2, 5);
-    m_headerLayout->addWidget(departmentBox, 2, 6);
-    if (storeBox) {
-        label(c.storeLabel, 3, 5);
-        m_headerLayout->addWidget(storeBox, 3, 6);
+    // The header boxes, from the kind's list.
+    using Box = bill::HeaderField::Box;
+    QWidget* scan = nullptr;
+    for (const bill::HeaderField& f : m_bill->fields()) {
+        label(f.label, f.row, f.at);
+        QWidget* w = nullptr;
+        if (f.box == Box::DropDown) {
+            w = combo(Panel1);
+        } else if (f.box == Box::Date) {
+            w = datePicker(Panel1);
+        } else {
+            auto* e = new QLineEdit(Panel1);
+            e->setReadOnly(f.box == Box::ReadOnly || f.box == Box::Partner);
+            w = e;
+        }
+        m_headerLayout->addWidget(w, f.row, f.at + 1, 1, f.span);
+        m_boxes.insert(f.column.toLower(), w);
+        // The box's button after it.
+        QPushButton* after = nullptr;
+        if (f.box == Box::Partner) {
+            w->setToolTip(QStringLiteral("可以按关键字查找"));
+            gfmcEdit = static_cast<QLineEdit*>(w);
+            after = selegfdmBitBtn = button(QStringLiteral("选择"), Panel1);
+        } else if (f.column == u"code") {
+            after = findBitBtn = button(QStringLiteral("查找单号"), Panel1);
+        } else if (f.box == Box::Scan) {
+            scan = w;
+        }
+        if (after)
+            m_headerLayout->addWidget(after, f.row, f.at + 1 + f.span);
     }
-    if (buy1_codeBox) {
-        label(c.orderLabel, 3, 0);
-        m_headerLayout->addWidget(buy1_codeBox, 3, 1);
+    DateTimePicker1 = qobject_cast<QDateEdit*>(m_boxes.value(QStringLiteral("date1")));
+    inputDateTimePicker = qobject_cast<QDateEdit*>(m_boxes.value(QStringLiteral("input_date")));
+    CodeEdit = lineBox(QStringLiteral("code"));
+    name1Box = comboBox(QStringLiteral("name1"));
+    storeBox = comboBox(QStringLiteral("store"));
+    out_storeBox = comboBox(QStringLiteral("out_store"));
+    in_storeBox = comboBox(QStringLiteral("in_store"));
+    All_MoneyEdit = lineBox(QStringLiteral("all_money"));
+    ExplainEdit = lineBox(QStringLiteral("explain"));
+    departmentBox = comboBox(QStringLiteral("department"));
+    buy1_codeBox = comboBox(QStringLiteral("buy1_code"));
+    txm_codeEdit = qobject_cast<QLineEdit*>(scan);
+    // A bill always has its number and date, shown or not.
+    if (!DateTimePicker1) {
+        DateTimePicker1 = datePicker(Panel1);
+        DateTimePicker1->hide();
     }
-    if (txm_codeEdit) {
-        label(QStringLiteral("条形码扫描"), 3, 2);
-        m_headerLayout->addWidget(txm_codeEdit, 3, 3, 1, 2);
+    if (!CodeEdit) {
+        CodeEdit = new QLineEdit(Panel1);
+        CodeEdit->hide();
+    }
+    if (!findBitBtn) {
+        findBitBtn = button(QStringLiteral("查找单号"), Panel1);
+        findBitBtn->hide();
     }
     m_headerLayout->setColumnStretch(1, 1);
     m_headerLayout->setColumnStretch(3, 2);
@@ -257,7 +282,7 @@ void TbillForm::build()
     nextBitBtn = button(QStringLiteral("下一张单"), this);
     lastBitBtn = button(QStringLiteral("最后一张单"), this);
     seek_cxBitBtn = button(QStringLiteral("查找单据"), this);
-    in_fkBitBtn = c.paymentForm.isEmpty() ? nullptr : button(QStringLiteral("进仓付款"), this);
+    in_fkBitBtn = c.paymentForm.isEmpty() ? nullptr : button(c.paymentCaption, this);
     gfdm_priceBitBtn = button(QStringLiteral("进货单价查询"), this);
     helpBitBtn = button(QStringLiteral("帮助"), this);
     out_dataBitBtn = button(QStringLiteral("导出数据"), this);
@@ -333,17 +358,20 @@ void TbillForm::build()
     connect(out_dataBitBtn, &QPushButton::clicked, this, &TbillForm::out_dataBitBtnClick);
     connect(in_dataBitBtn, &QPushButton::clicked, this, &TbillForm::in_dataBitBtnClick);
     connect(in_bomBitBtn, &QPushButton::clicked, this, &TbillForm::in_bomBitBtnClick);
-    connect(selegfdmBitBtn, &QPushButton::clicked, this, &TbillForm::selegfdmBitBtnClick);
-    connect(gfmcEdit, &QLineEdit::returnPressed, this, &TbillForm::selegfdmBitBtnClick);
+    if (selegfdmBitBtn) {
+        connect(selegfdmBitBtn, &QPushButton::clicked, this, &TbillForm::selegfdmBitBtnClick);
+        connect(gfmcEdit, &QLineEdit::returnPressed, this, &TbillForm::selegfdmBitBtnClick);
+    }
     connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] {
         if (!m_filling)
             DateTimePicker1Change();
     });
-    connect(departmentBox, &QComboBox::currentTextChanged, this, [this] {
-        if (!m_filling)
-            departmentBoxChange();
-    });
+    if (departmentBox)
+        connect(departmentBox, &QComboBox::currentTextChanged, this, [this] {
+            if (!m_filling)
+                departmentBoxChange();
+        });
     if (storeBox)
         connect(storeBox, &QComboBox::currentTextChanged, this, [this] {
             if (!m_filling)
@@ -359,6 +387,8 @@ void TbillForm::build()
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { currentRowChanged(); });
     connect(m_model, &BillLinesModel::edited, this, [this] {
         // A cell typed: the total and the buttons; the grid updates itself.
+        if (!All_MoneyEdit)
+            return;
         m_filling = true;
         All_MoneyEdit->setText(m_bill->header().total);
         All_MoneyEdit->setReadOnly(m_bill->header().totalReadOnly);
@@ -367,6 +397,12 @@ void TbillForm::build()
     for (QWidget* w : std::initializer_list<QWidget*>{departmentBox, name1Box, storeBox, buy1_codeBox})
         if (w)
             w->installEventFilter(this);
+    // The other drop-downs of the list fill as the operator enters them.
+    for (const bill::HeaderField& f : m_bill->fields()) {
+        QComboBox* box = comboBox(f.column);
+        if (box && box != departmentBox && box != name1Box && box != storeBox && box != buy1_codeBox)
+            box->installEventFilter(new FocusInHook(box, [this, column = f.column] { dropDownEnter(column); }));
+    }
     resize(1000, 600);
 }
 
@@ -377,45 +413,68 @@ void TbillForm::run(const std::function<void()>& handler)
     refresh();
 }
 
+QWidget* TbillForm::box(const QString& column) const { return m_boxes.value(column.toLower()); }
+
+QLineEdit* TbillForm::lineBox(const QString& column) const { return qobject_cast<QLineEdit*>(box(column)); }
+
+QComboBox* TbillForm::comboBox(const QString& column) const { return qobject_cast<QComboBox*>(box(column)); }
+
 void TbillForm::collect()
 {
     billform::Header& h = m_bill->header();
+    const QString& partner = m_bill->config().partnerColumn;
     h.number = CodeEdit->text();
     h.date = DateTimePicker1->date();
-    h.inputDate = inputDateTimePicker->date();
-    h.handler = name1Box->currentText();
-    if (storeBox)
-        h.store = storeBox->currentText();
-    h.explain = ExplainEdit->text();
-    h.department = departmentBox->currentText();
-    if (buy1_codeBox)
-        h.orderCode = buy1_codeBox->currentText();
-    h.total = All_MoneyEdit->text();
+    using Box = bill::HeaderField::Box;
+    for (const bill::HeaderField& f : m_bill->fields()) {
+        const QString c = f.column.toLower();
+        QWidget* w = box(c);
+        if (f.box == Box::Partner || f.box == Box::Scan || c == u"code" || c == u"date1")
+            continue;  // the partner's name is only shown; the scan stores nothing
+        if (auto* d = qobject_cast<QDateEdit*>(w)) {
+            if (c == u"input_date")
+                h.inputDate = d->date();
+            else
+                h.extra.insert(c, d->date());
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            h.setText(c, combo->currentText(), partner);
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            h.setText(c, e->text(), partner);
+        }
+    }
     collectExtra();
 }
 
 void TbillForm::refresh()
 {
     const billform::Header& h = m_bill->header();
+    const QString& partner = m_bill->config().partnerColumn;
     const bool editable = m_bill->editable();
     m_filling = true;
     CodeEdit->setText(h.number);
     DateTimePicker1->setDate(h.date);
-    inputDateTimePicker->setDate(h.inputDate);
-    name1Box->setEditText(h.handler);
-    gfmcEdit->setText(h.partner);
-    if (storeBox)
-        storeBox->setEditText(h.store);
-    ExplainEdit->setText(h.explain);
-    departmentBox->setEditText(h.department);
-    if (buy1_codeBox)
-        buy1_codeBox->setEditText(h.orderCode);
-    All_MoneyEdit->setText(h.total);
-    All_MoneyEdit->setReadOnly(h.totalReadOnly || !editable);
-    // A stored bill: the header boxes show, they do not take changes.  The
-    // number box stays open for "查找单号".
-    for (QWidget* w : std::initializer_list<QWidget*>{name1Box, storeBox, ExplainEdit, departmentBox, buy1_codeBox, txm_codeEdit,
-                                                      selegfdmBitBtn, inputDateTimePicker, in_bomBitBtn, in_dataBitBtn})
+    using Box = bill::HeaderField::Box;
+    for (const bill::HeaderField& f : m_bill->fields()) {
+        const QString c = f.column.toLower();
+        QWidget* w = box(c);
+        if (f.box == Box::Scan || c == u"code" || c == u"date1") {
+        } else if (auto* d = qobject_cast<QDateEdit*>(w)) {
+            const QDate date = c == u"input_date" ? h.inputDate : h.extra.value(c).toDate();
+            if (date.isValid())
+                d->setDate(date);
+        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+            combo->setEditText(h.text(c, partner));
+        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->setText(h.text(c, partner));
+        }
+        // A stored bill: the header boxes show, they do not take changes.
+        // The number box stays open for "查找单号", the date for the days.
+        if (f.box != Box::Partner && c != u"code" && c != u"date1" && c != u"all_money")
+            w->setEnabled(editable);
+    }
+    if (All_MoneyEdit)
+        All_MoneyEdit->setReadOnly(h.totalReadOnly || !editable);
+    for (QWidget* w : std::initializer_list<QWidget*>{selegfdmBitBtn, in_bomBitBtn, in_dataBitBtn})
         if (w)
             w->setEnabled(editable);
     okBitBtn->setEnabled(m_bill->okEnabled());
@@ -633,16 +692,14 @@ void TbillForm::departmentBoxChange()
 void TbillForm::departmentBoxEnter()
 {
     QStringList items;
-    if (m_bill->departmentBoxEnter(&items))
+    if (departmentBox && m_bill->departmentBoxEnter(&items))
         setItems(departmentBox, items);
 }
 
 void TbillForm::name1BoxEnter()
 {
-    collect();
-    QStringList items;
-    if (m_bill->name1BoxEnter(&items))
-        setItems(name1Box, items);
+    if (name1Box)
+        dropDownEnter(QStringLiteral("name1"));
 }
 
 void TbillForm::storeBoxEnter()
@@ -650,6 +707,17 @@ void TbillForm::storeBoxEnter()
     QStringList items;
     if (storeBox && m_bill->storeBoxEnter(&items))
         setItems(storeBox, items);
+}
+
+void TbillForm::dropDownEnter(const QString& column)
+{
+    QComboBox* c = comboBox(column);
+    if (!c)
+        return;
+    collect();
+    QStringList items;
+    if (m_bill->dropDownItems(column, &items))
+        setItems(c, items);
 }
 
 void TbillForm::storeBoxChange()

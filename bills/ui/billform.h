@@ -10,6 +10,7 @@
 
 #include <QAbstractTableModel>
 #include <QDialog>
+#include <QHash>
 #include <memory>
 
 class QComboBox;
@@ -62,20 +63,30 @@ public:
     const billform::BillForm& bill() const { return *m_bill; }
     BillLinesModel* linesModel() { return m_model; }
 
-    // Header panel.
-    QDateEdit* DateTimePicker1;
-    QLineEdit* CodeEdit;
-    QPushButton* findBitBtn;
-    QComboBox* name1Box;
-    QLineEdit* gfmcEdit;
-    QPushButton* selegfdmBitBtn;
-    QDateEdit* inputDateTimePicker;
-    QComboBox* storeBox;           // absent (nullptr) for a kind without warehouse
-    QLineEdit* All_MoneyEdit;
-    QLineEdit* ExplainEdit;
-    QComboBox* departmentBox;
-    QComboBox* buy1_codeBox;       // absent for a kind without order import
-    QLineEdit* txm_codeEdit;       // absent for a kind without barcode box
+    // Header panel: the boxes of the kind's header fields (bill::HeaderField),
+    // by the columns the form knows.  A box the kind has not is nullptr; the
+    // number and date boxes and "查找单号" always exist (hidden where the
+    // kind's list has them not).
+    QDateEdit* DateTimePicker1 = nullptr;
+    QLineEdit* CodeEdit = nullptr;
+    QPushButton* findBitBtn = nullptr;
+    QComboBox* name1Box = nullptr;
+    QLineEdit* gfmcEdit = nullptr;          // the partner box
+    QPushButton* selegfdmBitBtn = nullptr;  // its picker button
+    QDateEdit* inputDateTimePicker = nullptr;
+    QComboBox* storeBox = nullptr;
+    QComboBox* out_storeBox = nullptr;      // a transfer's two warehouses
+    QComboBox* in_storeBox = nullptr;
+    QLineEdit* All_MoneyEdit = nullptr;
+    QLineEdit* ExplainEdit = nullptr;
+    QComboBox* departmentBox = nullptr;
+    QComboBox* buy1_codeBox = nullptr;     // the order import
+    QLineEdit* txm_codeEdit = nullptr;     // the barcode box
+    // The box of any header column of the list (nullptr: none), as a line
+    // box or a drop-down.
+    QWidget* box(const QString& column) const;
+    QLineEdit* lineBox(const QString& column) const;
+    QComboBox* comboBox(const QString& column) const;
     QTableView* DBGrid1;
     // Buttons.
     QPushButton* okBitBtn;
@@ -137,6 +148,8 @@ public:
     void departmentBoxEnter();
     void name1BoxEnter();
     void storeBoxEnter();
+    // Entering a drop-down of the header: its list from the field's source.
+    void dropDownEnter(const QString& column);
     void storeBoxChange();
     void buy1_codeBoxEnter();
     void buy1_codeBoxChange(const QString& order);
@@ -173,6 +186,7 @@ private:
     TgrobalsForm& m_g;
     std::unique_ptr<billform::BillForm> m_bill;
     BillLinesModel* m_model = nullptr;
+    QHash<QString, QWidget*> m_boxes;  // the header boxes by lower-case column
     QGridLayout* m_headerLayout = nullptr;
     QHBoxLayout* m_extraButtons = nullptr;
     bool m_filling = false;

@@ -20,15 +20,16 @@ Tin_inForm::Tin_inForm(TbillForm& bill, QWidget* parent) : QDialog(parent), m_fo
                                 QStringLiteral("计量单位"), QStringLiteral("货位"),     QStringLiteral("数量"),
                                 QStringLiteral("单价"),     QStringLiteral("金额"),     QStringLiteral("税率"),
                                 QStringLiteral("税款"),     QStringLiteral("小计"),     QStringLiteral("备注")};
+    // The kind's boxes show (a bill whose amount includes the tax has no
+    // tax or total box, a bill without prices no price or money boxes).
+    const QStringList shown = bill::editorBoxes(bill.bill().kind());
     for (int i = 0; i < billform::LineEditor::columns().size(); ++i) {
         auto* e = new QLineEdit(this);
         m_boxes.append(e);
         auto* l = new QLabel(labels[i], this);
         grid->addWidget(l, i / 2, (i % 2) * 2);
         grid->addWidget(e, i / 2, (i % 2) * 2 + 1);
-        // A bill whose amount includes the tax has no tax or total box.
-        const QString column = billform::LineEditor::columns()[i];
-        if (bill.bill().kind().money.taxInAmount && (column == u"tax_money" || column == u"all_money")) {
+        if (!shown.contains(billform::LineEditor::columns()[i])) {
             l->hide();
             e->hide();
         }
@@ -222,7 +223,8 @@ bool Tin_inForm::eventFilter(QObject* watched, QEvent* event)
         return QDialog::eventFilter(watched, event);
     // Enter or Down to the next box, Up to the previous; a number box tests
     // its text again on Enter.
-    const QList<QWidget*> order = {wz_codeEdit, wz_numEdit, wz_priceEdit, tax_rateEdit, remarkEdit, okBitBtn};
+    QList<QWidget*> order = {wz_codeEdit, wz_numEdit, wz_priceEdit, tax_rateEdit, remarkEdit, okBitBtn};
+    order.removeIf([](QWidget* w) { return w->isHidden(); });
     const int at = int(order.indexOf(static_cast<QWidget*>(watched)));
     if (at < 0)
         return QDialog::eventFilter(watched, event);
