@@ -194,6 +194,24 @@ bool sameBill(plat::Db& db, const QString& saved, const QString& floor, QString*
     return true;
 }
 
+// Every stored line is in the running stock, every stock row named: the
+// stock the save and its floor added together.
+bool stockAddsUp(plat::Db& db, QString* difference)
+{
+    QVariant stock, lines, unnamed;
+    if (!db.scalar(QStringLiteral("select sum(num) from kc_name_all"), {}, &stock) ||
+        !db.scalar(QStringLiteral("select sum(wz_num) from in_all"), {}, &lines) ||
+        !db.scalar(QStringLiteral("select count(*) from kc_name_all where wz_name = ''"), {}, &unnamed)) {
+        *difference = db.lastError();
+        return false;
+    }
+    if (stock.toDouble() != lines.toDouble() || unnamed.toInt() != 0) {
+        *difference = QStringLiteral("stock %1 against lines %2, %3 rows unnamed").arg(stock.toDouble()).arg(lines.toDouble()).arg(unnamed.toInt());
+        return false;
+    }
+    return true;
+}
+
 // The floor of the stock-in query: the same rows by a bare select, to the
 // client.
 bool bareQuery(plat::Db& db, const QDate& from, const QDate& to, int* rows)
@@ -223,7 +241,11 @@ std::optional<bench::Paired> pairedQuery(TgrobalsForm& g, const QString& list, i
     };
     const auto floor = [&](int) { return bareQuery(g.db(), from, to, &selected); };
     std::optional<bench::Paired> p = bench::alternate(pairs, routine, floor);
-    if (p && listed != selected) {
+    if (!p) {
+        fprintf(stderr, "the stock-in query failed: %s\n", qPrintable(g.lastError().isEmpty() ? g.db().lastError() : g.lastError()));
+        return std::nullopt;
+    }
+    if (listed != selected) {
         fprintf(stderr, "the query listed %d bills, the bare select %d\n", listed, selected);
         return std::nullopt;
     }
@@ -258,7 +280,7 @@ std::optional<bench::Paired> pairedSave(TgrobalsForm& g, int pairs, Figures& f)
     };
     std::optional<bench::Paired> p = bench::alternate(pairs, routine, floor);
     QString difference;
-    if (p && pairs > 0 && !sameBill(db, billNumber(kRoutine, 0), billNumber(kFloor, 0), &difference)) {
+    if (p && !(sameBill(db, billNumber(kRoutine, 0), billNumber(kFloor, 0), &difference) && stockAddsUp(db, &difference))) {
         fprintf(stderr, "the floor stored another bill than the save: %s\n", qPrintable(difference));
         return std::nullopt;
     }
@@ -320,10 +342,8 @@ bool measure(Figures& f, qint64 totalLines, int pairs, Tdm1& dm)
     std::optional<bench::Paired> all = month ? pairedQuery(g, list.name(), pairs, kFirstDay, kFirstDay.addDays(kDays - 1), &f.allRows)
                                              : std::nullopt;
     std::optional<bench::Paired> save = all ? pairedSave(g, pairs, f) : std::nullopt;
-    if (!save) {
-        fprintf(stderr, "side by side failed: %s\n", qPrintable(g.lastError().isEmpty() ? db.lastError() : g.lastError()));
+    if (!save)
         return false;
-    }
     f.queryMonth = *month;
     f.queryAll = *all;
     f.save = *save;
