@@ -1,16 +1,25 @@
 // Stock-in bills through the program's save routine, on SQLite and on
-// PostgreSQL: saving speed against the floor of bare prepared statements,
-// statements sent per bill, and the stock-in query against a bare select.
+// PostgreSQL.  First the database is built up to the given number of lines
+// (bills per second, build time); then, on the built database, each routine
+// is timed side by side with its floor, the same work by bare SQL, the two
+// alternating call by call (bench/paired.h): the stock-in query over a month
+// and over the whole period against a bare select, and the save of a
+// 100-line bill against bare prepared statements.
 //
-//   bill_bench [lines]   (default 1000000; JXC_PG_CONN names the server file
-//                         that bench/run.sh writes; without it only SQLite runs)
+//   bill_bench [lines] [pairs]   (default 1000000 lines, 400 pairs;
+//                                 JXC_PG_CONN names the server file that
+//                                 bench/run.sh writes; without it only
+//                                 SQLite runs)
 
+#include "bench/paired.h"
+#include "bills/bill.h"
+#include "bills/bill_query.h"
 #include "core/datamodel1.h"
 #include "core/grobals.h"
+#include "core/money.h"
 #include "core/schema.h"
 #include "platform/sqldb.h"
 #include "platform/workdir.h"
-#include "bills/bill.h"
 #include "purchasing/stockin_bill.h"
 
 #include <QCoreApplication>
@@ -18,30 +27,39 @@
 #include <QRandomGenerator>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
 constexpr int kGoods = 5000, kSuppliers = 200, kWarehouses = 10;
 const QDate kFirstDay(2024, 1, 1);
 constexpr int kDays = 730;
+constexpr int kPairedLines = 100;
+
+// Bill numbers: the build's, the paired routine's and the paired floor's
+// never meet.
+const QString kBuilt = QStringLiteral("CG"), kRoutine = QStringLiteral("PR"), kFloor = QStringLiteral("FL");
 
 struct Figures {
     QString engine;
-    double billsPerSecond = 0;
-    double p95ms100 = 0;       // one 100-line bill through the save
-    double floorMs100 = 0;     // the same rows by bare statements
-    double saveRatio = 0;
-    qint64 statements100 = 0;  // statements one 100-line bill's save sends
-    double queryMonthMs = 0, queryMonthFloorMs = 0;
-    double queryAllMs = 0, queryAllFloorMs = 0;
-    double buildSeconds = 0;
     qint64 lines = 0;
+    int bills = 0;
+    double buildSeconds = 0;
+    double billsPerSecond = 0;
+    qint64 statements = 0;       // statements one 100-line bill's save sends
+    qint64 floorStatements = 0;  // and its floor
+    int monthRows = 0, allRows = 0;
+    bench::Paired queryMonth, queryAll, save;
 };
 
 QString goodsCode(int i) { return QStringLiteral("WJ-%1").arg(i, 5, 10, QLatin1Char('0')); }
 QString store(int i) { return QStringLiteral("仓库%1").arg(i); }
+QDate billDate(int serial) { return kFirstDay.addDays(serial % kDays); }
+QString billNumber(const QString& prefix, int serial)
+{
+    return QStringLiteral("%1-%2%3").arg(prefix, billDate(serial).toString(QStringLiteral("yyMMdd"))).arg(serial / kDays + 1, 4, 10, QLatin1Char('0'));
+}
 
 bool seed(plat::Db& db)
 {
@@ -61,12 +79,12 @@ bool seed(plat::Db& db)
     return tx.commit();
 }
 
-bill::Bill makeBill(QRandomGenerator& rnd, int serial, int lineCount)
+bill::Bill makeBill(QRandomGenerator& rnd, const QString& prefix, int serial, int lineCount)
 {
     bill::Bill b;
-    b.date = kFirstDay.addDays(serial % kDays);
+    b.date = billDate(serial);
     b.department = QStringLiteral("采购部");
-    b.number = QStringLiteral("CG-%1%2").arg(b.date.toString(QStringLiteral("yyMMdd"))).arg(serial / kDays + 1, 4, 10, QLatin1Char('0'));
+    b.number = billNumber(prefix, serial);
     b.store = store(1 + rnd.bounded(kWarehouses));
     b.header = {{QStringLiteral("input_date"), b.date}, {QStringLiteral("name1"), QStringLiteral("张三")},
                 {QStringLiteral("input_name"), QStringLiteral("超级用户")},
@@ -88,91 +106,251 @@ bill::Bill makeBill(QRandomGenerator& rnd, int serial, int lineCount)
     return b;
 }
 
-// The floor: the same header, line and stock rows written by bare prepared
-// statements in one transaction.
+// The floor of the save: the header, the lines and the stock added per goods
+// (a new stock row named from the goods master), as the save leaves them, by
+// three bare prepared statements in one transaction.  It takes the number as
+// given: no check that it is free, no lock.
 bool floorSave(plat::Db& db, const bill::Bill& b)
 {
     plat::Transaction tx(db);
+    static const QStringList headerColumns = {QStringLiteral("input_date"), QStringLiteral("name1"),   QStringLiteral("input_name"),
+                                              QStringLiteral("gfdm"),       QStringLiteral("explain"), QStringLiteral("buy1_code")};
+    static const QStringList lineColumns = {QStringLiteral("wz_code"),  QStringLiteral("wz_num"),    QStringLiteral("wz_price"),
+                                            QStringLiteral("tax_rate"), QStringLiteral("remark"),    QStringLiteral("wz_money"),
+                                            QStringLiteral("tax_money"), QStringLiteral("all_money")};
     double total = 0;
     for (const QVariantMap& l : b.lines)
         total += l.value(QStringLiteral("all_money")).toDouble();
-    if (!db.exec(QStringLiteral("insert into in_name (code,date1,input_date,name1,input_name,store,gfdm,explain,department,buy1_code,all_money) "
+    QVariantList hv = {b.number, b.date, b.store, b.department, money::roundHalfEven(total, 2)};
+    for (const QString& c : headerColumns)
+        hv << b.header.value(c);
+    if (!db.exec(QStringLiteral("insert into in_name (code,date1,store,department,all_money,input_date,name1,input_name,gfdm,explain,buy1_code) "
                                 "values (?,?,?,?,?,?,?,?,?,?,?)"),
-                 {b.number, b.date, b.date, QStringLiteral("张三"), QStringLiteral("超级用户"), b.store, b.header.value(QStringLiteral("gfdm")),
-                  QString(), b.department, QString(), total}))
+                 hv))
         return false;
     QStringList rows;
-    QVariantList v;
+    QVariantList lv;
     for (const QVariantMap& l : b.lines) {
         rows << QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?)");
-        v << b.number << b.date << l.value(QStringLiteral("wz_code")) << l.value(QStringLiteral("wz_num")) << l.value(QStringLiteral("wz_price"))
-          << 13.0 << QString() << b.store << l.value(QStringLiteral("wz_money")) << l.value(QStringLiteral("tax_money"))
-          << l.value(QStringLiteral("all_money"));
+        lv << b.number << b.date << b.store;
+        for (const QString& c : lineColumns)
+            lv << l.value(c);
     }
-    if (!db.exec(QStringLiteral("insert into in_all (code,date1,wz_code,wz_num,wz_price,tax_rate,remark,store,wz_money,tax_money,all_money) values ") +
+    if (!db.exec(QStringLiteral("insert into in_all (code,date1,store,wz_code,wz_num,wz_price,tax_rate,remark,wz_money,tax_money,all_money) values ") +
                      rows.join(u','),
-                 v))
+                 lv))
         return false;
-    QStringList srows;
-    QVariantList sv;
-    QMap<QString, double> perGoods;
-    for (const QVariantMap& l : b.lines)
-        perGoods[l.value(QStringLiteral("wz_code")).toString()] += l.value(QStringLiteral("wz_num")).toDouble();
-    for (auto it = perGoods.cbegin(); it != perGoods.cend(); ++it) {
-        srows << QStringLiteral("(?,?,?)");
-        sv << it.key() << b.store << it.value();
-    }
-    if (!db.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values ") + srows.join(u',') +
-                     QStringLiteral(" on conflict (code1, store) do update set num = kc_name_all.num + excluded.num"),
-                 sv))
+    // One statement: the bill's quantities summed per goods, each added to
+    // its one stock row.
+    if (!db.exec(QStringLiteral("insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) select g.wz_code, "
+                                "coalesce((select w.name from wzdm w where w.code = g.wz_code limit 1), ''), "
+                                "coalesce((select w.shape from wzdm w where w.code = g.wz_code limit 1), ''), "
+                                "coalesce((select w.units from wzdm w where w.code = g.wz_code limit 1), ''), ?, g.n "
+                                "from (select wz_code, sum(wz_num) as n from in_all where code = ? group by wz_code) g where true "
+                                "on conflict (code1, store) do update set num = coalesce(kc_name_all.num, 0) + excluded.num"),
+                 {b.store, b.number}))
         return false;
     return tx.commit();
 }
 
-// The stock-in query: the list of a date range with the suppliers' names,
-// into its working table.
-bool stockInQuery(TgrobalsForm& g, const QString& list, const QDate& from, const QDate& to, int* rows)
+// The rows of a table stored for one bill, every column but the number, in
+// a fixed order.
+bool storedRows(plat::Db& db, const QString& table, const QString& order, const QString& number, QList<QStringList>* out)
 {
-    plat::Db& db = g.db();
-    if (!g.db_clear(list))
+    QList<QSqlRecord> rows;
+    if (!db.select(QStringLiteral("select * from %1 where code = ? order by %2").arg(table, order), {number}, &rows))
         return false;
-    if (!db.exec(QStringLiteral("insert into \"%1\" (code,date1,store,gfmc,name1,department,money1) "
-                                "select n.code, n.date1, n.store, (select g.unitname from gfdm g where g.code = n.gfdm limit 1), "
-                                "n.name1, n.department, n.all_money from in_name n where n.date1 > ? and n.date1 < ? order by n.code")
-                     .arg(list),
-                 {from.addDays(-1), to.addDays(1)}))
-        return false;
-    *rows = db.lastAffected();
+    for (const QSqlRecord& r : rows) {
+        QStringList values;
+        for (int i = 0; i < r.count(); ++i)
+            if (r.fieldName(i).compare(QStringLiteral("code"), Qt::CaseInsensitive) != 0)
+                values << r.fieldName(i) + u'=' + (r.isNull(i) ? QStringLiteral("null") : r.value(i).toString());
+        out->append(values);
+    }
     return true;
 }
 
+// The floor did what the save did: the same header and lines under its own
+// number.
+bool sameBill(plat::Db& db, const QString& saved, const QString& floor, QString* difference)
+{
+    for (const auto& [table, order] : {std::pair{QStringLiteral("in_name"), QStringLiteral("code")},
+                                       std::pair{QStringLiteral("in_all"), QStringLiteral("wz_code, wz_num")}}) {
+        QList<QStringList> a, b;
+        if (!storedRows(db, table, order, saved, &a) || !storedRows(db, table, order, floor, &b)) {
+            *difference = db.lastError();
+            return false;
+        }
+        if (a.isEmpty() || a != b) {
+            *difference = QStringLiteral("%1: %2 rows (%3) against %4 rows (%5)")
+                              .arg(table)
+                              .arg(a.size())
+                              .arg(a.value(0).join(u' '))
+                              .arg(b.size())
+                              .arg(b.value(0).join(u' '));
+            return false;
+        }
+    }
+    return true;
+}
+
+// Every stored line is in the running stock, every stock row named: the
+// stock the save and its floor added together.
+bool stockAddsUp(plat::Db& db, QString* difference)
+{
+    QVariant stock, lines, unnamed;
+    if (!db.scalar(QStringLiteral("select sum(num) from kc_name_all"), {}, &stock) ||
+        !db.scalar(QStringLiteral("select sum(wz_num) from in_all"), {}, &lines) ||
+        !db.scalar(QStringLiteral("select count(*) from kc_name_all where wz_name = ''"), {}, &unnamed)) {
+        *difference = db.lastError();
+        return false;
+    }
+    if (stock.toDouble() != lines.toDouble() || unnamed.toInt() != 0) {
+        *difference = QStringLiteral("stock %1 against lines %2, %3 rows unnamed").arg(stock.toDouble()).arg(lines.toDouble()).arg(unnamed.toInt());
+        return false;
+    }
+    return true;
+}
+
+// The floor of the stock-in query: the same rows by a bare select, to the
+// client.
 bool bareQuery(plat::Db& db, const QDate& from, const QDate& to, int* rows)
 {
     QList<QSqlRecord> r;
-    if (!db.select(QStringLiteral("select n.code, n.date1, n.store, (select g.unitname from gfdm g where g.code = n.gfdm limit 1), "
-                                  "n.name1, n.department, n.all_money from in_name n "
-                                  "where n.date1 > ? and n.date1 < ? order by n.code"),
-                   {from.addDays(-1), to.addDays(1)}, &r))
+    if (!db.select(QStringLiteral("select h.code, h.date1, h.store, (select s.unitname from gfdm s where s.code = h.gfdm limit 1), "
+                                  "h.name1, h.department, h.all_money from in_name h "
+                                  "where h.date1 >= ? and h.date1 < ? order by h.code"),
+                   {from, to.addDays(1)}, &r))
         return false;
     *rows = int(r.size());
     return true;
 }
 
-template <typename F>
-double bestOf(int runs, F f)
+// The stock-in query as its window runs it: the list filled, then read to
+// be shown; against the bare select.
+std::optional<bench::Paired> pairedQuery(TgrobalsForm& g, const QString& list, int pairs, const QDate& from, const QDate& to, int* rows)
 {
-    double best = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer t;
-        t.start();
-        if (!f())
-            return -1;
-        best = std::min(best, t.nsecsElapsed() / 1e6);
+    bill_query::Criteria c;
+    c.from = from;
+    c.to = to;
+    int listed = 0, selected = 0;
+    const auto routine = [&](int) {
+        QList<QSqlRecord> shown;
+        return bill_query::query(g, purchasing::stockIn(), list, c, &listed) && bill_query::listRows(g, list, &shown) &&
+               shown.size() == listed;
+    };
+    const auto floor = [&](int) { return bareQuery(g.db(), from, to, &selected); };
+    std::optional<bench::Paired> p = bench::alternate(pairs, routine, floor);
+    if (!p) {
+        fprintf(stderr, "the stock-in query failed: %s\n", qPrintable(g.lastError().isEmpty() ? g.db().lastError() : g.lastError()));
+        return std::nullopt;
     }
-    return best;
+    if (listed != selected) {
+        fprintf(stderr, "the query listed %d bills, the bare select %d\n", listed, selected);
+        return std::nullopt;
+    }
+    *rows = listed;
+    return p;
 }
 
-bool run(Figures& f, qint64 totalLines, plat::Backend backend)
+std::optional<bench::Paired> pairedSave(TgrobalsForm& g, int pairs, Figures& f)
+{
+    plat::Db& db = g.db();
+    QRandomGenerator rnd(20261215);
+    QList<bill::Bill> bills;
+    for (int i = 0; i < pairs; ++i)
+        bills << makeBill(rnd, kRoutine, i, kPairedLines);
+    const auto routine = [&](int i) {
+        const qint64 before = db.statementCount();
+        const bill::Saved s = bill::save(g, purchasing::stockIn(), bills[i]);
+        f.statements = db.statementCount() - before;
+        if (!s.ok || s.renumbered)
+            fprintf(stderr, "save failed: %s\n", qPrintable(s.ok ? QStringLiteral("renumbered ") + s.number : s.error));
+        return s.ok && !s.renumbered;
+    };
+    const auto floor = [&](int i) {
+        bill::Bill b = bills[i];
+        b.number = billNumber(kFloor, i);
+        const qint64 before = db.statementCount();
+        const bool ok = floorSave(db, b);
+        f.floorStatements = db.statementCount() - before;
+        if (!ok)
+            fprintf(stderr, "floor failed: %s\n", qPrintable(db.lastError()));
+        return ok;
+    };
+    std::optional<bench::Paired> p = bench::alternate(pairs, routine, floor);
+    QString difference;
+    if (p && !(sameBill(db, billNumber(kRoutine, 0), billNumber(kFloor, 0), &difference) && stockAddsUp(db, &difference))) {
+        fprintf(stderr, "the floor stored another bill than the save: %s\n", qPrintable(difference));
+        return std::nullopt;
+    }
+    return p;
+}
+
+plat::ConnectionSettings serverSettings(const QSettings& pg)
+{
+    plat::ConnectionSettings s;
+    s.backend = plat::Backend::Postgres;
+    s.host = pg.value(QStringLiteral("pg/host")).toString();
+    s.port = pg.value(QStringLiteral("pg/port")).toInt();
+    s.user = pg.value(QStringLiteral("pg/user")).toString();
+    s.password = pg.value(QStringLiteral("pg/password")).toString();
+    s.database = QStringLiteral("postgres");
+    return s;
+}
+
+bool measure(Figures& f, qint64 totalLines, int pairs, Tdm1& dm)
+{
+    plat::Db& db = dm.ADOConnection1;
+    TgrobalsForm g(dm);
+    if (!schema::install(db).ok() || !seed(db)) {
+        fprintf(stderr, "cannot set up: %s\n", qPrintable(db.lastError()));
+        return false;
+    }
+    // The build: half of the lines in bills of 10, half in bills of 100.
+    QRandomGenerator rnd(20261214);
+    QElapsedTimer build;
+    build.start();
+    int serial = 0;
+    qint64 lines = 0;
+    while (lines < totalLines) {
+        const int n = (serial % 11 == 10) ? 100 : 10;
+        const bill::Saved s = bill::save(g, purchasing::stockIn(), makeBill(rnd, kBuilt, serial++, n));
+        if (!s.ok) {
+            fprintf(stderr, "save failed: %s\n", qPrintable(s.error));
+            return false;
+        }
+        lines += n;
+    }
+    f.buildSeconds = build.nsecsElapsed() / 1e9;
+    f.lines = lines;
+    f.bills = serial;
+    f.billsPerSecond = f.buildSeconds > 0 ? serial / f.buildSeconds : 0;
+    if (db.backend() == plat::Backend::Postgres && !db.exec(QStringLiteral("analyze"))) {
+        fprintf(stderr, "analyze failed: %s\n", qPrintable(db.lastError()));
+        return false;
+    }
+
+    // Side by side on the built database: the queries first, while it holds
+    // the built bills only, then the saves.
+    WorkTable list(g, purchasing::stockIn().query.listTemplate);
+    if (!list.ok()) {
+        fprintf(stderr, "no list table: %s\n", qPrintable(g.lastError()));
+        return false;
+    }
+    std::optional<bench::Paired> month = pairedQuery(g, list.name(), pairs, QDate(2024, 6, 1), QDate(2024, 6, 30), &f.monthRows);
+    std::optional<bench::Paired> all = month ? pairedQuery(g, list.name(), pairs, kFirstDay, kFirstDay.addDays(kDays - 1), &f.allRows)
+                                             : std::nullopt;
+    std::optional<bench::Paired> save = all ? pairedSave(g, pairs, f) : std::nullopt;
+    if (!save)
+        return false;
+    f.queryMonth = *month;
+    f.queryAll = *all;
+    f.save = *save;
+    return true;
+}
+
+bool run(Figures& f, qint64 totalLines, int pairs, plat::Backend backend)
 {
     QTemporaryDir dir;
     plat::setWorkDir(dir.path());
@@ -181,13 +359,7 @@ bool run(Figures& f, qint64 totalLines, plat::Backend backend)
     if (backend == plat::Backend::Postgres) {
         pgDatabase = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
         plat::Db admin(QStringLiteral("admin"));
-        plat::ConnectionSettings s;
-        s.backend = backend;
-        s.host = pg.value(QStringLiteral("pg/host")).toString();
-        s.port = pg.value(QStringLiteral("pg/port")).toInt();
-        s.user = pg.value(QStringLiteral("pg/user")).toString();
-        s.password = pg.value(QStringLiteral("pg/password")).toString();
-        s.database = QStringLiteral("postgres");
+        const plat::ConnectionSettings s = serverSettings(pg);
         if (!admin.open(s) || !admin.exec(QStringLiteral("create database %1").arg(pgDatabase))) {
             fprintf(stderr, "cannot make the database: %s\n", qPrintable(admin.lastError()));
             return false;
@@ -200,89 +372,18 @@ bool run(Figures& f, qint64 totalLines, plat::Backend backend)
         plat::writeLines(plat::workFile(QStringLiteral("ip.txt")), {QStringLiteral(".")});
     }
     f.engine = backend == plat::Backend::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
-    bool ok = true;
+    bool ok = false;
     {
         Tdm1 dm(QStringLiteral("bench"));
         QString error;
-        if (!dm.connect(&error)) {
+        if (dm.connect(&error))
+            ok = measure(f, totalLines, pairs, dm);
+        else
             fprintf(stderr, "cannot connect: %s\n", qPrintable(error));
-            return false;
-        }
-        plat::Db& db = dm.ADOConnection1;
-        TgrobalsForm g(dm);
-        if (!schema::install(db).ok() || !seed(db)) {
-            fprintf(stderr, "cannot set up: %s\n", qPrintable(db.lastError()));
-            return false;
-        }
-        QRandomGenerator rnd(20261214);
-        // Half of the lines in bills of 10, half in bills of 100.
-        QElapsedTimer build;
-        build.start();
-        QList<double> times100;
-        int serial = 0;
-        qint64 lines = 0;
-        while (lines < totalLines) {
-            const int n = (serial % 11 == 10) ? 100 : 10;
-            const bill::Bill b = makeBill(rnd, serial++, n);
-            const qint64 before = db.statementCount();
-            QElapsedTimer one;
-            one.start();
-            const bill::Saved s = bill::save(g, purchasing::stockIn(), b);
-            if (!s.ok) {
-                fprintf(stderr, "save failed: %s\n", qPrintable(s.error));
-                return false;
-            }
-            if (n == 100) {
-                times100.append(one.nsecsElapsed() / 1e6);
-                f.statements100 = db.statementCount() - before;
-            }
-            lines += n;
-        }
-        f.buildSeconds = build.nsecsElapsed() / 1e9;
-        f.lines = lines;
-        f.billsPerSecond = serial / f.buildSeconds;
-        std::sort(times100.begin(), times100.end());
-        f.p95ms100 = times100.isEmpty() ? 0 : times100[int(times100.size() * 0.95)];
-
-        // The floor on the same bill shape, into the same tables.
-        QList<double> floorTimes;
-        for (int i = 0; i < 200; ++i) {
-            bill::Bill b = makeBill(rnd, serial + i, 100);
-            b.number = QStringLiteral("FL-%1").arg(i, 6, 10, QLatin1Char('0'));
-            QElapsedTimer one;
-            one.start();
-            if (!floorSave(db, b)) {
-                fprintf(stderr, "floor failed: %s\n", qPrintable(db.lastError()));
-                return false;
-            }
-            floorTimes.append(one.nsecsElapsed() / 1e6);
-        }
-        std::sort(floorTimes.begin(), floorTimes.end());
-        f.floorMs100 = floorTimes[int(floorTimes.size() * 0.95)];
-        f.saveRatio = f.floorMs100 > 0 ? f.p95ms100 / f.floorMs100 : 0;
-
-        // The stock-in query over one month and over the whole period.
-        if (backend == plat::Backend::Postgres)
-            db.exec(QStringLiteral("analyze"));
-        WorkTable list(g, QStringLiteral("in_cx"));
-        int rows = 0;
-        const QDate monthFrom(2024, 6, 1), monthTo(2024, 6, 30), allFrom = kFirstDay, allTo = kFirstDay.addDays(kDays);
-        f.queryMonthMs = bestOf(5, [&] { return stockInQuery(g, list.name(), monthFrom, monthTo, &rows); });
-        f.queryMonthFloorMs = bestOf(5, [&] { return bareQuery(db, monthFrom, monthTo, &rows); });
-        f.queryAllMs = bestOf(3, [&] { return stockInQuery(g, list.name(), allFrom, allTo, &rows); });
-        f.queryAllFloorMs = bestOf(3, [&] { return bareQuery(db, allFrom, allTo, &rows); });
-        ok = f.queryMonthMs >= 0 && f.queryAllMs >= 0;
     }
     if (!pgDatabase.isEmpty()) {
         plat::Db admin(QStringLiteral("admin2"));
-        plat::ConnectionSettings s;
-        s.backend = backend;
-        s.host = pg.value(QStringLiteral("pg/host")).toString();
-        s.port = pg.value(QStringLiteral("pg/port")).toInt();
-        s.user = pg.value(QStringLiteral("pg/user")).toString();
-        s.password = pg.value(QStringLiteral("pg/password")).toString();
-        s.database = QStringLiteral("postgres");
-        if (admin.open(s))
+        if (admin.open(serverSettings(pg)))
             admin.exec(QStringLiteral("drop database if exists %1 with (force)").arg(pgDatabase));
     }
     return ok;
@@ -290,14 +391,29 @@ bool run(Figures& f, qint64 totalLines, plat::Backend backend)
 
 void print(const Figures& f)
 {
-    printf("== %s: %lld lines in %.1f s\n", qPrintable(f.engine), f.lines, f.buildSeconds);
-    printf("  save: %.0f bills/s; 100-line bill p95 %.2f ms, floor %.2f ms, ratio %.2f; %lld statements per bill\n", f.billsPerSecond,
-           f.p95ms100, f.floorMs100, f.saveRatio, f.statements100);
-    printf("  query one month: %.2f ms, floor %.2f ms, ratio %.2f\n", f.queryMonthMs, f.queryMonthFloorMs,
-           f.queryMonthFloorMs > 0 ? f.queryMonthMs / f.queryMonthFloorMs : 0);
-    printf("  query all: %.2f ms, floor %.2f ms, ratio %.2f\n", f.queryAllMs, f.queryAllFloorMs,
-           f.queryAllFloorMs > 0 ? f.queryAllMs / f.queryAllFloorMs : 0);
+    printf("== %s: %lld lines in %d bills built in %.1f s, %.0f bills/s\n", qPrintable(f.engine), f.lines, f.bills, f.buildSeconds,
+           f.billsPerSecond);
+    printf("  %s\n", qPrintable(f.queryMonth.describe(QStringLiteral("stock-in query, one month (%1 bills)").arg(f.monthRows))));
+    printf("  %s\n", qPrintable(f.queryAll.describe(QStringLiteral("stock-in query, whole period (%1 bills)").arg(f.allRows))));
+    printf("  %s\n", qPrintable(f.save.describe(QStringLiteral("save of a %1-line bill").arg(kPairedLines))));
+    printf("  statements per bill: %lld, floor %lld\n", f.statements, f.floorStatements);
     fflush(stdout);
+}
+
+QStringList keyValues(const Figures& f)
+{
+    const QString p = f.engine + u'_';
+    QStringList kv = {p + QStringLiteral("lines=%1").arg(f.lines),
+                      p + QStringLiteral("bills=%1").arg(f.bills),
+                      p + QStringLiteral("build_s=%1").arg(f.buildSeconds, 0, 'f', 1),
+                      p + QStringLiteral("bills_per_s=%1").arg(f.billsPerSecond, 0, 'f', 0),
+                      p + QStringLiteral("pairs=%1").arg(f.save.pairs())};
+    kv << f.save.keyValues(p + QStringLiteral("save"));
+    kv << p + QStringLiteral("statements_per_bill=%1").arg(f.statements)
+       << p + QStringLiteral("floor_statements_per_bill=%1").arg(f.floorStatements);
+    kv << f.queryMonth.keyValues(p + QStringLiteral("query_month"));
+    kv << f.queryAll.keyValues(p + QStringLiteral("query_all"));
+    return kv;
 }
 
 }  // namespace
@@ -306,28 +422,21 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const qint64 lines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 1000000;
-    QList<Figures> all;
+    const int pairs = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 400;
+    if (lines <= 0 || pairs <= 0) {
+        fprintf(stderr, "usage: bill_bench [lines] [pairs]\n");
+        return 2;
+    }
     QList<plat::Backend> engines = {plat::Backend::Sqlite};
     if (!qEnvironmentVariable("JXC_PG_CONN").isEmpty())
         engines << plat::Backend::Postgres;
+    QStringList kv;
     for (plat::Backend b : engines) {
         Figures f;
-        if (!run(f, lines, b))
+        if (!run(f, lines, pairs, b))
             return 1;
         print(f);
-        all << f;
-    }
-    QStringList kv;
-    for (const Figures& f : all) {
-        const QString p = f.engine + u'_';
-        kv << p + QStringLiteral("lines=%1").arg(f.lines) << p + QStringLiteral("build_s=%1").arg(f.buildSeconds, 0, 'f', 1)
-           << p + QStringLiteral("bills_per_s=%1").arg(f.billsPerSecond, 0, 'f', 0)
-           << p + QStringLiteral("p95_100_ms=%1").arg(f.p95ms100, 0, 'f', 2)
-           << p + QStringLiteral("floor_100_ms=%1").arg(f.floorMs100, 0, 'f', 2)
-           << p + QStringLiteral("save_ratio=%1").arg(f.saveRatio, 0, 'f', 2)
-           << p + QStringLiteral("statements_per_bill=%1").arg(f.statements100)
-           << p + QStringLiteral("query_month_ratio=%1").arg(f.queryMonthFloorMs > 0 ? f.queryMonthMs / f.queryMonthFloorMs : 0, 0, 'f', 2)
-           << p + QStringLiteral("query_all_ratio=%1").arg(f.queryAllFloorMs > 0 ? f.queryAllMs / f.queryAllFloorMs : 0, 0, 'f', 2);
+        kv << keyValues(f);
     }
     printf("%s\n", qPrintable(kv.join(u' ')));
     return 0;

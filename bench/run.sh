@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the benchmark and runs it on SQLite and on a throw-away PostgreSQL
 # server started the way the tests start theirs.
-#   bench/run.sh [lines]      (default 1000000 stock-in lines)
+#   bench/run.sh [lines] [pairs]   (default 1000000 stock-in lines, 400 pairs
+#                                   of each routine and its floor)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -10,4 +11,4 @@ cmake --build "$root/build" --target bill_bench
 pgdir="$root/build/pgbench"
 trap 'bash "$root/scripts/pgtest.sh" stop "$pgdir" >/dev/null 2>&1 || true' EXIT
 bash "$root/scripts/pgtest.sh" start "$pgdir"
-JXC_PG_CONN="$pgdir/conn.ini" "$root/build/bench/bill_bench" "${1:-1000000}"
+JXC_PG_CONN="$pgdir/conn.ini" "$root/build/bench/bill_bench" "${1:-1000000}" ${2:+"$2"}
