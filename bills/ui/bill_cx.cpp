@@ -245,19 +245,21 @@ bool Tbill_cxForm::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     const bool grid = watched == DBGrid1 || watched == DBGrid2;
-    // Entering a list fills it before it opens.
-    if (!grid && (type == QEvent::FocusIn || type == QEvent::MouseButtonPress)) {
+    // The window losing or regaining activation (a message box, a list's
+    // popup, another window) moves the focus to no other control.
+    const auto focusMoved = [event] {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
+    };
+    // Entering a list fills it before it opens; the focus coming back from
+    // its popup leaves the item chosen there.
+    if (!grid && ((type == QEvent::FocusIn && focusMoved()) || type == QEvent::MouseButtonPress)) {
         for (const FilterBoxes& b : m_filters)
             if (b.list && watched == b.list)
                 filterListEnter(b.filter->column);
     }
     // Entering or leaving a grid shows the lines of the list's current bill,
-    // as the kind says.  The window losing or regaining activation (a
-    // message box, another window) moves the focus to no other control.
-    const auto focusMoved = [event] {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
-    };
+    // as the kind says.
     if (grid && (type == QEvent::FocusIn || type == QEvent::FocusOut) && focusMoved()) {
         switch (m_kind.query.linesShown) {
         case LinesShown::OnEnteringEitherGrid:

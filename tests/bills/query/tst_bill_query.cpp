@@ -19,6 +19,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -136,21 +137,24 @@ QStringList filterCaptions(const Tbill_cxForm& f)
     return out;
 }
 
-// The operator opens a list with the mouse and clicks one of its items.
+// The operator opens a list with the mouse and takes one of its items with
+// the arrow keys and Enter.
 bool choose(QComboBox* box, const QString& text)
 {
     QTest::mouseClick(box, Qt::LeftButton);
-    if (!QTest::qWaitFor([box] { return box->view()->isVisible(); }))
-        return false;
-    const int i = box->findText(text);
-    if (i < 0) {
-        QTest::keyClick(box->view(), Qt::Key_Escape);
+    QAbstractItemView* view = box->view();
+    if (!QTest::qWaitFor([view] { return view->isVisible(); })) {
+        qDebug() << "DBG no popup" << box->count();
         return false;
     }
-    QAbstractItemView* view = box->view();
-    const QRect cell = view->visualRect(view->model()->index(i, 0));
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, cell.center());
-    return QTest::qWaitFor([box, text] { return !box->view()->isVisible() && box->currentText() == text; });
+    qDebug() << "DBG" << box->count() << view->currentIndex().row();
+    const int i = box->findText(text);
+    for (int step = 0; i >= 0 && view->currentIndex().row() != i && step <= box->count(); ++step)
+        QTest::keyClick(view, view->currentIndex().row() < i ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(view, i >= 0 ? Qt::Key_Return : Qt::Key_Escape);
+    const bool hidden = QTest::qWaitFor([view] { return !view->isVisible(); });
+    qDebug() << "DBG after" << hidden << box->currentText() << box->currentIndex() << i;
+    return hidden && box->currentText() == text;
 }
 
 }  // namespace
@@ -391,8 +395,12 @@ private Q_SLOTS:
         const Tbill_cxForm::FilterBoxes* supplier = f.filter(QStringLiteral("gfdm"));
         QTest::mouseClick(supplier->check, Qt::LeftButton);
         QVERIFY(supplier->check->isChecked());
-        supplier->edit->setFocus();
-        QTest::keyClicks(supplier->edit, QStringLiteral("五金有限"));
+        // Chinese text comes through the input method.
+        QTest::mouseClick(supplier->edit, Qt::LeftButton);
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("五金有限"));
+        QApplication::sendEvent(supplier->edit, &typed);
+        QCOMPARE(supplier->edit->text(), QStringLiteral("五金有限"));
         QVERIFY(choose(f.filterList(QStringLiteral("department")), QStringLiteral("采购部")));
         QVERIFY(choose(f.filterList(QStringLiteral("name1")), QStringLiteral("张三")));
         QTest::mouseClick(f.filterCheck(QStringLiteral("department")), Qt::LeftButton);
@@ -453,23 +461,23 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QStringList>("present");
         QTest::addColumn<QStringList>("absent");
-        const QStringList dates = {"查询日期：从2026-02-28", "到2026-03-02", "进货单位：华东", "业务员：张三", "打印日期：" + today(), "页码1"};
+        const QStringList everyKind = {"查询日期：从2026-02-28", "到2026-03-02", "进货单位：华东", "业务员：张三", "打印日期：" + today(), "页码1"};
         // 105 + 25 + 35 + 45
         newRow(kindCases()[0], "with the warehouse and the amount")
             << QStringLiteral("进仓单查询列表")
-            << dates + QStringList{"本公司进仓单据查询列表", "储存仓库:总仓", "单据号进货单位进货金额日期仓库经手人",
+            << everyKind + QStringList{"本公司进仓单据查询列表", "储存仓库:总仓", "单据号进货单位进货金额日期仓库经手人",
                                    "B1华东五金有限公司1052026-03-01总仓张三", "B2华南_电子%公司252026-03-01二号仓李四",
                                    "B4华东五金452026-02-28总仓张三", "进货金额合计:￥210元", "进货金额合计(大写):贰佰壹拾元整"}
             << QStringList{"采购状况"};
         newRow(kindCases()[1], "with the status and the amount")
             << QStringLiteral("采购订货单查询列表")
-            << dates + QStringList{"本公司采购订货单据查询列表", "采购状况:未完成", "单据号进货单位金额日期采购状况经手人",
+            << everyKind + QStringList{"本公司采购订货单据查询列表", "采购状况:未完成", "单据号进货单位金额日期采购状况经手人",
                                    "B1华东五金有限公司1052026-03-01未完成张三", "B2华南_电子%公司252026-03-01已完成李四",
                                    "B4华东五金452026-02-28未完成张三", "订购金额合计:￥210元", "订购金额合计(大写):贰佰壹拾元整"}
             << QStringList{"储存仓库"};
         newRow(kindCases()[2], "with the warehouse, no amount")
             << QStringLiteral("进货退货退款单查询列表")
-            << dates + QStringList{"本公司进货退货退款单据查询列表", "储存仓库:总仓", "日期单据号仓库进货单位经手人",
+            << everyKind + QStringList{"本公司进货退货退款单据查询列表", "储存仓库:总仓", "日期单据号仓库进货单位经手人",
                                    "2026-03-01B1总仓华东五金有限公司张三", "2026-03-01B2二号仓华南_电子%公司李四",
                                    "2026-02-28B4总仓华东五金张三"}
             << QStringList{"合计", "￥", "采购状况"};

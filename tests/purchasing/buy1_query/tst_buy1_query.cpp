@@ -94,22 +94,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         const QDate feb28(2026, 2, 28), mar1(2026, 3, 1), mar2(2026, 3, 2);
         const QString off = QStringLiteral("-");
-        QTest::newRow("one day") << mar1 << mar1 << off << off << off << QString() << QStringList{"P1", "P2"};
-        QTest::newRow("both days included") << feb28 << mar2 << off << off << off << QString() << QStringList{"P1", "P2", "P3", "P4"};
-        QTest::newRow("ticked but empty boxes") << feb28 << mar2 << QString() << QString() << QString() << QString()
-                                                << QStringList{"P1", "P2", "P3", "P4"};
-        QTest::newRow("status") << feb28 << mar2 << QStringLiteral("已完成") << off << off << QString() << QStringList{"P2", "P3"};
+        // The dates and each filter alone are the query's rows over the kinds
+        // (tests/bills/query); here what the kind's own bills add.
         QTest::newRow("a status no order has") << feb28 << mar2 << QStringLiteral("已发货") << off << off << QString() << QStringList();
-        QTest::newRow("a part of a status") << feb28 << mar2 << QStringLiteral("完成") << off << off << QString() << QStringList();
-        QTest::newRow("supplier by its full name") << feb28 << mar2 << off << QStringLiteral("华东五金") << off << QString()
-                                                   << QStringList{"P4"};
-        QTest::newRow("supplier by a part of its name") << feb28 << mar2 << off << QStringLiteral("五金有限") << off << QString()
-                                                        << QStringList{"P1", "P3"};
-        // The department gives the handler list; it does not narrow by itself.
-        QTest::newRow("department without handler") << feb28 << mar2 << off << off << QStringLiteral("工程部") << QString()
-                                                     << QStringList{"P1", "P2", "P3", "P4"};
-        QTest::newRow("handler") << feb28 << mar2 << off << off << QStringLiteral("采购部") << QStringLiteral("张三")
-                                 << QStringList{"P1", "P4"};
         QTest::newRow("all filters") << mar1 << mar2 << QStringLiteral("未完成") << QStringLiteral("华东五金有限公司")
                                      << QStringLiteral("采购部") << QStringLiteral("张三") << QStringList{"P1"};
         QTest::newRow("all filters, one off") << mar1 << mar2 << QStringLiteral("已完成") << QStringLiteral("华东五金有限公司")

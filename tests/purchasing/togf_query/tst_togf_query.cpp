@@ -88,22 +88,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         const QDate feb28(2026, 2, 28), mar1(2026, 3, 1), mar2(2026, 3, 2);
         const QString off = QStringLiteral("-");
+        // The dates and each filter alone are the query's rows over the kinds
+        // (tests/bills/query); here what the kind's own bills add.
         QTest::newRow("one day, in number order") << mar1 << mar1 << off << off << off << QString() << QStringList{"R1", "R2"};
-        QTest::newRow("both days included") << feb28 << mar2 << off << off << off << QString() << QStringList{"R1", "R2", "R3", "R4"};
-        QTest::newRow("ticked but empty boxes") << feb28 << mar2 << QString() << QString() << QString() << QString()
-                                                << QStringList{"R1", "R2", "R3", "R4"};
-        QTest::newRow("warehouse") << feb28 << mar2 << off << QStringLiteral("二号仓") << off << QString() << QStringList{"R2"};
         QTest::newRow("another warehouse") << feb28 << mar2 << off << QStringLiteral("总仓") << off << QString()
                                            << QStringList{"R1", "R3", "R4"};
-        QTest::newRow("supplier by its full name") << feb28 << mar2 << QStringLiteral("华东五金") << off << off << QString()
-                                                   << QStringList{"R4"};
-        QTest::newRow("supplier by a part of its name") << feb28 << mar2 << QStringLiteral("五金有限") << off << off << QString()
-                                                        << QStringList{"R1", "R2"};
-        // The department gives the handler list; it does not narrow by itself.
-        QTest::newRow("department without handler") << feb28 << mar2 << off << off << QStringLiteral("工程部") << QString()
-                                                     << QStringList{"R1", "R2", "R3", "R4"};
-        QTest::newRow("handler") << feb28 << mar2 << off << off << QStringLiteral("采购部") << QStringLiteral("张三")
-                                 << QStringList{"R1", "R4"};
         QTest::newRow("supplier, warehouse and handler") << feb28 << mar2 << QStringLiteral("华东五金有限公司") << QStringLiteral("总仓")
                                                          << QStringLiteral("采购部") << QStringLiteral("张三") << QStringList{"R1"};
         QTest::newRow("supplier, warehouse and handler, one off")
