@@ -143,18 +143,13 @@ bool choose(QComboBox* box, const QString& text)
 {
     QTest::mouseClick(box, Qt::LeftButton);
     QAbstractItemView* view = box->view();
-    if (!QTest::qWaitFor([view] { return view->isVisible(); })) {
-        qDebug() << "DBG no popup" << box->count();
+    if (!QTest::qWaitFor([view] { return view->isVisible(); }))
         return false;
-    }
-    qDebug() << "DBG" << box->count() << view->currentIndex().row();
     const int i = box->findText(text);
     for (int step = 0; i >= 0 && view->currentIndex().row() != i && step <= box->count(); ++step)
         QTest::keyClick(view, view->currentIndex().row() < i ? Qt::Key_Down : Qt::Key_Up);
     QTest::keyClick(view, i >= 0 ? Qt::Key_Return : Qt::Key_Escape);
-    const bool hidden = QTest::qWaitFor([view] { return !view->isVisible(); });
-    qDebug() << "DBG after" << hidden << box->currentText() << box->currentIndex() << i;
-    return hidden && box->currentText() == text;
+    return QTest::qWaitFor([view] { return !view->isVisible(); }) && box->currentText() == text;
 }
 
 }  // namespace
