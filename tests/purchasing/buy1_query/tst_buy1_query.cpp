@@ -1,6 +1,7 @@
-// The purchase order query: the list by dates, status, handler and supplier,
-// each order's amount from its lines, an order's lines, the list's total, the
-// form's handlers, the printed list and failed statements.
+// The purchase order query: the list by its filters together (each alone is
+// in tests/bills/query), each order's amount from its lines, an order's
+// lines, the list's total, the form's handlers, the printed list and failed
+// statements.
 #include "pdf_text.h"
 #include "purchasing/buy1_bill.h"
 #include "platform/forms.h"

@@ -1,6 +1,7 @@
-// The purchase return query: the list by dates, supplier, warehouse and
-// handler, a return's lines (on a click, on moving to a row, on leaving the
-// list), the form without amounts, the printed list and failed statements.
+// The purchase return query: the list by its filters together (each alone
+// is in tests/bills/query) and in number order, a return's lines (on a click,
+// on moving to a row, on leaving the list), the form without amounts, the
+// printed list and failed statements.
 #include "core/grobals.h"
 #include "purchasing/togf_bill.h"
 #include "pdf_text.h"
