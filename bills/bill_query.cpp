@@ -29,6 +29,60 @@ QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLitera
 
 }  // namespace
 
+namespace {
+
+using bill::QueryFilter;
+
+// The condition of a ticked filter on the header h, its values bound; false
+// when a statement failed or a name is not a safe identifier.
+bool narrow(TgrobalsForm& g, const QueryFilter& f, const QString& text, QString* where, QVariantList* binds)
+{
+    plat::Db& db = g.db();
+    const QString column = db.columnSql(f.column);
+    if (column.isEmpty())
+        return refuse(g, f.column);
+    switch (f.match) {
+    case QueryFilter::Match::ListOnly:
+        return true;
+    case QueryFilter::Match::Exact:
+        *where += QStringLiteral(" and h.%1=?").arg(column);
+        *binds << text;
+        return true;
+    case QueryFilter::Match::Partner:
+        break;
+    }
+    const QString partners = db.tableSql(f.partnerTable);
+    if (partners.isEmpty())
+        return refuse(g, f.partnerTable);
+    QVariant exact;
+    if (!db.scalar(QStringLiteral("select count(*) from %1 where unitname=?").arg(partners), {text}, &exact))
+        return failed(g, f.partnerTable);
+    if (exact.toInt() > 0) {
+        *where += QStringLiteral(" and h.%1 in (select s.code from %2 s where s.unitname=?)").arg(column, partners);
+        *binds << text;
+    } else {
+        // The box's hint: a part of the name finds the partner.
+        *where += QStringLiteral(" and h.%1 in (select s.code from %2 s where upper(s.unitname) like ? escape '\\')").arg(column, partners);
+        *binds << u'%' + plat::likeEscape(text.toUpper()) + u'%';
+    }
+    return true;
+}
+
+// What the list column of a filter is filled with: the header's value, a
+// partner's name.  Empty when a name is not a safe identifier.
+QString listValue(plat::Db& db, const QueryFilter& f)
+{
+    const QString column = db.columnSql(f.column);
+    if (column.isEmpty() || f.source != QueryFilter::Source::Partner)
+        return column.isEmpty() ? QString() : QStringLiteral("h.") + column;
+    const QString partners = db.tableSql(f.partnerTable);
+    if (partners.isEmpty())
+        return {};
+    return QStringLiteral("(select s.unitname from %1 s where s.code = h.%2 limit 1)").arg(partners, column);
+}
+
+}  // namespace
+
 bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, const Criteria& c, int* count)
 {
     plat::Db& db = g.db();
@@ -46,45 +100,19 @@ bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, co
     // Both days included, whatever time of day a date carries.
     QString where = QStringLiteral("h.date1 >= ? and h.date1 < ?");
     QVariantList binds = {c.from, c.to.addDays(1)};
-    if (c.bySupplier && !c.supplier.isEmpty()) {
-        QVariant exact;
-        if (!db.scalar(QStringLiteral("select count(*) from gfdm where unitname=?"), {c.supplier}, &exact))
-            return failed(g, QStringLiteral("gfdm"));
-        if (exact.toInt() > 0) {
-            where += QStringLiteral(" and h.gfdm in (select s.code from gfdm s where s.unitname=?)");
-            binds << c.supplier;
-        } else {
-            // The box's hint: a part of the name finds the supplier.
-            where += QStringLiteral(" and h.gfdm in (select s.code from gfdm s where upper(s.unitname) like ? escape '\\')");
-            binds << u'%' + plat::likeEscape(c.supplier.toUpper()) + u'%';
-        }
-    }
-    if (kind.query.byStore && c.byStore && !c.store.isEmpty()) {
-        where += QStringLiteral(" and h.store=?");
-        binds << c.store;
-    }
-    if (kind.query.departmentNarrows && c.byDepartment && !c.department.isEmpty()) {
-        where += QStringLiteral(" and h.department=?");
-        binds << c.department;
-    }
-    if (c.byDepartment && !c.handler.isEmpty()) {
-        where += QStringLiteral(" and h.name1=?");
-        binds << c.handler;
-    }
-    if (kind.query.byStatus && c.byStatus && !c.status.isEmpty()) {
-        where += QStringLiteral(" and h.status=?");
-        binds << c.status;
-    }
-
     QStringList columns = {QStringLiteral("code"), QStringLiteral("date1")};
     QStringList values = {QStringLiteral("h.code"), QStringLiteral("h.date1")};
-    if (kind.query.byStore) {
-        columns << QStringLiteral("store");
-        values << QStringLiteral("h.store");
+    for (const QueryFilter& f : kind.query.filters) {
+        const FilterValue box = c.filters.value(f.column);
+        if (box.ticked && !box.text.isEmpty() && !narrow(g, f, box.text, &where, &binds))
+            return false;
+        const QString column = db.columnSql(f.listColumn());
+        const QString value = listValue(db, f);
+        if (column.isEmpty() || value.isEmpty())
+            return refuse(g, f.listColumn());
+        columns << column;
+        values << value;
     }
-    columns << QStringLiteral("gfmc") << QStringLiteral("name1") << QStringLiteral("department");
-    values << QStringLiteral("(select s.unitname from gfdm s where s.code = h.gfdm limit 1)") << QStringLiteral("h.name1")
-           << QStringLiteral("h.department");
     switch (kind.query.money) {
     case ListMoney::None:
         break;
@@ -96,10 +124,6 @@ bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, co
         columns << QStringLiteral("money1");
         values << QStringLiteral("coalesce((select sum(l.all_money) from %1 l where l.code = h.code), h.all_money)").arg(lines);
         break;
-    }
-    if (kind.query.byStatus) {
-        columns << QStringLiteral("status");
-        values << QStringLiteral("h.status");
     }
     const QString sql = QStringLiteral("insert into %1 (%2) select %3 from %4 h where %5 order by h.code")
                             .arg(list, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), headers, where);
@@ -170,37 +194,32 @@ std::optional<Totals> totals(TgrobalsForm& g, const bill::Kind& kind, const QStr
     return t;
 }
 
-bool departments(TgrobalsForm& g, QStringList* names)
-{
-    return g.select11(QStringLiteral("department"), QStringLiteral("department"), names) || failed(g, QStringLiteral("department"));
-}
-
-bool stores(TgrobalsForm& g, QStringList* names)
-{
-    return g.select11(QStringLiteral("ck"), QStringLiteral("storename"), names) || failed(g, QStringLiteral("ck"));
-}
-
-bool handlers(TgrobalsForm& g, const QString& department, QStringList* names)
+bool choices(TgrobalsForm& g, const bill::QueryFilter& filter, const QString& department, QStringList* names)
 {
     names->clear();
-    if (department.isEmpty())
-        return true;
-    return g.get_department_name(department, names) || failed(g, QStringLiteral("name"));
+    switch (filter.source) {
+    case QueryFilter::Source::Departments:
+        return g.select11(QStringLiteral("department"), QStringLiteral("department"), names) || failed(g, QStringLiteral("department"));
+    case QueryFilter::Source::Stores:
+        return g.select11(QStringLiteral("ck"), QStringLiteral("storename"), names) || failed(g, QStringLiteral("ck"));
+    case QueryFilter::Source::Staff:
+        return department.isEmpty() || g.get_department_name(department, names) || failed(g, QStringLiteral("name"));
+    case QueryFilter::Source::Statuses:
+        return g.select11(QStringLiteral("base"), QStringLiteral("jh_status"), names) || failed(g, QStringLiteral("base"));
+    case QueryFilter::Source::Partner:
+        break;
+    }
+    return true;
 }
 
-bool statuses(TgrobalsForm& g, QStringList* names)
-{
-    return g.select11(QStringLiteral("base"), QStringLiteral("jh_status"), names) || failed(g, QStringLiteral("base"));
-}
-
-QString pickedSupplier(TgrobalsForm& g)
+QString pickedPartner(TgrobalsForm& g, const bill::QueryFilter& filter)
 {
     const QStringList codes = picker::readHandBack();
     if (codes.isEmpty())
         return {};
-    const Lookup l = g.seek11(QStringLiteral("gfdm"), QStringLiteral("code"), codes.first());
+    const Lookup l = g.seek11(filter.partnerTable, QStringLiteral("code"), codes.first());
     if (l.failed())
-        failed(g, QStringLiteral("gfdm"));
+        failed(g, filter.partnerTable);
     return l.found() ? l.text(QStringLiteral("unitname")) : QString();
 }
 
@@ -215,10 +234,8 @@ bool listPrintout(TgrobalsForm& g, const bill::Kind& kind, const QString& listTa
     p.labels[QStringLiteral("titlename")] = company.toString() + kind.query.printTitle;
     p.labels[QStringLiteral("date1")] = dateText(texts.from);
     p.labels[QStringLiteral("date2")] = dateText(texts.to);
-    p.labels[QStringLiteral("store")] = texts.store;
-    p.labels[QStringLiteral("gfmc")] = texts.supplier;
-    p.labels[QStringLiteral("name1")] = texts.handler;
-    p.labels[QStringLiteral("status")] = texts.status;
+    for (const bill::QueryFilter& f : kind.query.filters)
+        p.labels[f.listColumn()] = texts.boxes.value(f.column);
     p.labels[QStringLiteral("print_day")] = dateText(QDate::currentDate());
     if (kind.query.money != ListMoney::None) {
         // The printed sum keeps its four decimals, whatever the screen shows.

@@ -8,6 +8,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QMap>
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
@@ -28,31 +29,32 @@ using PrintColumn = bill::QueryPrintColumn;
 using bill::LinesShown;
 using bill::ListMoney;
 
+// A filter's box as the query receives it.
+struct FilterValue {
+    bool ticked = false;
+    QString text;
+};
+
 struct Criteria {
     QDate from;  // both days included
     QDate to;
-    // 供货单位: the bills of the suppliers of that name; when no supplier has
-    // exactly that name, of those whose name contains the text.
-    bool bySupplier = false;
-    QString supplier;
-    // 仓库 (kinds with a warehouse)
-    bool byStore = false;
-    QString store;
-    // 部门: the handler's bills when one is chosen; the department's own
-    // bills too where the kind says so.
-    bool byDepartment = false;
-    QString department;
-    QString handler;
-    // 采购状况 (kinds with a status): the status exactly as typed.
-    bool byStatus = false;
-    QString status;
+    // The filters' boxes by their header column (bill::QueryFilter::column).
+    QMap<QString, FilterValue> filters;
+
+    // The box of a column's filter, ticked or not.
+    Criteria& set(const QString& column, const QString& text, bool ticked = true)
+    {
+        filters.insert(column, {ticked, text});
+        return *this;
+    }
 };
 
 // Empties the list table and fills it with one row per matching bill, ordered
-// by number: code, date1, store, gfmc (the supplier's name), name1,
-// department and, as the kind has them, money1 and status.  A filter whose
-// box is empty does not narrow the list; a filter the kind does not offer is
-// passed over.  The rows found in *count; false when a statement failed.
+// by number: code, date1, the list column of each of the kind's filters (the
+// header's value; a partner's name) and, as the kind has it, money1.  Each
+// ticked filter narrows the list by its match; a filter whose box is empty
+// does not, nor does a filter the kind does not offer.  The rows found in
+// *count; false when a statement failed.
 bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, const Criteria& criteria, int* count);
 
 // The list table's rows in number order, every column.
@@ -75,32 +77,29 @@ struct Totals {
 };
 std::optional<Totals> totals(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, const QString& lineTable);
 
-// The filter boxes' lists: every department, every warehouse, the staff of a
-// department (empty for no department), the order statuses.  False when a
-// statement failed.
-bool departments(TgrobalsForm& g, QStringList* names);
-bool stores(TgrobalsForm& g, QStringList* names);
-bool handlers(TgrobalsForm& g, const QString& department, QStringList* names);
-bool statuses(TgrobalsForm& g, QStringList* names);
+// The list of a filter's box: every department, every warehouse, the staff
+// of `department` (none for no department), the order statuses; nothing for
+// a partner.  False when a statement failed.
+bool choices(TgrobalsForm& g, const bill::QueryFilter& filter, const QString& department, QStringList* names);
 
-// The supplier whose code the picker handed back in code.txt (its first
-// line); empty when nothing was handed back or no supplier has that code.
-QString pickedSupplier(TgrobalsForm& g);
+// The partner of a partner filter whose code the picker handed back in
+// code.txt (its first line); empty when nothing was handed back or no
+// partner has that code.
+QString pickedPartner(TgrobalsForm& g, const bill::QueryFilter& filter);
 
 // What the printed list shows besides its rows: the boxes' texts, whether
 // their filters are ticked or not.
 struct ListTexts {
     QDate from;
     QDate to;
-    QString store;     // the warehouse box
-    QString supplier;  // the supplier box
-    QString handler;   // the handler box
-    QString status;    // the status box
+    // The filters' box texts by their header column.
+    QMap<QString, QString> boxes;
 };
 struct ListPrintout {
-    // titlename, date1, date2, store, gfmc, name1, status, print_day; with an
-    // amount all_money1 (the list's sum, up to four decimals, as "￥…元") and
-    // all_money2 (in capitals); soft_label where the kind prints it.
+    // titlename, date1, date2, the box text of each of the kind's filters
+    // under its list column (store, gfmc, name1, status...), print_day; with
+    // an amount all_money1 (the list's sum, up to four decimals, as "￥…元")
+    // and all_money2 (in capitals); soft_label where the kind prints it.
     QVariantMap labels;
     QList<QSqlRecord> rows;
 };

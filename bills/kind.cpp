@@ -129,6 +129,34 @@ QList<QueryColumn> queryColumns(std::initializer_list<std::pair<const char*, con
     return out;
 }
 
+QueryFilter listFilter(const QString& column, const QString& label, QueryFilter::Source source, QueryFilter::Match match)
+{
+    QueryFilter f;
+    f.column = column;
+    f.label = label;
+    f.source = source;
+    f.match = match;
+    return f;
+}
+
+QueryFilter partnerFilter(const QString& column, const QString& label, const QString& partnerTable, const QString& picker,
+                          const QString& nameColumn)
+{
+    QueryFilter f = listFilter(column, label, QueryFilter::Source::Partner, QueryFilter::Match::Partner);
+    f.partnerTable = partnerTable;
+    f.picker = picker;
+    f.nameColumn = nameColumn;
+    return f;
+}
+
+QList<QueryFilter> departmentFilters(QueryFilter::Match department)
+{
+    const QString departmentColumn = QStringLiteral("department");
+    QueryFilter handler = listFilter(QStringLiteral("name1"), QStringLiteral("经手人"), QueryFilter::Source::Staff);
+    handler.follows = departmentColumn;
+    return {listFilter(departmentColumn, QStringLiteral("部门"), QueryFilter::Source::Departments, department), handler};
+}
+
 QStringList taxedQueryLine()
 {
     return {QStringLiteral("code"), QStringLiteral("wz_code"), QStringLiteral("wz_num"), QStringLiteral("wz_price"),

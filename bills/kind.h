@@ -288,6 +288,58 @@ enum class LinesShown {
     OnLeavingList,  // and when the current row of the list changes
 };
 
+// A filter of the query: its check box and box on the form and the header
+// column it narrows.  Ticked with a box that is not empty, it narrows the
+// list; the query's list carries the column (a partner's name for a
+// partner) whatever the filter.
+struct QueryFilter {
+    // How the box's text narrows the list.
+    enum class Match {
+        Exact,    // the header column holds the text
+        Partner,  // the column holds the code of a partner of that name; when
+                  // no partner has exactly that name, of those whose name
+                  // contains the text (its % and _ taken as they are)
+        ListOnly,  // nothing: the box only gives the list of the filter that
+                   // follows it (a department for its handlers)
+    };
+    // What the box offers.
+    enum class Source {
+        Departments,  // every department
+        Stores,       // every warehouse
+        Staff,        // the staff of the department chosen in `follows`
+        Statuses,     // the order statuses; a status may be typed too
+        Partner,      // a typed name, or the partner the picker hands back
+    };
+    QString column;  // the header column: "gfdm", "store", "department", "name1", "status"
+    QString label;   // the caption on the form: "供货单位"
+    Match match = Match::Exact;
+    Source source = Source::Departments;
+    // The column of the filter this one goes with: that filter's check box
+    // ticks this one too (this one's caption is a plain label), and a staff
+    // list is of the department chosen there.  Empty: a check box of its own.
+    QString follows;
+    // A partner: its table (code, unitname), its picker form and the list
+    // column that shows its name.
+    QString partnerTable;  // "gfdm"
+    QString picker;        // "TgfdmselForm"
+    QString nameColumn;    // "gfmc"
+
+    // The list column the filter fills: the partner's name, or the column.
+    QString listColumn() const { return source == Source::Partner ? nameColumn : column; }
+};
+
+// A filter on a header column with a list of choices.
+QueryFilter listFilter(const QString& column, const QString& label, QueryFilter::Source source,
+                       QueryFilter::Match match = QueryFilter::Match::Exact);
+// The partner filter: a name typed or picked, matched as Match::Partner.
+QueryFilter partnerFilter(const QString& column, const QString& label, const QString& partnerTable, const QString& picker,
+                          const QString& nameColumn);
+// 部门 (department) with 经手人 (name1), the staff of the department chosen,
+// ticked by the department's check box.  `department`: whether the
+// department narrows the list itself (Exact) or only gives the staff
+// (ListOnly).
+QList<QueryFilter> departmentFilters(QueryFilter::Match department);
+
 // The query of a kind's stored bills (its header and line tables).
 struct QuerySpec {
     QString formName;      // the registry's name of the query form; empty: none
@@ -301,12 +353,8 @@ struct QuerySpec {
     int totalDecimals = 4;
     // 小计金额 and 小计数量: the sums of the shown lines.
     bool subtotals = false;
-    // Filters besides the dates, the supplier and the handler.
-    bool byStore = false;   // 仓库: the header's store
-    bool byStatus = false;  // 采购状况: the header's status
-    // The department chosen under 部门 narrows the list itself; otherwise it
-    // only gives the handler list, and the handler narrows the list.
-    bool departmentNarrows = false;
+    // The filters besides the dates, in the form's order.
+    QList<QueryFilter> filters;
     LinesShown linesShown = LinesShown::OnEnteringEitherGrid;
     QList<QueryColumn> listGrid;
     QList<QueryColumn> lineGrid;

@@ -2,6 +2,7 @@
 
 #include "core/grobals.h"
 #include "platform/sqldb.h"
+#include "purchasing/stockin_bill.h"
 
 namespace purchasing {
 
@@ -94,7 +95,12 @@ const bill::Kind& purchaseOrder()
         q.lineColumns = bill::taxedQueryLine();
         q.money = bill::ListMoney::LineTotal;
         q.totalDecimals = 2;
-        q.byStatus = true;
+        // The status exactly as typed or chosen; the department only gives
+        // the handler list.
+        q.filters = QList<bill::QueryFilter>{bill::listFilter(col("status"), QStringLiteral("采购状况"),
+                                                              bill::QueryFilter::Source::Statuses),
+                                             purchasing::supplierFilter()} +
+                    bill::departmentFilters(bill::QueryFilter::Match::ListOnly);
         q.linesShown = bill::LinesShown::OnEnteringList;
         q.listGrid = bill::queryColumns({{"日期", "date1"}, {"单号", "code"}, {"供应商", "gfmc"}, {"金额", "money1"},
                                          {"订单状况", "status"}, {"部门", "department"}, {"经手人", "name1"}});

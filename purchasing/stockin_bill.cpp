@@ -20,6 +20,17 @@ QList<bill::QueryPrintLabel> storeQueryLabels()
             {QStringLiteral("业务员："), QStringLiteral("name1"), 1, 0.5, 0.5}};
 }
 
+bill::QueryFilter supplierFilter()
+{
+    return bill::partnerFilter(QStringLiteral("gfdm"), QStringLiteral("供货单位"), QStringLiteral("gfdm"),
+                               QStringLiteral("TgfdmselForm"), QStringLiteral("gfmc"));
+}
+
+bill::QueryFilter storeFilter()
+{
+    return bill::listFilter(QStringLiteral("store"), QStringLiteral("仓库"), bill::QueryFilter::Source::Stores);
+}
+
 const bill::Kind& stockIn()
 {
     static const bill::Kind k = [] {
@@ -96,8 +107,9 @@ const bill::Kind& stockIn()
         q.money = bill::ListMoney::HeaderTotal;
         q.totalDecimals = 4;
         q.subtotals = true;
-        q.byStore = true;
-        q.departmentNarrows = true;
+        // The department chosen narrows the list itself.
+        q.filters = QList<bill::QueryFilter>{supplierFilter(), storeFilter()} +
+                    bill::departmentFilters(bill::QueryFilter::Match::Exact);
         q.linesShown = bill::LinesShown::OnEnteringEitherGrid;
         q.listGrid = bill::queryColumns({{"单号", "code"}, {"日期", "date1"}, {"仓库", "store"}, {"供货单位", "gfmc"},
                                          {"金额", "money1"}, {"部门", "department"}, {"经手人", "name1"}});

@@ -94,7 +94,9 @@ const bill::Kind& purchaseReturn()
         // A return's line amount includes its tax; the line table has no tax money.
         q.lineColumns = {col("code"), col("wz_code"), col("wz_num"), col("wz_price"), col("wz_money"), col("tax_rate"), col("remark")};
         q.money = bill::ListMoney::None;
-        q.byStore = true;
+        // The department only gives the handler list.
+        q.filters = QList<bill::QueryFilter>{purchasing::supplierFilter(), purchasing::storeFilter()} +
+                    bill::departmentFilters(bill::QueryFilter::Match::ListOnly);
         q.linesShown = bill::LinesShown::OnLeavingList;
         q.listGrid = bill::queryColumns({{"单号", "code"}, {"日期", "date1"}, {"仓库", "store"}, {"供货单位", "gfmc"},
                                          {"经手人", "name1"}, {"部门", "department"}});

@@ -81,8 +81,6 @@ QLineEdit* totalBox(QWidget* parent)
     return e;
 }
 
-QString textOf(const QComboBox* box) { return box ? box->currentText() : QString(); }
-
 }  // namespace
 
 Tbill_cxForm::Tbill_cxForm(TgrobalsForm& g, const bill::Kind& kind, QWidget* parent)
@@ -98,32 +96,8 @@ Tbill_cxForm::Tbill_cxForm(TgrobalsForm& g, const bill::Kind& kind, QWidget* par
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
         d->setDate(QDate::currentDate());
     }
-    gfmcEdit = new QLineEdit(this);
-    gfmcEdit->setToolTip(QStringLiteral("可以按关键字查找"));
-    selegfdmBitBtn = new QPushButton(QStringLiteral("选择"), this);
-    gfmcCheckBox = new QCheckBox(QStringLiteral("供货单位"), this);
-    departmentBox = new QComboBox(this);
-    name1Box = new QComboBox(this);
-    departmentCheckBox = new QCheckBox(QStringLiteral("部门"), this);
-    QList<QComboBox*> lists = {departmentBox, name1Box};
-    if (kind.query.byStore) {
-        storeBox = new QComboBox(this);
-        ckCheckBox = new QCheckBox(QStringLiteral("仓库"), this);
-        lists << storeBox;
-    }
-    for (QComboBox* b : lists)
-        b->setEditable(false);  // chosen, not typed
-    if (kind.query.byStatus) {
-        statusBox = new QComboBox(this);
-        statusBox->setEditable(true);
-        statusBox->setInsertPolicy(QComboBox::NoInsert);
-        statusCheckBox = new QCheckBox(QStringLiteral("采购状况"), this);
-        lists << statusBox;
-    }
-    for (QComboBox* b : lists) {
-        b->setMinimumContentsLength(10);
-        b->installEventFilter(this);
-    }
+    for (const bill::QueryFilter& f : kind.query.filters)
+        addFilterBoxes(f);
 
     DBGrid1 = readOnlyGrid(this, kind.query.listGrid);
     DBGrid2 = readOnlyGrid(this, kind.query.lineGrid);
@@ -141,26 +115,22 @@ Tbill_cxForm::Tbill_cxForm(TgrobalsForm& g, const bill::Kind& kind, QWidget* par
     printBitBtn = new QPushButton(QStringLiteral("打印"), this);
     quitBitBtn = new QPushButton(QStringLiteral("退出"), this);
 
+    auto* dates = new QHBoxLayout;
+    dates->addWidget(new QLabel(QStringLiteral("查询日期  从"), this));
+    dates->addWidget(DateTimePicker1);
+    dates->addWidget(new QLabel(QStringLiteral("到"), this));
+    dates->addWidget(DateTimePicker2);
+    dates->addStretch();
+    // The filters in the kind's order, three to a row: caption, box, button.
     auto* filters = new QGridLayout;
-    filters->addWidget(new QLabel(QStringLiteral("查询日期  从"), this), 0, 0);
-    filters->addWidget(DateTimePicker1, 0, 1);
-    filters->addWidget(new QLabel(QStringLiteral("到"), this), 0, 2);
-    filters->addWidget(DateTimePicker2, 0, 3);
-    filters->addWidget(gfmcCheckBox, 1, 0);
-    filters->addWidget(gfmcEdit, 1, 1, 1, 2);
-    filters->addWidget(selegfdmBitBtn, 1, 3);
-    if (storeBox) {
-        filters->addWidget(ckCheckBox, 0, 4);
-        filters->addWidget(storeBox, 0, 5);
+    for (int i = 0; i < m_filters.size(); ++i) {
+        const FilterBoxes& b = m_filters.at(i);
+        const int row = i / 3, column = i % 3 * 3;
+        filters->addWidget(b.check ? static_cast<QWidget*>(b.check) : b.caption, row, column);
+        filters->addWidget(b.list ? static_cast<QWidget*>(b.list) : b.edit, row, column + 1);
+        if (b.pick)
+            filters->addWidget(b.pick, row, column + 2);
     }
-    if (statusBox) {
-        filters->addWidget(statusCheckBox, 0, storeBox ? 6 : 4);
-        filters->addWidget(statusBox, 0, storeBox ? 7 : 5);
-    }
-    filters->addWidget(departmentCheckBox, 1, 4);
-    filters->addWidget(departmentBox, 1, 5);
-    filters->addWidget(new QLabel(QStringLiteral("经手人"), this), 1, 6);
-    filters->addWidget(name1Box, 1, 7);
 
     auto* buttons = new QHBoxLayout;
     const auto total = [&](const char* caption, QLineEdit* box) {
@@ -178,13 +148,13 @@ Tbill_cxForm::Tbill_cxForm(TgrobalsForm& g, const bill::Kind& kind, QWidget* par
     buttons->addWidget(quitBitBtn);
 
     auto* layout = new QVBoxLayout(this);
+    layout->addLayout(dates);
     layout->addLayout(filters);
     layout->addWidget(DBGrid1, 1);
     layout->addWidget(DBGrid2, 1);
     layout->addLayout(buttons);
     resize(900, 600);
 
-    connect(selegfdmBitBtn, &QPushButton::clicked, this, [this] { selegfdmBitBtnClick(); });
     connect(findBitBtn, &QPushButton::clicked, this, [this] { findBitBtnClick(); });
     connect(printBitBtn, &QPushButton::clicked, this, [this] { printBitBtnClick(); });
     connect(quitBitBtn, &QPushButton::clicked, this, [this] { quitBitBtnClick(); });
@@ -202,6 +172,68 @@ Tbill_cxForm::Tbill_cxForm(TgrobalsForm& g, const bill::Kind& kind, QWidget* par
     }
 }
 
+void Tbill_cxForm::addFilterBoxes(const bill::QueryFilter& f)
+{
+    using Source = bill::QueryFilter::Source;
+    FilterBoxes b;
+    b.filter = &f;
+    if (f.follows.isEmpty())
+        b.check = new QCheckBox(f.label, this);
+    else
+        b.caption = new QLabel(f.label, this);
+    if (f.source == Source::Partner) {
+        b.edit = new QLineEdit(this);
+        b.edit->setToolTip(QStringLiteral("可以按关键字查找"));
+        b.pick = new QPushButton(QStringLiteral("选择"), this);
+        connect(b.pick, &QPushButton::clicked, this, [this, column = f.column] { pickClick(column); });
+    } else {
+        b.list = new QComboBox(this);
+        // A status is typed or chosen; the other lists are chosen from.
+        b.list->setEditable(f.source == Source::Statuses);
+        if (b.list->isEditable())
+            b.list->setInsertPolicy(QComboBox::NoInsert);
+        b.list->setMinimumContentsLength(10);
+        b.list->installEventFilter(this);
+    }
+    m_filters << b;
+}
+
+const Tbill_cxForm::FilterBoxes* Tbill_cxForm::filter(const QString& column) const
+{
+    for (const FilterBoxes& b : m_filters)
+        if (b.filter->column == column)
+            return &b;
+    return nullptr;
+}
+
+QCheckBox* Tbill_cxForm::filterCheck(const QString& column) const
+{
+    const FilterBoxes* b = filter(column);
+    if (b && !b->check)
+        b = filter(b->filter->follows);
+    return b ? b->check : nullptr;
+}
+
+QComboBox* Tbill_cxForm::filterList(const QString& column) const
+{
+    const FilterBoxes* b = filter(column);
+    return b ? b->list : nullptr;
+}
+
+QLineEdit* Tbill_cxForm::filterEdit(const QString& column) const
+{
+    const FilterBoxes* b = filter(column);
+    return b ? b->edit : nullptr;
+}
+
+QString Tbill_cxForm::filterText(const QString& column) const
+{
+    const FilterBoxes* b = filter(column);
+    if (!b)
+        return {};
+    return b->list ? b->list->currentText() : b->edit->text();
+}
+
 void Tbill_cxForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
@@ -213,24 +245,21 @@ bool Tbill_cxForm::eventFilter(QObject* watched, QEvent* event)
 {
     const QEvent::Type type = event->type();
     const bool grid = watched == DBGrid1 || watched == DBGrid2;
-    // Entering a list fills it before it opens.
-    if (!grid && (type == QEvent::FocusIn || type == QEvent::MouseButtonPress)) {
-        if (watched == departmentBox)
-            departmentBoxEnter();
-        else if (storeBox && watched == storeBox)
-            storeBoxEnter();
-        else if (watched == name1Box)
-            name1BoxEnter();
-        else if (statusBox && watched == statusBox)
-            statusBoxEnter();
-    }
-    // Entering or leaving a grid shows the lines of the list's current bill,
-    // as the kind says.  The window losing or regaining activation (a
-    // message box, another window) moves the focus to no other control.
+    // The window losing or regaining activation (a message box, a list's
+    // popup, another window) moves the focus to no other control.
     const auto focusMoved = [event] {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         return reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason;
     };
+    // Entering a list fills it before it opens; the focus coming back from
+    // its popup leaves the item chosen there.
+    if (!grid && ((type == QEvent::FocusIn && focusMoved()) || type == QEvent::MouseButtonPress)) {
+        for (const FilterBoxes& b : m_filters)
+            if (b.list && watched == b.list)
+                filterListEnter(b.filter->column);
+    }
+    // Entering or leaving a grid shows the lines of the list's current bill,
+    // as the kind says.
     if (grid && (type == QEvent::FocusIn || type == QEvent::FocusOut) && focusMoved()) {
         switch (m_kind.query.linesShown) {
         case LinesShown::OnEnteringEitherGrid:
@@ -280,46 +309,36 @@ void Tbill_cxForm::fill(QComboBox* box, const QStringList& items)
         box->setCurrentIndex(box->findText(current));
 }
 
-void Tbill_cxForm::departmentBoxEnter()
+void Tbill_cxForm::filterListEnter(const QString& column)
 {
-    QStringList names;
-    if (bill_query::departments(m_g, &names))
-        fill(departmentBox, names);
-}
-
-void Tbill_cxForm::storeBoxEnter()
-{
-    QStringList names;
-    if (storeBox && bill_query::stores(m_g, &names))
-        fill(storeBox, names);
-}
-
-void Tbill_cxForm::name1BoxEnter()
-{
-    const QString department = departmentBox->currentText();
-    if (department.isEmpty())
+    const FilterBoxes* b = filter(column);
+    if (!b || !b->list)
         return;
+    const bill::QueryFilter& f = *b->filter;
+    QString department;
+    if (f.source == bill::QueryFilter::Source::Staff) {
+        // Without a department the list stays as it is.
+        department = filterText(f.follows);
+        if (department.isEmpty())
+            return;
+    }
     QStringList names;
-    if (bill_query::handlers(m_g, department, &names))
-        fill(name1Box, names);
+    if (bill_query::choices(m_g, f, department, &names))
+        fill(b->list, names);
 }
 
-void Tbill_cxForm::statusBoxEnter()
+void Tbill_cxForm::pickClick(const QString& column)
 {
-    QStringList names;
-    if (statusBox && bill_query::statuses(m_g, &names))
-        fill(statusBox, names);
-}
-
-void Tbill_cxForm::selegfdmBitBtnClick()
-{
-    if (!plat::forms().showModal(QStringLiteral("TgfdmselForm"))) {
+    const FilterBoxes* b = filter(column);
+    if (!b || !b->edit)
+        return;
+    if (!plat::forms().showModal(b->filter->picker)) {
         plat::messageBox(QStringLiteral("此功能尚未提供"), msg::hintCaption());
         return;
     }
-    const QString supplier = bill_query::pickedSupplier(m_g);
-    if (!supplier.isEmpty())
-        gfmcEdit->setText(supplier);
+    const QString partner = bill_query::pickedPartner(m_g, *b->filter);
+    if (!partner.isEmpty())
+        b->edit->setText(partner);
 }
 
 void Tbill_cxForm::findBitBtnClick()
@@ -329,15 +348,10 @@ void Tbill_cxForm::findBitBtnClick()
     bill_query::Criteria c;
     c.from = DateTimePicker1->date();
     c.to = DateTimePicker2->date();
-    c.bySupplier = gfmcCheckBox->isChecked();
-    c.supplier = gfmcEdit->text();
-    c.byStore = ckCheckBox && ckCheckBox->isChecked();
-    c.store = textOf(storeBox);
-    c.byDepartment = departmentCheckBox->isChecked();
-    c.department = departmentBox->currentText();
-    c.handler = name1Box->currentText();
-    c.byStatus = statusCheckBox && statusCheckBox->isChecked();
-    c.status = textOf(statusBox);
+    for (const FilterBoxes& b : m_filters) {
+        const QCheckBox* ticks = filterCheck(b.filter->column);
+        c.set(b.filter->column, filterText(b.filter->column), ticks && ticks->isChecked());
+    }
     int count = 0;
     if (!bill_query::query(m_g, m_kind, m_list.name(), c, &count)) {
         plat::messageBox(msg::dbError());
@@ -374,10 +388,8 @@ void Tbill_cxForm::printBitBtnClick()
     bill_query::ListTexts texts;
     texts.from = DateTimePicker1->date();
     texts.to = DateTimePicker2->date();
-    texts.store = textOf(storeBox);
-    texts.supplier = gfmcEdit->text();
-    texts.handler = name1Box->currentText();
-    texts.status = textOf(statusBox);
+    for (const FilterBoxes& b : m_filters)
+        texts.boxes.insert(b.filter->column, filterText(b.filter->column));
     bill_query::print1(m_g, m_kind, m_list.name(), texts);
 }
 

@@ -1,9 +1,10 @@
 #pragma once
 // The query window of a bill kind: the stored bills of a date range, narrowed
-// by the kind's filters, in the upper grid; the lines of the bill chosen there
-// in the lower grid; the kind's totals; the list printed.  Every bill query is
-// this window, configured by its kind's query (bill::QuerySpec).  Opened by
-// the main menu and by "查找单据" of the bill forms.
+// by the kind's filters (a check box and a box each, in the kind's order), in
+// the upper grid; the lines of the bill chosen there in the lower grid; the
+// kind's totals; the list printed.  Every kind's query is this window,
+// configured by its bill::Kind.  Opened by the main menu and by "查找单据" of
+// the bill forms.
 
 #include "core/grobals.h"
 #include "bills/bill_query.h"
@@ -13,6 +14,7 @@
 class QCheckBox;
 class QComboBox;
 class QDateEdit;
+class QLabel;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
@@ -24,19 +26,18 @@ public:
 
     const bill::Kind& kind() const { return m_kind; }
 
-    // The controls a kind does not offer are null.
+    // The boxes of one of the kind's filters (bill::QueryFilter).
+    struct FilterBoxes {
+        const bill::QueryFilter* filter = nullptr;
+        QCheckBox* check = nullptr;   // its caption; null where another filter's ticks it
+        QLabel* caption = nullptr;    // its caption where it has no check box
+        QComboBox* list = nullptr;    // a filter with a list: chosen (a status typed too)
+        QLineEdit* edit = nullptr;    // a partner's name; a part of the name finds it too
+        QPushButton* pick = nullptr;  // 选择: the partner picker
+    };
+
     QDateEdit* DateTimePicker1;     // 查询日期  从
     QDateEdit* DateTimePicker2;     // 到
-    QLineEdit* gfmcEdit;            // the supplier; a part of the name finds it too
-    QPushButton* selegfdmBitBtn;    // 选择: the supplier picker
-    QCheckBox* gfmcCheckBox;        // 供货单位
-    QComboBox* storeBox = nullptr;  // kinds with a warehouse
-    QCheckBox* ckCheckBox = nullptr;  // 仓库
-    QComboBox* departmentBox;
-    QComboBox* name1Box;            // 经手人
-    QCheckBox* departmentCheckBox;  // 部门
-    QComboBox* statusBox = nullptr;   // kinds with a status: typed or chosen
-    QCheckBox* statusCheckBox = nullptr;  // 采购状况
     QTableWidget* DBGrid1;          // the bills found
     QTableWidget* DBGrid2;          // the lines of the chosen bill
     QLineEdit* All_MoneyEdit = nullptr;   // 合计金额 (kinds with an amount)
@@ -46,17 +47,28 @@ public:
     QPushButton* printBitBtn;       // 打印
     QPushButton* quitBitBtn;        // 退出
 
+    // The filters' boxes in the kind's order.
+    const QList<FilterBoxes>& filters() const { return m_filters; }
+    // The boxes of the filter on a header column; null when the kind offers
+    // none.
+    const FilterBoxes* filter(const QString& column) const;
+    // The check box that ticks a column's filter (its own, or that of the
+    // filter it goes with), its list, its name box; null where none.
+    QCheckBox* filterCheck(const QString& column) const;
+    QComboBox* filterList(const QString& column) const;
+    QLineEdit* filterEdit(const QString& column) const;
+    // The text of a column's box, typed or chosen.
+    QString filterText(const QString& column) const;
+
     // Fresh working tables, empty grids and totals, both dates today.
     void FormActivate();
-    // The lists fill when they are entered: every department, every
-    // warehouse, the staff of the chosen department (nothing without one),
-    // the order statuses (the typed text stays).
-    void departmentBoxEnter();
-    void storeBoxEnter();
-    void name1BoxEnter();
-    void statusBoxEnter();
-    // "选择": the supplier picker; the supplier handed back goes into the box.
-    void selegfdmBitBtnClick();
+    // Entering a filter's list fills it: every department, every warehouse,
+    // the staff of the department chosen (nothing without one), the order
+    // statuses (the typed text stays).
+    void filterListEnter(const QString& column);
+    // "选择" of a partner filter: its picker; the partner handed back goes
+    // into its box.
+    void pickClick(const QString& column);
     // "查询": the list afresh; "没有符合条件的数据" when no bill matches.
     void findBitBtnClick();
     // A click in a list row: that bill's lines.
@@ -77,6 +89,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void addFilterBoxes(const bill::QueryFilter& f);
     void showCurrentLines();
     void all_money11();
     void showList();
@@ -85,6 +98,7 @@ private:
 
     TgrobalsForm& m_g;
     const bill::Kind& m_kind;
+    QList<FilterBoxes> m_filters;
     WorkTable m_list;
     WorkTable m_lines;
     QStringList m_numbers;  // the bill number of each list row

@@ -1,6 +1,7 @@
 #include "purchasing/ui/cin_cx.h"
 #include "purchasing/stockin_bill.h"
 
+#include "bills/ui/bill_cx.h"
 #include "platform/forms.h"
 #include "purchasing/buy1_bill.h"
 #include "purchasing/togf_bill.h"

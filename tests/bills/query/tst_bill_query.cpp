@@ -1,13 +1,17 @@
-// The stock-in bill query: the list by dates and filters, a bill's lines,
-// the totals, the form's handlers, the printed list.
+// The bill query of every kind, as data rows over the purchasing kinds: the
+// list by dates and by each filter the kind declares, a list row, the form's
+// filter boxes, lists, lines and totals, the partner picker, the printed
+// list and the registry.
 #include "pdf_text.h"
 #include "platform/forms.h"
 #include "platform/workdir.h"
 #include "bills/bill.h"
 #include "bills/bill_query.h"
+#include "bills/ui/bill_cx.h"
+#include "purchasing/buy1_bill.h"
 #include "purchasing/stockin_bill.h"
+#include "purchasing/togf_bill.h"
 #include "purchasing/ui/cin_cx.h"
-#include "purchasing/ui/cin_cxprint.h"
 #include "bill_fixture.h"
 
 #include <QCheckBox>
@@ -15,7 +19,11 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QFile>
+#include <QInputMethodEvent>
+#include <QLabel>
 #include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
 
@@ -24,11 +32,44 @@ using namespace ptest;
 
 namespace {
 
+// The kinds and what their queries offer besides the supplier and the
+// handler, as the forms show it.
+struct KindCase {
+    const char* name;
+    const bill::Kind& (*kind)();
+    bool store;              // 仓库
+    bool status;             // 采购状况
+    bool departmentNarrows;  // 部门 narrows the list itself
+};
+const QList<KindCase>& kindCases()
+{
+    static const QList<KindCase> k = {
+        {"stock-in", &purchasing::stockIn, true, false, true},
+        {"purchase order", &purchasing::purchaseOrder, false, true, false},
+        {"purchase return", &purchasing::purchaseReturn, true, false, false},
+    };
+    return k;
+}
+const bill::Kind& kindNamed(const QString& name)
+{
+    for (const KindCase& k : kindCases())
+        if (name == QString::fromLatin1(k.name))
+            return k.kind();
+    return purchasing::stockIn();
+}
+// A test row per kind: "kind: what".
+QTestData& newRow(const KindCase& k, const char* what)
+{
+    return QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QString::fromLatin1(k.name), QString::fromUtf8(what))))
+           << QString::fromLatin1(k.name);
+}
+
 struct StoredBill {
     const char* number;
     QDate date;
     const char* supplier;
     const char* store;
+    const char* status;
     const char* department;
     const char* handler;
     double quantity;  // of G1 at 10, plus 1 of G2 at 5
@@ -38,17 +79,18 @@ struct StoredBill {
 const QList<StoredBill>& bills()
 {
     static const QList<StoredBill> b = {
-        {"B1", QDate(2026, 3, 1), "C00001", "总仓", "采购部", "张三", 10},
-        {"B2", QDate(2026, 3, 1), "C00002", "二号仓", "采购部", "李四", 2},
-        {"B3", QDate(2026, 3, 2), "C00001", "总仓", "工程部", "王五", 3},
-        {"B4", QDate(2026, 2, 28), "C00003", "总仓", "采购部", "张三", 4},
+        {"B1", QDate(2026, 3, 1), "C00001", "总仓", "未完成", "采购部", "张三", 10},
+        {"B2", QDate(2026, 3, 1), "C00002", "二号仓", "已完成", "采购部", "李四", 2},
+        {"B3", QDate(2026, 3, 2), "C00001", "总仓", "已完成", "工程部", "王五", 3},
+        {"B4", QDate(2026, 2, 28), "C00003", "总仓", "未完成", "采购部", "张三", 4},
     };
     return b;
 }
 
 // A second warehouse 二号仓, a supplier whose name holds "_" and "%", and
-// the bills saved.
-bool fixture(TestDb& t)
+// the bills saved as bills of the kind (what a kind does not store, it
+// leaves out).
+bool fixture(TestDb& t, const bill::Kind& kind)
 {
     MasterData m = queryLists();
     m.suppliers[1].name = QStringLiteral("华南_电子%公司");
@@ -56,14 +98,58 @@ bool fixture(TestDb& t)
     if (!seed(t, m))
         return false;
     for (const StoredBill& s : bills()) {
-        bill::Bill b = enteredBill(QString::fromUtf8(s.number), s.date, QString::fromUtf8(s.store),
-                                   {line(QStringLiteral("G1"), s.quantity, 10), line(QStringLiteral("G2"), 1, 5)},
-                                   {{QStringLiteral("name1"), QString::fromUtf8(s.handler)}, {QStringLiteral("gfdm"), QString::fromUtf8(s.supplier)}});
+        QList<QVariantMap> lines = {line(QStringLiteral("G1"), s.quantity, 10), line(QStringLiteral("G2"), 1, 5)};
+        for (QVariantMap& l : lines)
+            kind.money.apply(l);
+        bill::Bill b = enteredBill(QString::fromUtf8(s.number), s.date, QString::fromUtf8(s.store), lines,
+                                   {{QStringLiteral("name1"), QString::fromUtf8(s.handler)},
+                                    {QStringLiteral("gfdm"), QString::fromUtf8(s.supplier)},
+                                    {QStringLiteral("status"), QString::fromUtf8(s.status)}});
         b.department = QString::fromUtf8(s.department);
-        if (!storeBill(t.g(), purchasing::stockIn(), b))
+        if (!storeBill(t.g(), kind, b))
             return false;
     }
     return true;
+}
+
+int gridIndex(const QList<bill::QueryColumn>& columns, const char* column)
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].column == QLatin1String(column))
+            return i;
+    return -1;
+}
+QStringList listColumn(const Tbill_cxForm& f, const char* column)
+{
+    return gridColumn(f.DBGrid1, gridIndex(f.kind().query.listGrid, column));
+}
+QStringList lineColumn(const Tbill_cxForm& f, const char* column)
+{
+    return gridColumn(f.DBGrid2, gridIndex(f.kind().query.lineGrid, column));
+}
+
+// The filters' captions in the form's order.
+QStringList filterCaptions(const Tbill_cxForm& f)
+{
+    QStringList out;
+    for (const Tbill_cxForm::FilterBoxes& b : f.filters())
+        out << (b.check ? b.check->text() : b.caption->text());
+    return out;
+}
+
+// The operator opens a list with the mouse and takes one of its items with
+// the arrow keys and Enter.
+bool choose(QComboBox* box, const QString& text)
+{
+    QTest::mouseClick(box, Qt::LeftButton);
+    QAbstractItemView* view = box->view();
+    if (!QTest::qWaitFor([view] { return view->isVisible(); }))
+        return false;
+    const int i = box->findText(text);
+    for (int step = 0; i >= 0 && view->currentIndex().row() != i && step <= box->count(); ++step)
+        QTest::keyClick(view, view->currentIndex().row() < i ? Qt::Key_Down : Qt::Key_Up);
+    QTest::keyClick(view, i >= 0 ? Qt::Key_Return : Qt::Key_Escape);
+    return QTest::qWaitFor([view] { return !view->isVisible(); }) && box->currentText() == text;
 }
 
 }  // namespace
@@ -73,178 +159,337 @@ class TestBillQuery : public QObject {
 private Q_SLOTS:
     void theListFollowsDatesAndFilters_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
         QTest::addColumn<QString>("supplier");  // "-": not ticked
         QTest::addColumn<QString>("store");
         QTest::addColumn<QString>("department");
         QTest::addColumn<QString>("handler");
+        QTest::addColumn<QString>("status");
         QTest::addColumn<QStringList>("expected");
         const QDate feb28(2026, 2, 28), mar1(2026, 3, 1), mar2(2026, 3, 2);
         const QString off = QStringLiteral("-");
-        QTest::newRow("one day") << mar1 << mar1 << off << off << off << QString() << QStringList{"B1", "B2"};
-        QTest::newRow("both days included") << feb28 << mar2 << off << off << off << QString() << QStringList{"B1", "B2", "B3", "B4"};
-        QTest::newRow("ticked but empty boxes") << feb28 << mar2 << QString() << QString() << QString() << QString()
-                                                << QStringList{"B1", "B2", "B3", "B4"};
-        QTest::newRow("supplier by its full name") << feb28 << mar2 << QStringLiteral("华东五金") << off << off << QString()
-                                                   << QStringList{"B4"};
-        QTest::newRow("supplier by a part of its name") << feb28 << mar2 << QStringLiteral("五金有限") << off << off << QString()
-                                                        << QStringList{"B1", "B3"};
-        QTest::newRow("percent is no wildcard") << feb28 << mar2 << QStringLiteral("%") << off << off << QString() << QStringList{"B2"};
-        QTest::newRow("underscore is no wildcard") << feb28 << mar2 << QStringLiteral("_") << off << off << QString()
-                                                   << QStringList{"B2"};
-        QTest::newRow("no such supplier") << feb28 << mar2 << QStringLiteral("华北") << off << off << QString() << QStringList();
-        QTest::newRow("warehouse") << feb28 << mar2 << off << QStringLiteral("二号仓") << off << QString() << QStringList{"B2"};
-        QTest::newRow("department") << feb28 << mar2 << off << off << QStringLiteral("采购部") << QString()
-                                    << QStringList{"B1", "B2", "B4"};
-        QTest::newRow("department and handler") << feb28 << mar2 << off << off << QStringLiteral("采购部") << QStringLiteral("张三")
-                                                << QStringList{"B1", "B4"};
-        QTest::newRow("all filters") << mar1 << mar2 << QStringLiteral("华东五金有限公司") << QStringLiteral("总仓")
-                                     << QStringLiteral("采购部") << QStringLiteral("张三") << QStringList{"B1"};
-        QTest::newRow("a range the wrong way round") << mar2 << mar1 << off << off << off << QString() << QStringList();
+        const QStringList all = {"B1", "B2", "B3", "B4"};
+        for (const KindCase& k : kindCases()) {
+            const auto row = [&](const char* what, const QDate& from, const QDate& to, const QString& supplier, const QString& store,
+                                 const QString& department, const QString& handler, const QString& status, const QStringList& expected) {
+                newRow(k, what) << from << to << supplier << store << department << handler << status << expected;
+            };
+            row("one day", mar1, mar1, off, off, off, QString(), off, {"B1", "B2"});
+            row("both days included", feb28, mar2, off, off, off, QString(), off, all);
+            row("a range the wrong way round", mar2, mar1, off, off, off, QString(), off, {});
+            row("ticked but empty boxes", feb28, mar2, QString(), QString(), QString(), QString(), QString(), all);
+            row("supplier by its full name", feb28, mar2, QStringLiteral("华东五金"), off, off, QString(), off, {"B4"});
+            row("supplier by a part of its name", feb28, mar2, QStringLiteral("五金有限"), off, off, QString(), off, {"B1", "B3"});
+            row("percent is no wildcard", feb28, mar2, QStringLiteral("%"), off, off, QString(), off, {"B2"});
+            row("underscore is no wildcard", feb28, mar2, QStringLiteral("_"), off, off, QString(), off, {"B2"});
+            row("no such supplier", feb28, mar2, QStringLiteral("华北"), off, off, QString(), off, {});
+            // A filter the kind does not offer is passed over.
+            row("warehouse", feb28, mar2, off, QStringLiteral("二号仓"), off, QString(), off, k.store ? QStringList{"B2"} : all);
+            row("department", feb28, mar2, off, off, QStringLiteral("采购部"), QString(), off,
+                k.departmentNarrows ? QStringList{"B1", "B2", "B4"} : all);
+            row("department and handler", feb28, mar2, off, off, QStringLiteral("采购部"), QStringLiteral("张三"), off, {"B1", "B4"});
+            row("status", feb28, mar2, off, off, off, QString(), QStringLiteral("已完成"), k.status ? QStringList{"B2", "B3"} : all);
+            row("a part of a status", feb28, mar2, off, off, off, QString(), QStringLiteral("完成"), k.status ? QStringList() : all);
+            row("all filters", mar1, mar2, QStringLiteral("华东五金有限公司"), QStringLiteral("总仓"), QStringLiteral("采购部"),
+                QStringLiteral("张三"), QStringLiteral("未完成"), {"B1"});
+        }
     }
     void theListFollowsDatesAndFilters()
     {
+        QFETCH(QString, kind);
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         QFETCH(QString, supplier);
         QFETCH(QString, store);
         QFETCH(QString, department);
         QFETCH(QString, handler);
+        QFETCH(QString, status);
         QFETCH(QStringList, expected);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(fixture(t));
+        const bill::Kind& k = kindNamed(kind);
+        QVERIFY(fixture(t, k));
         int count = -1;
-        QCOMPARE(listed(t.g(), purchasing::stockIn(), criteria(from, to, supplier, store, department, handler), &count), expected);
+        QCOMPARE(listed(t.g(), k, criteria(from, to, supplier, store, department, handler, status), &count), expected);
         QCOMPARE(count, int(expected.size()));
     }
 
+    void aListRowIsTheStoredHeader_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QVariant>("money");  // invalid: the list carries none
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("status");
+        const KindCase& in = kindCases()[0];
+        const KindCase& order = kindCases()[1];
+        const KindCase& back = kindCases()[2];
+        // B1's header says 999, its lines 105.
+        newRow(in, "the header's total") << QVariant(999.0) << QStringLiteral("总仓") << QString();
+        newRow(order, "the lines' total") << QVariant(105.0) << QString() << QStringLiteral("未完成");
+        newRow(back, "no amount") << QVariant() << QStringLiteral("总仓") << QString();
+    }
     void aListRowIsTheStoredHeader()
     {
+        QFETCH(QString, kind);
+        QFETCH(QVariant, money);
+        QFETCH(QString, store);
+        QFETCH(QString, status);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(fixture(t));
-        // The list shows the header's total, not a sum of the lines.
-        QVERIFY(t.exec(QStringLiteral("update in_name set all_money=999 where code='B1'")));
-        WorkTable list(t.g(), QStringLiteral("in_cx"));
+        const bill::Kind& k = kindNamed(kind);
+        QVERIFY(fixture(t, k));
+        QVERIFY(t.exec(QStringLiteral("update %1 set all_money=999 where code='B1'").arg(k.headerTable)));
+        WorkTable list(t.g(), k.query.listTemplate);
         bill_query::Criteria c;
         c.from = c.to = QDate(2026, 3, 1);
         int count = 0;
-        QVERIFY(bill_query::query(t.g(), purchasing::stockIn(), list.name(), c, &count));
+        QVERIFY(bill_query::query(t.g(), k, list.name(), c, &count));
         QList<QSqlRecord> rows;
         QVERIFY(bill_query::listRows(t.g(), list.name(), &rows));
         QCOMPARE(rows.size(), 2);
         const QSqlRecord& r = rows.first();
         QCOMPARE(r.value(QStringLiteral("code")).toString(), QStringLiteral("B1"));
         QCOMPARE(plat::toDate(r.value(QStringLiteral("date1"))), QDate(2026, 3, 1));
-        QCOMPARE(r.value(QStringLiteral("store")).toString(), QStringLiteral("总仓"));
+        QCOMPARE(r.value(QStringLiteral("store")).toString(), store);
         QCOMPARE(r.value(QStringLiteral("gfmc")).toString(), QStringLiteral("华东五金有限公司"));
-        QCOMPARE(r.value(QStringLiteral("money1")).toDouble(), 999.0);
         QCOMPARE(r.value(QStringLiteral("department")).toString(), QStringLiteral("采购部"));
         QCOMPARE(r.value(QStringLiteral("name1")).toString(), QStringLiteral("张三"));
+        QCOMPARE(r.value(QStringLiteral("status")).toString(), status);
+        if (money.isValid())
+            QCOMPARE(r.value(QStringLiteral("money1")).toDouble(), money.toDouble());
+        else
+            QVERIFY(!r.contains(QStringLiteral("money1")));
         // A second query replaces the list.
         c.from = c.to = QDate(2026, 3, 2);
-        QVERIFY(bill_query::query(t.g(), purchasing::stockIn(), list.name(), c, &count));
+        QVERIFY(bill_query::query(t.g(), k, list.name(), c, &count));
         QVERIFY(bill_query::listRows(t.g(), list.name(), &rows));
         QCOMPARE(column(rows, QStringLiteral("code")), QStringList{QStringLiteral("B3")});
     }
 
+    void theFormListsShowsAndSums_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QStringList>("totals");     // 合计金额: nothing today, 1-2 March, 李四's; empty: no box
+        QTest::addColumn<QStringList>("subtotals");  // 小计金额 and 小计数量 of B1, then of B3; empty: no boxes
+        newRow(kindCases()[0], "totals and subtotals") << QStringLiteral("进仓单据查询") << QStringList{"0", "165", "25"}
+                                                       << QStringList{"105", "11", "35", "4"};
+        newRow(kindCases()[1], "the list's total") << QStringLiteral("采购单据查询") << QStringList{"0", "165", "25"} << QStringList();
+        newRow(kindCases()[2], "no amounts") << QStringLiteral("进货退款单据查询") << QStringList() << QStringList();
+    }
     void theFormListsShowsAndSums()
     {
+        QFETCH(QString, kind);
+        QFETCH(QString, caption);
+        QFETCH(QStringList, totals);
+        QFETCH(QStringList, subtotals);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(fixture(t));
-        Tin_cxForm f(t.g());
-        QCOMPARE(f.windowTitle(), QStringLiteral("进仓单据查询"));
+        const bill::Kind& k = kindNamed(kind);
+        QVERIFY(fixture(t, k));
+        Tbill_cxForm f(t.g(), k);
+        QCOMPARE(f.windowTitle(), caption);
+        QCOMPARE(f.All_MoneyEdit != nullptr, !totals.isEmpty());
+        QCOMPARE(f.all_money1Edit != nullptr, !subtotals.isEmpty());
+        QCOMPARE(f.all_numEdit != nullptr, !subtotals.isEmpty());
         f.FormActivate();
         QVERIFY(f.listTable() != f.lineTable());
         QCOMPARE(f.DateTimePicker1->date(), QDate::currentDate());
+        QCOMPARE(f.DateTimePicker2->date(), QDate::currentDate());
 
         // Nothing today.
         t.dialogs().expect(QStringLiteral("没有符合条件的数据"));
         f.findBitBtnClick();
         QCOMPARE(f.DBGrid1->rowCount(), 0);
-        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("0"));
+        if (f.All_MoneyEdit)
+            QCOMPARE(f.All_MoneyEdit->text(), totals[0]);
 
         showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 2));
-        QCOMPARE(gridColumn(f.DBGrid1, 0), (QStringList{"B1", "B2", "B3"}));
-        QCOMPARE(gridColumn(f.DBGrid1, 3), (QStringList{"华东五金有限公司", "华南_电子%公司", "华东五金有限公司"}));
-        QCOMPARE(gridColumn(f.DBGrid1, 1).first(), QStringLiteral("2026-03-01"));
-        // 105 + 25 + 35
-        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("165"));
-        QCOMPARE(f.all_money1Edit->text(), QStringLiteral("0"));
+        QCOMPARE(listColumn(f, "code"), (QStringList{"B1", "B2", "B3"}));
+        QCOMPARE(listColumn(f, "gfmc"), (QStringList{"华东五金有限公司", "华南_电子%公司", "华东五金有限公司"}));
+        QCOMPARE(listColumn(f, "date1").first(), QStringLiteral("2026-03-01"));
+        if (f.All_MoneyEdit)
+            QCOMPARE(f.All_MoneyEdit->text(), totals[1]);  // 105 + 25 + 35
+        if (f.all_money1Edit)
+            QCOMPARE(f.all_money1Edit->text(), QStringLiteral("0"));
 
-        // A row's lines, named from the goods master, and their subtotals;
-        // another row replaces them.
+        // A row's lines in their order, named from the goods master, and
+        // their subtotals; another row replaces them.
         f.DBGrid1CellClick(0);
-        QCOMPARE(gridColumn(f.DBGrid2, 0), (QStringList{"G1", "G2"}));
-        QCOMPARE(gridColumn(f.DBGrid2, 1), (QStringList{"六角螺丝", "平垫圈"}));
-        QCOMPARE(gridColumn(f.DBGrid2, 5), (QStringList{"10", "1"}));
-        QCOMPARE(f.all_money1Edit->text(), QStringLiteral("105"));
-        QCOMPARE(f.all_numEdit->text(), QStringLiteral("11"));
+        QCOMPARE(lineColumn(f, "wz_code"), (QStringList{"G1", "G2"}));
+        QCOMPARE(lineColumn(f, "wz_name"), (QStringList{"六角螺丝", "平垫圈"}));
+        QCOMPARE(lineColumn(f, "wz_num"), (QStringList{"10", "1"}));
+        if (f.all_money1Edit) {
+            QCOMPARE(f.all_money1Edit->text(), subtotals[0]);
+            QCOMPARE(f.all_numEdit->text(), subtotals[1]);
+        }
         f.DBGrid1CellClick(2);
-        QCOMPARE(gridColumn(f.DBGrid2, 5), (QStringList{"3", "1"}));
-        QCOMPARE(f.all_money1Edit->text(), QStringLiteral("35"));
-        QCOMPARE(f.all_numEdit->text(), QStringLiteral("4"));
-        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("165"));
+        QCOMPARE(lineColumn(f, "wz_num"), (QStringList{"3", "1"}));
+        if (f.all_money1Edit) {
+            QCOMPARE(f.all_money1Edit->text(), subtotals[2]);
+            QCOMPARE(f.all_numEdit->text(), subtotals[3]);
+        }
+        if (f.All_MoneyEdit)
+            QCOMPARE(f.All_MoneyEdit->text(), totals[1]);
 
         // The filters, chosen from their lists.
-        f.storeBoxEnter();
-        QCOMPARE(f.storeBox->count(), 2);
-        f.name1BoxEnter();  // no department: nothing
-        QCOMPARE(f.name1Box->count(), 0);
-        f.departmentBoxEnter();
-        f.departmentBox->setCurrentText(QStringLiteral("采购部"));
-        f.name1BoxEnter();
-        QCOMPARE(f.name1Box->count(), 2);
-        f.name1Box->setCurrentText(QStringLiteral("李四"));
-        f.departmentCheckBox->setChecked(true);
+        if (QComboBox* stores = f.filterList(QStringLiteral("store"))) {
+            f.filterListEnter(QStringLiteral("store"));
+            QCOMPARE(stores->count(), 2);
+        }
+        QComboBox* handlers = f.filterList(QStringLiteral("name1"));
+        f.filterListEnter(QStringLiteral("name1"));  // no department: nothing
+        QCOMPARE(handlers->count(), 0);
+        f.filterListEnter(QStringLiteral("department"));
+        QCOMPARE(f.filterList(QStringLiteral("department"))->count(), 2);
+        f.filterList(QStringLiteral("department"))->setCurrentText(QStringLiteral("采购部"));
+        f.filterListEnter(QStringLiteral("name1"));
+        QCOMPARE(items(handlers), (QStringList{"张三", "李四"}));
+        handlers->setCurrentText(QStringLiteral("李四"));
+        f.filterCheck(QStringLiteral("department"))->setChecked(true);
         f.findBitBtnClick();
-        QCOMPARE(gridColumn(f.DBGrid1, 0), QStringList{QStringLiteral("B2")});
-        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("25"));
+        QCOMPARE(listColumn(f, "code"), QStringList{QStringLiteral("B2")});
+        if (f.All_MoneyEdit)
+            QCOMPARE(f.All_MoneyEdit->text(), totals[2]);
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
         QCOMPARE(t.dialogs().shown().size(), 1);
     }
 
+    // The boxes follow the kind's list, and the operator works them with the
+    // mouse and the keyboard.
+    void theFilterBoxesAreTheKindsList_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("captions");
+        newRow(kindCases()[0], "supplier, warehouse, department") << QStringList{"供货单位", "仓库", "部门", "经手人"};
+        newRow(kindCases()[1], "status, supplier, department") << QStringList{"采购状况", "供货单位", "部门", "经手人"};
+        newRow(kindCases()[2], "supplier, warehouse, department") << QStringList{"供货单位", "仓库", "部门", "经手人"};
+    }
+    void theFilterBoxesAreTheKindsList()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, captions);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const bill::Kind& k = kindNamed(kind);
+        QVERIFY(fixture(t, k));
+        Tbill_cxForm f(t.g(), k);
+        QCOMPARE(filterCaptions(f), captions);
+        // The handler has no check box: the department's ticks it.
+        QVERIFY(!f.filter(QStringLiteral("name1"))->check);
+        QCOMPARE(f.filterCheck(QStringLiteral("name1")), f.filterCheck(QStringLiteral("department")));
+        QVERIFY(f.filterEdit(QStringLiteral("gfdm")) && !f.filterList(QStringLiteral("gfdm")));
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.DateTimePicker1->setDate(QDate(2026, 2, 28));
+        f.DateTimePicker2->setDate(QDate(2026, 3, 2));
+
+        // A part of the supplier's name, the department and its handler.
+        const Tbill_cxForm::FilterBoxes* supplier = f.filter(QStringLiteral("gfdm"));
+        QTest::mouseClick(supplier->check, Qt::LeftButton);
+        QVERIFY(supplier->check->isChecked());
+        // Chinese text comes through the input method.
+        QTest::mouseClick(supplier->edit, Qt::LeftButton);
+        QInputMethodEvent typed;
+        typed.setCommitString(QStringLiteral("五金有限"));
+        QApplication::sendEvent(supplier->edit, &typed);
+        QCOMPARE(supplier->edit->text(), QStringLiteral("五金有限"));
+        QVERIFY(choose(f.filterList(QStringLiteral("department")), QStringLiteral("采购部")));
+        QVERIFY(choose(f.filterList(QStringLiteral("name1")), QStringLiteral("张三")));
+        QTest::mouseClick(f.filterCheck(QStringLiteral("department")), Qt::LeftButton);
+        QTest::mouseClick(f.findBitBtn, Qt::LeftButton);
+        QCOMPARE(listColumn(f, "code"), QStringList{QStringLiteral("B1")});
+
+        // The picker puts its supplier into the box; the department off.
+        {
+            plat::FormStandIn picker(kSupplierPicker, handsBack({QStringLiteral("C00002")}));
+            QTest::mouseClick(supplier->pick, Qt::LeftButton);
+        }
+        QCOMPARE(supplier->edit->text(), QStringLiteral("华南_电子%公司"));
+        QTest::mouseClick(f.filterCheck(QStringLiteral("department")), Qt::LeftButton);
+        QTest::mouseClick(f.findBitBtn, Qt::LeftButton);
+        QCOMPARE(listColumn(f, "code"), QStringList{QStringLiteral("B2")});
+        f.close();
+        QVERIFY2(t.dialogs().shown().isEmpty(), qPrintable(problems(t)));
+    }
+
     void theSupplierPicker_data()
     {
+        QTest::addColumn<QString>("kind");
         QTest::addColumn<QByteArray>("handedBack");
         QTest::addColumn<QString>("box");
-        QTest::newRow("a supplier") << QByteArray("C00002\r\n") << QStringLiteral("华南_电子%公司");
-        QTest::newRow("nothing chosen") << QByteArray() << QStringLiteral("已输入");
-        QTest::newRow("an unknown code") << QByteArray("C99999\r\n") << QStringLiteral("已输入");
+        for (const KindCase& k : kindCases()) {
+            newRow(k, "a supplier") << QByteArray("C00002\r\n") << QStringLiteral("华南_电子%公司");
+            newRow(k, "nothing chosen") << QByteArray() << QStringLiteral("已输入");
+            newRow(k, "an unknown code") << QByteArray("C99999\r\n") << QStringLiteral("已输入");
+        }
     }
     void theSupplierPicker()
     {
+        QFETCH(QString, kind);
         QFETCH(QByteArray, handedBack);
         QFETCH(QString, box);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(fixture(t));
-        Tin_cxForm f(t.g());
+        const bill::Kind& k = kindNamed(kind);
+        QVERIFY(fixture(t, k));
+        Tbill_cxForm f(t.g(), k);
         f.FormActivate();
-        f.gfmcEdit->setText(QStringLiteral("已输入"));
+        f.filterEdit(QStringLiteral("gfdm"))->setText(QStringLiteral("已输入"));
         int shown = 0;
-        plat::FormStandIn picker(QStringLiteral("TgfdmselForm"), [&](const QVariantMap&) {
+        plat::FormStandIn picker(kSupplierPicker, [&](const QVariantMap&) {
             ++shown;
             QFile code(plat::workFile(QStringLiteral("code.txt")));
             return code.open(QIODevice::WriteOnly) && code.write(handedBack) == handedBack.size() ? 1 : 0;
         });
-        f.selegfdmBitBtnClick();
+        f.pickClick(QStringLiteral("gfdm"));
         QCOMPARE(shown, 1);
-        QCOMPARE(f.gfmcEdit->text(), box);
+        QCOMPARE(f.filterEdit(QStringLiteral("gfdm"))->text(), box);
         QVERIFY2(t.dialogs().shown().isEmpty(), qPrintable(problems(t)));
     }
 
+    void theListPrinted_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        const QStringList everyKind = {"查询日期：从2026-02-28", "到2026-03-02", "进货单位：华东", "业务员：张三", "打印日期：" + today(), "页码1"};
+        // 105 + 25 + 35 + 45
+        newRow(kindCases()[0], "with the warehouse and the amount")
+            << QStringLiteral("进仓单查询列表")
+            << everyKind + QStringList{"本公司进仓单据查询列表", "储存仓库:总仓", "单据号进货单位进货金额日期仓库经手人",
+                                   "B1华东五金有限公司1052026-03-01总仓张三", "B2华南_电子%公司252026-03-01二号仓李四",
+                                   "B4华东五金452026-02-28总仓张三", "进货金额合计:￥210元", "进货金额合计(大写):贰佰壹拾元整"}
+            << QStringList{"采购状况"};
+        newRow(kindCases()[1], "with the status and the amount")
+            << QStringLiteral("采购订货单查询列表")
+            << everyKind + QStringList{"本公司采购订货单据查询列表", "采购状况:未完成", "单据号进货单位金额日期采购状况经手人",
+                                   "B1华东五金有限公司1052026-03-01未完成张三", "B2华南_电子%公司252026-03-01已完成李四",
+                                   "B4华东五金452026-02-28未完成张三", "订购金额合计:￥210元", "订购金额合计(大写):贰佰壹拾元整"}
+            << QStringList{"储存仓库"};
+        newRow(kindCases()[2], "with the warehouse, no amount")
+            << QStringLiteral("进货退货退款单查询列表")
+            << everyKind + QStringList{"本公司进货退货退款单据查询列表", "储存仓库:总仓", "日期单据号仓库进货单位经手人",
+                                   "2026-03-01B1总仓华东五金有限公司张三", "2026-03-01B2二号仓华南_电子%公司李四",
+                                   "2026-02-28B4总仓华东五金张三"}
+            << QStringList{"合计", "￥", "采购状况"};
+    }
     void theListPrinted()
     {
+        QFETCH(QString, kind);
+        QFETCH(QString, name);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(fixture(t));
+        const bill::Kind& k = kindNamed(kind);
+        QVERIFY(fixture(t, k));
         RecordingPrintOutput out;
         PrintOutputScope scope(&out);
-        Tin_cxForm f(t.g());
+        Tbill_cxForm f(t.g(), k);
         f.FormActivate();
 
         // An empty list does not print.
@@ -252,19 +497,25 @@ private Q_SLOTS:
         f.printBitBtnClick();
         QVERIFY(out.jobs().isEmpty());
 
-        f.storeBoxEnter();
-        f.storeBox->setCurrentText(QStringLiteral("总仓"));  // not ticked: printed, not applied
+        // The boxes, none ticked: printed, not applied.
+        f.filterEdit(QStringLiteral("gfdm"))->setText(QStringLiteral("华东"));
+        if (QComboBox* stores = f.filterList(QStringLiteral("store"))) {
+            f.filterListEnter(QStringLiteral("store"));
+            stores->setCurrentText(QStringLiteral("总仓"));
+        }
+        if (QComboBox* statuses = f.filterList(QStringLiteral("status")))
+            statuses->setEditText(QStringLiteral("未完成"));
+        f.filterListEnter(QStringLiteral("department"));
+        f.filterList(QStringLiteral("department"))->setCurrentText(QStringLiteral("采购部"));
+        f.filterListEnter(QStringLiteral("name1"));
+        f.filterList(QStringLiteral("name1"))->setCurrentText(QStringLiteral("张三"));
         showDays(f, QDate(2026, 2, 28), QDate(2026, 3, 2));
+        QCOMPARE(f.DBGrid1->rowCount(), 4);
         pdftext::Pdf pdf;
-        PTEST_VERIFY(printList(t, f, out, QStringLiteral("进仓单查询列表"), &pdf));
+        PTEST_VERIFY(printList(t, f, out, name, &pdf));
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
-        // 105 + 25 + 35 + 45
-        const QStringList present = {"本公司进仓单据查询列表", "查询日期：从2026-02-28", "到2026-03-02", "储存仓库:总仓",
-                                     "单据号进货单位进货金额日期仓库经手人", "B1华东五金有限公司1052026-03-01总仓张三",
-                                     "B2华南_电子%公司252026-03-01二号仓李四", "B4华东五金452026-02-28总仓张三",
-                                     "进货金额合计:￥210元", "进货金额合计(大写):贰佰壹拾元整",
-                                     "打印日期：" + today(), "页码1"};
         PTEST_VERIFY(pdftext::missing(pdf.text, present));
+        PTEST_VERIFY(pdftext::unexpected(pdf.text, absent));
     }
 
     void theRegistryOpensTheForm()

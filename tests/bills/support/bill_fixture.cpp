@@ -320,15 +320,16 @@ bill_query::Criteria criteria(const QDate& from, const QDate& to, const QString&
     bill_query::Criteria c;
     c.from = from;
     c.to = to;
-    c.bySupplier = supplier != u"-";
-    c.supplier = c.bySupplier ? supplier : QStringLiteral("华东五金有限公司");
-    c.byStore = store != u"-";
-    c.store = c.byStore ? store : QStringLiteral("二号仓");
-    c.byDepartment = department != u"-";
-    c.department = c.byDepartment ? department : QStringLiteral("工程部");
-    c.handler = c.byDepartment ? handler : QStringLiteral("王五");
-    c.byStatus = status != u"-";
-    c.status = c.byStatus ? status : QStringLiteral("未完成");
+    const auto box = [&c](const char* column, const QString& text, const QString& otherwise) {
+        const bool ticked = text != u"-";
+        c.set(QString::fromLatin1(column), ticked ? text : otherwise, ticked);
+    };
+    box("gfdm", supplier, QStringLiteral("华东五金有限公司"));
+    box("store", store, QStringLiteral("二号仓"));
+    box("department", department, QStringLiteral("工程部"));
+    // The handler goes with the department's check box.
+    c.set(QStringLiteral("name1"), department != u"-" ? handler : QStringLiteral("王五"), department != u"-");
+    box("status", status, QStringLiteral("未完成"));
     return c;
 }
 

@@ -201,7 +201,8 @@ private:
 };
 
 // ---- query lists ------------------------------------------------------------------------------------
-// The filters as the list tables give them: "-" leaves a filter off, its box
+// The boxes of the purchasing queries' filters (gfdm, store, department with
+// name1, status) as the list tables give them: "-" leaves a filter off, its box
 // holding another value all the same (华东五金有限公司, 二号仓, 工程部 and
 // 王五, 未完成); the handler goes with the department.
 bill_query::Criteria criteria(const QDate& from, const QDate& to, const QString& supplier, const QString& store,

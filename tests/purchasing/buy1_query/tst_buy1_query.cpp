@@ -1,13 +1,14 @@
-// The purchase order query: the list by dates, status, handler and supplier,
-// each order's amount from its lines, an order's lines, the list's total, the
-// form's handlers, the printed list and failed statements.
+// The purchase order query: the list by its filters together (each alone is
+// in tests/bills/query), each order's amount from its lines, an order's
+// lines, the list's total, the form's handlers, the printed list and failed
+// statements.
 #include "pdf_text.h"
 #include "purchasing/buy1_bill.h"
 #include "platform/forms.h"
 #include "platform/ui/qtdialogs.h"
 #include "bills/bill_query.h"
+#include "bills/ui/bill_cx.h"
 #include "bills/ui/bill_cxprint.h"
-#include "purchasing/ui/cbuy1_cx.h"
 #include "purchasing/ui/cin_cx.h"
 #include "bill_fixture.h"
 
@@ -94,22 +95,9 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         const QDate feb28(2026, 2, 28), mar1(2026, 3, 1), mar2(2026, 3, 2);
         const QString off = QStringLiteral("-");
-        QTest::newRow("one day") << mar1 << mar1 << off << off << off << QString() << QStringList{"P1", "P2"};
-        QTest::newRow("both days included") << feb28 << mar2 << off << off << off << QString() << QStringList{"P1", "P2", "P3", "P4"};
-        QTest::newRow("ticked but empty boxes") << feb28 << mar2 << QString() << QString() << QString() << QString()
-                                                << QStringList{"P1", "P2", "P3", "P4"};
-        QTest::newRow("status") << feb28 << mar2 << QStringLiteral("已完成") << off << off << QString() << QStringList{"P2", "P3"};
+        // The dates and each filter alone are the query's rows over the kinds
+        // (tests/bills/query); here what the kind's own bills add.
         QTest::newRow("a status no order has") << feb28 << mar2 << QStringLiteral("已发货") << off << off << QString() << QStringList();
-        QTest::newRow("a part of a status") << feb28 << mar2 << QStringLiteral("完成") << off << off << QString() << QStringList();
-        QTest::newRow("supplier by its full name") << feb28 << mar2 << off << QStringLiteral("华东五金") << off << QString()
-                                                   << QStringList{"P4"};
-        QTest::newRow("supplier by a part of its name") << feb28 << mar2 << off << QStringLiteral("五金有限") << off << QString()
-                                                        << QStringList{"P1", "P3"};
-        // The department gives the handler list; it does not narrow by itself.
-        QTest::newRow("department without handler") << feb28 << mar2 << off << off << QStringLiteral("工程部") << QString()
-                                                     << QStringList{"P1", "P2", "P3", "P4"};
-        QTest::newRow("handler") << feb28 << mar2 << off << off << QStringLiteral("采购部") << QStringLiteral("张三")
-                                 << QStringList{"P1", "P4"};
         QTest::newRow("all filters") << mar1 << mar2 << QStringLiteral("未完成") << QStringLiteral("华东五金有限公司")
                                      << QStringLiteral("采购部") << QStringLiteral("张三") << QStringList{"P1"};
         QTest::newRow("all filters, one off") << mar1 << mar2 << QStringLiteral("已完成") << QStringLiteral("华东五金有限公司")
@@ -129,8 +117,7 @@ private Q_SLOTS:
         QVERIFY(fixture(t));
         bill_query::Criteria c = criteria(from, to, supplier, QStringLiteral("-"), department, handler, status);
         // Orders store no warehouse: a warehouse filter changes nothing.
-        c.byStore = true;
-        c.store = QStringLiteral("总仓");
+        c.set(QStringLiteral("store"), QStringLiteral("总仓"));
         int count = -1;
         QCOMPARE(listed(t.g(), purchasing::purchaseOrder(), c, &count), expected);
         QCOMPARE(count, int(expected.size()));
@@ -178,7 +165,7 @@ private Q_SLOTS:
             QVERIFY(storeOrder(t, o));
         RecordingPrintOutput out;
         PrintOutputScope scope(&out);
-        Tbuy1_cxForm f(t.g());
+        Tbill_cxForm f(t.g(), purchasing::purchaseOrder());
         f.FormActivate();
         showDays(f, day, day);
         QCOMPARE(gridColumn(f.DBGrid1, 1), (QStringList{"Q1", "Q2", "Q3"}));
@@ -196,10 +183,10 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
-        Tbuy1_cxForm f(t.g());
+        Tbill_cxForm f(t.g(), purchasing::purchaseOrder());
         QCOMPARE(f.windowTitle(), QStringLiteral("采购单据查询"));
         // No warehouse filter, no warehouse column, one total box.
-        QVERIFY(!f.storeBox && !f.ckCheckBox);
+        QVERIFY(!f.filterList(QStringLiteral("store")) && !f.filterCheck(QStringLiteral("store")));
         QVERIFY(f.All_MoneyEdit && !f.all_money1Edit && !f.all_numEdit);
         QCOMPARE(captions(f.DBGrid1), (QStringList{"日期", "单号", "供应商", "金额", "订单状况", "部门", "经手人"}));
         QCOMPARE(captions(f.DBGrid2), (QStringList{"商品代码", "商品名称", "商品规格", "计量单位", "数量", "价格", "金额", "税率", "税款",
@@ -235,27 +222,27 @@ private Q_SLOTS:
         QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("20.5"));
 
         // The status: the option values offered, the typed text kept, matched exactly.
-        f.statusBox->setEditText(QStringLiteral("已完成"));
-        f.statusBoxEnter();
-        QCOMPARE(items(f.statusBox), (QStringList{"未完成", "已发货", "已完成"}));
-        QCOMPARE(f.statusBox->currentText(), QStringLiteral("已完成"));
-        f.statusCheckBox->setChecked(true);
+        f.filterList(QStringLiteral("status"))->setEditText(QStringLiteral("已完成"));
+        f.filterListEnter(QStringLiteral("status"));
+        QCOMPARE(items(f.filterList(QStringLiteral("status"))), (QStringList{"未完成", "已发货", "已完成"}));
+        QCOMPARE(f.filterList(QStringLiteral("status"))->currentText(), QStringLiteral("已完成"));
+        f.filterCheck(QStringLiteral("status"))->setChecked(true);
         f.findBitBtnClick();
         QCOMPARE(gridColumn(f.DBGrid1, 1), (QStringList{"P2", "P3"}));
         QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("10"));
         t.dialogs().expect(QStringLiteral("没有符合条件的数据"));
-        f.statusBox->setEditText(QStringLiteral("作废"));
+        f.filterList(QStringLiteral("status"))->setEditText(QStringLiteral("作废"));
         f.findBitBtnClick();
         QCOMPARE(f.DBGrid1->rowCount(), 0);
-        f.statusCheckBox->setChecked(false);
+        f.filterCheck(QStringLiteral("status"))->setChecked(false);
 
         // The handler of the chosen department.
-        f.departmentBoxEnter();
-        f.departmentBox->setCurrentText(QStringLiteral("采购部"));
-        f.name1BoxEnter();
-        QCOMPARE(items(f.name1Box), (QStringList{"张三", "李四"}));
-        f.name1Box->setCurrentText(QStringLiteral("李四"));
-        f.departmentCheckBox->setChecked(true);
+        f.filterListEnter(QStringLiteral("department"));
+        f.filterList(QStringLiteral("department"))->setCurrentText(QStringLiteral("采购部"));
+        f.filterListEnter(QStringLiteral("name1"));
+        QCOMPARE(items(f.filterList(QStringLiteral("name1"))), (QStringList{"张三", "李四"}));
+        f.filterList(QStringLiteral("name1"))->setCurrentText(QStringLiteral("李四"));
+        f.filterCheck(QStringLiteral("department"))->setChecked(true);
         f.findBitBtnClick();
         QCOMPARE(gridColumn(f.DBGrid1, 1), QStringList{QStringLiteral("P2")});
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
@@ -269,15 +256,15 @@ private Q_SLOTS:
         QVERIFY(fixture(t));
         RecordingPrintOutput out;
         PrintOutputScope scope(&out);
-        Tbuy1_cxForm f(t.g());
+        Tbill_cxForm f(t.g(), purchasing::purchaseOrder());
         f.FormActivate();
 
         t.dialogs().expect(QStringLiteral("没有数据，不能打印"));
         f.printBitBtnClick();
         QVERIFY(out.jobs().isEmpty());
 
-        f.gfmcEdit->setText(QStringLiteral("华东"));  // not ticked: printed, not applied
-        f.statusBox->setEditText(QStringLiteral("未完成"));
+        f.filterEdit(QStringLiteral("gfdm"))->setText(QStringLiteral("华东"));  // not ticked: printed, not applied
+        f.filterList(QStringLiteral("status"))->setEditText(QStringLiteral("未完成"));
         showDays(f, QDate(2026, 2, 28), QDate(2026, 3, 2));
         pdftext::Pdf pdf;
         PTEST_VERIFY(printList(t, f, out, QStringLiteral("采购订货单查询列表"), &pdf));
@@ -298,7 +285,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
-        Tbuy1_cxForm f(t.g());
+        Tbill_cxForm f(t.g(), purchasing::purchaseOrder());
         f.FormActivate();
         showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 2));
         QCOMPARE(f.DBGrid1->rowCount(), 3);

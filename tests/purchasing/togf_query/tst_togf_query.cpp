@@ -1,12 +1,13 @@
-// The purchase return query: the list by dates, supplier, warehouse and
-// handler, a return's lines (on a click, on moving to a row, on leaving the
-// list), the form without amounts, the printed list and failed statements.
+// The purchase return query: the list by its filters together (each alone
+// is in tests/bills/query) and in number order, a return's lines (on a click,
+// on moving to a row, on leaving the list), the form without amounts, the
+// printed list and failed statements.
 #include "core/grobals.h"
 #include "purchasing/togf_bill.h"
 #include "pdf_text.h"
 #include "bills/bill_query.h"
 #include "bills/ui/bill_cxprint.h"
-#include "purchasing/ui/ctogf_cx.h"
+#include "bills/ui/bill_cx.h"
 #include "bill_fixture.h"
 
 #include <QCheckBox>
@@ -88,22 +89,11 @@ private Q_SLOTS:
         QTest::addColumn<QStringList>("expected");
         const QDate feb28(2026, 2, 28), mar1(2026, 3, 1), mar2(2026, 3, 2);
         const QString off = QStringLiteral("-");
+        // The dates and each filter alone are the query's rows over the kinds
+        // (tests/bills/query); here what the kind's own bills add.
         QTest::newRow("one day, in number order") << mar1 << mar1 << off << off << off << QString() << QStringList{"R1", "R2"};
-        QTest::newRow("both days included") << feb28 << mar2 << off << off << off << QString() << QStringList{"R1", "R2", "R3", "R4"};
-        QTest::newRow("ticked but empty boxes") << feb28 << mar2 << QString() << QString() << QString() << QString()
-                                                << QStringList{"R1", "R2", "R3", "R4"};
-        QTest::newRow("warehouse") << feb28 << mar2 << off << QStringLiteral("二号仓") << off << QString() << QStringList{"R2"};
         QTest::newRow("another warehouse") << feb28 << mar2 << off << QStringLiteral("总仓") << off << QString()
                                            << QStringList{"R1", "R3", "R4"};
-        QTest::newRow("supplier by its full name") << feb28 << mar2 << QStringLiteral("华东五金") << off << off << QString()
-                                                   << QStringList{"R4"};
-        QTest::newRow("supplier by a part of its name") << feb28 << mar2 << QStringLiteral("五金有限") << off << off << QString()
-                                                        << QStringList{"R1", "R2"};
-        // The department gives the handler list; it does not narrow by itself.
-        QTest::newRow("department without handler") << feb28 << mar2 << off << off << QStringLiteral("工程部") << QString()
-                                                     << QStringList{"R1", "R2", "R3", "R4"};
-        QTest::newRow("handler") << feb28 << mar2 << off << off << QStringLiteral("采购部") << QStringLiteral("张三")
-                                 << QStringList{"R1", "R4"};
         QTest::newRow("supplier, warehouse and handler") << feb28 << mar2 << QStringLiteral("华东五金有限公司") << QStringLiteral("总仓")
                                                          << QStringLiteral("采购部") << QStringLiteral("张三") << QStringList{"R1"};
         QTest::newRow("supplier, warehouse and handler, one off")
@@ -124,8 +114,7 @@ private Q_SLOTS:
         QVERIFY(fixture(t));
         bill_query::Criteria c = criteria(from, to, supplier, store, department, handler);
         // Returns have no status: a status filter changes nothing.
-        c.byStatus = true;
-        c.status = QStringLiteral("已完成");
+        c.set(QStringLiteral("status"), QStringLiteral("已完成"));
         int count = -1;
         QCOMPARE(listed(t.g(), purchasing::purchaseReturn(), c, &count), expected);
         QCOMPARE(count, int(expected.size()));
@@ -165,9 +154,9 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
-        Ttogf_cxForm f(t.g());
+        Tbill_cxForm f(t.g(), purchasing::purchaseReturn());
         QCOMPARE(f.windowTitle(), QStringLiteral("进货退款单据查询"));
-        QVERIFY(f.storeBox && f.ckCheckBox && !f.statusBox);
+        QVERIFY(f.filterList(QStringLiteral("store")) && f.filterCheck(QStringLiteral("store")) && !f.filterList(QStringLiteral("status")));
         QVERIFY(!f.All_MoneyEdit && !f.all_money1Edit && !f.all_numEdit);
         QCOMPARE(captions(f.DBGrid1), (QStringList{"单号", "日期", "仓库", "供货单位", "经手人", "部门"}));
         QCOMPARE(captions(f.DBGrid2),
@@ -209,9 +198,9 @@ private Q_SLOTS:
         QCOMPARE(gridColumn(f.DBGrid2, 9), (QStringList{"R2"}));
 
         // The warehouse filter, chosen from its list.
-        f.storeBoxEnter();
-        f.storeBox->setCurrentText(QStringLiteral("二号仓"));
-        f.ckCheckBox->setChecked(true);
+        f.filterListEnter(QStringLiteral("store"));
+        f.filterList(QStringLiteral("store"))->setCurrentText(QStringLiteral("二号仓"));
+        f.filterCheck(QStringLiteral("store"))->setChecked(true);
         f.findBitBtnClick();
         QCOMPARE(gridColumn(f.DBGrid1, 0), QStringList{QStringLiteral("R2")});
         f.close();
@@ -225,19 +214,19 @@ private Q_SLOTS:
         QVERIFY(fixture(t));
         RecordingPrintOutput out;
         PrintOutputScope scope(&out);
-        Ttogf_cxForm f(t.g());
+        Tbill_cxForm f(t.g(), purchasing::purchaseReturn());
         f.FormActivate();
 
         t.dialogs().expect(QStringLiteral("没有数据，不能打印"));
         f.printBitBtnClick();
         QVERIFY(out.jobs().isEmpty());
 
-        f.storeBoxEnter();
-        f.storeBox->setCurrentText(QStringLiteral("总仓"));  // not ticked: printed, not applied
-        f.departmentBoxEnter();
-        f.departmentBox->setCurrentText(QStringLiteral("采购部"));
-        f.name1BoxEnter();
-        f.name1Box->setCurrentText(QStringLiteral("张三"));
+        f.filterListEnter(QStringLiteral("store"));
+        f.filterList(QStringLiteral("store"))->setCurrentText(QStringLiteral("总仓"));  // not ticked: printed, not applied
+        f.filterListEnter(QStringLiteral("department"));
+        f.filterList(QStringLiteral("department"))->setCurrentText(QStringLiteral("采购部"));
+        f.filterListEnter(QStringLiteral("name1"));
+        f.filterList(QStringLiteral("name1"))->setCurrentText(QStringLiteral("张三"));
         showDays(f, QDate(2026, 2, 28), QDate(2026, 3, 2));
         pdftext::Pdf pdf;
         PTEST_VERIFY(printList(t, f, out, QStringLiteral("进货退货退款单查询列表"), &pdf));
@@ -259,7 +248,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
-        Ttogf_cxForm f(t.g());
+        Tbill_cxForm f(t.g(), purchasing::purchaseReturn());
         f.FormActivate();
         showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 1));
         QCOMPARE(f.DBGrid1->rowCount(), 2);
