@@ -272,11 +272,14 @@ struct QuerySpec {
 // them) and the line columns of a printed line, in their order.  Of the
 // lines, wz_name, wz_type and wz_unit are named from the goods master by
 // wz_code, the others are read as stored; amountColumn is the line column
-// whose sum stands in for a header stored without total.
+// whose sum stands in for a header stored without total.  The bill on
+// screen prints the lines of its working table ordered by workingOrder
+// first, where one is given, then as entered.
 struct PrintSpec {
     QStringList headerColumns;
     QStringList lineColumns;
     QString amountColumn;
+    QString workingOrder;
 };
 
 // The bill CSV file of "导出数据" / "导入数据": its header captions and the

@@ -3,7 +3,7 @@
 #include "core/grobals.h"
 #include "core/messages.h"
 #include "platform/dialogs.h"
-#include "purchasing/ui/cinprint.h"
+#include "bills/ui/bill_printout.h"
 
 using namespace plat::print;
 
@@ -21,7 +21,7 @@ QString dayText(const QVariant& v)
 
 Report listLayout(const bill::Kind& kind)
 {
-    using stockin_print::labelled;
+    using bill_print::labelled;
     Report r(paper(Paper::A4));
     r.setName(kind.query.printName);
     const double w = r.width();
