@@ -6,6 +6,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <utility>
+
 namespace bill_print {
 
 namespace {
@@ -106,6 +109,14 @@ QList<Field> companyFields(double y)
     };
 }
 
+QList<Field> totalFields(double y)
+{
+    return {
+        {QStringLiteral("金额合计："), QStringLiteral("all_money1"), y, 0, 1.0 / 3},
+        {QStringLiteral("大写金额："), QStringLiteral("all_money2"), y, 1.0 / 3, 2.0 / 3},
+    };
+}
+
 const Layout* layoutOf(const QList<Layout>& layouts, const QString& form)
 {
     for (const Layout& l : layouts)
@@ -116,26 +127,22 @@ const Layout* layoutOf(const QList<Layout>& layouts, const QString& form)
 
 bill::Header storedHeader(const bill::Kind& kind, const QSqlRecord& row, double total)
 {
+    // The header columns shown in boxes of their own.
+    static const QList<std::pair<QString, QString bill::Header::*>> boxes = {
+        {QStringLiteral("code"), &bill::Header::number},        {QStringLiteral("store"), &bill::Header::store},
+        {QStringLiteral("department"), &bill::Header::department}, {QStringLiteral("name1"), &bill::Header::handler},
+        {QStringLiteral("input_name"), &bill::Header::inputName}, {QStringLiteral("explain"), &bill::Header::explain},
+        {QStringLiteral("buy1_code"), &bill::Header::orderCode},
+    };
     bill::Header h;
     for (const QString& column : kind.print.headerColumns) {
         const QVariant v = row.value(column);
         const QString c = column.toLower();
-        if (c == u"code")
-            h.number = v.toString();
+        const auto box = std::find_if(boxes.begin(), boxes.end(), [&c](const auto& b) { return b.first == c; });
+        if (box != boxes.end())
+            h.*(box->second) = v.toString();
         else if (c == u"date1")
             h.date = plat::toDate(v);
-        else if (c == u"store")
-            h.store = v.toString();
-        else if (c == u"department")
-            h.department = v.toString();
-        else if (c == u"name1")
-            h.handler = v.toString();
-        else if (c == u"input_name")
-            h.inputName = v.toString();
-        else if (c == u"explain")
-            h.explain = v.toString();
-        else if (c == u"buy1_code")
-            h.orderCode = v.toString();
         else if (c == kind.form.partnerColumn)
             h.partnerCode = v.toString();
         else if (c != kind.headerTotalColumn && c != u"all_money")

@@ -57,19 +57,8 @@ struct Title {
     double height = 10;    // the title's box, mm
 };
 
-// A labelled field: the caption, and beside it the label's value, in a row
-// 5 mm high at y mm from the band's top, from x to x + width (fractions of
-// the printable width).  No label: the caption alone (a place to sign).  No
-// caption: the label's value alone in small print (the footer text, the
-// label soft_label), right-aligned where `right` is set.
-struct Field {
-    QString caption;
-    QString label;
-    double y = 0;
-    double x = 0;
-    double width = 0;
-    bool right = false;
-};
+// A labelled field (kind.h).
+using Field = bill::PrintField;
 
 // A band of fields.
 struct Block {
@@ -138,6 +127,10 @@ struct Layout {
 // The own company's two rows of fields from y: address and e-mail, then
 // telephone and fax, 5.5 mm apart (six tenths of the width, four tenths).
 QList<Field> companyFields(double y);
+
+// The total's row of fields at y: "金额合计：" in figures on the first third,
+// "大写金额：" in capitals on the rest.
+QList<Field> totalFields(double y);
 
 // The layout of a list whose print form is `form`; nullptr for none.
 const Layout* layoutOf(const QList<Layout>& layouts, const QString& form);

@@ -1,9 +1,11 @@
 #include "purchasing/buy1_print.h"
 
 #include "purchasing/buy1_bill.h"
+#include "purchasing/stockin_print.h"
 
 namespace buy1_print {
 
+using bill_print::Column;
 using bill_print::Field;
 using bill_print::Layout;
 using bill_print::Title;
@@ -20,14 +22,8 @@ const Layout& layout()
                               {"出仓日期：", "date1", 0, third, third},
                               {"进货单位", "unitname", 0, 2 * third, third}} +
                      bill_print::companyFields(6)},
-        .lines = {{{"商品名称", "wz_name", 46},
-                   {"商品规格", "wz_type", 28},
-                   {"单位", "wz_unit", 12},
-                   {"数量", "wz_num", 18, Qt::AlignRight},
-                   {"单价", "wz_price", 20, Qt::AlignRight},
-                   {"税率(%)", "tax_rate", 14, Qt::AlignRight},
-                   {"金额", "all_money", 24, Qt::AlignRight},
-                   {"备注", "remark", 28}},
+        .lines = {QList<Column>{{"商品名称", "wz_name", 46}, {"商品规格", "wz_type", 28}, {"单位", "wz_unit", 12}} +
+                      stockin_print::pricedColumns() + QList<Column>{{"备注", "remark", 28}},
                   7, 6},
         .summary = {20,
                     {{"开单人：", "input_name", 1, 0, third},

@@ -34,7 +34,7 @@ const bill::Kind& industrialStockIn();
 
 // The title band of the purchasing queries with a warehouse: 储存仓库,
 // 进货单位, 业务员.
-QList<bill::QueryPrintLabel> storeQueryLabels();
+QList<bill::PrintField> storeQueryLabels();
 
 }  // namespace purchasing
 

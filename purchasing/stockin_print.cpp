@@ -4,6 +4,7 @@
 
 namespace stockin_print {
 
+using bill_print::Column;
 using bill_print::Field;
 using bill_print::Layout;
 using bill_print::Paper;
@@ -24,7 +25,29 @@ QList<Field> companyAndBill(double y)
     };
 }
 
+// The summary of A4 and 22X14: the total, then at y the writer, the handler
+// and the explain, the footer text at footer.
+QList<Field> summary(double y, const char* explain, double footer)
+{
+    return bill_print::totalFields(1) + QList<Field>{
+        {"开单人：", "input_name", y, 0, third},
+        {"经手人：", "name1", y, third, third},
+        {explain, "explain", y, 2 * third, third},
+        {"", "soft_label", footer, 0, 1},
+    };
+}
+
 }  // namespace
+
+QList<bill_print::Column> pricedColumns()
+{
+    return {
+        {"数量", "wz_num", 18, Qt::AlignRight},
+        {"单价", "wz_price", 20, Qt::AlignRight},
+        {"税率(%)", "tax_rate", 14, Qt::AlignRight},
+        {"金额", "all_money", 24, Qt::AlignRight},
+    };
+}
 
 const QList<Layout>& layouts()
 {
@@ -35,22 +58,10 @@ const QList<Layout>& layouts()
             .paper = {Paper::A4},
             .title = {Title::Company::None, "进仓单", 16, 12, 10},
             .head = {18, companyAndBill(11.5)},
-            .lines = {{{"商品代码", "wz_code", 28},
-                       {"商品名称", "wz_name", 46},
-                       {"规格/型号", "wz_type", 28},
-                       {"单位", "wz_unit", 12},
-                       {"数量", "wz_num", 18, Qt::AlignRight},
-                       {"单价", "wz_price", 20, Qt::AlignRight},
-                       {"税率(%)", "tax_rate", 14, Qt::AlignRight},
-                       {"金额", "all_money", 24, Qt::AlignRight}},
+            .lines = {QList<Column>{{"商品代码", "wz_code", 28}, {"商品名称", "wz_name", 46}, {"规格/型号", "wz_type", 28}, {"单位", "wz_unit", 12}} +
+                          pricedColumns(),
                       7, 6},
-            .summary = {20,
-                        {{"金额合计：", "all_money1", 1, 0, third},
-                         {"大写金额：", "all_money2", 1, third, 2 * third},
-                         {"开单人：", "input_name", 7, 0, third},
-                         {"经手人：", "name1", 7, third, third},
-                         {"备注：", "explain", 7, 2 * third, third},
-                         {"", "soft_label", 13, 0, 1}}},
+            .summary = {20, summary(7, "备注：", 13)},
         },
         {
             .form = "Tinprint1Form",
@@ -58,22 +69,10 @@ const QList<Layout>& layouts()
             .paper = {Paper::Bill22x14},
             .title = {Title::Company::UserUnit, "进仓单", 14, 10, 9},
             .head = {17, companyAndBill(11)},
-            .lines = {{{"商品名称", "wz_name", 48},
-                       {"规格/型号", "wz_type", 26},
-                       {"单位", "wz_unit", 12},
-                       {"数量", "wz_num", 18, Qt::AlignRight},
-                       {"单价", "wz_price", 20, Qt::AlignRight},
-                       {"税率(%)", "tax_rate", 14, Qt::AlignRight},
-                       {"金额", "all_money", 24, Qt::AlignRight},
-                       {"备注", "remark", 38}},
+            .lines = {QList<Column>{{"商品名称", "wz_name", 48}, {"规格/型号", "wz_type", 26}, {"单位", "wz_unit", 12}} + pricedColumns() +
+                          QList<Column>{{"备注", "remark", 38}},
                       6, 6},
-            .summary = {18,
-                        {{"金额合计：", "all_money1", 1, 0, third},
-                         {"大写金额：", "all_money2", 1, third, 2 * third},
-                         {"开单人：", "input_name", 6.5, 0, third},
-                         {"经手人：", "name1", 6.5, third, third},
-                         {"说明：", "explain", 6.5, 2 * third, third},
-                         {"", "soft_label", 12, 0, 1}}},
+            .summary = {18, summary(6.5, "说明：", 12)},
         },
         {
             .form = "Tinprint3Form",

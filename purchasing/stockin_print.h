@@ -28,6 +28,8 @@ enum class Format { A4, Bill22x14, Bill22x9 };
 //                  title, the bill's header above the captions on every page,
 //                  the amount in capitals beside the total, signature places.
 const QList<bill_print::Layout>& layouts();
+// The number columns of a priced line: 数量, 单价, 税率(%) and 金额 (all_money).
+QList<bill_print::Column> pricedColumns();
 const bill_print::Layout& layoutOf(Format format);
 
 // The printout of a stored bill as stored / of the bill on screen with the

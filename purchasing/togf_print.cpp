@@ -39,8 +39,7 @@ Layout returnLayout(const QString& form, const Paper& paper, double titlePoints)
                    {"金额", "wz_money", 26, Qt::AlignRight}},
                   6, 6, true},
         .summary = {29,
-                    {{"金额合计：", "all_money1", 1, 0, third},
-                     {"大写金额：", "all_money2", 1, third, 2 * third},
+                    bill_print::totalFields(1) + QList<bill_print::Field>{
                      {"本单位地址：", "address", 6.5, 0, 0.5},
                      {"e-mail：", "email", 6.5, 0.5, 0.5},
                      {"本单位电话：", "tel", 12, 0, third},
