@@ -117,14 +117,6 @@ QList<Field> totalFields(double y)
     };
 }
 
-const Layout* layoutOf(const QList<Layout>& layouts, const QString& form)
-{
-    for (const Layout& l : layouts)
-        if (l.form == form)
-            return &l;
-    return nullptr;
-}
-
 bill::Header storedHeader(const bill::Kind& kind, const QSqlRecord& row, double total)
 {
     // The header columns shown in boxes of their own.

@@ -132,9 +132,6 @@ QList<Field> companyFields(double y);
 // "大写金额：" in capitals on the rest.
 QList<Field> totalFields(double y);
 
-// The layout of a list whose print form is `form`; nullptr for none.
-const Layout* layoutOf(const QList<Layout>& layouts, const QString& form);
-
 // ---- what a printout reads ------------------------------------------------------------
 
 // A printout: the labels of its layout by name and the lines to print.

@@ -1,7 +1,9 @@
 #pragma once
-// What the printouts of every bill kind share: labelled fields, the own
-// company's rows, a layout filled with a printout's labels and its pages, the
-// preview, and why a stored bill was not printed.
+// What the printouts of every bill kind share: a bill_print::Layout laid out
+// on paper, labelled fields, the own company's rows, a layout filled with a
+// printout's labels and its pages, the preview, why a stored bill was not
+// printed, the print of a stored bill or of the bill on screen, and the
+// registry's print forms of a kind's layouts.
 
 #include "bills/bill_print.h"
 #include "platform/print/print.h"
