@@ -6,6 +6,9 @@
 
 #include <QDebug>
 
+#include <algorithm>
+#include <utility>
+
 namespace bill_print {
 
 namespace {
@@ -94,6 +97,145 @@ Load loadStoredBill(TgrobalsForm& g, const bill::Kind& kind, const QString& numb
     }
     *header = r;
     return Load::Found;
+}
+
+QList<Field> companyFields(double y)
+{
+    return {
+        {QStringLiteral("本单位地址："), QStringLiteral("address"), y, 0, 0.6},
+        {QStringLiteral("e-mail："), QStringLiteral("email"), y, 0.6, 0.4},
+        {QStringLiteral("本单位电话："), QStringLiteral("tel"), y + 5.5, 0, 0.6},
+        {QStringLiteral("传真："), QStringLiteral("fax"), y + 5.5, 0.6, 0.4},
+    };
+}
+
+QList<Field> totalFields(double y)
+{
+    return {
+        {QStringLiteral("金额合计："), QStringLiteral("all_money1"), y, 0, 1.0 / 3},
+        {QStringLiteral("大写金额："), QStringLiteral("all_money2"), y, 1.0 / 3, 2.0 / 3},
+    };
+}
+
+bill::Header storedHeader(const bill::Kind& kind, const QSqlRecord& row, double total)
+{
+    // The header columns shown in boxes of their own.
+    static const QList<std::pair<QString, QString bill::Header::*>> boxes = {
+        {QStringLiteral("code"), &bill::Header::number},        {QStringLiteral("store"), &bill::Header::store},
+        {QStringLiteral("department"), &bill::Header::department}, {QStringLiteral("name1"), &bill::Header::handler},
+        {QStringLiteral("input_name"), &bill::Header::inputName}, {QStringLiteral("explain"), &bill::Header::explain},
+        {QStringLiteral("buy1_code"), &bill::Header::orderCode},
+    };
+    bill::Header h;
+    for (const QString& column : kind.print.headerColumns) {
+        const QVariant v = row.value(column);
+        const QString c = column.toLower();
+        const auto box = std::find_if(boxes.begin(), boxes.end(), [&c](const auto& b) { return b.first == c; });
+        if (box != boxes.end())
+            h.*(box->second) = v.toString();
+        else if (c == u"date1")
+            h.date = plat::toDate(v);
+        else if (c == kind.form.partnerColumn)
+            h.partnerCode = v.toString();
+        else if (c != kind.headerTotalColumn && c != u"all_money")
+            h.extra.insert(c, v);
+    }
+    h.partner = row.value(QStringLiteral("gfmc")).toString();
+    h.total = money::numberText(total);
+    return h;
+}
+
+bool loadPartner(TgrobalsForm& g, const bill::Kind& kind, const QString& code, QSqlRecord* partner)
+{
+    *partner = QSqlRecord();
+    if (code.isEmpty())
+        return true;
+    plat::Db& db = g.db();
+    const QString t = db.tableSql(kind.form.partnerTable);
+    QList<QSqlRecord> rows;
+    if (t.isEmpty() ||
+        !db.select(QStringLiteral("select unitname, address, tel, fax, name from %1 where code=? limit 1").arg(t), {code}, &rows)) {
+        qWarning().noquote() << "database error on" << kind.form.partnerTable << ":" << db.lastError();
+        return false;
+    }
+    if (!rows.isEmpty())
+        *partner = rows.first();
+    return true;
+}
+
+QVariantMap labels(const Layout& layout, const bill::Header& h, const Company& c, const QSqlRecord& partner)
+{
+    const auto text = [&partner](const char* column) { return partner.value(QLatin1String(column)).toString(); };
+    QString company;
+    if (layout.title.company == Title::Company::UserUnit)
+        company = c.userunit;
+    else if (layout.title.company == Title::Company::UnitName)
+        company = c.unitname;
+    const double total = h.total.toDouble();
+    const QString tel = text("tel");
+    const QString fax = text("fax");
+    return {
+        {QStringLiteral("titlename"), company + layout.title.text},
+        {QStringLiteral("code"), h.number},
+        {QStringLiteral("date1"), h.date.isValid() ? h.date.toString(QStringLiteral("yyyy-MM-dd")) : QString()},
+        {QStringLiteral("store"), h.store},
+        {QStringLiteral("department"), h.department},
+        {QStringLiteral("unitname"), h.partner},
+        {QStringLiteral("name1"), h.handler},
+        {QStringLiteral("input_name"), h.inputName},
+        {QStringLiteral("explain"), h.explain},
+        {QStringLiteral("all_money1"), QStringLiteral("￥") + money::numberText(total) + QStringLiteral("元")},
+        {QStringLiteral("all_money2"), TgrobalsForm::SmallTOBig(total)},
+        {QStringLiteral("soft_label"), TgrobalsForm::get_print_label()},
+        {QStringLiteral("address"), c.address},
+        {QStringLiteral("email"), c.email},
+        {QStringLiteral("tel"), c.tel},
+        {QStringLiteral("fax"), c.fax},
+        {QStringLiteral("address1"), text("address")},
+        {QStringLiteral("tel1"), fax.isEmpty() ? tel : tel + u'/' + fax},
+        {QStringLiteral("name2"), text("name")},
+    };
+}
+
+namespace {
+
+// The labels of a printout from its header: the own company and, where the
+// layout prints it, the partner.
+bool complete(TgrobalsForm& g, const bill::Kind& kind, const Layout& layout, const bill::Header& h, Printout* p)
+{
+    Company company;
+    QSqlRecord partner;
+    if (!loadCompany(g, &company) || (layout.partnerContact && !loadPartner(g, kind, h.partnerCode, &partner)))
+        return false;
+    p->labels = labels(layout, h, company, partner);
+    return true;
+}
+
+}  // namespace
+
+Load storedPrintout(TgrobalsForm& g, const bill::Kind& kind, const Layout& layout, const QString& number, Printout* out)
+{
+    QSqlRecord row;
+    double total = 0;
+    Printout p;
+    const Load l = loadStoredBill(g, kind, number, &row, &p.lines, &total);
+    if (l != Load::Found)
+        return l;
+    if (!complete(g, kind, layout, storedHeader(kind, row, total), &p))
+        return Load::Failed;
+    *out = p;
+    return Load::Found;
+}
+
+bool workingPrintout(TgrobalsForm& g, const bill::Kind& kind, const Layout& layout, const QString& workTable,
+                     const bill::Header& header, Printout* out)
+{
+    Printout p;
+    if (!loadWorkingLines(g, workTable, kind.print.lineColumns, kind.print.workingOrder, &p.lines) ||
+        !complete(g, kind, layout, header, &p))
+        return false;
+    *out = p;
+    return true;
 }
 
 bool loadWorkingLines(TgrobalsForm& g, const QString& workTable, const QStringList& columns, const QString& orderFirst,

@@ -24,7 +24,7 @@ namespace bill_query {
 
 // The kind's query (kind.h).
 using GridColumn = bill::QueryColumn;
-using PrintLabel = bill::QueryPrintLabel;
+using PrintLabel = bill::PrintField;
 using PrintColumn = bill::QueryPrintColumn;
 using bill::LinesShown;
 using bill::ListMoney;

@@ -254,14 +254,18 @@ struct QueryColumn {
     QString column;
 };
 
-// A caption and the label printed beside it in the title band of the list's
-// printout: row 0 or 1, from x to x + width (fractions of the page width).
-struct QueryPrintLabel {
+// A labelled field of a printout: the caption, and beside it the label's
+// value, in a row 5 mm high at y mm from the band's top, from x to x + width
+// (fractions of the printable width).  No label: the caption alone (a place
+// to sign).  No caption: the label's value alone in small print (the footer
+// text, the label soft_label), right-aligned where `right` is set.
+struct PrintField {
     QString caption;
     QString label;
-    int row = 0;
+    double y = 0;
     double x = 0;
     double width = 0;
+    bool right = false;
 };
 
 // A column of the printed list: caption, list column, width in mm.
@@ -362,7 +366,7 @@ struct QuerySpec {
     // The printed list.
     QString printName;    // the preview's caption
     QString printTitle;   // the title after the company's name
-    QList<QueryPrintLabel> printLabels;  // the title band besides the two dates
+    QList<PrintField> printLabels;  // the title band besides the two dates (rows at 0 and 6 mm)
     QList<QueryPrintColumn> printColumns;
     // The summary's sum in figures and in capitals ("进货金额合计 :" and
     // "进货金额合计(大写) :"); empty: no sum is printed.
@@ -377,11 +381,14 @@ struct QuerySpec {
 // them) and the line columns of a printed line, in their order.  Of the
 // lines, wz_name, wz_type and wz_unit are named from the goods master by
 // wz_code, the others are read as stored; amountColumn is the line column
-// whose sum stands in for a header stored without total.
+// whose sum stands in for a header stored without total.  The bill on
+// screen prints the lines of its working table ordered by workingOrder
+// first, where one is given, then as entered.
 struct PrintSpec {
     QStringList headerColumns;
     QStringList lineColumns;
     QString amountColumn;
+    QString workingOrder;
 };
 
 // The bill CSV file of "导出数据" / "导入数据": its header captions and the

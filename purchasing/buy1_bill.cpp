@@ -108,8 +108,8 @@ const bill::Kind& purchaseOrder()
         q.printName = QStringLiteral("采购订货单查询列表");
         q.printTitle = QStringLiteral("采购订货单据查询列表");
         q.printLabels = {{QStringLiteral("采购状况:"), col("status"), 0, 0.5, 0.5},
-                         {QStringLiteral("进货单位："), col("gfmc"), 1, 0, 0.5},
-                         {QStringLiteral("业务员："), col("name1"), 1, 0.5, 0.5}};
+                         {QStringLiteral("进货单位："), col("gfmc"), 6, 0, 0.5},
+                         {QStringLiteral("业务员："), col("name1"), 6, 0.5, 0.5}};
         q.printColumns = {{QStringLiteral("单据号"), col("code"), 36}, {QStringLiteral("进货单位"), col("gfmc"), 54},
                           {QStringLiteral("金额"), col("money1"), 26, true}, {QStringLiteral("日期"), col("date1"), 24},
                           {QStringLiteral("采购状况"), col("status"), 28}, {QStringLiteral("经手人"), col("name1"), 22}};

@@ -1,69 +1,44 @@
 #include "purchasing/buy1_print.h"
 
 #include "purchasing/buy1_bill.h"
-#include "core/grobals.h"
-#include "core/money.h"
+#include "purchasing/stockin_print.h"
 
 namespace buy1_print {
 
-const QStringList& lineColumns()
-{
-    static const QStringList c = {QStringLiteral("wz_name"),  QStringLiteral("wz_type"),   QStringLiteral("wz_unit"),
-                                  QStringLiteral("wz_num"),   QStringLiteral("wz_price"),  QStringLiteral("tax_rate"),
-                                  QStringLiteral("all_money"), QStringLiteral("remark")};
-    return c;
-}
+using bill_print::Column;
+using bill_print::Field;
+using bill_print::Layout;
+using bill_print::Title;
 
-QVariantMap labels(const Order& o, const stockin_print::Company& c)
+const Layout& layout()
 {
-    return {
-        {QStringLiteral("titlename"), c.userunit + QStringLiteral("采购订货单")},
-        {QStringLiteral("unitname"), o.supplier},
-        {QStringLiteral("all_money1"), QStringLiteral("￥") + money::numberText(o.total) + QStringLiteral("元")},
-        {QStringLiteral("all_money2"), TgrobalsForm::SmallTOBig(o.total)},
-        {QStringLiteral("soft_label"), TgrobalsForm::get_print_label()},
-        {QStringLiteral("code"), o.number},
-        {QStringLiteral("date1"), o.date.isValid() ? o.date.toString(QStringLiteral("yyyy-MM-dd")) : QString()},
-        {QStringLiteral("input_name"), o.inputName},
-        {QStringLiteral("name1"), o.handler},
-        {QStringLiteral("explain"), o.explain},
-        {QStringLiteral("address"), c.address},
-        {QStringLiteral("email"), c.email},
-        {QStringLiteral("tel"), c.tel},
-        {QStringLiteral("fax"), c.fax},
+    constexpr double third = 1.0 / 3;
+    static const Layout l = {
+        .form = buy1::printFormName(),
+        .name = "采购订货单打印",
+        .title = {Title::Company::UserUnit, "采购订货单", 16, 12, 10},
+        .head = {18,
+                 QList<Field>{{"采购订货单号", "code", 0, 0, third},
+                              {"出仓日期：", "date1", 0, third, third},
+                              {"进货单位", "unitname", 0, 2 * third, third}} +
+                     bill_print::companyFields(6)},
+        .lines = {QList<Column>{{"商品名称", "wz_name", 46}, {"商品规格", "wz_type", 28}, {"单位", "wz_unit", 12}} +
+                      stockin_print::pricedColumns() + QList<Column>{{"备注", "remark", 28}},
+                  7, 6},
+        .summary = {20,
+                    {{"开单人：", "input_name", 1, 0, third},
+                     {"经手人：", "name1", 1, third, third},
+                     {"", "soft_label", 1, 2 * third, third, true},
+                     {"金额合计：", "all_money1", 7, 0, third},
+                     {"备注：", "explain", 7, third, 2 * third},
+                     {"大写金额：", "all_money2", 13, 0, 1}}},
     };
-}
-
-Load loadStored(TgrobalsForm& g, const QString& number, Order* order, QList<QSqlRecord>* lines)
-{
-    QSqlRecord r;
-    Order o;
-    const Load l = bill_print::loadStoredBill(g, purchasing::purchaseOrder(), number, &r, lines, &o.total);
-    if (l != Load::Found)
-        return l;
-    o.number = r.value(QStringLiteral("code")).toString();
-    o.date = plat::toDate(r.value(QStringLiteral("date1")));
-    o.handler = r.value(QStringLiteral("name1")).toString();
-    o.inputName = r.value(QStringLiteral("input_name")).toString();
-    o.explain = r.value(QStringLiteral("explain")).toString();
-    o.supplier = r.value(QStringLiteral("gfmc")).toString();
-    *order = o;
-    return Load::Found;
+    return l;
 }
 
 Load storedPrintout(TgrobalsForm& g, const QString& number, Printout* out)
 {
-    Order o;
-    Printout p;
-    const Load l = loadStored(g, number, &o, &p.lines);
-    if (l != Load::Found)
-        return l;
-    stockin_print::Company c;
-    if (!stockin_print::loadCompany(g, &c))
-        return Load::Failed;
-    p.labels = labels(o, c);
-    *out = p;
-    return Load::Found;
+    return bill_print::storedPrintout(g, purchasing::purchaseOrder(), layout(), number, out);
 }
 
 }  // namespace buy1_print

@@ -13,11 +13,11 @@ QString col(const char* name) { return QString::fromLatin1(name); }
 
 }  // namespace
 
-QList<bill::QueryPrintLabel> storeQueryLabels()
+QList<bill::PrintField> storeQueryLabels()
 {
     return {{QStringLiteral("储存仓库:"), QStringLiteral("store"), 0, 0.5, 0.5},
-            {QStringLiteral("进货单位："), QStringLiteral("gfmc"), 1, 0, 0.5},
-            {QStringLiteral("业务员："), QStringLiteral("name1"), 1, 0.5, 0.5}};
+            {QStringLiteral("进货单位："), QStringLiteral("gfmc"), 6, 0, 0.5},
+            {QStringLiteral("业务员："), QStringLiteral("name1"), 6, 0.5, 0.5}};
 }
 
 bill::QueryFilter supplierFilter()

@@ -34,7 +34,7 @@ const bill::Kind& industrialStockIn();
 
 // The title band of the purchasing queries with a warehouse: 储存仓库,
 // 进货单位, 业务员.
-QList<bill::QueryPrintLabel> storeQueryLabels();
+QList<bill::PrintField> storeQueryLabels();
 // The filters of the purchasing queries: 供货单位, a supplier's name typed
 // or picked (TgfdmselForm) for the header's gfdm, listed as gfmc; 仓库, the
 // header's warehouse chosen from the warehouses.

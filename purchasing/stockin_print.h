@@ -1,15 +1,10 @@
 #pragma once
-// What a printed stock-in bill shows: its header, the own company, the labels
-// the three paper layouts fill and the lines.  Gathered here from the stored
-// bill or from the bill form's working table; the layouts that print them are
-// in ui/cinprint.h.
+// The printed stock-in bill, as data: the three paper layouts of the bill
+// form's print menu, and the printouts of a stored bill and of the bill on
+// screen.  ui/cinprint.h prints them.
 
-#include <QDate>
 #include <QList>
-#include <QSqlRecord>
 #include <QString>
-#include <QStringList>
-#include <QVariantMap>
 
 #include "bills/bill_print.h"
 
@@ -19,46 +14,27 @@ namespace stockin_print {
 
 using bill_print::Company;
 using bill_print::Load;
-using bill_print::loadCompany;
-using bill_print::loadWorkingLines;
 using bill_print::Printout;
 
 // The print menu's entries: "打印(A4)", "打印(22X14)", "打印(22X9)".
 enum class Format { A4, Bill22x14, Bill22x9 };
 
-// The header of a bill as the bill form shows it.
-struct BillHeader {
-    QString number;      // 进仓单号
-    QDate date;          // 进仓日期
-    QString store;       // 进仓仓库
-    QString supplier;    // 供货单位 (the supplier's name)
-    QString department;  // 采购部门
-    QString handler;     // 采购人 / 经手人
-    QString inputName;   // 开单人: the operator who wrote the bill
-    QString explain;     // 说明
-    double total = 0;    // 合计金额
-};
+// The layouts, in Format order:
+//   "打印(A4)"     TinprintForm, A4 portrait: "进仓单" in the title, the own
+//                  company and the bill above the lines, goods code to amount;
+//   "打印(22X14)"  Tinprint1Form, 220 × 140 mm: the installation's company
+//                  name in the title, no goods code, the remark, "说明：";
+//   "打印(22X9)"   Tinprint3Form, 220 × 90 mm: the own company's name in the
+//                  title, the bill's header above the captions on every page,
+//                  the amount in capitals beside the total, signature places.
+const QList<bill_print::Layout>& layouts();
+// The number columns of a priced line: 数量, 单价, 税率(%) and 金额 (all_money).
+QList<bill_print::Column> pricedColumns();
+const bill_print::Layout& layoutOf(Format format);
 
-// The columns of a printed line, in this order.
-const QStringList& lineColumns();
-
-// The labels of a layout: titlename, unitname, all_money1 ("￥" + total +
-// "元"), all_money2 (the total in capitals), department, date1, soft_label,
-// and the header fields code, store, input_name, name1, explain and the own
-// company's address, email, tel, fax.
-QVariantMap labels(const BillHeader& header, const Company& company, Format format);
-
-// A stored bill as stored: its header (the supplier's name looked up by its
-// code, the stored total) and its stored lines in their order, with goods
-// name, model and unit from the goods master.
-Load loadStored(TgrobalsForm& g, const QString& number, BillHeader* header, QList<QSqlRecord>* lines);
-
-// Every line of a working table of the bill form, in the table's row order,
-// lines without goods or quantity included.  False when the statement failed.
-bool loadWorking(TgrobalsForm& g, const QString& workTable, QList<QSqlRecord>* lines);
-// The printout of a stored bill / of the bill on screen with the header the
-// form shows.
+// The printout of a stored bill as stored / of the bill on screen with the
+// header the form shows (every line of its working table).
 Load storedPrintout(TgrobalsForm& g, const QString& number, Format format, Printout* out);
-bool workingPrintout(TgrobalsForm& g, const QString& workTable, const BillHeader& header, Format format, Printout* out);
+bool workingPrintout(TgrobalsForm& g, const QString& workTable, const bill::Header& header, Format format, Printout* out);
 
 }  // namespace stockin_print

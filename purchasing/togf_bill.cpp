@@ -115,6 +115,7 @@ const bill::Kind& purchaseReturn()
         k.print.lineColumns = {col("wz_code"), col("wz_name"),  col("wz_type"),  col("wz_unit"),
                                col("wz_num"),  col("wz_price"), col("tax_rate"), col("wz_money")};
         k.print.amountColumn = col("wz_money");
+        k.print.workingOrder = col("a2");
         return k;
     }();
     return k;

@@ -1,50 +1,70 @@
 #include "purchasing/togf_print.h"
 
 #include "purchasing/togf_bill.h"
-#include "core/grobals.h"
-#include "core/money.h"
-
-#include <QDebug>
 
 namespace togf_print {
 
+using bill_print::Layout;
+using bill_print::Paper;
+using bill_print::Title;
+
 namespace {
 
-// The supplier of a code: unitname, address, tel, fax and contact name.  An
-// empty record when the code names none.
-bool supplierOf(TgrobalsForm& g, const QString& code, QSqlRecord* supplier)
+Layout returnLayout(const QString& form, const Paper& paper, double titlePoints)
 {
-    *supplier = QSqlRecord();
-    if (code.isEmpty())
-        return true;
-    QList<QSqlRecord> rows;
-    if (!g.db().select(QStringLiteral("select unitname, address, tel, fax, name from gfdm where code=? limit 1"), {code}, &rows)) {
-        qWarning().noquote() << "database error on gfdm:" << g.db().lastError();
-        return false;
-    }
-    if (!rows.isEmpty())
-        *supplier = rows.first();
-    return true;
-}
-
-QString text(const QSqlRecord& r, const char* column) { return r.value(QLatin1String(column)).toString(); }
-
-bool complete(TgrobalsForm& g, const ReturnHeader& h, Printout* p)
-{
-    stockin_print::Company company;
-    QSqlRecord supplier;
-    if (!stockin_print::loadCompany(g, &company) || !supplierOf(g, h.supplierCode, &supplier))
-        return false;
-    p->labels = labels(h, company, supplier);
-    return true;
+    constexpr double third = 1.0 / 3;
+    return {
+        .form = form,
+        .name = "进货退货退款单打印",
+        .paper = paper,
+        .title = {Title::Company::UserUnit, "进货退货退款单", titlePoints, titlePoints * 0.7, titlePoints * 0.6},
+        .head = {23,
+                 {{"退货单号：", "code", 0, 0, third},
+                  {"退货日期：", "date1", 0, third, third},
+                  {"出仓仓库：", "store", 0, 2 * third, third},
+                  {"客户单位:", "unitname", 5.5, 0, 0.5},
+                  {"电话传真:", "tel1", 5.5, 0.5, 0.25},
+                  {"联系人:", "name2", 5.5, 0.75, 0.25},
+                  {"客户地址:", "address1", 11, 0, 0.75},
+                  {"经手人：", "name1", 11, 0.75, 0.25}}},
+        .headOnEveryPage = true,
+        // The goods columns share what the numbers leave.
+        .lines = {{{"商品代码", "wz_code", 26},
+                   {"商品名称", "wz_name", 44},
+                   {"商品规格", "wz_type", 26},
+                   {"单位", "wz_unit", 12},
+                   {"数量", "wz_num", 18, Qt::AlignRight},
+                   {"单价", "wz_price", 20, Qt::AlignRight},
+                   {"税率", "tax_rate", 14, Qt::AlignRight},
+                   {"金额", "wz_money", 26, Qt::AlignRight}},
+                  6, 6, true},
+        .summary = {29,
+                    bill_print::totalFields(1) + QList<bill_print::Field>{
+                     {"本单位地址：", "address", 6.5, 0, 0.5},
+                     {"e-mail：", "email", 6.5, 0.5, 0.5},
+                     {"本单位电话：", "tel", 12, 0, third},
+                     {"传真：", "fax", 12, third, third},
+                     {"开单人：", "input_name", 12, 2 * third, third},
+                     {"备注：", "explain", 17.5, 0, 1},
+                     {"", "soft_label", 23.5, 0, 1}}},
+        .partnerContact = true,
+    };
 }
 
 }  // namespace
 
-QString printFormName(Format format)
+const QList<Layout>& layouts()
 {
-    return format == Format::A4 ? QStringLiteral("TtogfprintForm") : QStringLiteral("Ttogfprint1Form");
+    static const QList<Layout> l = {
+        returnLayout("TtogfprintForm", {Paper::A4Landscape}, 16),
+        returnLayout("Ttogfprint1Form", {Paper::A4Width, 140}, 14),
+    };
+    return l;
 }
+
+const Layout& layoutOf(Format format) { return layouts().at(int(format)); }
+
+QString printFormName(Format format) { return layoutOf(format).form; }
 
 bool formatOf(const QString& printForm, Format* format)
 {
@@ -56,71 +76,19 @@ bool formatOf(const QString& printForm, Format* format)
     return false;
 }
 
-const QStringList& lineColumns()
+QVariantMap labels(const bill::Header& header, const bill_print::Company& company, const QSqlRecord& supplier)
 {
-    static const QStringList c = {QStringLiteral("wz_code"), QStringLiteral("wz_name"),  QStringLiteral("wz_type"),
-                                  QStringLiteral("wz_unit"), QStringLiteral("wz_num"),   QStringLiteral("wz_price"),
-                                  QStringLiteral("tax_rate"), QStringLiteral("wz_money")};
-    return c;
-}
-
-QVariantMap labels(const ReturnHeader& h, const stockin_print::Company& c, const QSqlRecord& supplier)
-{
-    QVariantMap m;
-    m[QStringLiteral("titlename")] = c.userunit + QStringLiteral("进货退货退款单");
-    m[QStringLiteral("all_money1")] = QStringLiteral("￥") + money::numberText(h.total) + QStringLiteral("元");
-    m[QStringLiteral("all_money2")] = TgrobalsForm::SmallTOBig(h.total);
-    m[QStringLiteral("code")] = h.number;
-    m[QStringLiteral("store")] = h.store;
-    m[QStringLiteral("name1")] = h.handler;
-    m[QStringLiteral("date1")] = h.date.isValid() ? h.date.toString(QStringLiteral("yyyy-MM-dd")) : QString();
-    m[QStringLiteral("unitname")] = h.supplier;
-    m[QStringLiteral("input_name")] = h.inputName;
-    m[QStringLiteral("explain")] = h.explain;
-    m[QStringLiteral("soft_label")] = TgrobalsForm::get_print_label();
-    m[QStringLiteral("address1")] = text(supplier, "address");
-    const QString tel = text(supplier, "tel");
-    const QString fax = text(supplier, "fax");
-    m[QStringLiteral("tel1")] = fax.isEmpty() ? tel : tel + u'/' + fax;
-    m[QStringLiteral("name2")] = text(supplier, "name");
-    m[QStringLiteral("address")] = c.address;
-    m[QStringLiteral("email")] = c.email;
-    m[QStringLiteral("tel")] = c.tel;
-    m[QStringLiteral("fax")] = c.fax;
-    return m;
+    return bill_print::labels(layoutOf(Format::A4), header, company, supplier);
 }
 
 Load storedPrintout(TgrobalsForm& g, const QString& number, Printout* out)
 {
-    QSqlRecord r;
-    ReturnHeader h;
-    Printout p;
-    const Load l = bill_print::loadStoredBill(g, purchasing::purchaseReturn(), number, &r, &p.lines, &h.total);
-    if (l != Load::Found)
-        return l;
-    h.number = text(r, "code");
-    h.date = plat::toDate(r.value(QStringLiteral("date1")));
-    h.store = text(r, "store");
-    h.supplierCode = text(r, "gfdm");
-    h.supplier = text(r, "gfmc");
-    h.handler = text(r, "name1");
-    h.inputName = text(r, "input_name");
-    h.explain = text(r, "explain");
-    if (!complete(g, h, &p))
-        return Load::Failed;
-    *out = p;
-    return Load::Found;
+    return bill_print::storedPrintout(g, purchasing::purchaseReturn(), layoutOf(Format::A4), number, out);
 }
 
-bool workingPrintout(TgrobalsForm& g, const QString& workTable, const ReturnHeader& header, Printout* out)
+bool workingPrintout(TgrobalsForm& g, const QString& workTable, const bill::Header& header, Printout* out)
 {
-    Printout p;
-    if (!stockin_print::loadWorkingLines(g, workTable, lineColumns(), QStringLiteral("a2"), &p.lines))
-        return false;
-    if (!complete(g, header, &p))
-        return false;
-    *out = p;
-    return true;
+    return bill_print::workingPrintout(g, purchasing::purchaseReturn(), layoutOf(Format::A4), workTable, header, out);
 }
 
 }  // namespace togf_print

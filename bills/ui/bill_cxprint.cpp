@@ -30,8 +30,7 @@ Report listLayout(const bill::Kind& kind)
     Band& title = r.title(13);
     labelled(title, 0, 0, w * 0.3, 5, QStringLiteral("查询日期： 从"), param(QStringLiteral("date1")));
     labelled(title, w * 0.3, 0, w * 0.2, 5, QStringLiteral("到"), param(QStringLiteral("date2")));
-    for (const PrintLabel& l : kind.query.printLabels)
-        labelled(title, w * l.x, 6 * l.row, w * l.width, 5, l.caption, param(l.label));
+    bill_print::fields(title, w, kind.query.printLabels);
 
     Table t;
     for (const PrintColumn& c : kind.query.printColumns) {

@@ -1,9 +1,6 @@
 #pragma once
-// "采购订货单打印" (Tbuy1printForm): a stored purchase order on A4 portrait.
-// The own company and the order in the title, the company name and
-// "采购订货单" at the top of every page, name to remark of each line (the
-// amount with its tax), the total in figures and in capitals, the page
-// number at the foot.
+// "采购订货单打印" (Tbuy1printForm): a stored purchase order on A4 portrait,
+// the layout of buy1_print.h.
 
 #include "platform/print/print.h"
 #include "purchasing/buy1_print.h"
@@ -12,10 +9,7 @@ class TgrobalsForm;
 
 namespace buy1_print {
 
-// The layout, its labels still to be filled (Report::setParam).
-plat::print::Report layout();
-// The layout with the printout's labels, and its pages.
-plat::print::Report report(const Printout& printout);
+// The pages of a printout.
 plat::print::Document document(const Printout& printout);
 
 // Prints a stored order as stored: the preview, shown until the operator

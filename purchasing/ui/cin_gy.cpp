@@ -15,16 +15,10 @@ namespace in_gy {
 bool printStored(TgrobalsForm& g, const QString& printForm, const QString& number, plat::print::PrintOutput& output)
 {
     using stockin_print::Format;
-    const Format format = printForm == print22x14Form() ? Format::Bill22x14 : Format::A4;
-    stockin_print::Printout p;
-    const stockin_print::Load l = stockin_print::storedPrintout(g, number, format, &p);
-    if (l != stockin_print::Load::Found) {
-        stockin_print::tellNotLoaded(l);
-        return false;
-    }
     // Both sheets are titled with the bill's name alone.
-    p.labels.insert(QStringLiteral("titlename"), QStringLiteral("进仓单"));
-    return stockin_print::preview(p, stockin_print::layout(format), output);
+    bill_print::Layout layout = stockin_print::layoutOf(printForm == print22x14Form() ? Format::Bill22x14 : Format::A4);
+    layout.title.company = bill_print::Title::Company::None;
+    return bill_print::printStored(g, purchasing::stockIn(), layout, number, output);
 }
 
 }  // namespace in_gy

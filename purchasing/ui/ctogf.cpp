@@ -3,6 +3,7 @@
 
 #include "core/grobals.h"
 #include "platform/forms.h"
+#include "bills/ui/bill_printout.h"
 #include "purchasing/ui/ctogfprint.h"
 
 #include <QComboBox>
@@ -111,22 +112,10 @@ void registerPurchaseReturnForms(TgrobalsForm& g)
         if (!number.isEmpty())
             return togf_print::printReturn(b.g(), number, format);
         b.All_money11();
-        const billform::Header& h = b.header();
-        togf_print::ReturnHeader r;
-        r.number = h.number;
-        r.date = h.date;
-        r.store = h.store;
-        r.supplierCode = h.partnerCode;
-        r.supplier = h.partner;
-        r.handler = h.handler;
-        r.inputName = b.g().get_Operator();
-        r.explain = h.explain;
-        r.total = h.total.toDouble();
-        return togf_print::printReturn(b.g(), b.workTable(), r, format);
+        bill::Header h = b.header();
+        h.inputName = b.g().get_Operator();
+        return togf_print::printReturn(b.g(), b.workTable(), h, format);
     };
     registerBillForm(purchasing::purchaseReturn(), [&g] { return std::make_unique<TtogfForm>(g); });
-    for (Format f : {Format::A4, Format::Bill22x14})
-        plat::forms().add(togf_print::printFormName(f), [&g, f](const QVariantMap& args) {
-            return togf_print::printReturn(g, args.value(QStringLiteral("code")).toString(), f) ? 1 : 0;
-        });
+    bill_print::registerPrintForms(g, purchasing::purchaseReturn(), togf_print::layouts());
 }

@@ -160,14 +160,14 @@ private Q_SLOTS:
         WorkTable w(t.g(), QStringLiteral("IN1"));
         QVERIFY(w.ok());
         RecordingPrintOutput out;
-        stockin_print::BillHeader h;
+        bill::Header h;
         h.number = QStringLiteral("CG-2603010005");
         h.date = QDate(2026, 3, 1);
         h.store = QStringLiteral("二号仓库");
-        h.supplier = QStringLiteral("华东五金有限公司");
+        h.partner = QStringLiteral("华东五金有限公司");
         h.department = QStringLiteral("工程部");
         h.handler = QStringLiteral("王五");
-        h.total = 100;
+        h.total = QStringLiteral("100");
 
         // No line: nothing to print.
         t.dialogs().expect(QStringLiteral("没有数据，不能打印"));

@@ -134,7 +134,7 @@ private Q_SLOTS:
             supplier.append(QSqlField(QString::fromLatin1(c), QMetaType(QMetaType::QString)));
         supplier.setValue(QStringLiteral("tel"), tel);
         supplier.setValue(QStringLiteral("fax"), fax);
-        const QVariantMap labels = togf_print::labels(togf_print::ReturnHeader(), stockin_print::Company(), supplier);
+        const QVariantMap labels = togf_print::labels(bill::Header(), bill_print::Company(), supplier);
         QTEST(labels.value(QStringLiteral("tel1")).toString(), "tel1");
     }
 
@@ -182,16 +182,16 @@ private Q_SLOTS:
         QVERIFY(fixture(t));
         WorkTable w(t.g(), QStringLiteral("TOGF1"));
         QVERIFY(w.ok());
-        togf_print::ReturnHeader h;
+        bill::Header h;
         h.number = QStringLiteral("gfdm2603010005");
         h.date = QDate(2026, 3, 1);
         h.store = QStringLiteral("二号仓库");
-        h.supplierCode = QStringLiteral("C00001");
-        h.supplier = QStringLiteral("华南五金");
+        h.partnerCode = QStringLiteral("C00001");
+        h.partner = QStringLiteral("华南五金");
         h.handler = QStringLiteral("王五");
         h.inputName = QStringLiteral("赵六");
         h.explain = QStringLiteral("尚未存盘");
-        h.total = 100;
+        h.total = QStringLiteral("100");
         RecordingPrintOutput out;
         t.dialogs().expect(QStringLiteral("没有数据，不能打印"));
         QVERIFY(!togf_print::printReturn(t.g(), w.name(), h, Format::Bill22x14, out));
