@@ -8,15 +8,20 @@
 
 namespace {
 
+plat::ConnectionSettings fileSettings(const QString& path)
+{
+    plat::ConnectionSettings s;
+    s.sqliteFile = path;
+    return s;
+}
+
 // An embedded database file as the program wrote it before its text indexes
 // followed the folding of all letters: SQLite's own NOCASE (A to Z only) and
 // user_version 0.  One table t whose code has a unique index.
 bool writeOlderFile(const QString& path, const QStringList& codes, QString* error)
 {
     plat::Db db(QStringLiteral("older"));
-    plat::ConnectionSettings s;
-    s.sqliteFile = path;
-    bool ok = db.open(s) && plat::foldNocaseAsciiOnly(db.handle(), error) && db.exec(QStringLiteral("PRAGMA user_version = 0")) &&
+    bool ok = db.open(fileSettings(path)) && plat::foldNocaseAsciiOnly(db.handle(), error) && db.exec(QStringLiteral("PRAGMA user_version = 0")) &&
               db.exec(QStringLiteral("create table t (code TEXT COLLATE NOCASE)")) &&
               db.exec(QStringLiteral("create unique index ux_t_code on t (code)"));
     for (const QString& c : codes)
@@ -160,8 +165,7 @@ private Q_SLOTS:
         const QStringList codes = {"Ａ1", "ｂ1", "Ｃ1", "ｄ1", "É1", "é2", "Ω1", "б1", "Д1", "Ｅ1", "a1", "Z1", "ｚ2", "Ｙ2"};
         QVERIFY2(writeOlderFile(path, codes, &error), qPrintable(error));
         plat::Db db(QStringLiteral("reopened"));
-        plat::ConnectionSettings s;
-        s.sqliteFile = path;
+        const plat::ConnectionSettings s = fileSettings(path);
         QVERIFY2(db.open(s), qPrintable(db.lastError()));
         QCOMPARE(scalarText(db, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
         QCOMPARE(scalarText(db, QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
@@ -187,8 +191,7 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(writeOlderFile(path, {"ＡＢ", "ａｂ", "x"}, &error), qPrintable(error));
         plat::Db db(QStringLiteral("reopened"));
-        plat::ConnectionSettings s;
-        s.sqliteFile = path;
+        const plat::ConnectionSettings s = fileSettings(path);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^text indexes not rebuilt")));
         QVERIFY2(db.open(s), qPrintable(db.lastError()));
         QCOMPARE(scalarText(db, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
