@@ -8,6 +8,7 @@
 #include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <cstdio>
+#include <sys/stat.h>
 
 namespace backup {
 
@@ -26,6 +27,8 @@ bool dumpPostgres(const plat::ConnectionSettings& s, const QString& target, QStr
         return false;
     }
     QProcess p;
+    // Whatever else pg_dump makes is for this user's eyes only too.
+    p.setChildProcessModifier([] { ::umask(077); });
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     // The password goes through the environment, never on the command line.
     env.insert(QStringLiteral("PGPASSWORD"), s.password);
@@ -47,6 +50,19 @@ bool dumpPostgres(const plat::ConnectionSettings& s, const QString& target, QStr
 
 }  // namespace
 
+bool createOwnerOnly(const QString& path, QString* error)
+{
+    QFile f(path);
+    // Made with its permissions in one step (O_CREAT | O_EXCL, mode 0600),
+    // whatever the process's umask; an existing file is never reused.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        *error = QStringLiteral("cannot make %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    f.close();
+    return true;
+}
+
 bool backup2(Tdm1& dm, const QString& folder, const QDate& day, QString* path, QString* error)
 {
     if (!QDir().mkpath(folder)) {
@@ -58,6 +74,12 @@ bool backup2(Tdm1& dm, const QString& folder, const QDate& day, QString* path, Q
     QFile::remove(temporary);
     plat::Db& db = dm.ADOConnection1;
     if (!db.isOpen() && !dm.connect(error))
+        return false;
+    // The copy holds the whole business and the password hashes: the file
+    // is readable by its owner only before a byte is written into it (VACUUM
+    // INTO and pg_dump both write into an existing empty file and keep its
+    // permissions).
+    if (!createOwnerOnly(temporary, error))
         return false;
     bool ok;
     if (db.backend() == plat::Backend::Sqlite) {

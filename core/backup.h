@@ -2,7 +2,8 @@
 // The exit backup: a full copy of the database written at every exit to the
 // backup folder, one file per calendar day named "dunov" + MMDD.  It is
 // written under a temporary name and renamed when complete, so a failed
-// backup never replaces the day's earlier one.  SQLite: VACUUM INTO;
+// backup never replaces the day's earlier one, and it is readable by its
+// owner only from the moment it is made.  SQLite: VACUUM INTO;
 // PostgreSQL: pg_dump (custom format, for pg_restore) run from this
 // workstation.
 
@@ -14,6 +15,11 @@ class Tdm1;
 namespace backup {
 
 QString fileName(const QDate& day);  // "dunov" + MMDD
+
+// Makes a new empty file readable and writable by its owner only (0600),
+// for a backup to be written into; false, with *error set, when the file
+// exists already or cannot be made.  Every backup file starts here.
+bool createOwnerOnly(const QString& path, QString* error);
 
 // Writes the backup into the folder; *path receives the file written.
 bool backup2(Tdm1& dm, const QString& folder, const QDate& day, QString* path, QString* error);

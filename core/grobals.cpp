@@ -281,8 +281,7 @@ Lookup TgrobalsForm::seek1(const QString& table, const QString& column, const QS
     QStringList c;
     if (!names(table, {column}, &t, &c))
         return badName(m_lastError);
-    const QString pattern = u'%' + plat::likeEscape(value.toUpper()) + u'%';
-    return lookup(table, QStringLiteral("select * from %1 where upper(%2) like ? escape '\\'").arg(t, c[0]), {pattern},
+    return lookup(table, QStringLiteral("select * from %1 where ").arg(t) + plat::containsSql(c[0]), {plat::containsPattern(value)},
                   false);
 }
 
@@ -342,9 +341,8 @@ bool TgrobalsForm::select3(const QString& templateTable, const QString& table, c
         return false;
     };
     const QString w = db().tableSql(work.name());
-    const QString pattern = u'%' + plat::likeEscape(value.toUpper()) + u'%';
-    if (!run(table, QStringLiteral("insert into %1 select * from %2 where (upper(%3) like ? escape '\\')").arg(w, t, c[0]),
-             {pattern}) ||
+    if (!run(table, QStringLiteral("insert into %1 select * from %2 where ").arg(w, t) + plat::containsSql(c[0]),
+             {plat::containsPattern(value)}) ||
         !run(table, QStringLiteral("delete from %1").arg(t), {}) ||
         !run(table, QStringLiteral("insert into %1 select * from %2").arg(t, w), {}))
         return failed();

@@ -261,6 +261,8 @@ public:
     std::optional<double> jj_price(const QString& goodsCode);
 
     // ---- print and display helpers ----------------------------------------------
+    // The amount in Chinese capitals for a printout's "大写" place; an amount
+    // that has no capitals (money::capitals) is shown there in figures.
     static QString SmallTOBig(double amount);
     // Numbers the rows 1..count in n_code and pads the table with rows that
     // hold only their number, up to a multiple of n.

@@ -133,7 +133,8 @@ bool TgrobalsForm::check_num(const QString& lineTable, const QString& warehouse,
     QHash<QString, QString> spelled;
     for (const QSqlRecord& r : rows) {
         const QString code = r.value(0).toString();
-        const QString key = code.toUpper();
+        // One goods however its code's letters are cased, as the database compares codes.
+        const QString key = plat::foldCase(code);
         if (!wanted.contains(key)) {
             order.append(key);
             spelled.insert(key, code);

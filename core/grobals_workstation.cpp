@@ -14,7 +14,11 @@
 
 // ---- print and display helpers ------------------------------------------------
 
-QString TgrobalsForm::SmallTOBig(double amount) { return money::capitals(amount); }
+QString TgrobalsForm::SmallTOBig(double amount)
+{
+    const QString text = money::capitals(amount);
+    return text.isEmpty() ? money::numberText(amount) : text;
+}
 
 bool TgrobalsForm::get_n_code(const QString& table, int n)
 {

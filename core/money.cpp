@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 
 namespace money {
 
@@ -124,9 +125,45 @@ QString wholeNumber(qint64 n)
 
 }  // namespace
 
+namespace {
+
+// The amount in whole cents, read from the 15-significant-digit form of its
+// value rounded to cents (exact, where cents() multiplies in floating point),
+// when its whole yuan stay below 亿亿; nothing for other amounts.
+std::optional<qint64> writableCents(double amount)
+{
+    if (!std::isfinite(amount))
+        return std::nullopt;
+    const double rounded = roundHalfEven(amount, 2);
+    if (!(std::fabs(rounded) < kCapitalsLimit))
+        return std::nullopt;
+    char buf[40];
+    std::snprintf(buf, sizeof buf, "%.14e", std::fabs(rounded));
+    // d.dddddddddddddde[+-]x: 15 digits, the first worth 10^x.
+    qint64 digits = buf[0] - '0';
+    const char* q = buf + 2;
+    while (*q >= '0' && *q <= '9')
+        digits = digits * 10 + (*q++ - '0');
+    const int shift = std::atoi(q + 1) - 14 + 2;  // from the last digit's place to cents
+    qint64 c = digits;
+    for (int i = 0; i < shift; ++i)
+        c *= 10;
+    for (int i = 0; i > shift; --i)
+        c = (c + 5) / 10;  // the places below a cent are zeros after the rounding
+    // Fifteen digits may round a value just below the limit up to it.
+    if (c >= qint64(kCapitalsLimit) * 100)
+        return std::nullopt;
+    return rounded < 0 ? -c : c;
+}
+
+}  // namespace
+
 QString capitals(double amount)
 {
-    qint64 c = cents(amount);
+    const std::optional<qint64> written = writableCents(amount);
+    if (!written)
+        return {};
+    qint64 c = *written;
     QString out;
     if (c < 0) {
         out = QStringLiteral("负");

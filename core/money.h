@@ -19,6 +19,10 @@ bool sameMoney(double a, double b);
 
 // An amount in Chinese capitals, the standard financial form:
 // 100 -> "壹佰元整", 10005.3 -> "壹万零伍元叁角", -0.05 -> "负伍分".
+// The largest unit is 亿, counted up to 玖仟玖佰玖拾玖万: an amount whose
+// whole yuan reach 亿亿 (kCapitalsLimit), or that is not a number or
+// infinite, has no capitals and gives an empty text.
+inline constexpr double kCapitalsLimit = 1e16;
 QString capitals(double amount);
 
 }  // namespace money

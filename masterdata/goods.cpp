@@ -306,12 +306,11 @@ const QStringList& searchColumns()
 bool search(TgrobalsForm& g, const QString& text, QList<QSqlRecord>* rows)
 {
     rows->clear();
-    const QString pattern = u'%' + plat::likeEscape(text.toUpper()) + u'%';
     QStringList where;
     QVariantList binds;
     for (const QString& c : searchColumns()) {
-        where << QStringLiteral("upper(coalesce(%1,'')) like ? escape '\\'").arg(g.db().columnSql(c));
-        binds << pattern;
+        where << plat::containsSql(g.db().columnSql(c));
+        binds << plat::containsPattern(text);
     }
     const QString sql =
         QStringLiteral("select * from %1 where %2 order by code").arg(g.db().tableSql(table()), where.join(QStringLiteral(" or ")));

@@ -264,12 +264,11 @@ bool search(TgrobalsForm& g, Kind kind, const QString& text, QList<QSqlRecord>* 
 {
     rows->clear();
     plat::Db& db = g.db();
-    const QString pattern = u'%' + plat::likeEscape(text) + u'%';
     QStringList tests;
     QVariantList binds;
     for (const char* c : {"code", "unitname", "name", "address"}) {
-        tests << QStringLiteral("upper(%1) like upper(?) escape '\\'").arg(QLatin1String(c));
-        binds << pattern;
+        tests << plat::containsSql(QLatin1String(c));
+        binds << plat::containsPattern(text);
     }
     if (!db.select(QStringLiteral("select * from %1 where %2 order by code").arg(db.tableSql(table(kind)), tests.join(QStringLiteral(" or "))),
                    binds, rows)) {

@@ -240,15 +240,14 @@ bool Picker::find(const QString& text)
 {
     if (text.isEmpty())
         return true;
-    const QString pattern = u'%' + plat::likeEscape(text) + u'%';
     QStringList tests;
     QVariantList binds;
     for (const QString& c : m_config.findColumns) {
         const QString column = m_g.db().columnSql(c);
         if (column.isEmpty())
             return false;
-        tests << QStringLiteral("upper(%1) like upper(?) escape '\\'").arg(column);
-        binds << pattern;
+        tests << plat::containsSql(column);
+        binds << plat::containsPattern(text);
     }
     if (tests.isEmpty())
         return true;
@@ -265,8 +264,8 @@ QStringList Picker::categoryItems(const QString& typed)
     QString sql = QStringLiteral("select %1 from %2 where %1<>''").arg(name, table);
     QVariantList binds;
     if (!typed.isEmpty()) {
-        sql += QStringLiteral(" and upper(%1) like upper(?) escape '\\'").arg(name);
-        binds << u'%' + plat::likeEscape(typed) + u'%';
+        sql += QStringLiteral(" and ") + plat::containsSql(name);
+        binds << plat::containsPattern(typed);
     }
     sql += QStringLiteral(" order by ") + db.rowOrderColumn();
     QList<QSqlRecord> rows;

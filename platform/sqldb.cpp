@@ -1,7 +1,10 @@
 #include "platform/sqldb.h"
 
+#include "platform/sqlite_text.h"
+
 #include <QDate>
 #include <QDateTime>
+#include <QDebug>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -73,6 +76,14 @@ QString likeEscape(const QString& text)
     return out;
 }
 
+QString containsSql(const QString& expression)
+{
+    // lower() on both sides: PostgreSQL's LIKE on plain text is exact.
+    return QStringLiteral("lower(%1) like lower(?) escape '\\'").arg(expression);
+}
+
+QString containsPattern(const QString& value) { return u'%' + likeEscape(value) + u'%'; }
+
 QDate toDate(const QVariant& value)
 {
     if (value.isNull())
@@ -136,6 +147,8 @@ bool Db::open(const ConnectionSettings& settings)
             if (m_lastError.isEmpty())
                 m_lastError = QStringLiteral("cannot connect");
         }
+        if (m_lastError.isEmpty() && settings.backend == Backend::Sqlite && !registerSqliteText(db, &m_lastError))
+            db.close();
     }
     if (!m_lastError.isEmpty()) {
         QSqlDatabase::removeDatabase(m_name);
@@ -144,6 +157,8 @@ bool Db::open(const ConnectionSettings& settings)
     bool ok = true;
     if (settings.backend == Backend::Sqlite) {
         ok = exec(QStringLiteral("PRAGMA journal_mode=WAL")) && exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        if (ok)
+            ok = reorderTextIndexes();
     } else {
         ok = exec(QStringLiteral("SET client_min_messages = warning")) && exec(QStringLiteral("SET datestyle = ISO, YMD"));
     }
@@ -154,6 +169,31 @@ bool Db::open(const ConnectionSettings& settings)
         return false;
     }
     return true;
+}
+
+// A file's user_version from which its NOCASE indexes are ordered by the
+// program's own folding of all letters; older files ordered them by A to Z
+// only, so the first open rebuilds them once.
+static constexpr int kFoldedIndexes = 1;
+
+bool Db::reorderTextIndexes()
+{
+    QVariant version;
+    if (!scalar(QStringLiteral("PRAGMA user_version"), {}, &version))
+        return false;
+    if (version.toInt() >= kFoldedIndexes)
+        return true;
+    if (begin() && exec(QStringLiteral("REINDEX NOCASE")) && exec(QStringLiteral("PRAGMA user_version = %1").arg(kFoldedIndexes)) &&
+        commit())
+        return true;
+    // Text that the full folding makes equal in a unique index, or a file
+    // that cannot be written: the file keeps its indexes, and this connection
+    // compares its text columns by A to Z only, as they were built; the next
+    // start tries again.
+    qWarning().noquote() << "text indexes not rebuilt, letters other than A to Z compare by case:" << m_lastError;
+    rollback();
+    m_lastError.clear();
+    return foldNocaseAsciiOnly(handle(), &m_lastError);
 }
 
 void Db::close()

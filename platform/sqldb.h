@@ -101,6 +101,7 @@ public:
 
 private:
     bool run(QSqlQuery& query, const QString& sql, const QVariantList& binds);
+    bool reorderTextIndexes();
 
     QString m_name;
     ConnectionSettings m_settings;
@@ -130,6 +131,19 @@ private:
 // Escapes "%", "_" and "\" of operator text for a LIKE pattern written with
 // ESCAPE '\'.
 QString likeEscape(const QString& text);
+
+// Text compares without regard to letter case on both engines, for every
+// script: PostgreSQL folds its citext columns with lower(), and the SQLite
+// connection registers the same folding (lower(), upper(), LIKE and the
+// collation NOCASE of its text columns).  This is that folding: each
+// character's simple lower-case mapping ("ＰＶＣ" -> "ｐｖｃ", "CAFÉ" -> "café").
+QString foldCase(const QString& text);
+
+// A condition that the text expression holds a value anywhere, letter case
+// ignored as above; bind containsPattern(value) to its one "?".  "%", "_"
+// and "\" in the value match themselves.
+QString containsSql(const QString& expression);
+QString containsPattern(const QString& value);
 
 // Reads a stored date, whatever form the engine hands it back in.
 QDate toDate(const QVariant& value);

@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-  libsodium-dev
+  libsodium-dev libsqlite3-dev
   postgresql postgresql-client
   fonts-noto-cjk poppler-utils
   xvfb xauth

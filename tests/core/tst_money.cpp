@@ -1,7 +1,9 @@
 // Rounding half to even on the 15-digit decimal form, and number text.
+#include "core/grobals.h"
 #include "core/money.h"
 
 #include <QtTest>
+#include <limits>
 
 class TestMoney : public QObject {
     Q_OBJECT
@@ -62,12 +64,52 @@ private Q_SLOTS:
         QTest::newRow("largest") << 999999999999.99
                                  << QStringLiteral("玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分");
         QTest::newRow("ten thousand yi") << 1000000000000.0 << QStringLiteral("壹万亿元整");
+        // The edges: 亿 counted up to 玖仟玖佰玖拾玖万, 15 significant digits.
+        const QString largest = QStringLiteral("玖仟玖佰玖拾玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾元整");
+        QTest::newRow("largest writable") << 9999999999999990.0 << largest;
+        QTest::newRow("largest writable, negative") << -9999999999999990.0 << QStringLiteral("负") + largest;
+        QTest::newRow("cents at the fifteenth digit") << 9999999999999.99
+                                                      << QStringLiteral("玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾玖元玖角玖分");
+        QTest::newRow("rounds up to 亿亿") << 9999999999999996.0 << QString();
+        QTest::newRow("亿亿") << 1e16 << QString();
+        QTest::newRow("1e17") << 1e17 << QString();
+        QTest::newRow("-1e17") << -1e17 << QString();
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << QString();
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << QString();
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << QString();
+        QTest::newRow("negative below a cent") << -0.001 << QStringLiteral("零元整");
     }
     void capitals()
     {
         QFETCH(double, amount);
         QFETCH(QString, text);
         QCOMPARE(money::capitals(amount), text);
+    }
+
+    // The printouts' capitals place: the capitals, or the figures of an
+    // amount that has none.
+    void smallToBig_data()
+    {
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("capitals") << 10005.3 << QStringLiteral("壹万零伍元叁角");
+        QTest::newRow("largest writable") << 9999999999999990.0
+                                          << QStringLiteral("玖仟玖佰玖拾玖万玖仟玖佰玖拾玖亿玖仟玖佰玖拾玖万玖仟玖佰玖拾元整");
+        QTest::newRow("亿亿") << 1e16 << QStringLiteral("1e+16");
+        QTest::newRow("1e17") << 1e17 << QStringLiteral("1e+17");
+        QTest::newRow("negative") << -2.5e17 << QStringLiteral("-2.5e+17");
+        QTest::newRow("infinity") << std::numeric_limits<double>::infinity() << QStringLiteral("inf");
+        QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity() << QStringLiteral("-inf");
+        QTest::newRow("not a number") << std::numeric_limits<double>::quiet_NaN() << QStringLiteral("nan");
+    }
+    void smallToBig()
+    {
+        QFETCH(double, amount);
+        QFETCH(QString, text);
+        QCOMPARE(TgrobalsForm::SmallTOBig(amount), text);
+        // The same text as the figures beside it, where there are no capitals.
+        if (money::capitals(amount).isEmpty())
+            QCOMPARE(text, money::numberText(amount));
     }
 
     void cents()

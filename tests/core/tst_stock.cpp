@@ -166,6 +166,40 @@ private Q_SLOTS:
         QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
     }
 
+    // The bill's lines are summed per goods as the database compares codes:
+    // spellings of one code in other letter case are one goods, letters that
+    // the database tells apart are two.
+    void stockTestTakesTheDatabasesGoods_data()
+    {
+        QTest::addColumn<QStringList>("lines");       // goods of a line of 3, then of a line of 4
+        QTest::addColumn<QStringList>("stockRows");   // goods with 5 in stock
+        QTest::addColumn<bool>("passes");
+        QTest::newRow("ASCII") << QStringList{"a-00001", "A-00001"} << QStringList{"A-00001"} << false;
+        QTest::newRow("full-width") << QStringList{"ｐｖｃ-1", "ＰＶＣ-1"} << QStringList{"ＰＶＣ-1"} << false;
+        QTest::newRow("Cyrillic") << QStringList{"болт-1", "БОЛТ-1"} << QStringList{"Болт-1"} << false;
+        QTest::newRow("sharp s") << QStringList{"ß-1", "ẞ-1"} << QStringList{"ẞ-1"} << false;
+        QTest::newRow("final sigma is another letter") << QStringList{"ς-1", "σ-1"} << QStringList{"ς-1", "σ-1"} << true;
+    }
+    void stockTestTakesTheDatabasesGoods()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, stockRows);
+        QFETCH(bool, passes);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        TgrobalsForm& g = t.g();
+        for (const QString& goods : stockRows)
+            QVERIFY(g.inserttokc_name_all(goods, QStringLiteral("总仓"), 5));
+        WorkTable w(g, QStringLiteral("TOGF1"));
+        QVERIFY(w.ok());
+        QVERIFY(t.exec(QStringLiteral("insert into \"%1\" (wz_code, wz_num) values (?, 3)").arg(w.name()), {lines[0]}));
+        QVERIFY(t.exec(QStringLiteral("insert into \"%1\" (wz_code, wz_num) values (?, 4)").arg(w.name()), {lines[1]}));
+        if (!passes)
+            t.dialogs().expect(QStringLiteral("代码%1数量超出库存,不能存盘").arg(lines[0]));
+        QCOMPARE(g.check_num(w.name(), QStringLiteral("总仓")), passes);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+    }
+
     void stockOutSetting_data()
     {
         QTest::addColumn<QString>("setting");  // "none", "Y", "N"

@@ -1,9 +1,43 @@
 // The connection layer on both engines: bound values, transactions, the
 // catalog, case-insensitive text, dates and double precision.
 #include "platform/sqldb.h"
+#include "platform/sqlite_text.h"
 #include "testdb.h"
 
 #include <QtTest>
+
+namespace {
+
+plat::ConnectionSettings fileSettings(const QString& path)
+{
+    plat::ConnectionSettings s;
+    s.sqliteFile = path;
+    return s;
+}
+
+// An embedded database file as the program wrote it before its text indexes
+// followed the folding of all letters: SQLite's own NOCASE (A to Z only) and
+// user_version 0.  One table t whose code has a unique index.
+bool writeOlderFile(const QString& path, const QStringList& codes, QString* error)
+{
+    plat::Db db(QStringLiteral("older"));
+    bool ok = db.open(fileSettings(path)) && plat::foldNocaseAsciiOnly(db.handle(), error) && db.exec(QStringLiteral("PRAGMA user_version = 0")) &&
+              db.exec(QStringLiteral("create table t (code TEXT COLLATE NOCASE)")) &&
+              db.exec(QStringLiteral("create unique index ux_t_code on t (code)"));
+    for (const QString& c : codes)
+        ok = ok && db.exec(QStringLiteral("insert into t (code) values (?)"), {c});
+    if (!ok && error->isEmpty())
+        *error = db.lastError();
+    return ok;
+}
+
+QString scalarText(plat::Db& db, const QString& sql, const QVariantList& binds = {})
+{
+    QVariant v;
+    return db.scalar(sql, binds, &v) ? v.toString() : QStringLiteral("failed: ") + db.lastError();
+}
+
+}  // namespace
 
 class TestSqlDb : public QObject {
     Q_OBJECT
@@ -115,6 +149,55 @@ private Q_SLOTS:
         QCOMPARE(int(cols[3].kind), int(plat::ColumnKind::Blob));
         QVERIFY(db.columnExists(QStringLiteral("kc_x"), QStringLiteral("NUM")));
         QVERIFY(!db.columnExists(QStringLiteral("kc_x"), QStringLiteral("store")));
+    }
+
+    // The first open of an older file puts its text indexes in the order of
+    // the full folding, once; lookups through them then find every spelling.
+    void olderTextIndexesAreRebuiltOnce()
+    {
+        if (TestDb::backend() != plat::Backend::Sqlite)
+            QSKIP("the embedded database's own file format");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("older.db"));
+        QString error;
+        // Full-width, accented, Greek and Cyrillic capitals and small letters
+        // mixed with ASCII: A to Z ordering puts them where the full folding does not.
+        const QStringList codes = {"Ａ1", "ｂ1", "Ｃ1", "ｄ1", "É1", "é2", "Ω1", "б1", "Д1", "Ｅ1", "a1", "Z1", "ｚ2", "Ｙ2"};
+        QVERIFY2(writeOlderFile(path, codes, &error), qPrintable(error));
+        plat::Db db(QStringLiteral("reopened"));
+        const plat::ConnectionSettings s = fileSettings(path);
+        QVERIFY2(db.open(s), qPrintable(db.lastError()));
+        QCOMPARE(scalarText(db, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(scalarText(db, QStringLiteral("PRAGMA user_version")), QStringLiteral("1"));
+        for (const QString& c : codes)
+            QCOMPARE(scalarText(db, QStringLiteral("select code from t where code = ?"), {plat::foldCase(c)}), c);
+        QVERIFY(!db.exec(QStringLiteral("insert into t (code) values (?)"), {QStringLiteral("Ｂ1")}));
+        // Opened again: nothing left to do.
+        const qint64 before = db.statementCount();
+        db.close();
+        QVERIFY2(db.open(s), qPrintable(db.lastError()));
+        QVERIFY(db.statementCount() - before <= 4);
+    }
+
+    // An older file whose unique texts the full folding would make equal
+    // opens all the same, its indexes in their order and its text compared
+    // by A to Z only, and is not marked as rebuilt.
+    void olderFileWithSpellingsOfOneValueStillOpens()
+    {
+        if (TestDb::backend() != plat::Backend::Sqlite)
+            QSKIP("the embedded database's own file format");
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("older.db"));
+        QString error;
+        QVERIFY2(writeOlderFile(path, {"ＡＢ", "ａｂ", "x"}, &error), qPrintable(error));
+        plat::Db db(QStringLiteral("reopened"));
+        const plat::ConnectionSettings s = fileSettings(path);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^text indexes not rebuilt")));
+        QVERIFY2(db.open(s), qPrintable(db.lastError()));
+        QCOMPARE(scalarText(db, QStringLiteral("PRAGMA integrity_check")), QStringLiteral("ok"));
+        QCOMPARE(scalarText(db, QStringLiteral("PRAGMA user_version")), QStringLiteral("0"));
+        QCOMPARE(scalarText(db, QStringLiteral("select count(*) from t where code = ?"), {QStringLiteral("ａｂ")}), QStringLiteral("1"));
+        QCOMPARE(scalarText(db, QStringLiteral("select count(*) from t where code = ?"), {QStringLiteral("X")}), QStringLiteral("1"));
     }
 
     void unreachableServerFailsQuickly()

@@ -10,6 +10,7 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -39,6 +40,25 @@ void verifyBackup(TestDb& t, const QString& path, const QString& marker)
         QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(marker));
     }
 }
+
+// The file's permission bits (-1 when it is missing).
+int modeOf(const QString& path)
+{
+    struct stat st;
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return -1;
+    return int(st.st_mode & 07777);
+}
+
+// Sets the process's umask for a scope.
+class UmaskScope {
+public:
+    explicit UmaskScope(mode_t mask) : m_old(::umask(mask)) {}
+    ~UmaskScope() { ::umask(m_old); }
+
+private:
+    mode_t m_old;
+};
 
 }  // namespace
 
@@ -75,6 +95,8 @@ private Q_SLOTS:
         QCOMPARE(menu.lastBackup(), path);
         QVERIFY(path.endsWith(QStringLiteral("dunov") + QDate::currentDate().toString(QStringLiteral("MMdd"))));
         verifyBackup(t, path, QStringLiteral("first"));
+        // It holds the password hashes: its owner's only, like db.ini.
+        QCOMPARE(modeOf(path), 0600);
 
         // A second exit the same day replaces the file.
         QVERIFY(t.exec(QStringLiteral("update units set units='second'")));
@@ -83,6 +105,35 @@ private Q_SLOTS:
         QCOMPARE(again, path);
         verifyBackup(t, path, QStringLiteral("second"));
         QCOMPARE(QDir(settings::backupFolder()).entryList(QDir::Files).size(), 1);
+        QCOMPARE(modeOf(path), 0600);
+    }
+
+    // The backup is made owner-only, not left to the umask: with none at all,
+    // over an older file and a half-written one that everyone may read.
+    void theBackupIsTheOwnersOnlyWhateverTheUmask()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into units (units) values ('marker')")));
+        const QString folder = settings::backupFolder();
+        QVERIFY(QDir().mkpath(folder));
+        const QDate day(2026, 12, 14);
+        const QString path = QDir(folder).absoluteFilePath(backup::fileName(day));
+        UmaskScope open(0);
+        for (const QString& f : {path, path + QStringLiteral(".part")}) {
+            QFile old(f);
+            QVERIFY(old.open(QIODevice::WriteOnly));
+            old.write("older");
+            old.close();
+            QVERIFY(QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup |
+                                                 QFileDevice::ReadOther));
+        }
+        QString written, error;
+        QVERIFY2(backup::backup2(t.dm(), folder, day, &written, &error), qPrintable(error));
+        QCOMPARE(written, path);
+        verifyBackup(t, path, QStringLiteral("marker"));
+        QCOMPARE(modeOf(path), 0600);
+        QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{backup::fileName(day)});
     }
 
     void aFailedBackupKeepsTheMenuAndTheOldFile()

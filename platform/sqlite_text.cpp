@@ -1,0 +1,347 @@
+#include "platform/sqlite_text.h"
+
+#include "platform/sqldb.h"
+
+#include <QChar>
+#include <QSqlDriver>
+#include <QSqlQuery>
+#include <QVarLengthArray>
+#include <QVariant>
+
+#include <sqlite3.h>
+
+#include <string>
+#include <vector>
+
+namespace plat {
+
+namespace {
+
+// A byte that does not start a valid UTF-8 sequence stands for itself: it is
+// decoded above the last code point, so that it never equals a character and
+// is written back unchanged.
+constexpr char32_t kRawByte = 0x110000;
+// Pattern tokens besides characters.
+constexpr char32_t kAnyRun = 0x120000;   // %
+constexpr char32_t kAnyOne = 0x120001;   // _
+
+char32_t nextCodePoint(const unsigned char*& p, const unsigned char* end)
+{
+    const unsigned c = *p++;
+    if (c < 0x80)
+        return c;
+    int n;
+    char32_t cp;
+    if (c >= 0xC2 && c <= 0xDF) {
+        n = 1;
+        cp = c & 0x1F;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        n = 2;
+        cp = c & 0x0F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        n = 3;
+        cp = c & 0x07;
+    } else {
+        return kRawByte + c;
+    }
+    if (end - p < n)
+        return kRawByte + c;
+    for (int i = 0; i < n; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return kRawByte + c;
+        cp = (cp << 6) | (p[i] & 0x3F);
+    }
+    if ((n == 2 && cp < 0x800) || (n == 3 && (cp < 0x10000 || cp > 0x10FFFF)) || (cp >= 0xD800 && cp <= 0xDFFF))
+        return kRawByte + c;
+    p += n;
+    return cp;
+}
+
+void appendUtf8(std::string& out, char32_t cp)
+{
+    if (cp < 0x80) {
+        out += char(cp);
+    } else if (cp < 0x800) {
+        out += char(0xC0 | (cp >> 6));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += char(0xE0 | (cp >> 12));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else if (cp < kRawByte) {
+        out += char(0xF0 | (cp >> 18));
+        out += char(0x80 | ((cp >> 12) & 0x3F));
+        out += char(0x80 | ((cp >> 6) & 0x3F));
+        out += char(0x80 | (cp & 0x3F));
+    } else {
+        out += char(cp - kRawByte);
+    }
+}
+
+// Each character's simple case mapping, as the C library gives it to
+// PostgreSQL under a UTF-8 locale.  Qt keeps one mapping per character and,
+// where Unicode has a longer special one, gives the character unchanged; the
+// simple mappings of those few are written out here.
+inline char32_t fold(char32_t cp)
+{
+    if (cp < 0x80)
+        return cp >= 'A' && cp <= 'Z' ? cp + 32 : cp;
+    if (cp == 0x130)  // İ
+        return 'i';
+    return cp < kRawByte ? QChar::toLower(cp) : cp;
+}
+
+inline char32_t upperOf(char32_t cp)
+{
+    if (cp < 0x80)
+        return cp >= 'a' && cp <= 'z' ? cp - 32 : cp;
+    // Greek small letters with ypogegrammeni: ᾀ-ᾇ, ᾐ-ᾗ, ᾠ-ᾧ, ᾳ, ῃ, ῳ.
+    if ((cp >= 0x1F80 && cp <= 0x1F87) || (cp >= 0x1F90 && cp <= 0x1F97) || (cp >= 0x1FA0 && cp <= 0x1FA7))
+        return cp + 8;
+    if (cp == 0x1FB3 || cp == 0x1FC3 || cp == 0x1FF3)
+        return cp + 9;
+    return cp < kRawByte ? QChar::toUpper(cp) : cp;
+}
+
+// ---- lower() and upper() -----------------------------------------------------------------------
+
+template <char32_t (*Map)(char32_t)>
+void mapText(sqlite3_context* ctx, int, sqlite3_value** argv)
+{
+    const auto* p = static_cast<const unsigned char*>(sqlite3_value_text(argv[0]));
+    if (!p)
+        return;  // NULL stays NULL
+    const unsigned char* end = p + sqlite3_value_bytes(argv[0]);
+    std::string out;
+    out.reserve(size_t(end - p));
+    while (p < end)
+        appendUtf8(out, Map(nextCodePoint(p, end)));
+    sqlite3_result_text(ctx, out.data(), int(out.size()), SQLITE_TRANSIENT);
+}
+
+// ---- the collation NOCASE ---------------------------------------------------------------------
+
+int compareFolded(void*, int n1, const void* k1, int n2, const void* k2)
+{
+    const auto* p1 = static_cast<const unsigned char*>(k1);
+    const auto* p2 = static_cast<const unsigned char*>(k2);
+    const unsigned char* e1 = p1 + n1;
+    const unsigned char* e2 = p2 + n2;
+    while (p1 < e1 && p2 < e2) {
+        const char32_t c1 = fold(nextCodePoint(p1, e1));
+        const char32_t c2 = fold(nextCodePoint(p2, e2));
+        if (c1 != c2)
+            return c1 < c2 ? -1 : 1;
+    }
+    if (p1 < e1)
+        return 1;
+    return p2 < e2 ? -1 : 0;
+}
+
+// SQLite's own NOCASE: A to Z only, for files whose indexes cannot be
+// rebuilt in the full folding.
+int compareAscii(void*, int n1, const void* k1, int n2, const void* k2)
+{
+    const auto* p1 = static_cast<const unsigned char*>(k1);
+    const auto* p2 = static_cast<const unsigned char*>(k2);
+    const int n = n1 < n2 ? n1 : n2;
+    for (int i = 0; i < n; ++i) {
+        const unsigned c1 = fold(p1[i]), c2 = fold(p2[i]);
+        if (c1 != c2)
+            return c1 < c2 ? -1 : 1;
+    }
+    return n1 == n2 ? 0 : (n1 < n2 ? -1 : 1);
+}
+
+// ---- like() -----------------------------------------------------------------------------------
+
+struct Pattern {
+    std::vector<char32_t> tokens;  // folded characters, kAnyRun, kAnyOne
+    size_t fixed = 0;              // tokens that match exactly one character
+    bool valid = true;             // false: ends with the escape character
+    std::string escape;            // the escape character as given
+};
+
+Pattern* compile(const unsigned char* p, const unsigned char* end, const unsigned char* esc, int escBytes)
+{
+    auto* pattern = new Pattern;
+    char32_t escape = 0;
+    bool hasEscape = false;
+    if (esc) {
+        pattern->escape.assign(reinterpret_cast<const char*>(esc), size_t(escBytes));
+        const unsigned char* e = esc;
+        escape = nextCodePoint(e, esc + escBytes);
+        hasEscape = true;
+    }
+    while (p < end) {
+        const char32_t c = nextCodePoint(p, end);
+        if (hasEscape && c == escape) {
+            if (p >= end) {
+                pattern->valid = false;
+                break;
+            }
+            pattern->tokens.push_back(fold(nextCodePoint(p, end)));
+            ++pattern->fixed;
+        } else if (c == '%') {
+            if (pattern->tokens.empty() || pattern->tokens.back() != kAnyRun)
+                pattern->tokens.push_back(kAnyRun);
+        } else if (c == '_') {
+            pattern->tokens.push_back(kAnyOne);
+            ++pattern->fixed;
+        } else {
+            pattern->tokens.push_back(fold(c));
+            ++pattern->fixed;
+        }
+    }
+    return pattern;
+}
+
+// Wildcard matching that goes back only to the last "%": time bounded by the
+// product of the two lengths, never exponential.
+bool matches(const std::vector<char32_t>& pat, const char32_t* s, size_t n)
+{
+    const size_t m = pat.size();
+    size_t i = 0, j = 0;
+    size_t star = size_t(-1), starAt = 0;
+    while (i < n) {
+        if (j < m && pat[j] == kAnyRun) {
+            star = j++;
+            starAt = i;
+        } else if (j < m && (pat[j] == kAnyOne || pat[j] == s[i])) {
+            ++i;
+            ++j;
+        } else if (star != size_t(-1)) {
+            j = star + 1;
+            i = ++starAt;
+        } else {
+            return false;
+        }
+    }
+    while (j < m && pat[j] == kAnyRun)
+        ++j;
+    return j == m;
+}
+
+bool likeMatch(const Pattern& pattern, const unsigned char* text, int bytes)
+{
+    // Each character takes at least one byte: a text shorter than the
+    // pattern's fixed characters cannot match.
+    if (!pattern.valid || size_t(bytes) < pattern.fixed)
+        return false;
+    QVarLengthArray<char32_t, 256> s;
+    const unsigned char* end = text + bytes;
+    while (text < end)
+        s.append(fold(nextCodePoint(text, end)));
+    return matches(pattern.tokens, s.constData(), size_t(s.size()));
+}
+
+void destroyPattern(void* p) { delete static_cast<Pattern*>(p); }
+
+void like(sqlite3_context* ctx, int argc, sqlite3_value** argv)
+{
+    // like(pattern, text [, escape]) is "text LIKE pattern [ESCAPE escape]";
+    // NULL in any argument gives NULL.
+    const unsigned char* esc = nullptr;
+    int escBytes = 0;
+    if (argc == 3) {
+        esc = static_cast<const unsigned char*>(sqlite3_value_text(argv[2]));
+        if (!esc)
+            return;
+        escBytes = sqlite3_value_bytes(argv[2]);
+        const unsigned char* e = esc;
+        if (escBytes > 0)
+            nextCodePoint(e, esc + escBytes);
+        if (escBytes == 0 || e != esc + escBytes) {
+            sqlite3_result_error(ctx, "ESCAPE expression must be a single character", -1);
+            return;
+        }
+    }
+    const std::string escText = esc ? std::string(reinterpret_cast<const char*>(esc), size_t(escBytes)) : std::string();
+    // The compiled pattern is kept with the statement while the argument
+    // stays the same (a bound value is the same on every row).
+    const auto* pattern = static_cast<const Pattern*>(sqlite3_get_auxdata(ctx, 0));
+    Pattern* fresh = nullptr;
+    if (!pattern || pattern->escape != escText) {
+        const auto* p = static_cast<const unsigned char*>(sqlite3_value_text(argv[0]));
+        if (!p)
+            return;
+        fresh = compile(p, p + sqlite3_value_bytes(argv[0]), esc, escBytes);
+        pattern = fresh;
+    }
+    const auto* text = static_cast<const unsigned char*>(sqlite3_value_text(argv[1]));
+    if (text)
+        sqlite3_result_int(ctx, likeMatch(*pattern, text, sqlite3_value_bytes(argv[1])) ? 1 : 0);
+    // Last: SQLite may discard the data at once.
+    if (fresh)
+        sqlite3_set_auxdata(ctx, 0, fresh, destroyPattern);
+}
+
+bool check(int rc, sqlite3* db, const char* what, QString* error)
+{
+    if (rc == SQLITE_OK)
+        return true;
+    *error = QStringLiteral("cannot register %1: %2").arg(QLatin1String(what), QString::fromUtf8(sqlite3_errmsg(db)));
+    return false;
+}
+
+}  // namespace
+
+QString foldCase(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (char32_t cp : text.toUcs4())
+        out += QStringView(QChar::fromUcs4(fold(cp)));
+    return out;
+}
+
+namespace {
+
+// The driver's sqlite3 handle, when the driver runs on the SQLite library
+// this program links.
+sqlite3* connectionOf(const QSqlDatabase& db, QString* error)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0) {
+        *error = QStringLiteral("the SQLite driver gives no connection handle");
+        return nullptr;
+    }
+    // The handle is only usable with the library the driver itself runs on.
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("select sqlite_source_id()")) || !q.next() ||
+        q.value(0).toString() != QString::fromLatin1(sqlite3_sourceid())) {
+        *error = QStringLiteral("Qt's SQLite driver runs on another SQLite library than the program (%1)")
+                     .arg(QString::fromLatin1(sqlite3_libversion()));
+        return nullptr;
+    }
+    q.finish();
+    sqlite3* s = *static_cast<sqlite3* const*>(h.constData());
+    if (!s)
+        *error = QStringLiteral("the SQLite connection is not open");
+    return s;
+}
+
+}  // namespace
+
+bool registerSqliteText(const QSqlDatabase& db, QString* error)
+{
+    sqlite3* s = connectionOf(db, error);
+    if (!s)
+        return false;
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | SQLITE_INNOCUOUS;
+    return check(sqlite3_create_collation_v2(s, "NOCASE", SQLITE_UTF8, nullptr, compareFolded, nullptr), s, "NOCASE", error) &&
+           check(sqlite3_create_function_v2(s, "lower", 1, flags, nullptr, mapText<fold>, nullptr, nullptr, nullptr), s, "lower()",
+                 error) &&
+           check(sqlite3_create_function_v2(s, "upper", 1, flags, nullptr, mapText<upperOf>, nullptr, nullptr, nullptr), s, "upper()",
+                 error) &&
+           check(sqlite3_create_function_v2(s, "like", 2, flags, nullptr, like, nullptr, nullptr, nullptr), s, "like()", error) &&
+           check(sqlite3_create_function_v2(s, "like", 3, flags, nullptr, like, nullptr, nullptr, nullptr), s, "like()", error);
+}
+
+bool foldNocaseAsciiOnly(const QSqlDatabase& db, QString* error)
+{
+    sqlite3* s = connectionOf(db, error);
+    return s && check(sqlite3_create_collation_v2(s, "NOCASE", SQLITE_UTF8, nullptr, compareAscii, nullptr), s, "NOCASE", error);
+}
+
+}  // namespace plat

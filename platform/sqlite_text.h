@@ -1,0 +1,30 @@
+#pragma once
+// Text comparison on the embedded SQLite database the way the PostgreSQL
+// server compares its citext columns: every letter of every script is
+// matched without regard to case, not only A to Z.  Registered on each SQLite
+// connection when it opens:
+//   - the collation NOCASE (which every text column declares), so that "=",
+//     "order by", "group by" and the unique indexes fold all letters;
+//   - lower() and upper(), each character mapped on its own as PostgreSQL's
+//     lower() and upper() do under a UTF-8 locale;
+//   - like() with two and three arguments (LIKE ... ESCAPE), case ignored for
+//     all letters and without SQLite's limit on the length of a pattern, so
+//     that an over-long search text simply finds nothing.
+// All of them fold letters as plat::foldCase does.
+
+#include <QSqlDatabase>
+#include <QString>
+
+namespace plat {
+
+// Registers the functions and the collation on an open QSQLITE connection.
+// False (with *error set) when the connection's SQLite library is not the one
+// this program was built with, or a registration failed.
+bool registerSqliteText(const QSqlDatabase& db, QString* error);
+
+// Puts SQLite's own NOCASE (A to Z only) back, for a file whose text indexes
+// could not be rebuilt in the full folding: its indexes stay in the order
+// they were built in.
+bool foldNocaseAsciiOnly(const QSqlDatabase& db, QString* error);
+
+}  // namespace plat
