@@ -6,7 +6,6 @@
 #include "core/messages.h"
 #include "core/money.h"
 #include "core/schema.h"
-#include "masterdata/picker.h"
 #include "masterdata/pinyin.h"
 #include "platform/csv.h"
 #include "platform/dialogs.h"

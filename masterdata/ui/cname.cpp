@@ -3,7 +3,6 @@
 #include "core/csvtell.h"
 #include "core/grobals.h"
 #include "core/messages.h"
-#include "masterdata/picker.h"
 #include "masterdata/staff.h"
 #include "platform/dialogs.h"
 

@@ -4,7 +4,6 @@
 #include "core/csvtell.h"
 #include "core/messages.h"
 #include "masterdata/goods.h"
-#include "masterdata/picker.h"
 #include "masterdata/pinyin.h"
 #include "masterdata/ui/cwzdm_add.h"
 #include "masterdata/ui/cwzdm_cx.h"

@@ -11,7 +11,11 @@
 //   kept       the first values of the rows an import may store when the
 //              damaged row is left out
 
+#include "platform/dialogs.h"
+
 #include <QByteArray>
+#include <QFile>
+#include <functional>
 #include <QList>
 #include <QStringEncoder>
 #include <QStringList>
@@ -78,6 +82,30 @@ inline QString damagedImportProblem(const QStringList& shown, int refusedAt, con
             return {};
     }
     return QStringLiteral("shown: [%1], expected: [%2]").arg(shown.join(QStringLiteral(" | ")), expected.join(QStringLiteral(" | ")));
+}
+
+// Writes the file into the folder, has the import read it (through the
+// open-file dialog where `dialog`) and gives what is wrong with the texts the
+// dialogs showed, as damagedImportProblem(); an import of the whole file or
+// nothing (`wholeFile`) refuses a file of a damaged row as well.
+struct DamagedImport {
+    QString done;            // the import's closing text
+    bool dialog = true;      // the file is chosen in the open-file dialog
+    bool wholeFile = false;  // the import takes the whole file or nothing
+};
+inline QString importDamaged(const QString& folder, plat::ScriptedDialogs& dialogs, const QByteArray& bytes, int refusedAt,
+                             const DamagedImport& how, const std::function<void(const QString&)>& import)
+{
+    const QString path = folder + QStringLiteral("/damaged.csv");
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        return QStringLiteral("cannot write ") + path;
+    file.close();
+    dialogs.reset();
+    if (how.dialog)
+        dialogs.expectOpenFile(path);
+    import(path);
+    return damagedImportProblem(dialogs.shownTexts(), refusedAt || !how.wholeFile ? refusedAt : 3, how.done);
 }
 
 }  // namespace csvtest

@@ -396,13 +396,8 @@ private Q_SLOTS:
         QVERIFY(e.FormActivate());
         e.addBitBtnClick();
         e.setCell(0, bom::WzCode, QStringLiteral("OLD"));
-        const QString file = t.dir() + QStringLiteral("/in.csv");
-        QFile out(file);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        out.close();
-        QVERIFY(!e.importCsv(file));
-        const QString problem = csvtest::damagedImportProblem(t.dialogs().shownTexts(), refusedAt ? refusedAt : 3, QString());
+        const QString problem = csvtest::importDamaged(t.dir(), t.dialogs(), bytes, refusedAt, {QString(), false, true},
+                                                       [&](const QString& path) { QVERIFY(!e.importCsv(path)); });
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QCOMPARE(e.lines().size(), 1);
         QCOMPARE(e.lines().first().wz_code, QStringLiteral("OLD"));

@@ -496,15 +496,11 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         t.g().setOperator(kSuper);
-        const QString path = t.dir() + QStringLiteral("/in.csv");
-        QVERIFY(writeFile(path, bytes));
         TwzdmlForm f(t.g());
         f.FormActivate();
-        t.dialogs().expectOpenFile(path);
-        f.in_dataBitBtnClick();
-        const QString problem = csvtest::damagedImportProblem(
-            t.dialogs().shownTexts(), refusedAt,
-            QStringLiteral("数据导入完毕\n导入 %1 条，跳过 1 条（代码或名称已经存在，或者为空）").arg(kept.size()));
+        const QString done = QStringLiteral("数据导入完毕\n导入 %1 条，跳过 1 条（代码或名称已经存在，或者为空）").arg(kept.size());
+        const QString problem =
+            csvtest::importDamaged(t.dir(), t.dialogs(), bytes, refusedAt, {done}, [&](const QString&) { f.in_dataBitBtnClick(); });
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QStringList codes;
         for (const QString& row : stored(t))

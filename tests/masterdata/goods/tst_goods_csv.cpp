@@ -153,20 +153,16 @@ private Q_SLOTS:
         QFETCH(QStringList, kept);
         TestDb t;
         TESTDB_VERIFY(t);
-        const QString path = t.dir() + QStringLiteral("/in.csv");
-        QVERIFY(writeBytes(path, bytes));
         t.g().setOperator(QStringLiteral("超级用户"));
         TWzdmform f(t.g());
         f.FormActivate();
-        t.dialogs().expectOpenFile(path);
-        f.in_dataBitBtnClick();
-        const QString problem = csvtest::damagedImportProblem(t.dialogs().shownTexts(), refusedAt,
-                                                              QStringLiteral("数据导入完毕：导入%1条，跳过1条").arg(kept.size()));
+        const QString done = QStringLiteral("数据导入完毕：导入%1条，跳过1条").arg(kept.size());
+        const QString problem =
+            csvtest::importDamaged(t.dir(), t.dialogs(), bytes, refusedAt, {done}, [&](const QString&) { f.in_dataBitBtnClick(); });
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QList<QStringList> expected;
-        for (const QString& code : kept) {
+        for (const QString& code : kept)
             expected << goodsRow(code, code == u"G-1" ? QStringLiteral("螺丝") : QStringLiteral("垫片"));
-        }
         const QList<QStringList> stored = table(t);
         QCOMPARE(stored.size(), expected.size());
         for (int i = 0; i < stored.size(); ++i) {

@@ -422,23 +422,17 @@ private Q_SLOTS:
             // at the end of each row.
             QByteArray file = bytes;
             if (kind == Kind::Customer) {
-                file.replace(partner::csvCaptions(Kind::Supplier).join(u',').toUtf8(), partner::csvCaptions(Kind::Customer).join(u',').toUtf8());
-                file.replace(csvtest::gbkBytes(partner::csvCaptions(Kind::Supplier).join(u',')),
-                             csvtest::gbkBytes(partner::csvCaptions(Kind::Customer).join(u',')));
+                const QString from = partner::csvCaptions(Kind::Supplier).join(u',');
+                const QString to = partner::csvCaptions(Kind::Customer).join(u',');
+                file.replace(from.toUtf8(), to.toUtf8()).replace(csvtest::gbkBytes(from), csvtest::gbkBytes(to));
                 file.replace(QByteArray(17, ',') + "\r\n", QByteArray(19, ',') + "\r\n");
             }
-            const QString path = t.dir() + QStringLiteral("/in.csv");
-            QFile out(path);
-            QVERIFY(out.open(QIODevice::WriteOnly));
-            out.write(file);
-            out.close();
             t.g().setOperator(kSuper);
             const std::unique_ptr<TpartnerEditorForm> f = editorOf(t, kind);
             f->FormActivate();
-            t.dialogs().expectOpenFile(path);
-            f->in_dataBitBtnClick();
-            const QString problem = csvtest::damagedImportProblem(t.dialogs().shownTexts(), refusedAt,
-                                                                  QStringLiteral("数据导入完毕：导入%1条，跳过1条").arg(kept.size()));
+            const QString done = QStringLiteral("数据导入完毕：导入%1条，跳过1条").arg(kept.size());
+            const QString problem =
+                csvtest::importDamaged(t.dir(), t.dialogs(), file, refusedAt, {done}, [&](const QString&) { f->in_dataBitBtnClick(); });
             QVERIFY2(problem.isEmpty(), qPrintable(problem));
             QList<QSqlRecord> stored;
             QVERIFY(t.db().select(QStringLiteral("select code, unitname from %1 order by code").arg(partner::table(kind)), {}, &stored));

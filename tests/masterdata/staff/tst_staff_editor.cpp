@@ -361,18 +361,12 @@ private Q_SLOTS:
         QFETCH(QStringList, kept);  // names
         TestDb t;
         TESTDB_VERIFY(t);
-        const QString path = t.dir() + QStringLiteral("/in.csv");
-        QFile out(path);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write(bytes);
-        out.close();
         t.g().setOperator(kSuper);
         TNameForm f(t.g());
         f.FormActivate();
-        t.dialogs().expectOpenFile(path);
-        f.in_dataBitBtnClick();
-        const QString problem = csvtest::damagedImportProblem(t.dialogs().shownTexts(), refusedAt,
-                                                              QStringLiteral("数据导入完毕：导入%1条，跳过1条").arg(kept.size()));
+        const QString done = QStringLiteral("数据导入完毕：导入%1条，跳过1条").arg(kept.size());
+        const QString problem =
+            csvtest::importDamaged(t.dir(), t.dialogs(), bytes, refusedAt, {done}, [&](const QString&) { f.in_dataBitBtnClick(); });
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
         QStringList names;
         QList<QSqlRecord> rows;
