@@ -87,6 +87,13 @@ QStringList brief(TestDb& t, const QString& work)
     return out;
 }
 
+// The goods G1 and G2, and a bill on screen of one line "OLD".
+bool billOnScreen(TestDb& t, const WorkTable& w)
+{
+    return addGoods(t, {QStringLiteral("G1"), QStringLiteral("G2")}) && w.ok() &&
+           addLine(t, w.name(), QStringLiteral("OLD"), QStringLiteral("原有"), 1, 1, 0, QString());
+}
+
 // A kind of its own file layout and money rule: the amount priced with its tax.
 bill::Kind inclusiveKind()
 {
@@ -209,10 +216,8 @@ private Q_SLOTS:
         QFETCH(QStringList, bad);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(addGoods(t, {QStringLiteral("G1"), QStringLiteral("G2")}));
         WorkTable w(t.g(), QStringLiteral("IN1"));
-        QVERIFY(w.ok());
-        QVERIFY(addLine(t, w.name(), QStringLiteral("OLD"), QStringLiteral("原有"), 1, 1, 0, QString()));
+        QVERIFY(billOnScreen(t, w));
         const QString path = QDir(t.dir()).filePath(QStringLiteral("in.csv"));
         QVERIFY(writeFile(path, file));
 
@@ -248,10 +253,8 @@ private Q_SLOTS:
         QFETCH(int, refusedAt);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(addGoods(t, {QStringLiteral("G1"), QStringLiteral("G2")}));
         WorkTable w(t.g(), QStringLiteral("IN1"));
-        QVERIFY(w.ok());
-        QVERIFY(addLine(t, w.name(), QStringLiteral("OLD"), QStringLiteral("原有"), 1, 1, 0, QString()));
+        QVERIFY(billOnScreen(t, w));
         const QString path = QDir(t.dir()).filePath(QStringLiteral("in.csv"));
         QVERIFY(writeFile(path, bytes));
         const plat::CsvResult r = bill_csv::importLines(t.g(), purchasing::stockIn(), w.name(), path, QStringLiteral("CG-1"));

@@ -64,6 +64,15 @@ private:
 
 #define VERIFY_DIALOGS(t) QVERIFY2((t).dialogs().allMet(), qPrintable((t).dialogs().problems().join(u'\n')))
 
+// The editor opened with one line on screen, of component "OLD".
+bool oneLineOnScreen(bom::BomEditor& e)
+{
+    if (!e.FormActivate())
+        return false;
+    e.addBitBtnClick();
+    return e.setCell(0, bom::WzCode, QStringLiteral("OLD"));
+}
+
 }  // namespace
 
 class TestBom : public QObject {
@@ -358,9 +367,7 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         t.g().setOperator(kSuper);
         bom::BomEditor e(t.g());
-        QVERIFY(e.FormActivate());
-        e.addBitBtnClick();
-        e.setCell(0, bom::WzCode, QStringLiteral("OLD"));
+        QVERIFY(oneLineOnScreen(e));
         const QString file = t.dir() + QStringLiteral("/in.csv");
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
@@ -393,9 +400,7 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         t.g().setOperator(kSuper);
         bom::BomEditor e(t.g());
-        QVERIFY(e.FormActivate());
-        e.addBitBtnClick();
-        e.setCell(0, bom::WzCode, QStringLiteral("OLD"));
+        QVERIFY(oneLineOnScreen(e));
         const QString problem = csvtest::importDamaged(t.dir(), t.dialogs(), bytes, refusedAt, {QString(), false, true},
                                                        [&](const QString& path) { QVERIFY(!e.importCsv(path)); });
         QVERIFY2(problem.isEmpty(), qPrintable(problem));
