@@ -166,7 +166,8 @@ plat::CsvResult importLines(TgrobalsForm& g, const bill::Kind& kind, const QStri
             r.skip(file.lines[row], code, plat::CsvSkip::BadValue);
             continue;
         }
-        kind.money.apply(l);
+        if (kind.money.apply)
+            kind.money.apply(l);
         taken.insert(code.toLower());
         lines << Taken{l, file.lines[row]};
     }

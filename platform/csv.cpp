@@ -327,6 +327,9 @@ bool readCsv(const QString& path, CsvTable* table, CsvResult* result)
 
 bool readCsv(const QString& path, const QStringList& captions, CsvTable* table, CsvResult* result, bool wholeFile)
 {
+    CsvResult none;
+    if (!result)
+        result = &none;
     CsvTable file;
     if (!readCsv(path, &file, result))
         return false;

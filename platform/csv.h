@@ -7,6 +7,14 @@
 // break is quoted, its quotes doubled; other values are written bare.
 // Read files may be GBK/GB18030 or UTF-8 with or without BOM, with CR LF or
 // LF line ends.  Reading never writes, copies, renames or deletes anything.
+// A damaged file is never taken as it is: bytes that are no character of its
+// encoding (a stray byte, a character cut off) and a quote left open refuse
+// it, naming the line; a row of another number of values than the header (a
+// row cut short) is left out and named, or refuses the file where an import
+// takes the whole file or nothing.
+//
+// Every export and import gives a CsvResult; msg::tellCsv (core/csvtell.h)
+// tells the operator what came of it.
 
 #include <QByteArray>
 #include <QList>
