@@ -39,7 +39,7 @@ void tellCsv(const plat::CsvResult& r, const QString& done, const QString& note)
     case plat::CsvResult::Empty:
         return;
     case plat::CsvResult::FileError:
-        plat::messageBox(QStringLiteral("文件读写出错: ") + r.error);
+        plat::messageBox(fileError(r.error));
         return;
     case plat::CsvResult::WrongFormat:
         plat::messageBox(QStringLiteral("你导入的文件的格式不正确"));
