@@ -1,6 +1,5 @@
 #include "bills/ui/billform.h"
 
-
 #include "core/grobals.h"
 #include "core/messages.h"
 #include "core/money.h"
