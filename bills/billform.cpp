@@ -1,6 +1,7 @@
 #include "bills/billform.h"
 
 #include "platform/text.h"
+#include "bills/bill_csv.h"
 #include "core/grobals.h"
 #include "core/messages.h"
 #include "core/money.h"
@@ -1181,25 +1182,23 @@ void BillForm::gfdm_priceBitBtnClick()
 
 void BillForm::out_dataBitBtnClick()
 {
-    const Hooks& h = hooks(m_kind.form.formClass);
-    if (!h.exportLines) {
+    if (!m_kind.form.csv) {
         plat::messageBox(QStringLiteral("此功能尚未提供"), msg::hintCaption());
         return;
     }
-    h.exportLines(*this);
+    bill_csv::out_dataBitBtnClick(m_g, m_kind, workTable());
 }
 
 void BillForm::in_dataBitBtnClick()
 {
-    const Hooks& h = hooks(m_kind.form.formClass);
-    if (!h.importLines) {
+    if (!m_kind.form.csv) {
         plat::messageBox(QStringLiteral("此功能尚未提供"), msg::hintCaption());
         return;
     }
     if (!editable())
         return;
-    h.importLines(*this);
-    All_money11();
+    if (bill_csv::in_dataBitBtnClick(m_g, m_kind, workTable(), m_header.number))
+        All_money11();
 }
 
 bool BillForm::printBill(const QString& printForm)

@@ -39,14 +39,12 @@ using Config = bill::FormSpec;
 using Header = bill::Header;
 using bill::tailChecks;
 
-// Work that other units supply for a bill kind: the bill CSV file and the
-// printouts.  Each gets the bill form; the print gets the print form's class
-// and the number of the stored bill to print (the working table holds its
-// lines).  Without a print hook the print form is shown through the registry
-// of forms with the arguments of BillForm::printArguments().
+// Work that other units supply for a bill kind: the printouts.  The print
+// gets the bill form, the print form's class and the number of the stored
+// bill to print (the working table holds its lines).  Without a print hook
+// the print form is shown through the registry of forms with the arguments
+// of BillForm::printArguments().
 struct Hooks {
-    std::function<bool(BillForm&)> exportLines;  // "导出数据"
-    std::function<bool(BillForm&)> importLines;  // "导入数据"
     std::function<bool(BillForm&, const QString& printForm, const QString& number)> printBill;
 };
 // The hooks of a form class (created empty on first use).

@@ -9,6 +9,8 @@ namespace msg {
 inline QString dbError() { return QStringLiteral("数据库出错,恢复原来数据库"); }
 // The shorter form some routines show.
 inline QString restored() { return QStringLiteral("恢复原来数据库"); }
+// A file that could not be read or written, and why.
+inline QString fileError(const QString& detail) { return QStringLiteral("文件读写出错: ") + detail; }
 // The confirmation of every delete.
 inline QString confirmDelete() { return QStringLiteral("确定要删除吗?"); }
 inline QString hintCaption() { return QStringLiteral("操作提示"); }

@@ -1,5 +1,6 @@
 #include "masterdata/bom.h"
 
+#include "core/csvtell.h"
 #include "core/grobals.h"
 #include "core/messages.h"
 #include "core/money.h"
@@ -88,8 +89,7 @@ bool fromCsvRow(const QStringList& values, Line* line)
     if (!number(4, &l.in_price) || !number(5, &l.wz_num) || !number(6, &l.in_money) || !number(7, &l.show_price) ||
         !number(8, &l.show_money))
         return false;
-    // A comma the file did not quote belongs to the remark.
-    l.remark = values.mid(9).join(u',');
+    l.remark = values.value(9);
     *line = l;
     return true;
 }
@@ -522,49 +522,42 @@ bool BomEditor::exportCsv(const QString& path)
     QList<QStringList> rows;
     for (const Line& l : lines)
         rows << csvRow(l);
-    QString error;
-    if (!plat::writeCsv(path, csvHeader(), rows, &error)) {
-        plat::messageBox(picker::fileErrorText(error));
-        return false;
-    }
-    plat::messageBox(QStringLiteral("数据导出完毕"));
-    return true;
+    const plat::CsvResult r = plat::exportCsv(path, csvHeader(), rows);
+    msg::tellExport(r);
+    return r.done();
 }
 
 bool BomEditor::importCsv(const QString& path)
 {
     if (path.isEmpty())
         return false;
+    plat::CsvResult r;
     plat::CsvTable file;
-    QString error;
-    if (!plat::readCsv(path, &file, &error)) {
-        plat::messageBox(picker::fileErrorText(error));
-        return false;
-    }
-    if (!plat::csvHeaderMatches(file.header, csvHeader())) {
-        plat::messageBox(QStringLiteral("你导入的文件的格式不正确"));
-        return false;
-    }
     QList<Line> lines;
-    for (const QStringList& values : file.rows) {
-        Line l;
-        if (!fromCsvRow(values, &l)) {
-            plat::messageBox(QStringLiteral("你导入的文件的格式不正确"));
-            return false;
+    if (plat::readCsv(path, csvHeader(), &file, &r, true)) {
+        for (const QStringList& values : file.rows) {
+            Line l;
+            if (!fromCsvRow(values, &l)) {
+                r.fail(plat::CsvResult::WrongFormat);
+                break;
+            }
+            if (l.wz_code.isEmpty())
+                continue;
+            bool repeated = false;
+            for (const Line& other : lines)
+                repeated = repeated || other.wz_code.compare(l.wz_code, Qt::CaseInsensitive) == 0;
+            if (!repeated)
+                lines << l;
         }
-        if (l.wz_code.isEmpty())
-            continue;
-        bool repeated = false;
-        for (const Line& other : lines)
-            repeated = repeated || other.wz_code.compare(l.wz_code, Qt::CaseInsensitive) == 0;
-        if (!repeated)
-            lines << l;
     }
-    // The file's lines belong to no product until they are saved.
-    m_lines = lines;
-    m_current = m_lines.isEmpty() ? -1 : 0;
-    plat::messageBox(QStringLiteral("数据导入完毕"));
-    return true;
+    if (r.done()) {
+        // The file's lines belong to no product until they are saved.
+        m_lines = lines;
+        m_current = m_lines.isEmpty() ? -1 : 0;
+        r.rows = int(lines.size());
+    }
+    msg::tellCsv(r, QStringLiteral("数据导入完毕"));
+    return r.done();
 }
 
 }  // namespace bom

@@ -38,8 +38,8 @@ double lineMoney(double quantity, double price);
 // ---- the CSV file -------------------------------------------------------------------
 QStringList csvHeader();
 QStringList csvRow(const Line& line);
-// A file row in the export's order; the values after the ninth are the
-// remark.  Empty numbers are 0.  False when a number is not a number.
+// A file row of the header's ten values in the export's order.  Empty
+// numbers are 0.  False when a number is not a number.
 bool fromCsvRow(const QStringList& values, Line* line);
 
 // ---- stored lists -----------------------------------------------------------------
@@ -117,7 +117,9 @@ public:
     // Before "打印": there must be lines; unsaved lines of a product are
     // saved first.  True when the list may be printed.
     bool beforePrint();
-    // "导出数据" / "导入数据" with the chosen file.
+    // "导出数据" / "导入数据" with the chosen file; the operator is told the
+    // outcome.  The import takes the whole file or nothing: a damaged file
+    // or a number that is not one leaves the lines on screen as they were.
     bool exportCsv(const QString& path);
     bool importCsv(const QString& path);
     // The lines that name a component: what saving, printing and exporting take.

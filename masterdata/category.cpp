@@ -117,21 +117,17 @@ Removal remove(TgrobalsForm& g, const QString& code)
 
 // ---- the category file ------------------------------------------------------
 
-QString importDoneText(const ImportResult& result)
+QString importDoneText(const plat::CsvResult& result)
 {
-    return QStringLiteral("数据导入完毕\n导入 %1 条，跳过 %2 条（代码或名称已经存在，或者为空）").arg(result.imported).arg(result.skipped);
+    return QStringLiteral("数据导入完毕\n导入 %1 条，跳过 %2 条（代码或名称已经存在，或者为空）").arg(result.rows).arg(result.skippedCount());
 }
 
-QString fileErrorText(const QString& detail) { return QStringLiteral("文件读写出错: ") + detail; }
-
-ExportResult exportCsv(TgrobalsForm& g, const QString& path)
+plat::CsvResult exportCsv(TgrobalsForm& g, const QString& path)
 {
-    ExportResult r;
+    plat::CsvResult r;
     const Lookup l = g.orderby1(tableName(), QStringLiteral("code"));
-    if (l.failed()) {
-        r.error = l.error;
-        return r;
-    }
+    if (l.failed())
+        return r.fail(plat::CsvResult::DbError, l.error);
     QList<QStringList> rows;
     for (const QSqlRecord& rec : l.rows) {
         QStringList values;
@@ -139,38 +135,15 @@ ExportResult exportCsv(TgrobalsForm& g, const QString& path)
             values << rec.value(c).toString();
         rows << values;
     }
-    if (rows.isEmpty()) {
-        r.outcome = ExportResult::NoRows;
-        return r;
-    }
-    if (!plat::writeCsv(path, csvHeader().split(u','), rows, &r.error))
-        return r;
-    r.outcome = ExportResult::Written;
-    r.rows = int(rows.size());
-    return r;
+    return plat::exportCsv(path, csvHeader().split(u','), rows);
 }
 
-QStringList lineValues(const QStringList& fields)
+plat::CsvResult importCsv(TgrobalsForm& g, const QString& path)
 {
-    QStringList v = fields.mid(0, 4);
-    while (v.size() < 4)
-        v << QString();
-    v << (fields.size() > 4 ? fields.mid(4).join(u',') : QString());
-    return v;
-}
-
-ImportResult importCsv(TgrobalsForm& g, const QString& path)
-{
-    ImportResult r;
+    plat::CsvResult r;
     plat::CsvTable file;
-    if (!plat::readCsv(path, &file, &r.error)) {
-        r.outcome = ImportResult::Unreadable;
+    if (!plat::readCsv(path, csvHeader().split(u','), &file, &r))
         return r;
-    }
-    if (!plat::csvHeaderMatches(file.header, csvHeader().split(u','))) {
-        r.outcome = ImportResult::WrongHeader;
-        return r;
-    }
 
     plat::Db& db = g.db();
     const QString t = db.tableSql(tableName());
@@ -179,21 +152,16 @@ ImportResult importCsv(TgrobalsForm& g, const QString& path)
         cols << db.columnSql(c);
     const QString insert = QStringLiteral("insert into %1 (%2) values (?,?,?,?,?)").arg(t, cols.join(u','));
 
-    const auto failed = [&](const QString& error) {
-        r.outcome = ImportResult::Failed;
-        r.error = error;
-        r.imported = 0;
-        return r;
-    };
+    const auto failed = [&](const QString& error) { return r.fail(plat::CsvResult::DbError, error); };
     plat::Transaction tx(db);
     if (!tx.ok())
         return failed(db.lastError());
-    for (const QStringList& fields : file.rows) {
-        QStringList v = lineValues(fields);
+    for (qsizetype row = 0; row < file.rows.size(); ++row) {
+        QStringList v = file.rows[row];
         const QString& code = v[0];
         const QString& name = v[1];
         if (code.trimmed().isEmpty() || name.trimmed().isEmpty()) {
-            ++r.skipped;
+            r.skip(file.lines[row], code, plat::CsvSkip::Refused);
             continue;
         }
         // A code or a name that is stored already (letter case ignored, rows
@@ -206,17 +174,16 @@ ImportResult importCsv(TgrobalsForm& g, const QString& path)
             repeat = repeat || l.found();
         }
         if (repeat) {
-            ++r.skipped;
+            r.skip(file.lines[row], code, plat::CsvSkip::Refused);
             continue;
         }
         v[2] = v[2].toUpper();
         if (!db.exec(insert, {v[0], v[1], v[2], v[3], v[4]}))
             return failed(db.lastError());
-        ++r.imported;
+        ++r.rows;
     }
     if (!tx.commit())
         return failed(db.lastError());
-    r.outcome = ImportResult::Imported;
     return r;
 }
 

@@ -8,6 +8,7 @@
 // added, listed, exported, imported and deleted.
 
 #include "masterdata/record_editor.h"
+#include "platform/csv.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,37 +43,16 @@ Removal remove(TgrobalsForm& g, const QString& code);
 
 // ---- the category file ------------------------------------------------------
 
-struct ExportResult {
-    enum Outcome { Written, NoRows, Failed } outcome = Failed;
-    int rows = 0;
-    QString error;
-};
 // Writes the header and every category (in code order) to the file, anew.
-ExportResult exportCsv(TgrobalsForm& g, const QString& path);
+// Empty: there is no category and no file is written.
+plat::CsvResult exportCsv(TgrobalsForm& g, const QString& path);
 
-struct ImportResult {
-    enum Outcome {
-        Imported,     // every line read; the new categories committed
-        WrongHeader,  // the first line is not the category header; nothing stored
-        Unreadable,   // the file could not be read; nothing stored
-        Failed        // a statement failed; nothing stored
-    } outcome = Failed;
-    int imported = 0;
-    int skipped = 0;  // code or name already stored, or code or name empty
-    QString error;
-};
-// Reads the chosen file (GBK or UTF-8) and stores each line whose code and
-// name are both new, in one transaction.
-ImportResult importCsv(TgrobalsForm& g, const QString& path);
+// Reads the chosen file (GBK or UTF-8) and stores each row whose code and
+// name are both new, in one transaction; the others are left out (named by
+// their code), as are rows not of the header's five values.
+plat::CsvResult importCsv(TgrobalsForm& g, const QString& path);
 
 // The closing message of an import: what was stored and what was left out.
-QString importDoneText(const ImportResult& result);
-// A file that could not be read or written.
-QString fileErrorText(const QString& detail);
-
-// The five values of one data line: code, name, short, unit, remark.
-// Missing trailing values are empty; values past the fifth belong to the
-// remark (files written before values were quoted).
-QStringList lineValues(const QStringList& fields);
+QString importDoneText(const plat::CsvResult& result);
 
 }  // namespace category

@@ -1,11 +1,11 @@
 #include "masterdata/codes.h"
 
 #include "core/datamodel1.h"
+#include "core/csvtell.h"
 #include "core/grobals.h"
 #include "core/messages.h"
 #include "core/money.h"
 #include "core/schema.h"
-#include "masterdata/picker.h"
 #include "masterdata/pinyin.h"
 #include "platform/csv.h"
 #include "platform/dialogs.h"
@@ -723,26 +723,22 @@ bool GridList::exportCsv(const QString& path)
     QList<QStringList> rows;
     for (const QString& v : values)
         rows << QStringList{v};
+    plat::CsvResult r;
     QString error;
-    if (!plat::writeCsv(path, {m_config.csvHeader}, rows, &error)) {
-        plat::messageBox(picker::fileErrorText(error));
-        return false;
-    }
-    return true;
+    if (!plat::writeCsv(path, {m_config.csvHeader}, rows, &error))
+        r.fail(plat::CsvResult::FileError, error);
+    msg::tellCsv(r, QString());
+    return r.done();
 }
 
 bool GridList::importCsv(const QString& path)
 {
     if (!m_canChange || m_config.csvHeader.isEmpty() || path.isEmpty())
         return false;
+    plat::CsvResult r;
     plat::CsvTable file;
-    QString error;
-    if (!plat::readCsv(path, &file, &error)) {
-        plat::messageBox(picker::fileErrorText(error));
-        return false;
-    }
-    if (!plat::csvHeaderMatches(file.header, {m_config.csvHeader})) {
-        plat::messageBox(QStringLiteral("你导入的文件的格式不正确"));
+    if (!plat::readCsv(path, {m_config.csvHeader}, &file, &r)) {
+        msg::tellCsv(r, QString());
         return false;
     }
     plat::Db& db = m_g.db();
@@ -753,23 +749,25 @@ bool GridList::importCsv(const QString& path)
     for (const QStringList& line : file.rows) {
         if (!ok)
             break;
-        // One value a line: a comma the file did not quote belongs to the value.
-        const QString value = line.join(u',');
+        const QString value = line.value(0);
         if (value.isEmpty())
             continue;
         QVariant n;
         ok = db.scalar(QStringLiteral("select count(*) from %1 where %2=?").arg(table, column), {value}, &n);
-        if (ok && n.toInt() == 0)
+        if (ok && n.toInt() == 0) {
             ok = db.exec(QStringLiteral("insert into %1 (%2) values (?)").arg(table, column), {value});
+            ++r.rows;
+        }
     }
     if (ok)
         ok = tx.commit();
     if (!ok) {
         m_g.error_db(m_config.table);
-        plat::messageBox(msg::dbError());
-        return false;
+        r.fail(plat::CsvResult::DbError, db.lastError());
     }
-    return FormActivate();
+    // Only rows left out as damaged are told; the list shows what was taken.
+    msg::tellCsv(r, QString());
+    return ok && FormActivate();
 }
 
 }  // namespace codes

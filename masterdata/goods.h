@@ -5,6 +5,7 @@
 // live in ui/cwzdm*.
 
 #include "masterdata/record_editor.h"
+#include "platform/csv.h"
 
 #include <QList>
 #include <QPair>
@@ -87,29 +88,17 @@ QString csvHeader();  // the captions joined by ","
 // Columns the import takes (all but the averages and the stock figures).
 bool importsColumn(const QString& column);
 
-struct ExportResult {
-    enum Outcome { Written, Empty, FileError, DbError } outcome = Written;
-    int rows = 0;
-    QString error;
-};
 // Writes every goods (in code order) to the file, GB18030, CR LF, values
 // quoted where they must be.  Empty: the table has no goods and no file is
 // written.
-ExportResult exportCsv(TgrobalsForm& g, const QString& path);
+plat::CsvResult exportCsv(TgrobalsForm& g, const QString& path);
 
-struct ImportResult {
-    enum Outcome { Imported, WrongFormat, FileError, DbError } outcome = Imported;
-    int imported = 0;
-    int skipped = 0;  // the code exists, is empty, or a value is not usable
-    QStringList skippedCodes;
-    QString error;
-};
 // Adds the goods of a file that are not yet in the table, in one
 // transaction.  The file is read where it is (GB18030, or UTF-8 with or
 // without a byte-order mark); a header other than csvHeader() refuses it.
-ImportResult importCsv(TgrobalsForm& g, const QString& path);
-// The closing message of a finished import ("数据导入完毕" with the counts).
-QString importDoneText(const ImportResult& r);
+// Rows left out are named by their code: stored already, without code, a
+// number that is not one, or not the header's number of values.
+plat::CsvResult importCsv(TgrobalsForm& g, const QString& path);
 
 // ---- the search --------------------------------------------------------------------
 

@@ -84,20 +84,14 @@ bool importsColumn(const QString& column)
     return csvColumns().contains(column) && !notImported.contains(column);
 }
 
-ExportResult exportCsv(TgrobalsForm& g, const QString& path)
+plat::CsvResult exportCsv(TgrobalsForm& g, const QString& path)
 {
-    ExportResult r;
+    plat::CsvResult r;
     QList<QSqlRecord> records;
     if (!g.db().select(QStringLiteral("select %1 from %2 order by code").arg(csvColumns().join(u','), g.db().tableSql(table())), {},
                        &records)) {
         logDbError(g);
-        r.outcome = ExportResult::DbError;
-        r.error = g.db().lastError();
-        return r;
-    }
-    if (records.isEmpty()) {
-        r.outcome = ExportResult::Empty;
-        return r;
+        return r.fail(plat::CsvResult::DbError, g.db().lastError());
     }
     QList<QStringList> rows;
     rows.reserve(records.size());
@@ -107,30 +101,15 @@ ExportResult exportCsv(TgrobalsForm& g, const QString& path)
             values << fieldText(rec.value(i));
         rows << values;
     }
-    if (!plat::writeCsv(path, csvCaptions(), rows, &r.error)) {
-        r.outcome = ExportResult::FileError;
-        return r;
-    }
-    r.rows = int(rows.size());
-    return r;
+    return plat::exportCsv(path, csvCaptions(), rows);
 }
 
-ImportResult importCsv(TgrobalsForm& g, const QString& path)
+plat::CsvResult importCsv(TgrobalsForm& g, const QString& path)
 {
-    ImportResult r;
+    plat::CsvResult r;
     plat::CsvTable file;
-    if (!plat::readCsv(path, &file, &r.error)) {
-        r.outcome = ImportResult::FileError;
+    if (!plat::readCsv(path, csvCaptions(), &file, &r))
         return r;
-    }
-    // A spreadsheet may add empty cells after the last caption.
-    QStringList header = file.header;
-    while (!header.isEmpty() && header.last().trimmed().isEmpty())
-        header.removeLast();
-    if (!plat::csvHeaderMatches(header, csvCaptions())) {
-        r.outcome = ImportResult::WrongFormat;
-        return r;
-    }
 
     QStringList columns;
     for (const QString& c : csvColumns())
@@ -143,20 +122,23 @@ ImportResult importCsv(TgrobalsForm& g, const QString& path)
         QStringLiteral("insert into %1 (%2) values (%3)").arg(g.db().tableSql(table()), columns.join(u','), marks.join(u','));
     const QString exists = QStringLiteral("select count(*) from %1 where code=?").arg(g.db().tableSql(table()));
     const int width = int(csvColumns().size());
+    const auto failed = [&] {
+        logDbError(g);
+        return r.fail(plat::CsvResult::DbError, g.db().lastError());
+    };
 
     plat::Transaction tx(g.db());
-    if (!tx.ok()) {
-        logDbError(g);
-        r.outcome = ImportResult::DbError;
-        r.error = g.db().lastError();
-        return r;
-    }
-    for (QStringList values : file.rows) {
-        while (values.size() > width && values.last().trimmed().isEmpty())
-            values.removeLast();
+    if (!tx.ok())
+        return failed();
+    for (qsizetype row = 0; row < file.rows.size(); ++row) {
+        const QStringList& values = file.rows[row];
+        const int line = file.lines[row];
         const QString code = values.value(0).trimmed();
-        // A line of more values than captions is not a goods line of this file.
-        bool usable = !code.isEmpty() && values.size() <= width;
+        if (code.isEmpty()) {
+            r.skip(line, code, plat::CsvSkip::Refused);
+            continue;
+        }
+        bool usable = true;
         QVariantList binds;
         for (int i = 0; usable && i < width; ++i) {
             const QString column = csvColumns()[i];
@@ -180,43 +162,23 @@ ImportResult importCsv(TgrobalsForm& g, const QString& path)
             }
         }
         if (!usable) {
-            ++r.skipped;
-            r.skippedCodes << code;
+            r.skip(line, code, plat::CsvSkip::BadValue);
             continue;
         }
         QVariant n;
-        if (!g.db().scalar(exists, {code}, &n)) {
-            logDbError(g);
-            r.outcome = ImportResult::DbError;
-            r.error = g.db().lastError();
-            return r;
-        }
+        if (!g.db().scalar(exists, {code}, &n))
+            return failed();
         if (n.toInt() > 0) {  // a stored goods stays as it is
-            ++r.skipped;
-            r.skippedCodes << code;
+            r.skip(line, code, plat::CsvSkip::Refused);
             continue;
         }
-        if (!g.db().exec(insert, binds)) {
-            logDbError(g);
-            r.outcome = ImportResult::DbError;
-            r.error = g.db().lastError();
-            return r;  // rolled back: nothing of the file is stored
-        }
-        ++r.imported;
+        if (!g.db().exec(insert, binds))
+            return failed();  // rolled back: nothing of the file is stored
+        ++r.rows;
     }
-    if (!tx.commit()) {
-        logDbError(g);
-        r.outcome = ImportResult::DbError;
-        r.error = g.db().lastError();
-        r.imported = 0;
-        return r;
-    }
+    if (!tx.commit())
+        return failed();
     return r;
-}
-
-QString importDoneText(const ImportResult& r)
-{
-    return QStringLiteral("数据导入完毕：导入%1条，跳过%2条").arg(r.imported).arg(r.skipped);
 }
 
 }  // namespace goods

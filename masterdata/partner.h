@@ -8,6 +8,7 @@
 
 #include "masterdata/picker.h"
 #include "masterdata/record_editor.h"
+#include "platform/csv.h"
 
 #include <QList>
 #include <QPair>
@@ -203,40 +204,26 @@ QString unitnameOf(TgrobalsForm& g, Kind kind, const QString& code);
 const QStringList& csvColumns(Kind kind);
 const QStringList& csvCaptions(Kind kind);
 
-struct ExportResult {
-    enum Outcome { Written, Empty, FileError, DbError } outcome = Written;
-    int rows = 0;
-    QString error;
-};
-struct ImportResult {
-    enum Outcome { Imported, WrongFormat, FileError, DbError } outcome = Imported;
-    int imported = 0;
-    int skipped = 0;
-    QString error;
-};
-// "数据导入完毕：导入N条，跳过M条"
-QString importDoneText(const ImportResult& r);
-
 // Every party in code order, GB18030, values quoted where they must be.
 // Empty: no party, no file written.
-ExportResult exportCsv(TgrobalsForm& g, Kind kind, const QString& path);
+plat::CsvResult exportCsv(TgrobalsForm& g, Kind kind, const QString& path);
 // The parties of a file (read where it is, nothing copied) that pass the
 // checks of a new party - a code or full name already stored is skipped - in
 // one transaction.  A header other than csvCaptions() refuses the file.
-ImportResult importCsv(TgrobalsForm& g, Kind kind, const QString& path);
+plat::CsvResult importCsv(TgrobalsForm& g, Kind kind, const QString& path);
 
 // ---- shared by the partner and staff files --------------------------------------
 
 // Writes the header and one line per row of the table (the columns, in
 // order of orderColumn).
-ExportResult exportTable(TgrobalsForm& g, const QString& table, const QStringList& columns, const QStringList& captions,
+plat::CsvResult exportTable(TgrobalsForm& g, const QString& table, const QStringList& columns, const QStringList& captions,
                          const QString& orderColumn, const QString& path);
 enum class RowVerdict { Take, Skip, Failed };
 // Reads the file, checks its header, and inserts every row the judge takes
 // (it may change the values) into the table in one transaction; extra
 // columns are stored with the values given.  The judge sees the rows
-// inserted before it.
-ImportResult importTable(TgrobalsForm& g, const QString& table, const QStringList& columns, const QStringList& captions,
+// inserted before it.  Rows left out are named by their code.
+plat::CsvResult importTable(TgrobalsForm& g, const QString& table, const QStringList& columns, const QStringList& captions,
                          const QString& path, const std::function<RowVerdict(recedit::Values&)>& judge);
 
 }  // namespace partner

@@ -52,15 +52,10 @@ const QStringList& csvCaptions(Kind kind)
     return kind == Kind::Supplier ? suppliers : customers;
 }
 
-QString importDoneText(const ImportResult& r)
+plat::CsvResult exportTable(TgrobalsForm& g, const QString& table, const QStringList& columns, const QStringList& captions,
+                            const QString& orderColumn, const QString& path)
 {
-    return QStringLiteral("数据导入完毕：导入%1条，跳过%2条").arg(r.imported).arg(r.skipped);
-}
-
-ExportResult exportTable(TgrobalsForm& g, const QString& table, const QStringList& columns, const QStringList& captions,
-                         const QString& orderColumn, const QString& path)
-{
-    ExportResult r;
+    plat::CsvResult r;
     plat::Db& db = g.db();
     QStringList cs;
     for (const QString& c : columns)
@@ -70,13 +65,7 @@ ExportResult exportTable(TgrobalsForm& g, const QString& table, const QStringLis
         !db.select(QStringLiteral("select %1 from %2 order by %3").arg(cs.join(u','), db.tableSql(table), db.columnSql(orderColumn)), {},
                    &records)) {
         g.error_db(table);
-        r.outcome = ExportResult::DbError;
-        r.error = db.lastError();
-        return r;
-    }
-    if (records.isEmpty()) {
-        r.outcome = ExportResult::Empty;
-        return r;
+        return r.fail(plat::CsvResult::DbError, db.lastError());
     }
     QList<QStringList> rows;
     for (const QSqlRecord& rec : records) {
@@ -85,52 +74,36 @@ ExportResult exportTable(TgrobalsForm& g, const QString& table, const QStringLis
             values << fieldText(rec.value(i));
         rows << values;
     }
-    if (!plat::writeCsv(path, captions, rows, &r.error)) {
-        r.outcome = ExportResult::FileError;
-        return r;
-    }
-    r.rows = int(rows.size());
-    return r;
+    return plat::exportCsv(path, captions, rows);
 }
 
-ImportResult importTable(TgrobalsForm& g, const QString& table, const QStringList& columns, const QStringList& captions,
-                         const QString& path, const std::function<RowVerdict(recedit::Values&)>& judge)
+plat::CsvResult importTable(TgrobalsForm& g, const QString& table, const QStringList& columns, const QStringList& captions,
+                            const QString& path, const std::function<RowVerdict(recedit::Values&)>& judge)
 {
-    ImportResult r;
+    plat::CsvResult r;
     plat::CsvTable file;
-    if (!plat::readCsv(path, &file, &r.error)) {
-        r.outcome = ImportResult::FileError;
+    if (!plat::readCsv(path, captions, &file, &r))
         return r;
-    }
-    if (!plat::csvHeaderMatches(file.header, captions)) {
-        r.outcome = ImportResult::WrongFormat;
-        return r;
-    }
     plat::Db& db = g.db();
     const auto failed = [&] {
         g.error_db(table);
-        r.outcome = ImportResult::DbError;
-        r.error = db.lastError();
-        r.imported = 0;
-        return r;
+        return r.fail(plat::CsvResult::DbError, db.lastError());
     };
+    // Rows are named by their code.
+    const qsizetype codeAt = qMax<qsizetype>(0, columns.indexOf(QStringLiteral("code")));
     plat::Transaction tx(db);
     if (!tx.ok())
         return failed();
-    for (const QStringList& line : file.rows) {
-        // A line with more values than the header is not one of ours.
-        if (line.size() > columns.size()) {
-            ++r.skipped;
-            continue;
-        }
+    for (qsizetype row = 0; row < file.rows.size(); ++row) {
+        const QStringList& line = file.rows[row];
         recedit::Values values;
         for (int i = 0; i < columns.size(); ++i)
-            values[columns[i]] = i < line.size() ? line[i] : QStringLiteral("");
+            values[columns[i]] = line.value(i);
         switch (judge(values)) {
         case RowVerdict::Failed:
             return failed();
         case RowVerdict::Skip:
-            ++r.skipped;
+            r.skip(file.lines[row], line.value(codeAt), plat::CsvSkip::Refused);
             continue;
         case RowVerdict::Take:
             break;
@@ -149,19 +122,19 @@ ImportResult importTable(TgrobalsForm& g, const QString& table, const QStringLis
         }
         if (!db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(db.tableSql(table), cs.join(u','), marks.join(u',')), binds))
             return failed();
-        ++r.imported;
+        ++r.rows;
     }
     if (!tx.commit())
         return failed();
     return r;
 }
 
-ExportResult exportCsv(TgrobalsForm& g, Kind kind, const QString& path)
+plat::CsvResult exportCsv(TgrobalsForm& g, Kind kind, const QString& path)
 {
     return exportTable(g, table(kind), csvColumns(kind), csvCaptions(kind), QStringLiteral("code"), path);
 }
 
-ImportResult importCsv(TgrobalsForm& g, Kind kind, const QString& path)
+plat::CsvResult importCsv(TgrobalsForm& g, Kind kind, const QString& path)
 {
     return importTable(g, table(kind), csvColumns(kind), csvCaptions(kind), path, [&](recedit::Values& values) {
         if (kind == Kind::Customer)

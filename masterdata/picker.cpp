@@ -21,7 +21,7 @@ QString handBackFile() { return plat::workFile(QStringLiteral("code.txt")); }
 
 QString warehouseFile() { return plat::workFile(QStringLiteral("code1.txt")); }
 
-QString fileErrorText(const QString& detail) { return QStringLiteral("文件读写出错: ") + detail; }
+QString fileErrorText(const QString& detail) { return msg::fileError(detail); }
 
 QByteArray encodeLines(const QStringList& lines)
 {

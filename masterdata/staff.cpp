@@ -233,12 +233,12 @@ const QStringList& csvCaptions()
     return c;
 }
 
-partner::ExportResult exportCsv(TgrobalsForm& g, const QString& path)
+plat::CsvResult exportCsv(TgrobalsForm& g, const QString& path)
 {
     return partner::exportTable(g, table(), csvColumns(), csvCaptions(), QStringLiteral("code"), path);
 }
 
-partner::ImportResult importCsv(TgrobalsForm& g, const QString& path)
+plat::CsvResult importCsv(TgrobalsForm& g, const QString& path)
 {
     return partner::importTable(g, table(), csvColumns(), csvCaptions(), path, [&](recedit::Values& values) {
         const QString code = values.value(QStringLiteral("code"));

@@ -59,10 +59,10 @@ QString codeBefore(TgrobalsForm& g, const QString& code);
 const QStringList& csvColumns();
 const QStringList& csvCaptions();
 // Every person in code order.  Empty: no person, no file written.
-partner::ExportResult exportCsv(TgrobalsForm& g, const QString& path);
+plat::CsvResult exportCsv(TgrobalsForm& g, const QString& path);
 // The persons of a file (read where it is, nothing copied) that have a code
 // and a name held by nobody yet, in one transaction; without password and
 // login right.  A header other than csvCaptions() refuses the file.
-partner::ImportResult importCsv(TgrobalsForm& g, const QString& path);
+plat::CsvResult importCsv(TgrobalsForm& g, const QString& path);
 
 }  // namespace staff

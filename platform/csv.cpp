@@ -51,6 +51,46 @@ QString csvLine(const QStringList& values)
     return fields.join(u',');
 }
 
+QStringList CsvResult::skippedNames(CsvSkip::Reason reason) const
+{
+    QStringList names;
+    for (const CsvSkip& s : skipped)
+        if (s.reason == reason && !names.contains(s.name))
+            names << s.name;
+    return names;
+}
+
+QList<int> CsvResult::skippedLines(CsvSkip::Reason reason) const
+{
+    QList<int> lines;
+    for (const CsvSkip& s : skipped)
+        if (s.reason == reason)
+            lines << s.line;
+    return lines;
+}
+
+CsvResult& CsvResult::fail(Outcome o, const QString& why)
+{
+    outcome = o;
+    error = why;
+    rows = 0;
+    return *this;
+}
+
+CsvResult exportCsv(const QString& path, const QStringList& header, const QList<QStringList>& rows)
+{
+    CsvResult r;
+    if (rows.isEmpty()) {
+        r.outcome = CsvResult::Empty;
+        return r;
+    }
+    QString why;
+    if (!writeCsv(path, header, rows, &why))
+        return r.fail(CsvResult::FileError, why);
+    r.rows = int(rows.size());
+    return r;
+}
+
 bool writeCsv(const QString& path, const QStringList& header, const QList<QStringList>& rows, QString* error)
 {
     QString text = csvLine(header) + QStringLiteral("\r\n");
@@ -77,38 +117,112 @@ bool writeCsv(const QString& path, const QStringList& header, const QList<QStrin
     return true;
 }
 
-QString csvDecode(const QByteArray& bytes)
+namespace {
+
+// The offset of the first byte that the encoding does not read back as it
+// was written: decoded and encoded again, valid text gives the same bytes,
+// and an invalid byte or a character cut off does not.  -1 when valid.
+qsizetype firstInvalid(const QByteArray& bytes, const char* encoding, QString* text)
 {
-    static const QByteArray bom("\xEF\xBB\xBF");
-    if (bytes.startsWith(bom))
-        return QString::fromUtf8(bytes.mid(bom.size()));
-    if (hasNonAscii(bytes)) {
-        QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-        const QString text = utf8.decode(bytes);
-        if (!utf8.hasError())
-            return text;
-        QStringDecoder gb(kEncoding);
-        if (gb.isValid())
-            return gb.decode(bytes);
-    }
-    return QString::fromLatin1(bytes);
+    QStringDecoder decoder(encoding, QStringDecoder::Flag::Stateless);
+    QStringEncoder encoder(encoding, QStringEncoder::Flag::Stateless);
+    if (!decoder.isValid() || !encoder.isValid())
+        return 0;
+    *text = decoder.decode(bytes);
+    const QByteArray again = encoder.encode(*text);
+    if (!decoder.hasError() && again == bytes)
+        return -1;
+    qsizetype i = 0;
+    while (i < bytes.size() && i < again.size() && bytes[i] == again[i])
+        ++i;
+    i = qMin(i, bytes.size() - 1);
+    // Back to the first byte of the character (a UTF-8 one shares its lead
+    // byte with the replacement character).
+    for (int back = 0; back < 3 && i > 0 && (static_cast<unsigned char>(bytes[i]) & 0xC0) == 0x80 &&
+                       (static_cast<unsigned char>(bytes[i - 1]) & 0x80) != 0;
+         ++back)
+        --i;
+    return i;
 }
 
-bool parseCsv(const QString& text, CsvTable* table, QString* error)
+// Whether the bytes from `at` on are the start of a UTF-8 character that the
+// end of the file cut off.
+bool cutUtf8(const QByteArray& bytes, qsizetype at)
+{
+    const auto b = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    const unsigned char lead = b(at);
+    const int length = lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3 : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (length == 0 || bytes.size() - at >= length)
+        return false;
+    for (qsizetype i = at + 1; i < bytes.size(); ++i)
+        if (b(i) < 0x80 || b(i) > 0xBF)
+            return false;
+    return true;
+}
+
+int lineOf(const QByteArray& bytes, qsizetype offset)
+{
+    return int(bytes.left(offset).count('\n')) + 1;
+}
+
+}  // namespace
+
+bool csvDecode(const QByteArray& bytes, QString* text, int* line, QString* error)
+{
+    static const QByteArray bom("\xEF\xBB\xBF");
+    const auto damaged = [&](const QByteArray& b, qsizetype at, const char* encoding) {
+        if (line)
+            *line = lineOf(b, at);
+        setError(error, QStringLiteral("有不是 %1 编码的字节").arg(QLatin1String(encoding)));
+        return false;
+    };
+    if (bytes.startsWith(bom)) {
+        const QByteArray body = bytes.mid(bom.size());
+        const qsizetype at = firstInvalid(body, "UTF-8", text);
+        return at < 0 || damaged(body, at, "UTF-8");
+    }
+    if (!hasNonAscii(bytes)) {
+        *text = QString::fromLatin1(bytes);
+        return true;
+    }
+    QString utf8Text, gbText;
+    const qsizetype utf8At = firstInvalid(bytes, "UTF-8", &utf8Text);
+    if (utf8At < 0) {
+        *text = utf8Text;
+        return true;
+    }
+    // UTF-8 up to a character cut off at the end: a UTF-8 file cut short
+    // (read as GB18030 it may well be valid, and all wrong).
+    if (cutUtf8(bytes, utf8At))
+        return damaged(bytes, utf8At, "UTF-8");
+    const qsizetype gbAt = firstInvalid(bytes, kEncoding, &gbText);
+    if (gbAt < 0) {
+        *text = gbText;
+        return true;
+    }
+    // Valid in neither: the file is taken to be in the one it holds the more of.
+    return utf8At >= gbAt ? damaged(bytes, utf8At, "UTF-8") : damaged(bytes, gbAt, kEncoding);
+}
+
+bool parseCsv(const QString& text, CsvTable* table, QString* error, int* errorLine)
 {
     QList<QStringList> records;
+    QList<int> starts;
     QStringList record;
     QString field;
     bool atFieldStart = true;  // nothing of the current value read yet
     bool lineStarted = false;  // something of the current line read
     int line = 1;
+    int recordLine = 1;  // the line the current record starts on
     const qsizetype n = text.size();
     qsizetype i = 0;
 
     auto endRecord = [&] {
         record << field;
-        if (!isBlank(record))
+        if (!isBlank(record)) {
             records << record;
+            starts << recordLine;
+        }
         record.clear();
         field.clear();
         atFieldStart = true;
@@ -117,6 +231,8 @@ bool parseCsv(const QString& text, CsvTable* table, QString* error)
 
     while (i < n) {
         const QChar c = text[i];
+        if (!lineStarted)
+            recordLine = line;
         if (c == u'"' && atFieldStart) {
             // A quoted value, up to the quote that is not doubled.
             const int startLine = line;
@@ -138,7 +254,9 @@ bool parseCsv(const QString& text, CsvTable* table, QString* error)
                 field += q;
             }
             if (!closed) {
-                setError(error, QStringLiteral("第 %1 行的引号没有结束").arg(startLine));
+                setError(error, QStringLiteral("引号没有结束"));
+                if (errorLine)
+                    *errorLine = startLine;
                 return false;
             }
             atFieldStart = false;
@@ -169,30 +287,76 @@ bool parseCsv(const QString& text, CsvTable* table, QString* error)
         endRecord();
 
     CsvTable result;
-    if (!records.isEmpty())
+    if (!records.isEmpty()) {
         result.header = records.takeFirst();
+        starts.removeFirst();
+    }
+    // A spreadsheet may add empty cells after the last caption.
+    while (!result.header.isEmpty() && result.header.last().trimmed().isEmpty())
+        result.header.removeLast();
     result.rows = records;
+    result.lines = starts;
     *table = result;
     return true;
 }
 
-bool readCsv(const QString& path, CsvTable* table, QString* error)
+bool readCsv(const QString& path, CsvTable* table, CsvResult* result)
 {
+    CsvResult none;
+    CsvResult& r = result ? *result : none;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
-        setError(error, QStringLiteral("不能读取文件 %1: %2").arg(path, file.errorString()));
+        r.fail(CsvResult::FileError, QStringLiteral("不能读取文件 %1: %2").arg(path, file.errorString()));
         return false;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        setError(error, QStringLiteral("不能读取文件 %1: %2").arg(path, file.errorString()));
+        r.fail(CsvResult::FileError, QStringLiteral("不能读取文件 %1: %2").arg(path, file.errorString()));
         return false;
     }
-    QString why;
-    if (!parseCsv(csvDecode(bytes), table, &why)) {
-        setError(error, QStringLiteral("文件 %1 的格式不正确: %2").arg(path, why));
+    QString text, why;
+    int line = 0;
+    if (!csvDecode(bytes, &text, &line, &why) || !parseCsv(text, table, &why, &line)) {
+        r.fail(CsvResult::Damaged, why);
+        r.line = line;
+        *table = CsvTable();
         return false;
     }
+    return true;
+}
+
+bool readCsv(const QString& path, const QStringList& captions, CsvTable* table, CsvResult* result, bool wholeFile)
+{
+    CsvResult none;
+    if (!result)
+        result = &none;
+    CsvTable file;
+    if (!readCsv(path, &file, result))
+        return false;
+    if (!csvHeaderMatches(file.header, captions)) {
+        result->fail(CsvResult::WrongFormat);
+        return false;
+    }
+    CsvTable whole;
+    whole.header = file.header;
+    const qsizetype width = captions.size();
+    for (qsizetype i = 0; i < file.rows.size(); ++i) {
+        QStringList values = file.rows[i];
+        while (values.size() > width && values.last().trimmed().isEmpty())
+            values.removeLast();
+        if (values.size() != width && wholeFile) {
+            result->fail(CsvResult::Damaged, QStringLiteral("数据个数与标题行不同"));
+            result->line = file.lines.value(i);
+            return false;
+        }
+        if (values.size() != width) {
+            result->skip(file.lines.value(i), QString(), CsvSkip::Damaged);
+            continue;
+        }
+        whole.rows << values;
+        whole.lines << file.lines.value(i);
+    }
+    *table = whole;
     return true;
 }
 

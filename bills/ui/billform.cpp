@@ -1,7 +1,5 @@
 #include "bills/ui/billform.h"
 
-#include "bills/bill_csv.h"
-
 #include "core/grobals.h"
 #include "core/messages.h"
 #include "core/money.h"
@@ -801,8 +799,6 @@ bool TbillForm::eventFilter(QObject* watched, QEvent* event)
 void registerBillForm(const bill::Kind& kind, std::function<std::unique_ptr<TbillForm>()> make)
 {
     const billform::Config& config = kind.form;
-    if (config.csv)
-        bill_csv::useForBills(kind);
     plat::forms().add(config.formClass, [make](const QVariantMap&) {
         auto form = make();
         return plat::showModal(form.get());

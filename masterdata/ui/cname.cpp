@@ -1,8 +1,8 @@
 #include "masterdata/ui/cname.h"
 
+#include "core/csvtell.h"
 #include "core/grobals.h"
 #include "core/messages.h"
-#include "masterdata/picker.h"
 #include "masterdata/staff.h"
 #include "platform/dialogs.h"
 
@@ -102,20 +102,7 @@ void TNameForm::out_dataBitBtnClick()
     const QString path = plat::askCsvSaveFile(QStringLiteral("导出数据"), QStringLiteral("name.csv"));
     if (path.isEmpty())
         return;
-    const partner::ExportResult r = staff::exportCsv(g, path);
-    switch (r.outcome) {
-    case partner::ExportResult::Written:
-        plat::messageBox(QStringLiteral("数据导出完毕"));
-        break;
-    case partner::ExportResult::Empty:
-        break;
-    case partner::ExportResult::FileError:
-        plat::messageBox(picker::fileErrorText(r.error));
-        break;
-    case partner::ExportResult::DbError:
-        plat::messageBox(msg::dbError());
-        break;
-    }
+    msg::tellExport(staff::exportCsv(g, path));
 }
 
 void TNameForm::in_dataBitBtnClick()
@@ -125,20 +112,8 @@ void TNameForm::in_dataBitBtnClick()
     const QString path = plat::askCsvOpenFile(QStringLiteral("导入数据"));
     if (path.isEmpty())
         return;
-    const partner::ImportResult r = staff::importCsv(editor().g(), path);
-    switch (r.outcome) {
-    case partner::ImportResult::Imported:
-        plat::messageBox(partner::importDoneText(r));
+    const plat::CsvResult r = staff::importCsv(editor().g(), path);
+    msg::tellCsv(r, msg::importCounts(r));
+    if (r.done())
         FormActivate();
-        break;
-    case partner::ImportResult::WrongFormat:
-        plat::messageBox(QStringLiteral("你导入的文件的格式不正确"));
-        break;
-    case partner::ImportResult::FileError:
-        plat::messageBox(picker::fileErrorText(r.error));
-        break;
-    case partner::ImportResult::DbError:
-        plat::messageBox(msg::dbError());
-        break;
-    }
 }

@@ -1,5 +1,6 @@
 #include "masterdata/ui/cpartner_editor.h"
 
+#include "core/csvtell.h"
 #include "core/grobals.h"
 #include "core/messages.h"
 #include "masterdata/pinyin.h"
@@ -146,20 +147,7 @@ void TpartnerEditorForm::out_dataBitBtnClick()
     const QString path = plat::askCsvSaveFile(QStringLiteral("导出数据"), partner::table(m_kind) + QStringLiteral(".csv"));
     if (path.isEmpty())
         return;
-    const partner::ExportResult r = partner::exportCsv(g, m_kind, path);
-    switch (r.outcome) {
-    case partner::ExportResult::Written:
-        plat::messageBox(QStringLiteral("数据导出完毕"));
-        break;
-    case partner::ExportResult::Empty:
-        break;
-    case partner::ExportResult::FileError:
-        plat::messageBox(picker::fileErrorText(r.error));
-        break;
-    case partner::ExportResult::DbError:
-        plat::messageBox(msg::dbError());
-        break;
-    }
+    msg::tellExport(partner::exportCsv(g, m_kind, path));
 }
 
 void TpartnerEditorForm::in_dataBitBtnClick()
@@ -169,22 +157,10 @@ void TpartnerEditorForm::in_dataBitBtnClick()
     const QString path = plat::askCsvOpenFile(QStringLiteral("导入数据"));
     if (path.isEmpty())
         return;
-    const partner::ImportResult r = partner::importCsv(editor().g(), m_kind, path);
-    switch (r.outcome) {
-    case partner::ImportResult::Imported:
-        plat::messageBox(partner::importDoneText(r));
+    const plat::CsvResult r = partner::importCsv(editor().g(), m_kind, path);
+    msg::tellCsv(r, msg::importCounts(r));
+    if (r.done())
         FormActivate();
-        break;
-    case partner::ImportResult::WrongFormat:
-        plat::messageBox(QStringLiteral("你导入的文件的格式不正确"));
-        break;
-    case partner::ImportResult::FileError:
-        plat::messageBox(picker::fileErrorText(r.error));
-        break;
-    case partner::ImportResult::DbError:
-        plat::messageBox(msg::dbError());
-        break;
-    }
 }
 
 void TpartnerEditorForm::boxChanged(const QString& column, const QString& text)

@@ -1,9 +1,9 @@
 #include "masterdata/ui/cwzdm.h"
 
 #include "core/grobals.h"
+#include "core/csvtell.h"
 #include "core/messages.h"
 #include "masterdata/goods.h"
-#include "masterdata/picker.h"
 #include "masterdata/pinyin.h"
 #include "masterdata/ui/cwzdm_add.h"
 #include "masterdata/ui/cwzdm_cx.h"
@@ -200,20 +200,7 @@ void TWzdmform::out_dataBitBtnClick()
     const QString path = plat::askCsvSaveFile(QStringLiteral("导出数据"), QStringLiteral("wzdm.csv"));
     if (path.isEmpty())
         return;
-    const goods::ExportResult r = goods::exportCsv(g, path);
-    switch (r.outcome) {
-    case goods::ExportResult::Written:
-        plat::messageBox(QStringLiteral("数据导出完毕"));
-        break;
-    case goods::ExportResult::Empty:
-        break;
-    case goods::ExportResult::FileError:
-        plat::messageBox(picker::fileErrorText(r.error));
-        break;
-    case goods::ExportResult::DbError:
-        plat::messageBox(msg::dbError());
-        break;
-    }
+    msg::tellExport(goods::exportCsv(g, path));
 }
 
 void TWzdmform::in_dataBitBtnClick()
@@ -223,21 +210,10 @@ void TWzdmform::in_dataBitBtnClick()
     const QString path = plat::askCsvOpenFile(QStringLiteral("导入数据"));
     if (path.isEmpty())
         return;
-    const goods::ImportResult r = goods::importCsv(editor().g(), path);
-    switch (r.outcome) {
-    case goods::ImportResult::Imported:
-        plat::messageBox(goods::importDoneText(r));
-        break;
-    case goods::ImportResult::WrongFormat:
-        plat::messageBox(QStringLiteral("你导入的文件的格式不正确"));
+    const plat::CsvResult r = goods::importCsv(editor().g(), path);
+    msg::tellCsv(r, msg::importCounts(r));
+    if (!r.done())
         return;
-    case goods::ImportResult::FileError:
-        plat::messageBox(picker::fileErrorText(r.error));
-        return;
-    case goods::ImportResult::DbError:
-        plat::messageBox(msg::dbError());
-        return;
-    }
     FormActivate();
 }
 

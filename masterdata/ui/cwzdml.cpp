@@ -1,5 +1,6 @@
 #include "masterdata/ui/cwzdml.h"
 
+#include "core/csvtell.h"
 #include "core/grobals.h"
 #include "core/messages.h"
 #include "masterdata/category.h"
@@ -305,17 +306,7 @@ void TwzdmlForm::out_dataBitBtnClick()
     const QString path = plat::askCsvSaveFile(QStringLiteral("导出数据"), QStringLiteral("wzdml.csv"));
     if (path.isEmpty())
         return;
-    const category::ExportResult r = category::exportCsv(editor().g(), path);
-    switch (r.outcome) {
-    case category::ExportResult::Written:
-        plat::messageBox(QStringLiteral("数据导出完毕"));
-        break;
-    case category::ExportResult::NoRows:
-        break;
-    case category::ExportResult::Failed:
-        plat::messageBox(r.error.isEmpty() ? msg::dbError() : category::fileErrorText(r.error));
-        break;
-    }
+    msg::tellExport(category::exportCsv(editor().g(), path));
 }
 
 void TwzdmlForm::in_dataBitBtnClick()
@@ -325,21 +316,10 @@ void TwzdmlForm::in_dataBitBtnClick()
     const QString path = plat::askCsvOpenFile(QStringLiteral("导入数据"));
     if (path.isEmpty())
         return;
-    const category::ImportResult r = category::importCsv(editor().g(), path);
-    switch (r.outcome) {
-    case category::ImportResult::Imported:
-        plat::messageBox(category::importDoneText(r));
-        break;
-    case category::ImportResult::WrongHeader:
-        plat::messageBox(QStringLiteral("你导入的文件的格式不正确"));
+    const plat::CsvResult r = category::importCsv(editor().g(), path);
+    msg::tellCsv(r, category::importDoneText(r));
+    if (!r.done())
         return;
-    case category::ImportResult::Unreadable:
-        plat::messageBox(category::fileErrorText(r.error));
-        return;
-    case category::ImportResult::Failed:
-        plat::messageBox(msg::dbError());
-        return;
-    }
     FormActivate();
 }
 

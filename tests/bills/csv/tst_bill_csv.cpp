@@ -1,8 +1,11 @@
-// The stock-in bill's CSV file: export of the working table's lines, import
-// into the working table, the bill form's two buttons.
+// A bill kind's CSV file: export of the working table's lines, import into
+// the working table, the bill form's two buttons.
 #include "core/money.h"
 #include "bills/bill_csv.h"
 #include "bill_fixture.h"
+#include "damaged_csv.h"
+#include "purchasing/buy1_bill.h"
+#include "purchasing/stockin_bill.h"
 
 #include <QDir>
 #include <QFile>
@@ -84,7 +87,27 @@ QStringList brief(TestDb& t, const QString& work)
     return out;
 }
 
+// The goods G1 and G2, and a bill on screen of one line "OLD".
+bool billOnScreen(TestDb& t, const WorkTable& w)
+{
+    return addGoods(t, {QStringLiteral("G1"), QStringLiteral("G2")}) && w.ok() &&
+           addLine(t, w.name(), QStringLiteral("OLD"), QStringLiteral("原有"), 1, 1, 0, QString());
+}
+
+// A kind of its own file layout and money rule: the amount priced with its tax.
+bill::Kind inclusiveKind()
+{
+    bill::Kind k = purchasing::stockIn();
+    k.money = bill::taxIncluded();
+    k.csv.captions = QStringLiteral("商品代码,商品名称,单价,数量,税率(％),金额,备注").split(u',');
+    k.csv.columns = {QStringLiteral("wz_code"), QStringLiteral("wz_name"),  QStringLiteral("wz_price"), QStringLiteral("wz_num"),
+                     QStringLiteral("tax_rate"), QStringLiteral("wz_money"), QStringLiteral("remark")};
+    return k;
+}
+
 }  // namespace
+
+Q_DECLARE_METATYPE(bill::Kind)
 
 class TestStockInCsv : public QObject {
     Q_OBJECT
@@ -104,9 +127,9 @@ private Q_SLOTS:
         QVERIFY(addLine(t, from.name(), QStringLiteral("G3"), QStringLiteral("弹簧垫圈"), 4, QVariant(), 0, QStringLiteral("待定")));
 
         const QString path = QDir(t.dir()).filePath(QStringLiteral("bill.csv"));
-        const bill_csv::ExportResult out = bill_csv::exportLines(t.g(), from.name(), path);
-        QCOMPARE(out.outcome, bill_csv::ExportResult::Written);
-        QCOMPARE(out.lines, 3);
+        const plat::CsvResult out = bill_csv::exportLines(t.g(), purchasing::stockIn(), from.name(), path);
+        QCOMPARE(out.outcome, plat::CsvResult::Done);
+        QCOMPARE(out.rows, 3);
         // GB18030, CR LF, quoted only where needed, numbers short, unset empty.
         const QString expected = kHeader + QStringLiteral("\r\n") +
                                  QStringLiteral("G1,\"六角螺丝,M6\",M6,个,0.125,1,999,10,,,\"加急, \"\"当天\"\"\"\r\n") +
@@ -116,10 +139,10 @@ private Q_SLOTS:
 
         WorkTable into(t.g(), QStringLiteral("IN1"));
         QVERIFY(into.ok());
-        const bill_csv::ImportResult in = bill_csv::importLines(t.g(), into.name(), path, QStringLiteral("CG-2603010002"));
-        QCOMPARE(in.outcome, bill_csv::ImportResult::Imported);
-        QCOMPARE(in.lines, 3);
-        QVERIFY(in.unknownGoods.isEmpty() && in.badNumbers.isEmpty());
+        const plat::CsvResult in = bill_csv::importLines(t.g(), purchasing::stockIn(), into.name(), path, QStringLiteral("CG-2603010002"));
+        QCOMPARE(in.outcome, plat::CsvResult::Done);
+        QCOMPARE(in.rows, 3);
+        QVERIFY(in.skipped.isEmpty());
         // Same goods, names, prices, quantities, rates and remarks; the money
         // computed afresh; the lines belong to the bill on screen.
         const QStringList got = lines(t, into.name());
@@ -134,7 +157,7 @@ private Q_SLOTS:
     void importReadsTheFile_data()
     {
         QTest::addColumn<QByteArray>("file");
-        QTest::addColumn<bool>("taken");
+        QTest::addColumn<int>("refused");  // 0: taken; -1: another kind of file; n: damaged at line n
         QTest::addColumn<QStringList>("expected");  // "code|name|quantity|remark"
         QTest::addColumn<QStringList>("unknown");
         QTest::addColumn<QStringList>("bad");
@@ -142,68 +165,102 @@ private Q_SLOTS:
         const QString line = QStringLiteral("G1,螺丝,M6,个,2,3,6,17,1.02,7.02,备注\r\n");
         const QStringList one = {QStringLiteral("G1|螺丝|3|备注")};
         const QStringList none;
-        QTest::newRow("GBK") << gbk(kHeader + QStringLiteral("\r\n") + line) << true << one << none << none;
-        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + (kHeader + QStringLiteral("\r\n") + line).toUtf8() << true << one
+        QTest::newRow("GBK") << gbk(kHeader + QStringLiteral("\r\n") + line) << 0 << one << none << none;
+        QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + (kHeader + QStringLiteral("\r\n") + line).toUtf8() << 0 << one
                                         << none << none;
-        QTest::newRow("UTF-8 with LF") << (kHeader + u'\n' + QString(line).remove(u'\r')).toUtf8() << true << one << none << none;
-        QTest::newRow("older file, bare commas in the remark")
-            << gbk(kHeader + QStringLiteral("\r\nG1,螺丝,M6,个,2,3,6,17,1.02,7.02,先到,再付\r\n")) << true
-            << QStringList{QStringLiteral("G1|螺丝|3|先到,再付")} << none << none;
+        QTest::newRow("UTF-8 with LF") << (kHeader + u'\n' + QString(line).remove(u'\r')).toUtf8() << 0 << one << none << none;
+        QTest::newRow("bare commas in the remark: a value too many")
+            << gbk(kHeader + QStringLiteral("\r\n") + line + QStringLiteral("G2,垫圈,M6,个,2,3,6,17,1.02,7.02,先到,再付\r\n")) << 3 << none
+            << none << none;
         QTest::newRow("the same goods twice: the first line")
-            << gbk(kHeader + QStringLiteral("\r\n") + line + QStringLiteral("g1,又一个,M6,个,2,5,,,,,\r\n")) << true << one << none << none;
+            << gbk(kHeader + QStringLiteral("\r\n") + line + QStringLiteral("g1,又一个,M6,个,2,5,,,,,\r\n")) << 0 << one << none << none;
         QTest::newRow("the master's spelling of the code")
-            << gbk(kHeader + QStringLiteral("\r\ng2,垫圈,,,1,4,,,,,\r\n")) << true << QStringList{QStringLiteral("G2|垫圈|4|")} << none << none;
+            << gbk(kHeader + QStringLiteral("\r\ng2,垫圈,,,1,4,,,,,\r\n")) << 0 << QStringList{QStringLiteral("G2|垫圈|4|")} << none << none;
         QTest::newRow("unknown goods left out and named")
-            << gbk(kHeader + QStringLiteral("\r\nG9,无此商品,,,1,1,,,,,\r\n") + line) << true << one << QStringList{QStringLiteral("G9")}
+            << gbk(kHeader + QStringLiteral("\r\nG9,无此商品,,,1,1,,,,,\r\n") + line) << 0 << one << QStringList{QStringLiteral("G9")}
             << none;
         QTest::newRow("a price that is no number")
-            << gbk(kHeader + QStringLiteral("\r\nG1,螺丝,,,abc,3,,,,,\r\nG2,垫圈,,,1,4,,,,,\r\n")) << true
+            << gbk(kHeader + QStringLiteral("\r\nG1,螺丝,,,abc,3,,,,,\r\nG2,垫圈,,,1,4,,,,,\r\n")) << 0
             << QStringList{QStringLiteral("G2|垫圈|4|")} << none << QStringList{QStringLiteral("G1")};
         QTest::newRow("empty quantity is 0")
-            << gbk(kHeader + QStringLiteral("\r\nG1,螺丝,,,2,,,,,,\r\n")) << true << QStringList{QStringLiteral("G1|螺丝|0|")} << none << none;
-        QTest::newRow("lines without goods code or comma pass")
-            << gbk(kHeader + QStringLiteral("\r\n,无代码,,,1,1,,,,,\r\n只有一个值\r\n") + line) << true << one << none << none;
-        QTest::newRow("header only: a bill without lines") << gbk(kHeader + QStringLiteral("\r\n")) << true << none << none << none;
-        QTest::newRow("empty cells after the captions") << gbk(kHeader + QStringLiteral(",,\r\n") + line) << true << one << none << none;
-        QTest::newRow("the goods file") << gbk(QStringLiteral("商品代码,商品名称,商品类别,商品简称,商品规格\r\nG1,螺丝,五金,LS,M6\r\n")) << false
-                                        << none << none << none;
-        QTest::newRow("a caption more") << gbk(kHeader + QStringLiteral(",产地\r\n") + line) << false << none << none << none;
-        QTest::newRow("price and quantity swapped")
-            << gbk(QStringLiteral("商品代码,商品名称,商品规格,计量单位,数量,单价,金额,税率(％),税额,小计,备注\r\n") + line) << false << none << none
+            << gbk(kHeader + QStringLiteral("\r\nG1,螺丝,,,2,,,,,,\r\n")) << 0 << QStringList{QStringLiteral("G1|螺丝|0|")} << none << none;
+        QTest::newRow("lines without goods code pass")
+            << gbk(kHeader + QStringLiteral("\r\n,无代码,,,1,1,,,,,\r\n,,,,,,,,,,\r\n") + line) << 0 << one << none << none;
+        QTest::newRow("a line of one value") << gbk(kHeader + QStringLiteral("\r\n只有一个值\r\n") + line) << 2 << none << none << none;
+        // A file cut short or holding bytes of no character is refused whole.
+        QTest::newRow("cut in the middle of a line")
+            << gbk(kHeader + QStringLiteral("\r\n") + line + QStringLiteral("G2,垫圈,M6,个,1.5")) << 3 << none << none << none;
+        QTest::newRow("cut inside a character")
+            << gbk(kHeader + QStringLiteral("\r\n") + line + QStringLiteral("G2,")) + gbk(QStringLiteral("垫")).left(1) << 3 << none << none
             << none;
-        QTest::newRow("no header at all") << gbk(line) << false << none << none << none;
+        QTest::newRow("an invalid byte in a name")
+            << gbk(kHeader + QStringLiteral("\r\n") + line + QStringLiteral("G2,垫")) + QByteArray("\xFF") +
+                   gbk(QStringLiteral("圈,M6,个,1,1,,,,,\r\n"))
+            << 3 << none << none << none;
+        QTest::newRow("header only: a bill without lines") << gbk(kHeader + QStringLiteral("\r\n")) << 0 << none << none << none;
+        QTest::newRow("empty cells after the captions") << gbk(kHeader + QStringLiteral(",,\r\n") + line) << 0 << one << none << none;
+        QTest::newRow("the goods file") << gbk(QStringLiteral("商品代码,商品名称,商品类别,商品简称,商品规格\r\nG1,螺丝,五金,LS,M6\r\n")) << -1
+                                        << none << none << none;
+        QTest::newRow("a caption more") << gbk(kHeader + QStringLiteral(",产地\r\n") + line) << -1 << none << none << none;
+        QTest::newRow("price and quantity swapped")
+            << gbk(QStringLiteral("商品代码,商品名称,商品规格,计量单位,数量,单价,金额,税率(％),税额,小计,备注\r\n") + line) << -1 << none << none
+            << none;
+        QTest::newRow("no header at all") << gbk(line) << -1 << none << none << none;
     }
     void importReadsTheFile()
     {
         QFETCH(QByteArray, file);
-        QFETCH(bool, taken);
+        QFETCH(int, refused);
         QFETCH(QStringList, expected);
         QFETCH(QStringList, unknown);
         QFETCH(QStringList, bad);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(addGoods(t, {QStringLiteral("G1"), QStringLiteral("G2")}));
         WorkTable w(t.g(), QStringLiteral("IN1"));
-        QVERIFY(w.ok());
-        QVERIFY(addLine(t, w.name(), QStringLiteral("OLD"), QStringLiteral("原有"), 1, 1, 0, QString()));
+        QVERIFY(billOnScreen(t, w));
         const QString path = QDir(t.dir()).filePath(QStringLiteral("in.csv"));
         QVERIFY(writeFile(path, file));
 
-        const bill_csv::ImportResult r = bill_csv::importLines(t.g(), w.name(), path, QStringLiteral("CG-1"));
-        if (!taken) {
-            // A file of another kind changes nothing.
-            QCOMPARE(r.outcome, bill_csv::ImportResult::WrongFormat);
+        const plat::CsvResult r = bill_csv::importLines(t.g(), purchasing::stockIn(), w.name(), path, QStringLiteral("CG-1"));
+        if (refused) {
+            // A file of another kind or a damaged one changes nothing.
+            QCOMPARE(r.outcome, refused < 0 ? plat::CsvResult::WrongFormat : plat::CsvResult::Damaged);
+            if (refused > 0)
+                QCOMPARE(r.line, refused);
             QCOMPARE(brief(t, w.name()), QStringList{QStringLiteral("OLD|原有|1|")});
             return;
         }
-        QCOMPARE(r.outcome, bill_csv::ImportResult::Imported);
+        QCOMPARE(r.outcome, plat::CsvResult::Done);
         QCOMPARE(brief(t, w.name()), expected);
-        QCOMPARE(r.lines, int(expected.size()));
-        QCOMPARE(r.unknownGoods, unknown);
-        QCOMPARE(r.badNumbers, bad);
+        QCOMPARE(r.rows, int(expected.size()));
+        QCOMPARE(r.skippedNames(plat::CsvSkip::Unknown), unknown);
+        QCOMPARE(r.skippedNames(plat::CsvSkip::BadValue), bad);
         // The file was only read.
         QCOMPARE(readFile(path), file);
         QVERIFY(!QFile::exists(QDir(t.dir()).filePath(QStringLiteral("in.txt"))));
+    }
+
+    // A damaged file is refused whole: the bill's lines stay as they were.
+    void aDamagedFileIsRefused_data()
+    {
+        csvtest::damagedCsvData(kHeader.split(u','), {{"G1", "螺丝", "M6", "个", "2", "3", "", "17", "", "", ""},
+                                                      {"G2", "六角螺母", "M6", "个", "1", "4", "", "0", "", "", ""},
+                                                      {"G1", "螺丝", "M6", "个", "2", "5", "", "0", "", "", ""}});
+    }
+    void aDamagedFileIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, refusedAt);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        WorkTable w(t.g(), QStringLiteral("IN1"));
+        QVERIFY(billOnScreen(t, w));
+        const QString path = QDir(t.dir()).filePath(QStringLiteral("in.csv"));
+        QVERIFY(writeFile(path, bytes));
+        const plat::CsvResult r = bill_csv::importLines(t.g(), purchasing::stockIn(), w.name(), path, QStringLiteral("CG-1"));
+        QCOMPARE(r.outcome, plat::CsvResult::Damaged);
+        QCOMPARE(r.line, refusedAt ? refusedAt : 3);
+        QCOMPARE(brief(t, w.name()), QStringList{QStringLiteral("OLD|原有|1|")});
     }
 
     void exportButton_data()
@@ -234,7 +291,7 @@ private Q_SLOTS:
         }
         for (const QString& s : shown)
             t.dialogs().expect(s);
-        QCOMPARE(bill_csv::out_dataBitBtnClick(t.g(), w.name()), !written.isEmpty());
+        QCOMPARE(bill_csv::out_dataBitBtnClick(t.g(), purchasing::stockIn(), w.name()), !written.isEmpty());
         QVERIFY2(t.dialogs().allMet(), qPrintable(ptest::problems(t)));
         QCOMPARE(t.dialogs().shownTexts(), shown);
         QCOMPARE(QDir(t.dir()).entryList({QStringLiteral("*.csv")}), written.isEmpty() ? QStringList() : QStringList{written});
@@ -258,6 +315,9 @@ private Q_SLOTS:
                                               << QStringList{ask, hint, QStringLiteral("你导入的文件的格式不正确")} << old;
         QTest::newRow("imported") << true << true << QStringLiteral("good") << QStringList{ask, hint, done}
                                   << QStringList{QStringLiteral("G1|螺丝|3|")};
+        QTest::newRow("a damaged file changes nothing")
+            << true << true << QStringLiteral("damaged")
+            << QStringList{ask, hint, QStringLiteral("你导入的文件已损坏：第3行数据个数与标题行不同，没有导入任何数据")} << old;
         QTest::newRow("unknown goods named")
             << true << true << QStringLiteral("unknown")
             << QStringList{ask, hint, QStringLiteral("以下商品代码在商品资料中不存在，没有导入：G8，G9"), done}
@@ -282,6 +342,7 @@ private Q_SLOTS:
             {QStringLiteral("good"), good},
             {QStringLiteral("goods"), QStringLiteral("商品代码,商品名称,商品类别\r\nG1,螺丝,五金\r\n")},
             {QStringLiteral("unknown"), good + QStringLiteral("G8,无,,,1,1,,,,,\r\nG9,无,,,1,1,,,,,\r\n")},
+            {QStringLiteral("damaged"), good + QStringLiteral("G1,螺丝,,,2")},
         };
         for (auto it = files.constBegin(); it != files.constEnd(); ++it)
             QVERIFY(writeFile(QDir(t.dir()).filePath(it.key() + QStringLiteral(".csv")), gbk(it.value())));
@@ -290,7 +351,7 @@ private Q_SLOTS:
             t.dialogs().expect(s, s == shown.first() && !confirmed ? plat::Cancel : plat::Ok);
         if (goods && confirmed)
             t.dialogs().expectOpenFile(file.isEmpty() ? QString() : QDir(t.dir()).filePath(file + QStringLiteral(".csv")));
-        const bool replaced = bill_csv::in_dataBitBtnClick(t.g(), w.name(), QStringLiteral("CG-1"));
+        const bool replaced = bill_csv::in_dataBitBtnClick(t.g(), purchasing::stockIn(), w.name(), QStringLiteral("CG-1"));
         QVERIFY2(t.dialogs().allMet(), qPrintable(ptest::problems(t)));
         QCOMPARE(t.dialogs().shownTexts(), shown);
         QCOMPARE(replaced, after != QStringList{QStringLiteral("OLD|原有|1|")});
@@ -305,11 +366,53 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         WorkTable w(t.g(), QStringLiteral("IN1"));
         QVERIFY(addLine(t, w.name(), QStringLiteral("OLD"), QStringLiteral("原有"), 1, 1, 0, QString()));
-        const bill_csv::ImportResult r =
-            bill_csv::importLines(t.g(), w.name(), QDir(t.dir()).filePath(QStringLiteral("missing.csv")), QStringLiteral("CG-1"));
-        QCOMPARE(r.outcome, bill_csv::ImportResult::FileError);
+        const plat::CsvResult r = bill_csv::importLines(t.g(), purchasing::stockIn(), w.name(),
+                                                        QDir(t.dir()).filePath(QStringLiteral("missing.csv")), QStringLiteral("CG-1"));
+        QCOMPARE(r.outcome, plat::CsvResult::FileError);
         QVERIFY(!r.error.isEmpty());
         QCOMPARE(brief(t, w.name()), QStringList{QStringLiteral("OLD|原有|1|")});
+    }
+
+    // The kind gives the file: its captions and columns, repeats, and the
+    // money of each line by its own rule.
+    void theKindGivesTheFile_data()
+    {
+        QTest::addColumn<bill::Kind>("kind");
+        QTest::addColumn<QString>("file");
+        // "code|name|unit|price|quantity|rate|remark|money|tax|total|bill"
+        QTest::addColumn<QStringList>("expected");
+        const QString taxed = kHeader + QStringLiteral("\r\nG1,螺丝,M6,个,2,3,999,17,,,头批\r\nG1,螺丝,M6,个,2.5,4,,10,,,二批\r\n");
+        QTest::newRow("stock-in: tax added, first line of a goods")
+            << purchasing::stockIn() << taxed << QStringList{QStringLiteral("G1|螺丝|个|2|3|17|头批|6|1.02|7.02|CG-1")};
+        QTest::newRow("order: every line of a goods")
+            << purchasing::purchaseOrder() << taxed
+            << QStringList{QStringLiteral("G1|螺丝|个|2|3|17|头批|6|1.02|7.02|CG-1"), QStringLiteral("G1|螺丝|个|2.5|4|10|二批|10|1|11|CG-1")};
+        QTest::newRow("a layout and money rule of its own")
+            << inclusiveKind() << QStringLiteral("商品代码,商品名称,单价,数量,税率(％),金额,备注\r\nG1,螺丝,2,3,17,999,头批\r\n")
+            << QStringList{QStringLiteral("G1|螺丝||2|3|17|头批|7.02|-|-|CG-1")};
+    }
+    void theKindGivesTheFile()
+    {
+        QFETCH(bill::Kind, kind);
+        QFETCH(QString, file);
+        QFETCH(QStringList, expected);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(addGoods(t, {QStringLiteral("G1")}));
+        WorkTable w(t.g(), QStringLiteral("IN1"));
+        QVERIFY(w.ok());
+        const QString path = QDir(t.dir()).filePath(QStringLiteral("in.csv"));
+        QVERIFY(writeFile(path, gbk(file)));
+        const plat::CsvResult r = bill_csv::importLines(t.g(), kind, w.name(), path, QStringLiteral("CG-1"));
+        QCOMPARE(r.outcome, plat::CsvResult::Done);
+        QCOMPARE(lines(t, w.name()), expected);
+        // Written back in the kind's layout.
+        const QString out = QDir(t.dir()).filePath(QStringLiteral("out.csv"));
+        QCOMPARE(bill_csv::exportLines(t.g(), kind, w.name(), out).outcome, plat::CsvResult::Done);
+        QStringDecoder decode("GB18030");
+        const QString written = decode(readFile(out));
+        QCOMPARE(written.section(QStringLiteral("\r\n"), 0, 0), kind.csv.captions.join(u','));
+        QCOMPARE(written.count(QStringLiteral("\r\n")), int(expected.size()) + 1);
     }
 };
 

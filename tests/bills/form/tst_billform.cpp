@@ -12,6 +12,8 @@
 #include "bills/line_editor.h"
 #include "bill_fixture.h"
 
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 using billform::BillForm;
@@ -637,40 +639,55 @@ private Q_SLOTS:
         QCOMPARE(f.header().total, QStringLiteral("6.12"));
     }
 
-    void linesImportedByAHook()
+    // "导入数据" reads the kind's file straight into the bill: the lines on
+    // screen replaced, keyed in the file's order, their money computed; a
+    // kind without a file has no such button.
+    void linesImportedFromTheKindsFile()
     {
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
+        bill::Kind noFile = purchasing::stockIn();
+        noFile.form.csv = false;
+        BillForm without(t.g(), noFile);
+        open(t, without);
+        t.dialogs().reset();
+        without.in_dataBitBtnClick();
+        without.out_dataBitBtnClick();
+        QCOMPARE(t.dialogs().shownTexts(), (QStringList{QStringLiteral("此功能尚未提供"), QStringLiteral("此功能尚未提供")}));
+
         BillForm f(t.g(), purchasing::stockIn());
         open(t, f);
         typeLine(f, QStringLiteral("G1"), 1);
+        const QString path = QDir(t.dir()).filePath(QStringLiteral("lines.csv"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral("商品代码,商品名称,商品规格,计量单位,单价,数量,金额,税率(％),税额,小计,备注\r\n"
+                                  "G2,螺母,M6,个,1.5,2,,0,,,\r\n"
+                                  "G3,垫片,,片,0.5,4,,0,,,\r\n")
+                       .toUtf8());
+        file.close();
         t.dialogs().reset();
+        t.dialogs()
+            .expect(QStringLiteral("确定要导入数据吗?"))
+            .expect(QStringLiteral("提示：导入数据后，请运行 系统维护-〉库存校验"))
+            .expectOpenFile(path)
+            .expect(QStringLiteral("数据导入完毕，请运行 系统维护-〉库存校验"));
         f.in_dataBitBtnClick();
-        QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("此功能尚未提供")});
-        // An importer that writes rows straight into the working table.
-        billform::hooks(QStringLiteral("TinForm")).importLines = [](BillForm& b) {
-            const QString sql = QStringLiteral("insert into %1 (wz_code, wz_name, wz_num, wz_price, tax_rate) values (?, ?, ?, ?, 0)")
-                                    .arg(b.g().db().tableSql(b.workTable()));
-            return b.g().db().exec(sql, {QStringLiteral("G2"), QStringLiteral("螺母"), 2, 1.5}) &&
-                   b.g().db().exec(sql, {QStringLiteral("G3"), QStringLiteral("垫片"), 4, 0.5});
-        };
-        f.in_dataBitBtnClick();
-        billform::hooks(QStringLiteral("TinForm")) = billform::Hooks();
-        // Keyed in the order written, after the lines already there; money computed.
+        QVERIFY2(t.dialogs().allMet(), qPrintable(ptest::problems(t)));
         const QList<billform::Line> ls = f.lines();
-        QCOMPARE(goodsOf(f), (QStringList{QStringLiteral("G1"), QString(), QStringLiteral("G2"), QStringLiteral("G3")}));
+        QCOMPARE(goodsOf(f), (QStringList{QStringLiteral("G2"), QStringLiteral("G3")}));
         QStringList keys;
         for (const billform::Line& l : ls)
             keys << l.value(QStringLiteral("a2")).toString();
-        QCOMPARE(QSet<QString>(keys.cbegin(), keys.cend()).size(), 4);
+        QCOMPARE(QSet<QString>(keys.cbegin(), keys.cend()).size(), 2);
         QVERIFY(!keys.contains(QString()));
-        QCOMPARE(ls[2].value(QStringLiteral("all_money")).toDouble(), 3.0);
-        QCOMPARE(f.header().total, QStringLiteral("7.92"));
+        QCOMPARE(ls[0].value(QStringLiteral("all_money")).toDouble(), 3.0);
+        QCOMPARE(f.header().total, QStringLiteral("5"));
         // The keys hold: a cell typed into an imported line changes that line.
-        QVERIFY(f.setCell(keys[3], QStringLiteral("wz_num"), 1));
-        QCOMPARE(f.lines()[3].value(QStringLiteral("wz_num")).toDouble(), 1.0);
-        QCOMPARE(f.lines()[2].value(QStringLiteral("wz_num")).toDouble(), 2.0);
+        QVERIFY(f.setCell(keys[1], QStringLiteral("wz_num"), 1));
+        QCOMPARE(f.lines()[1].value(QStringLiteral("wz_num")).toDouble(), 1.0);
+        QCOMPARE(f.lines()[0].value(QStringLiteral("wz_num")).toDouble(), 2.0);
     }
 
     void purchaseOrderImport()

@@ -8,6 +8,7 @@
 #include "masterdata/ui/cunits_forms.h"
 #include "platform/csv.h"
 #include "platform/forms.h"
+#include "damaged_csv.h"
 #include "testdb.h"
 
 #include <QFile>
@@ -62,6 +63,15 @@ private:
 };
 
 #define VERIFY_DIALOGS(t) QVERIFY2((t).dialogs().allMet(), qPrintable((t).dialogs().problems().join(u'\n')))
+
+// The editor opened with one line on screen, of component "OLD".
+bool oneLineOnScreen(bom::BomEditor& e)
+{
+    if (!e.FormActivate())
+        return false;
+    e.addBitBtnClick();
+    return e.setCell(0, bom::WzCode, QStringLiteral("OLD"));
+}
 
 }  // namespace
 
@@ -341,8 +351,12 @@ private Q_SLOTS:
         QTest::newRow("another file") << "商品代码,部件名称\r\nA,x\r\n" << QStringList{"你导入的文件的格式不正确"} << QStringList{"OLD"};
         QTest::newRow("a quantity in letters") << header + "A,x,,,1,三,1,1,1,\r\n" << QStringList{"你导入的文件的格式不正确"}
                                                << QStringList{"OLD"};
-        QTest::newRow("empty and repeated codes skipped") << header + ",x,,,1,1,1,1,1,\r\nA,x\r\na,y\r\nB,z,,,,,,,,r,s\r\n"
+        QTest::newRow("empty and repeated codes skipped") << header + ",x,,,1,1,1,1,1,\r\nA,x,,,,,,,,\r\na,y,,,,,,,,\r\nB,z,,,,,,,,r\r\n"
                                                           << QStringList{"数据导入完毕"} << QStringList{"A", "B"};
+        // The file is taken whole or not at all.
+        QTest::newRow("a bare comma in a remark")
+            << header + "A,x,,,,,,,,r\r\nB,z,,,,,,,,r,s\r\n"
+            << QStringList{"你导入的文件已损坏：第3行数据个数与标题行不同，没有导入任何数据"} << QStringList{"OLD"};
     }
     void importRefusesOtherFiles()
     {
@@ -353,9 +367,7 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         t.g().setOperator(kSuper);
         bom::BomEditor e(t.g());
-        QVERIFY(e.FormActivate());
-        e.addBitBtnClick();
-        e.setCell(0, bom::WzCode, QStringLiteral("OLD"));
+        QVERIFY(oneLineOnScreen(e));
         const QString file = t.dir() + QStringLiteral("/in.csv");
         QFile out(file);
         QVERIFY(out.open(QIODevice::WriteOnly));
@@ -370,7 +382,30 @@ private Q_SLOTS:
             got << l.wz_code;
         QCOMPARE(got, codes);
         if (codes.contains(QStringLiteral("B")))
-            QCOMPARE(e.lines().last().remark, QStringLiteral("r,s"));
+            QCOMPARE(e.lines().last().remark, QStringLiteral("r"));
+    }
+
+    // A damaged file is refused whole: the lines on screen stay.
+    void aDamagedFileIsRefused_data()
+    {
+        csvtest::damagedCsvData(bom::csvHeader(), {{"A", "螺丝", "M6", "个", "1", "2", "2", "3", "6", ""},
+                                                   {"B", "六角螺母", "M6", "个", "1", "2", "2", "3", "6", ""},
+                                                   {"C", "垫片", "", "片", "1", "2", "2", "3", "6", ""}});
+    }
+    void aDamagedFileIsRefused()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, refusedAt);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(kSuper);
+        bom::BomEditor e(t.g());
+        QVERIFY(oneLineOnScreen(e));
+        const QString problem = csvtest::importDamaged(t.dir(), t.dialogs(), bytes, refusedAt, {QString(), false, true},
+                                                       [&](const QString& path) { QVERIFY(!e.importCsv(path)); });
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QCOMPARE(e.lines().size(), 1);
+        QCOMPARE(e.lines().first().wz_code, QStringLiteral("OLD"));
     }
 
     void printing()

@@ -3,6 +3,7 @@
 #include "masterdata/category.h"
 #include "masterdata/ui/cwzdml.h"
 #include "platform/forms.h"
+#include "damaged_csv.h"
 #include "testdb.h"
 
 #include <QComboBox>
@@ -443,21 +444,19 @@ private Q_SLOTS:
         QTest::addColumn<int>("imported");
         QTest::addColumn<int>("skipped");
         const QString header = category::csvHeader() + QStringLiteral("\r\n");
-        const QString lines = QStringLiteral("C00010,灯具\r\nC00011,五金,wj,个,旧文件,备注里的逗号\r\nC00012,家具,JJ,套,\"引号,\"\"里\"\"\"\r\n");
+        const QString lines = QStringLiteral("C00010,灯具,,,\r\nC00011,五金,wj,个,旧文件\r\nC00012,家具,JJ,套,\"引号,\"\"里\"\"\"\r\n");
         const QStringList rows = {QStringLiteral("C00001|五金|WJ||"), QStringLiteral("C00010|灯具|||"),
                                   QStringLiteral("C00012|家具|JJ|套|引号,\"里\"")};
         QTest::newRow("GBK") << gbk(header + lines) << rows << 2 << 1;
         QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF") + (header + lines).toUtf8() << rows << 2 << 1;
         QTest::newRow("UTF-8, LF") << QString(header + lines).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8() << rows << 2 << 1;
-        // Old unquoted files: everything after the fourth comma is the remark.
-        QTest::newRow("remark with commas")
-            << gbk(header + QStringLiteral("C00013,布艺,by,条,宽,长,厚\r\n")) << QStringList{QStringLiteral("C00001|五金|WJ||"),
-                                                                                           QStringLiteral("C00013|布艺|BY|条|宽,长,厚")}
-            << 1 << 0;
+        // A remark of bare commas makes values too many: the row is left out.
+        QTest::newRow("remark with bare commas")
+            << gbk(header + QStringLiteral("C00013,布艺,by,条,宽,长,厚\r\n")) << QStringList{QStringLiteral("C00001|五金|WJ||")} << 0 << 1;
         QTest::newRow("repeats, also in other letters and within the file")
-            << gbk(header + QStringLiteral("c00001,新名\r\nC00020,五金\r\nC00021,灯具\r\nC00022,灯具\r\nC00021,别的\r\n"))
+            << gbk(header + QStringLiteral("c00001,新名,,,\r\nC00020,五金,,,\r\nC00021,灯具,,,\r\nC00022,灯具,,,\r\nC00021,别的,,,\r\n"))
             << QStringList{QStringLiteral("C00001|五金|WJ||"), QStringLiteral("C00021|灯具|||")} << 1 << 4;
-        QTest::newRow("empty code or name") << gbk(header + QStringLiteral(",无代码\r\nC00030,\r\nC00031\r\n\r\n"))
+        QTest::newRow("empty code or name") << gbk(header + QStringLiteral(",无代码,,,\r\nC00030,,,,\r\nC00031\r\n\r\n"))
                                             << QStringList{QStringLiteral("C00001|五金|WJ||")} << 0 << 3;
     }
     void importingLines()
@@ -471,14 +470,43 @@ private Q_SLOTS:
         addCategory(t, QStringLiteral("C00001"), QStringLiteral("五金"), QStringLiteral("WJ"));
         const QString path = t.dir() + QStringLiteral("/in.csv");
         QVERIFY(writeFile(path, bytes));
-        const category::ImportResult r = category::importCsv(t.g(), path);
-        QVERIFY2(r.outcome == category::ImportResult::Imported, qPrintable(r.error));
-        QCOMPARE(r.imported, imported);
-        QCOMPARE(r.skipped, skipped);
+        const plat::CsvResult r = category::importCsv(t.g(), path);
+        QVERIFY2(r.outcome == plat::CsvResult::Done, qPrintable(r.error));
+        QCOMPARE(r.rows, imported);
+        QCOMPARE(r.skippedCount(), skipped);
         QCOMPARE(stored(t), rows);
         QFile f(path);
         QVERIFY(f.open(QIODevice::ReadOnly));
         QCOMPARE(f.readAll(), bytes);
+    }
+
+    // A damaged file stores no category of its damaged row.
+    void aDamagedFileStoresNothingWrong_data()
+    {
+        csvtest::damagedCsvData(category::csvHeader().split(u','),
+                                {{QStringLiteral("C00001"), QStringLiteral("五金"), QStringLiteral("WJ"), QStringLiteral("个"), QString()},
+                                 {QStringLiteral("C00002"), QStringLiteral("电器"), QStringLiteral("DQ"), QStringLiteral("台"), QString()},
+                                 {QStringLiteral("C00003"), QStringLiteral("食品"), QStringLiteral("SP"), QStringLiteral("袋"), QString()}});
+    }
+    void aDamagedFileStoresNothingWrong()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, refusedAt);
+        QFETCH(QStringList, kept);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(kSuper);
+        TwzdmlForm f(t.g());
+        f.FormActivate();
+        const QString done = QStringLiteral("数据导入完毕\n导入 %1 条，跳过 1 条（代码或名称已经存在，或者为空）").arg(kept.size());
+        const QString problem =
+            csvtest::importDamaged(t.dir(), t.dialogs(), bytes, refusedAt, {done}, [&](const QString&) { f.in_dataBitBtnClick(); });
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QStringList codes;
+        for (const QString& row : stored(t))
+            codes << row.section(u'|', 0, 0);
+        QCOMPARE(codes, kept);
+        QVERIFY(!stored(t).join(u' ').contains(QChar::ReplacementCharacter));
     }
 
     void aFileOfAnotherKindIsRefused_data()

@@ -285,13 +285,15 @@ private Q_SLOTS:
         for (const char* v : {"甲", "乙,丙", "丁\"戊\""})
             QCOMPARE(count(t, table, table, QString::fromUtf8(v)), 1);
 
-        // Values already stored are not added again; an unquoted comma
-        // belongs to the value; blank lines add nothing.
-        QVERIFY(writeFile(file, header + QStringLiteral("\r\n甲\r\n\r\n己,庚\r\n己,庚\r\n")));
-        t.dialogs().expectOpenFile(file);
+        // Values already stored are not added again; blank lines add
+        // nothing; a line of two values is damaged: left out and named.
+        QVERIFY(writeFile(file, header + QStringLiteral("\r\n甲\r\n\r\n己,庚\r\n己,庚\r\n\"辛,壬\"\r\n")));
+        t.dialogs().expectOpenFile(file).expect(QStringLiteral("以下各行的数据个数与标题行不同，文件可能已损坏，没有导入：第4行，第5行"));
         f->in_dataBitBtnClick();
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), 4);
-        QCOMPARE(count(t, table, table, QStringLiteral("己,庚")), 1);
+        QCOMPARE(count(t, table, table, QStringLiteral("辛,壬")), 1);
+        QCOMPARE(count(t, table, table, QStringLiteral("己")), 0);
 
         // A file of another kind is refused whole.
         QVERIFY(writeFile(file, QStringLiteral("商品代码,%1\r\nG1,辛\r\n").arg(header)));

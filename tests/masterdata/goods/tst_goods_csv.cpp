@@ -1,6 +1,7 @@
 // The goods CSV file through the goods editor's "导出数据" and "导入数据".
 #include "masterdata/goods.h"
 #include "masterdata/ui/cwzdm.h"
+#include "damaged_csv.h"
 #include "testdb.h"
 
 #include <QDir>
@@ -22,6 +23,12 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
 
 QByteArray gbk(const QString& text) { return QStringEncoder("GB18030").encode(text); }
 
+// A file line of the values given, the others empty: the header's number of values.
+QString line(const QString& values)
+{
+    return values + QString(goods::csvColumns().size() - 1 - values.count(u','), u',') + QStringLiteral("\r\n");
+}
+
 // The columns of every goods, in code order, as text (a file cannot tell an
 // empty value from a missing one).
 QList<QStringList> table(TestDb& t)
@@ -37,6 +44,18 @@ QList<QStringList> table(TestDb& t)
         out << values;
     }
     return out;
+}
+
+// A whole goods row: a price, a tax rate and a barcode among its values.
+QStringList goodsRow(const QString& code, const QString& name)
+{
+    QStringList values(goods::csvColumns().size());
+    values[0] = code;
+    values[1] = name;
+    values[7] = QStringLiteral("1.5");
+    values[12] = QStringLiteral("13");
+    values[19] = QStringLiteral("690") + code;
+    return values;
 }
 
 }  // namespace
@@ -100,11 +119,11 @@ private Q_SLOTS:
         QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, ck_inprice) values ('G-1', '旧', 7)")));
         const QString path = t.dir() + QStringLiteral("/in.csv");
         QByteArray body = gbk(header() + QStringLiteral("\r\n"));
-        body += gbk(QStringLiteral("g-1,新\r\n"));              // stored already (letter case aside)
-        body += gbk(QStringLiteral("G-2,价格,,,,,,十元\r\n"));   // a price that is no number
-        body += gbk(QStringLiteral(",无代码\r\n"));             // no code
-        body += gbk(QStringLiteral("G-3,短行\r\n"));            // missing values are empty
-        body += gbk(QStringLiteral("G-3,重复\r\n"));            // the same code twice in the file
+        body += gbk(line(QStringLiteral("g-1,新")));             // stored already (letter case aside)
+        body += gbk(line(QStringLiteral("G-2,价格,,,,,,十元")));  // a price that is no number
+        body += gbk(line(QStringLiteral(",无代码")));            // no code
+        body += gbk(line(QStringLiteral("G-3,空值")));           // empty values are empty
+        body += gbk(line(QStringLiteral("G-3,重复")));           // the same code twice in the file
         QVERIFY(writeBytes(path, body));
         t.g().setOperator(QStringLiteral("超级用户"));
         TWzdmform f(t.g());
@@ -113,9 +132,46 @@ private Q_SLOTS:
         f.in_dataBitBtnClick();
         DIALOGS_MET(t);
         QCOMPARE(t.scalar(QStringLiteral("select name from wzdm where code='G-1'")).toString(), QStringLiteral("旧"));
-        QCOMPARE(t.scalar(QStringLiteral("select name from wzdm where code='G-3'")).toString(), QStringLiteral("短行"));
+        QCOMPARE(t.scalar(QStringLiteral("select name from wzdm where code='G-3'")).toString(), QStringLiteral("空值"));
         QVERIFY(t.scalar(QStringLiteral("select tax_rate_show from wzdm where code='G-3'")).isNull());
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from wzdm")).toInt(), 2);
+    }
+
+    // A damaged file stores no goods of its damaged row: a row cut short or
+    // of a value too many is left out and named, a file with bytes of no
+    // character or an open quote is refused whole.
+    void aDamagedFileStoresNothingWrong_data()
+    {
+        csvtest::damagedCsvData(goods::csvCaptions(), {goodsRow(QStringLiteral("G-1"), QStringLiteral("螺丝")),
+                                                       goodsRow(QStringLiteral("G-2"), QStringLiteral("六角螺母")),
+                                                       goodsRow(QStringLiteral("G-3"), QStringLiteral("垫片"))});
+    }
+    void aDamagedFileStoresNothingWrong()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, refusedAt);
+        QFETCH(QStringList, kept);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(QStringLiteral("超级用户"));
+        TWzdmform f(t.g());
+        f.FormActivate();
+        const QString done = QStringLiteral("数据导入完毕：导入%1条，跳过1条").arg(kept.size());
+        const QString problem =
+            csvtest::importDamaged(t.dir(), t.dialogs(), bytes, refusedAt, {done}, [&](const QString&) { f.in_dataBitBtnClick(); });
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QList<QStringList> expected;
+        for (const QString& code : kept)
+            expected << goodsRow(code, code == u"G-1" ? QStringLiteral("螺丝") : QStringLiteral("垫片"));
+        const QList<QStringList> stored = table(t);
+        QCOMPARE(stored.size(), expected.size());
+        for (int i = 0; i < stored.size(); ++i) {
+            QCOMPARE(stored[i].value(0), expected[i].value(0));
+            QCOMPARE(stored[i].value(1), expected[i].value(1));
+            QCOMPARE(stored[i].value(7).toDouble(), 1.5);
+            QCOMPARE(stored[i].value(12).toDouble(), 13.0);
+            QCOMPARE(stored[i].value(19), expected[i].value(19));
+        }
     }
 
     // A file of another kind is refused and nothing is said to be imported.
@@ -133,7 +189,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         const QString path = t.dir() + QStringLiteral("/other.csv");
-        QVERIFY(writeBytes(path, gbk(firstLine + QStringLiteral("\r\nG-1,螺丝\r\n"))));
+        QVERIFY(writeBytes(path, gbk(firstLine + QStringLiteral("\r\n") + line(QStringLiteral("G-1,螺丝")))));
         t.g().setOperator(QStringLiteral("超级用户"));
         TWzdmform f(t.g());
         f.FormActivate();
@@ -146,7 +202,7 @@ private Q_SLOTS:
     void gbkAndUtf8FilesAreRead_data()
     {
         QTest::addColumn<QByteArray>("bytes");
-        const QString text = header() + QStringLiteral("\r\nG-1,螺丝刀,五金,LSD\r\n");
+        const QString text = header() + QStringLiteral("\r\n") + line(QStringLiteral("G-1,螺丝刀,五金,LSD"));
         QTest::newRow("GBK") << gbk(text);
         QTest::newRow("UTF-8") << text.toUtf8();
         QTest::newRow("UTF-8 with BOM, LF") << QByteArray("\xEF\xBB\xBF") + QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")).toUtf8();
@@ -158,9 +214,9 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         const QString path = t.dir() + QStringLiteral("/g.csv");
         QVERIFY(writeBytes(path, bytes));
-        const goods::ImportResult r = goods::importCsv(t.g(), path);
-        QCOMPARE(int(r.outcome), int(goods::ImportResult::Imported));
-        QCOMPARE(r.imported, 1);
+        const plat::CsvResult r = goods::importCsv(t.g(), path);
+        QCOMPARE(r.outcome, plat::CsvResult::Done);
+        QCOMPARE(r.rows, 1);
         QCOMPARE(t.scalar(QStringLiteral("select name from wzdm where code='G-1'")).toString(), QStringLiteral("螺丝刀"));
         QCOMPARE(t.scalar(QStringLiteral("select short from wzdm where code='G-1'")).toString(), QStringLiteral("LSD"));
     }
@@ -179,7 +235,8 @@ private Q_SLOTS:
             QVERIFY(t.exec(QStringLiteral("create trigger refuse before insert on wzdm for each row execute function refuse()")));
         }
         const QString path = t.dir() + QStringLiteral("/in.csv");
-        QVERIFY(writeBytes(path, gbk(header() + QStringLiteral("\r\nG-1,a\r\nG-2,b\r\nG-3,c\r\nG-4,d\r\n"))));
+        QVERIFY(writeBytes(path, gbk(header() + QStringLiteral("\r\n") + line(QStringLiteral("G-1,a")) + line(QStringLiteral("G-2,b")) +
+                                     line(QStringLiteral("G-3,c")) + line(QStringLiteral("G-4,d")))));
         t.g().setOperator(QStringLiteral("超级用户"));
         TWzdmform f(t.g());
         f.FormActivate();

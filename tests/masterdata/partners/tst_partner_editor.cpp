@@ -7,6 +7,7 @@
 #include "masterdata/ui/cxfdmedit.h"
 #include "platform/csv.h"
 #include "platform/forms.h"
+#include "damaged_csv.h"
 #include "testdb.h"
 
 #include <QComboBox>
@@ -394,6 +395,56 @@ private Q_SLOTS:
         QCOMPARE(QDir(t.dir()).entryList({QStringLiteral("parties.*")}, QDir::Files), QStringList{QStringLiteral("parties.csv")});
     }
 
+    // A damaged file stores no party of its damaged row, suppliers and
+    // customers alike.
+    void aDamagedFileStoresNothingWrong_data()
+    {
+        // The supplier's 19 values; a customer's file has two more captions,
+        // put in for each kind below.
+        const auto party = [](const char* code, const char* name) {
+            QStringList v(19);
+            v[0] = QString::fromUtf8(code);
+            v[1] = QString::fromUtf8(name);
+            return v;
+        };
+        csvtest::damagedCsvData(partner::csvCaptions(Kind::Supplier),
+                                {party("C00001", "甲公司"), party("C00002", "乙贸易公司"), party("C00003", "丙公司")});
+    }
+    void aDamagedFileStoresNothingWrong()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, refusedAt);
+        QFETCH(QStringList, kept);
+        for (const Kind kind : {Kind::Supplier, Kind::Customer}) {
+            TestDb t;
+            TESTDB_VERIFY(t);
+            // The same file for customers: their captions, two empty values more
+            // at the end of each row.
+            QByteArray file = bytes;
+            if (kind == Kind::Customer) {
+                const QString from = partner::csvCaptions(Kind::Supplier).join(u',');
+                const QString to = partner::csvCaptions(Kind::Customer).join(u',');
+                file.replace(from.toUtf8(), to.toUtf8()).replace(csvtest::gbkBytes(from), csvtest::gbkBytes(to));
+                file.replace(QByteArray(17, ',') + "\r\n", QByteArray(19, ',') + "\r\n");
+            }
+            t.g().setOperator(kSuper);
+            const std::unique_ptr<TpartnerEditorForm> f = editorOf(t, kind);
+            f->FormActivate();
+            const QString done = QStringLiteral("数据导入完毕：导入%1条，跳过1条").arg(kept.size());
+            const QString problem =
+                csvtest::importDamaged(t.dir(), t.dialogs(), file, refusedAt, {done}, [&](const QString&) { f->in_dataBitBtnClick(); });
+            QVERIFY2(problem.isEmpty(), qPrintable(problem));
+            QList<QSqlRecord> stored;
+            QVERIFY(t.db().select(QStringLiteral("select code, unitname from %1 order by code").arg(partner::table(kind)), {}, &stored));
+            QStringList codes;
+            for (const QSqlRecord& r : stored) {
+                codes << r.value(0).toString();
+                QVERIFY(!r.value(1).toString().contains(QChar::ReplacementCharacter));
+            }
+            QCOMPARE(codes, kept);
+        }
+    }
+
     void importRefusals_data()
     {
         QTest::addColumn<QByteArray>("content");
@@ -404,9 +455,11 @@ private Q_SLOTS:
         QTest::newRow("header with a column left out")
             << partner::csvCaptions(Kind::Supplier).mid(0, 18).join(u',').toUtf8() + "\r\n" << QStringList{"你导入的文件的格式不正确"} << 0;
         QTest::newRow("header alone") << header + "\r\n" << QStringList{"数据导入完毕：导入0条，跳过0条"} << 0;
+        // Rows of the header's 19 values.
+        const auto row = [](const QByteArray& values) { return values + QByteArray(18 - values.count(','), ',') + "\r\n"; };
         QTest::newRow("no code, no name, too many values, repeated code")
-            << header + "\r\n,甲\r\nC1,\r\nC2,乙" + QByteArray(20, ',') + "\r\nC3,丙\r\nc3,丁\r\n"
-            << QStringList{"数据导入完毕：导入1条，跳过4条"} << 1;
+            << header + "\r\n" + row(",甲") + row("C1,") + row("C2,乙").replace("\r\n", ",多\r\n") + row("C3,丙") + row("c3,丁")
+            << QStringList{"以下各行的数据个数与标题行不同，文件可能已损坏，没有导入：第4行", "数据导入完毕：导入1条，跳过4条"} << 1;
     }
     void importRefusals()
     {

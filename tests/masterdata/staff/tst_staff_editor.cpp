@@ -5,6 +5,7 @@
 #include "masterdata/staff.h"
 #include "masterdata/ui/cname.h"
 #include "platform/csv.h"
+#include "damaged_csv.h"
 #include "testdb.h"
 
 #include <QComboBox>
@@ -322,7 +323,9 @@ private Q_SLOTS:
         const QByteArray bytes = file.readAll();
         file.close();
         plat::CsvTable table;
-        QVERIFY(plat::parseCsv(plat::csvDecode(bytes), &table));
+        QString text;
+        QVERIFY(plat::csvDecode(bytes, &text));
+        QVERIFY(plat::parseCsv(text, &table));
         QCOMPARE(table.header.join(u','), QStringLiteral("姓名,工号,性别,部门,职务,岗位,学历,专业,电话,移动电话,"
                                                          "电子邮件,籍贯,职称,身份证,住址,入职时间,备注"));
         QCOMPARE(table.rows.size(), 3);
@@ -340,21 +343,57 @@ private Q_SLOTS:
         QCOMPARE(f.all_numLabel->text(), QStringLiteral("员工总数：3"));
     }
 
+    // A damaged file stores no person of its damaged row.
+    void aDamagedFileStoresNothingWrong_data()
+    {
+        const auto person = [](const char* name, const char* code) {
+            QStringList v(staff::csvColumns().size());
+            v[0] = QString::fromUtf8(name);
+            v[1] = QString::fromUtf8(code);
+            return v;
+        };
+        csvtest::damagedCsvData(staff::csvCaptions(), {person("张三丰", "001"), person("李四光", "002"), person("王五", "003")});
+    }
+    void aDamagedFileStoresNothingWrong()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, refusedAt);
+        QFETCH(QStringList, kept);  // names
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(kSuper);
+        TNameForm f(t.g());
+        f.FormActivate();
+        const QString done = QStringLiteral("数据导入完毕：导入%1条，跳过1条").arg(kept.size());
+        const QString problem =
+            csvtest::importDamaged(t.dir(), t.dialogs(), bytes, refusedAt, {done}, [&](const QString&) { f.in_dataBitBtnClick(); });
+        QVERIFY2(problem.isEmpty(), qPrintable(problem));
+        QStringList names;
+        QList<QSqlRecord> rows;
+        QVERIFY(t.db().select(QStringLiteral("select name from name order by code"), {}, &rows));
+        for (const QSqlRecord& r : rows)
+            names << r.value(0).toString();
+        QCOMPARE(names, kept);
+    }
+
     void importRefusals_data()
     {
         QTest::addColumn<QByteArray>("content");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QStringList>("stored");  // codes, in code order
         const QByteArray header = staff::csvCaptions().join(u',').toUtf8() + "\r\n";
+        // Rows of the header's 17 values.
+        const auto row = [](const QByteArray& values) { return values + QByteArray(16 - values.count(','), ',') + "\r\n"; };
         QTest::newRow("a header without 工号") << QByteArray("姓名,性别\r\n张三,男\r\n") << QStringList{"你导入的文件的格式不正确"}
                                              << QStringList{"001"};
         QTest::newRow("a header that only contains 工号") << QByteArray("工号\r\n007\r\n") << QStringList{"你导入的文件的格式不正确"}
                                                        << QStringList{"001"};
-        QTest::newRow("three values") << header + "王五,003,男\r\n" << QStringList{"数据导入完毕：导入1条，跳过0条"}
+        QTest::newRow("three values") << header + row("王五,003,男") << QStringList{"数据导入完毕：导入1条，跳过0条"}
                                       << QStringList{"001", "003"};
         QTest::newRow("stored code, stored name, no code, no name")
-            << header + "赵六,001\r\n张三,004\r\n钱七,\r\n,005\r\n" << QStringList{"数据导入完毕：导入0条，跳过4条"} << QStringList{"001"};
-        QTest::newRow("repeated within the file") << header + "王五,003\r\n王五,004\r\n" << QStringList{"数据导入完毕：导入1条，跳过1条"}
+            << header + row("赵六,001") + row("张三,004") + row("钱七,") + row(",005") << QStringList{"数据导入完毕：导入0条，跳过4条"}
+            << QStringList{"001"};
+        QTest::newRow("repeated within the file") << header + row("王五,003") + row("王五,004") << QStringList{"数据导入完毕：导入1条，跳过1条"}
                                                   << QStringList{"001", "003"};
     }
     void importRefusals()

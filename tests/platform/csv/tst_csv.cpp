@@ -24,6 +24,12 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+QByteArray gbk(const QString& text)
+{
+    QStringEncoder e("GB18030");
+    return e.encode(text);
+}
+
 QStringList entries(const QString& dir)
 {
     return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
@@ -68,8 +74,8 @@ private Q_SLOTS:
         const QString path = dir.filePath(u"goods.csv"_s);
         QVERIFY(plat::writeCsv(path, header, rows));
         plat::CsvTable table;
-        QString error;
-        QVERIFY2(plat::readCsv(path, &table, &error), qPrintable(error));
+        plat::CsvResult result;
+        QVERIFY2(plat::readCsv(path, &table, &result), qPrintable(result.error));
         QCOMPARE(table.header, header);
         QCOMPARE(table.rows, rows);
     }
@@ -136,8 +142,10 @@ private Q_SLOTS:
     {
         plat::CsvTable table;
         QString error;
-        QVERIFY(!plat::parseCsv(u"h\nok\n\"abc,d\ne\n"_s, &table, &error));
-        QVERIFY2(error.contains(u'3'), qPrintable(error));  // the line where the value starts
+        int line = 0;
+        QVERIFY(!plat::parseCsv(u"h\nok\n\"abc,d\ne\n"_s, &table, &error, &line));
+        QCOMPARE(line, 3);  // the line where the value starts
+        QVERIFY(!error.isEmpty());
     }
 
     void headerCheck_data()
@@ -159,6 +167,91 @@ private Q_SLOTS:
         QFETCH(QStringList, header);
         QFETCH(bool, matches);
         QCOMPARE(plat::csvHeaderMatches(header, {u"商品代码"_s, u"商品名称"_s, u"商品类别"_s}), matches);
+    }
+
+    // Damaged files.  refusedAt: the line at which the whole file is refused
+    // (0: it is read); damaged: rows left out for not having the header's
+    // number of values; rows: the rows read.  An import of the whole file or
+    // nothing refuses it at its first damaged row as well.
+    void damagedFiles_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("refusedAt");
+        QTest::addColumn<QString>("reason");  // part of the refusal's reason
+        QTest::addColumn<QList<int>>("damaged");
+        QTest::addColumn<int>("rows");
+        const QString good = u"代码,名称,单价\r\nA01,螺丝,2\r\n"_s;
+        const QByteArray gb = gbk(good);
+        const QByteArray luo = gbk(u"螺"_s);  // two bytes
+        const QByteArray utf8 = good.toUtf8();
+        QTest::newRow("whole") << gb + gbk(u"A02,垫圈,3\r\n"_s) << 0 << QString() << QList<int>{} << 2;
+        QTest::newRow("cut in the middle of a row") << gb + gbk(u"A02,垫圈"_s) << 0 << QString() << QList<int>{3} << 1;
+        QTest::newRow("cut after a comma") << gb + gbk(u"A02,垫圈,"_s.left(4)) << 0 << QString() << QList<int>{3} << 1;
+        QTest::newRow("cut inside a GBK character")
+            << gb + QByteArray("A02,") + luo.left(1) << 3 << u"GB18030"_s << QList<int>{} << 0;
+        QTest::newRow("cut inside a UTF-8 character")
+            << utf8 + QByteArray("A02,") + u"螺"_s.toUtf8().left(2) << 3 << u"UTF-8"_s << QList<int>{} << 0;
+        QTest::newRow("an invalid byte in a GBK name")
+            << gb + QByteArray("A02,") + luo + QByteArray("\xFF") + gbk(u"丝,2\r\nA03,垫圈,1\r\n"_s) << 3 << u"GB18030"_s
+            << QList<int>{} << 0;
+        QTest::newRow("an invalid byte in a UTF-8 name")
+            << utf8 + QByteArray("A02,") + u"螺"_s.toUtf8() + QByteArray("\xFF") + u"丝,2\r\nA03,垫圈,1\r\n"_s.toUtf8() << 3
+            << u"UTF-8"_s << QList<int>{} << 0;
+        QTest::newRow("an invalid byte after a UTF-8 byte-order mark")
+            << QByteArray("\xEF\xBB\xBF") + utf8 + QByteArray("A02,\xC0\xAF,1\r\n") << 3 << u"UTF-8"_s << QList<int>{} << 0;
+        QTest::newRow("a replacement character written in the file")
+            << utf8 + u"A02,\uFFFD,1\r\n"_s.toUtf8() << 0 << QString() << QList<int>{} << 2;
+        QTest::newRow("a row with an extra value") << gb + gbk(u"A02,垫圈,3,多\r\nA03,垫片,1\r\n"_s) << 0 << QString()
+                                                   << QList<int>{3} << 2;
+        QTest::newRow("empty cells after the last caption") << gbk(u"代码,名称,单价,,\r\nA01,螺丝,2,,\r\nA02,垫圈,3,\r\n"_s) << 0
+                                                             << QString() << QList<int>{} << 2;
+        QTest::newRow("rows of fewer values named by their line")
+            << gb + gbk(u"\"A02\r\nB\",垫圈\r\nA03\r\nA04,垫片,1\r\n"_s) << 0 << QString() << QList<int>{3, 5} << 2;
+        QTest::newRow("a quoted value left open") << gb + gbk(u"A02,\"垫圈,3\r\nA03,垫片,1\r\n"_s) << 3 << u"引号"_s
+                                                  << QList<int>{} << 0;
+        QString longFile = good;
+        for (int i = 0; i < 20000; ++i)
+            longFile += u"B%1,商品%1,%2\r\n"_s.arg(i).arg(i % 100);
+        longFile += u"C1,"_s + QString(100000, u'长') + u",1\r\n"_s;
+        QTest::newRow("an over-long file is fine") << gbk(longFile) << 0 << QString() << QList<int>{} << 20002;
+    }
+    void damagedFiles()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, refusedAt);
+        QFETCH(QString, reason);
+        QFETCH(QList<int>, damaged);
+        QFETCH(int, rows);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"in.csv"_s);
+        QVERIFY(writeBytes(path, bytes));
+        const QStringList captions{u"代码"_s, u"名称"_s, u"单价"_s};
+        for (const bool wholeFile : {false, true}) {
+            plat::CsvTable table;
+            plat::CsvResult r;
+            const bool read = plat::readCsv(path, captions, &table, &r, wholeFile);
+            const int refused = refusedAt ? refusedAt : wholeFile ? damaged.value(0) : 0;
+            QCOMPARE(read, refused == 0);
+            if (refused) {
+                QCOMPARE(r.outcome, plat::CsvResult::Damaged);
+                QCOMPARE(r.line, refused);
+                QVERIFY2(r.error.contains(reason), qPrintable(r.error));
+                QVERIFY(table.rows.isEmpty());
+                continue;
+            }
+            QCOMPARE(r.outcome, plat::CsvResult::Done);
+            QCOMPARE(r.skippedLines(plat::CsvSkip::Damaged), damaged);
+            QCOMPARE(table.rows.size(), rows);
+            QCOMPARE(table.lines.size(), rows);
+            // Every row read has the header's values, none a replacement
+            // character the file did not hold.
+            const bool replacementInFile = bytes.contains("\xEF\xBF\xBD");
+            for (const QStringList& row : std::as_const(table.rows)) {
+                QCOMPARE(row.size(), captions.size());
+                if (!replacementInFile)
+                    QVERIFY(!row.join(QString()).contains(QChar::ReplacementCharacter));
+            }
+        }
     }
 
     void writeIntoMissingFolderFails()
@@ -199,9 +292,10 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath(u"nothing.csv"_s);
         plat::CsvTable table;
-        QString error;
-        QVERIFY(!plat::readCsv(path, &table, &error));
-        QVERIFY2(error.contains(path), qPrintable(error));
+        plat::CsvResult result;
+        QVERIFY(!plat::readCsv(path, &table, &result));
+        QCOMPARE(result.outcome, plat::CsvResult::FileError);
+        QVERIFY2(result.error.contains(path), qPrintable(result.error));
         QVERIFY(!QFileInfo::exists(path));
     }
 };

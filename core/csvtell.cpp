@@ -1,0 +1,58 @@
+#include "core/csvtell.h"
+
+#include "core/messages.h"
+#include "platform/dialogs.h"
+
+#include <QStringList>
+
+namespace msg {
+
+QString importCounts(const plat::CsvResult& r)
+{
+    return QStringLiteral("数据导入完毕：导入%1条，跳过%2条").arg(r.rows).arg(r.skippedCount());
+}
+
+QString damagedRowsText(const plat::CsvResult& r)
+{
+    QStringList lines;
+    for (int line : r.skippedLines(plat::CsvSkip::Damaged))
+        lines << QStringLiteral("第%1行").arg(line);
+    if (lines.isEmpty())
+        return {};
+    return QStringLiteral("以下各行的数据个数与标题行不同，文件可能已损坏，没有导入：") + lines.join(QStringLiteral("，"));
+}
+
+void tellCsv(const plat::CsvResult& r, const QString& done, const QString& note)
+{
+    switch (r.outcome) {
+    case plat::CsvResult::Done: {
+        QStringList notes;
+        for (const QString& n : {damagedRowsText(r), note})
+            if (!n.isEmpty())
+                notes << n;
+        if (!notes.isEmpty())
+            plat::messageBox(notes.join(u'\n'), hintCaption());
+        if (!done.isEmpty())
+            plat::messageBox(done);
+        return;
+    }
+    case plat::CsvResult::Empty:
+        return;
+    case plat::CsvResult::FileError:
+        plat::messageBox(fileError(r.error));
+        return;
+    case plat::CsvResult::WrongFormat:
+        plat::messageBox(QStringLiteral("你导入的文件的格式不正确"));
+        return;
+    case plat::CsvResult::Damaged:
+        plat::messageBox(QStringLiteral("你导入的文件已损坏：第%1行%2，没有导入任何数据").arg(r.line).arg(r.error));
+        return;
+    case plat::CsvResult::DbError:
+        plat::messageBox(dbError());
+        return;
+    }
+}
+
+void tellExport(const plat::CsvResult& r) { tellCsv(r, QStringLiteral("数据导出完毕")); }
+
+}  // namespace msg
