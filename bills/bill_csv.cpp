@@ -1,4 +1,5 @@
 #include "bills/bill_csv.h"
+#include "platform/sqldb.h"
 
 #include "core/csvtell.h"
 #include "core/grobals.h"
@@ -87,7 +88,7 @@ bool knownGoods(TgrobalsForm& g, const QStringList& codes, QHash<QString, QStrin
             return false;
         for (const QSqlRecord& r : rows) {
             const QString code = r.value(0).toString();
-            known->insert(code.toLower(), code);
+            known->insert(plat::foldCase(code), code);
         }
     }
     return true;
@@ -144,7 +145,7 @@ plat::CsvResult importLines(TgrobalsForm& g, const bill::Kind& kind, const QStri
     for (qsizetype row = 0; row < file.rows.size(); ++row) {
         const QStringList& values = file.rows[row];
         const QString code = values.value(codeAt).trimmed();
-        if (code.isEmpty() || (!kind.csv.repeats && taken.contains(code.toLower())))
+        if (code.isEmpty() || (!kind.csv.repeats && taken.contains(plat::foldCase(code))))
             continue;
         QVariantMap l;
         bool usable = true;
@@ -168,7 +169,7 @@ plat::CsvResult importLines(TgrobalsForm& g, const bill::Kind& kind, const QStri
         }
         if (kind.money.apply)
             kind.money.apply(l);
-        taken.insert(code.toLower());
+        taken.insert(plat::foldCase(code));
         lines << Taken{l, file.lines[row]};
     }
 
@@ -181,7 +182,7 @@ plat::CsvResult importLines(TgrobalsForm& g, const bill::Kind& kind, const QStri
     QList<QVariantMap> kept;
     for (Taken& l : lines) {
         const QString code = l.values.value(kGoodsCode).toString();
-        const auto it = known.constFind(code.toLower());
+        const auto it = known.constFind(plat::foldCase(code));
         if (it == known.constEnd()) {
             r.skip(l.line, code, plat::CsvSkip::Unknown);
             continue;

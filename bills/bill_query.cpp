@@ -62,8 +62,8 @@ bool narrow(TgrobalsForm& g, const QueryFilter& f, const QString& text, QString*
         *binds << text;
     } else {
         // The box's hint: a part of the name finds the partner.
-        *where += QStringLiteral(" and h.%1 in (select s.code from %2 s where upper(s.unitname) like ? escape '\\')").arg(column, partners);
-        *binds << u'%' + plat::likeEscape(text.toUpper()) + u'%';
+        *where += QStringLiteral(" and h.%1 in (select s.code from %2 s where %3)").arg(column, partners, plat::containsSql(QStringLiteral("s.unitname")));
+        *binds << plat::containsPattern(text);
     }
     return true;
 }

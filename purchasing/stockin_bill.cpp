@@ -1,6 +1,7 @@
 #include "purchasing/stockin_bill.h"
 
 #include "core/grobals.h"
+#include "platform/sqldb.h"
 #include "core/money.h"
 
 #include <QHash>
@@ -198,7 +199,7 @@ struct PerGoods {
 
     void add(const QString& code, double q)
     {
-        const QString key = code.toUpper();
+        const QString key = plat::foldCase(code);
         if (!quantity.contains(key)) {
             keys.append(key);
             spelled.insert(key, code);
