@@ -19,7 +19,6 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <memory>
 
 namespace {
 
@@ -179,20 +178,9 @@ void TEmpowersForm::okBitBtnClick()
     }
 }
 
-namespace {
-template <typename Form>
-void addForm(const QString& className, TgrobalsForm& g)
-{
-    plat::forms().add(className, [&g](const QVariantMap&) {
-        auto form = std::make_unique<Form>(g);
-        return plat::showModal(form.get());
-    });
-}
-}  // namespace
-
 void registerRightsForms(TgrobalsForm& g)
 {
-    addForm<TEmpowersForm>(QStringLiteral("TEmpowersForm"), g);
-    addForm<Tempower1Form>(QStringLiteral("Tempower1Form"), g);
-    addForm<Tfunction_limitedForm>(QStringLiteral("Tfunction_limitedForm"), g);
+    plat::registerModalForm<TEmpowersForm>(QStringLiteral("TEmpowersForm"), g);
+    plat::registerModalForm<Tempower1Form>(QStringLiteral("Tempower1Form"), g);
+    plat::registerModalForm<Tfunction_limitedForm>(QStringLiteral("Tfunction_limitedForm"), g);
 }

@@ -377,8 +377,5 @@ void TwzdmlForm::keyPressEvent(QKeyEvent* e)
 
 void registerCategoryForms(TgrobalsForm& g)
 {
-    plat::forms().add(QStringLiteral("TwzdmlForm"), [&g](const QVariantMap&) {
-        auto form = std::make_unique<TwzdmlForm>(g);
-        return plat::showModal(form.get());
-    });
+    plat::registerModalForm<TwzdmlForm>(QStringLiteral("TwzdmlForm"), g);
 }
