@@ -221,7 +221,7 @@ bool SearchEditor::deleteBitBtnClick()
 {
     if (!m_canChange || m_rows.isEmpty() || m_index < 0)
         return false;
-    if (!plat::confirm(msg::confirmDelete(), msg::hintCaption()))
+    if (!msg::askDelete())
         return false;
     const QString code = box(QStringLiteral("code"));
     if (code.isEmpty())

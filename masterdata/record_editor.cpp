@@ -385,7 +385,7 @@ bool Editor::deleteBitBtnClick()
 {
     if (!m_canChange || m_adding || m_index < 0)
         return false;
-    if (!plat::confirm(msg::confirmDelete(), msg::hintCaption()))
+    if (!msg::askDelete())
         return false;
     bool used = false;
     const QString usedValue = m_config.usedByColumn.isEmpty() ? currentKey() : m_boxes.value(m_config.usedByColumn.toLower());

@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "platform/dialogs.h"
+#include "platform/ui/widgets.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -90,7 +91,7 @@ void Tempower1Form::showEvent(QShowEvent* event)
 
 bool Tempower1Form::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == DBGrid1 && event->type() == QEvent::FocusIn)
+    if (watched == DBGrid1 && plat::isUserEntry(event))
         DBGrid1Enter();
     return QDialog::eventFilter(watched, event);
 }

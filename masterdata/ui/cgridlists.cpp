@@ -4,6 +4,7 @@
 #include "masterdata/ui/cgrid_cells.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/ui/widgets.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -253,20 +254,14 @@ TrmbForm::TrmbForm(TgrobalsForm& g, QWidget* parent) : TgridListForm(g, codes::r
 
 bool TrmbForm::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == rmbBox && e->type() == QEvent::FocusIn)
+    if (o == rmbBox && plat::isUserEntry(e))
         rmbBoxEnter();
     return TgridListForm::eventFilter(o, e);
 }
 
 void TrmbForm::rmbBoxEnter()
 {
-    const QString typed = rmbBox->currentText();
-    const QStringList names = m_list.currencyNames(typed);
-    const QSignalBlocker block(rmbBox);
-    rmbBox->clear();
-    rmbBox->addItems(names);
-    rmbBox->setCurrentIndex(-1);
-    rmbBox->setEditText(typed);
+    plat::refillDropDown(rmbBox, m_list.currencyNames(rmbBox->currentText()));
 }
 
 void TrmbForm::okBitBtnClick()

@@ -58,7 +58,7 @@ void TNameForm::deleteBitBtnClick()
     recedit::Editor& ed = editor();
     if (!ed.canChange() || ed.adding() || ed.count() == 0)
         return;
-    if (!plat::confirm(msg::confirmDelete(), msg::hintCaption()))
+    if (!msg::askDelete())
         return;
     const QString code = ed.currentKey();
     const QString before = staff::codeBefore(ed.g(), code);

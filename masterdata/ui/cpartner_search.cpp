@@ -94,7 +94,7 @@ bool TpartnerSearchForm::eventFilter(QObject* o, QEvent* e)
             return true;
         }
     }
-    if (o == DBGrid1 && e->type() == QEvent::FocusIn && DBGrid1->currentRow() >= 0)
+    if (o == DBGrid1 && plat::isUserEntry(e) && DBGrid1->currentRow() >= 0)
         DBGrid1CellClick(DBGrid1->currentRow());
     if (o == DBGrid1 && e->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(e)->key();

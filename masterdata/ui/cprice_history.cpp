@@ -6,6 +6,7 @@
 #include "masterdata/picker.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/ui/widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -119,7 +120,7 @@ TpriceHistoryForm::~TpriceHistoryForm() = default;
 
 bool TpriceHistoryForm::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn) {
+    if (plat::isUserEntry(e)) {
         if (o == departmentBox)
             departmentBoxEnter();
         else if (o == name1Box)
@@ -220,11 +221,7 @@ void TpriceHistoryForm::selePartyBitBtnClick()
 
 void TpriceHistoryForm::departmentBoxEnter()
 {
-    const QString keep = departmentBox->currentText();
-    const QSignalBlocker block(departmentBox);
-    departmentBox->clear();
-    departmentBox->addItems(price_history::departments(m_g));
-    departmentBox->setCurrentIndex(departmentBox->findText(keep));
+    plat::refillDropDown(departmentBox, price_history::departments(m_g));
 }
 
 void TpriceHistoryForm::name1BoxEnter()
@@ -232,10 +229,7 @@ void TpriceHistoryForm::name1BoxEnter()
     const QString department = departmentBox->currentText();
     if (department.isEmpty())
         return;
-    const QString keep = name1Box->currentText();
-    name1Box->clear();
-    name1Box->addItems(price_history::handlers(m_g, department));
-    name1Box->setCurrentIndex(name1Box->findText(keep));
+    plat::refillDropDown(name1Box, price_history::handlers(m_g, department));
 }
 
 void TpriceHistoryForm::quitBitBtnClick() { reject(); }

@@ -7,6 +7,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/ui/qtdialogs.h"
+#include "platform/ui/widgets.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -227,7 +228,7 @@ void TwzdmlForm::deleteBitBtnClick()
     recedit::Editor& ed = editor();
     if (!ed.canChange() || ed.adding() || ed.position() <= 0 || ed.count() == 0)
         return;
-    if (!plat::confirm(msg::confirmDelete(), msg::hintCaption()))
+    if (!msg::askDelete())
         return;
     switch (category::remove(ed.g(), ed.currentKey())) {
     case category::Removal::InUse:
@@ -348,7 +349,7 @@ void TwzdmlForm::quitBitBtnClick() { reject(); }
 bool TwzdmlForm::eventFilter(QObject* o, QEvent* e)
 {
     if (o == DBGrid1) {
-        if (e->type() == QEvent::FocusIn)
+        if (plat::isUserEntry(e))
             DBGrid1Enter();
         return QDialog::eventFilter(o, e);
     }

@@ -1,4 +1,5 @@
 #include "masterdata/ui/picker_form.h"
+#include "platform/ui/widgets.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -127,7 +128,7 @@ void TpickerForm::showEvent(QShowEvent* event)
 
 bool TpickerForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == wzdmlBox && event->type() == QEvent::FocusIn)
+    if (watched == wzdmlBox && plat::isUserEntry(event))
         wzdmlBoxEnter();
     return QDialog::eventFilter(watched, event);
 }
@@ -152,13 +153,7 @@ void TpickerForm::FormActivate()
 
 void TpickerForm::wzdmlBoxEnter()
 {
-    const QString typed = wzdmlBox->currentText();
-    const QStringList items = m_picker.categoryItems(typed);
-    const QSignalBlocker block(wzdmlBox);
-    wzdmlBox->clear();
-    wzdmlBox->addItems(items);
-    wzdmlBox->setCurrentIndex(-1);
-    wzdmlBox->setEditText(typed);
+    plat::refillDropDown(wzdmlBox, m_picker.categoryItems(wzdmlBox->currentText()));
 }
 
 void TpickerForm::wzdmlBoxClick()
