@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/ui/qtdialogs.h"
+#include "platform/ui/widgets.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -58,7 +59,7 @@ TEmpowersForm::TEmpowersForm(TgrobalsForm& g, QWidget* parent) : QDialog(parent)
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("姓名"), QStringLiteral("是否有权")});
     DBGrid1->setItemDelegateForColumn(kFlagColumn, new FlagDelegate(DBGrid1));
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    plat::fitColumns(DBGrid1);
 
     auto navButton = [this](const QString& text, const QString& hint) {
         auto* b = new QToolButton(this);

@@ -29,7 +29,7 @@ Tempower1Form::Tempower1Form(TgrobalsForm& g, QWidget* parent) : QDialog(parent)
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    plat::fitColumns(DBGrid1);
     DBGrid1->installEventFilter(this);
 
     PageControl1 = new QTabWidget(this);

@@ -40,7 +40,7 @@ TgridListForm::TgridListForm(TgrobalsForm& g, codes::GridConfig config, QWidget*
     for (const codes::GridColumn& col : c.columns)
         titles << col.title;
     DBGrid1->setHorizontalHeaderLabels(titles);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    plat::fitColumns(DBGrid1);
     DBGrid1->verticalHeader()->setDefaultSectionSize(22);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->installEventFilter(this);

@@ -96,6 +96,7 @@ TpriceHistoryForm::TpriceHistoryForm(TgrobalsForm& g, price_history::Kind kind, 
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->verticalHeader()->setVisible(false);
     DBGrid1->setColumnCount(9);
+    plat::fitColumns(DBGrid1);
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("日期"), QStringLiteral("商品名称"), QStringLiteral("规格/型号"),
                                         QStringLiteral("计量单位"), QStringLiteral("单价"),
                                         purchase(kind) ? QStringLiteral("供应商") : QStringLiteral("客户"),

@@ -63,8 +63,8 @@ TwzdmlForm::TwzdmlForm(TgrobalsForm& g, QWidget* parent)
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->installEventFilter(this);
+    plat::fitColumns(DBGrid1);
     if (auto* box = qobject_cast<QVBoxLayout*>(layout()))
         box->insertWidget(1, DBGrid1, 1);  // below the boxes
     connect(DBGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { DBGrid1CellClick(row); });

@@ -86,13 +86,18 @@ private Q_SLOTS:
         f.FormActivate();
         QCOMPARE(f.windowTitle(), QStringLiteral("选择商品"));
         QStringList captions;
-        QList<int> widths;
-        for (int c = 0; c < f.wzdmGrid->columnCount(); ++c) {
+        for (int c = 0; c < f.wzdmGrid->columnCount(); ++c)
             captions << f.wzdmGrid->horizontalHeaderItem(c)->text();
-            widths << f.wzdmGrid->columnWidth(c);
-        }
         QCOMPARE(captions, (QStringList{"", "商品代码", "商品名称", "规格", "单位", "库存数量"}));
-        QCOMPARE(widths, (QList<int>{20, 133, 324, 71, 77, 124}));
+        // Each column shows its caption and its widest cell whole; the last
+        // one is stretched.
+        QVERIFY(f.wzdmGrid->horizontalHeader()->stretchLastSection());
+        for (int c = 1; c + 1 < f.wzdmGrid->columnCount(); ++c) {
+            int widest = f.wzdmGrid->horizontalHeader()->sectionSizeHint(c);
+            for (int r = 0; r < f.wzdmGrid->rowCount(); ++r)
+                widest = qMax(widest, f.wzdmGrid->fontMetrics().horizontalAdvance(f.wzdmGrid->item(r, c)->text()));
+            QTRY_VERIFY2(f.wzdmGrid->columnWidth(c) >= widest, qPrintable(captions[c]));
+        }
         QCOMPARE(f.wzdmGrid->rowCount(), 30);
         QCOMPARE(f.wzdmGrid->item(29, 1)->text(), QStringLiteral("G030"));
         QCOMPARE(f.page_alllabel->text(), QStringLiteral("共2页"));
