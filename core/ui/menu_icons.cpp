@@ -114,6 +114,15 @@ void useTheme()
     if (done)
         return;
     done = true;
+    // Where the system keeps icon themes, also on platforms that do not say.
+    QStringList paths = QIcon::themeSearchPaths();
+    QString dataDirs = qEnvironmentVariable("XDG_DATA_DIRS");
+    if (dataDirs.isEmpty())
+        dataDirs = QStringLiteral("/usr/local/share:/usr/share");
+    for (const QString& dir : dataDirs.split(u':', Qt::SkipEmptyParts))
+        if (!paths.contains(dir + QStringLiteral("/icons")))
+            paths << dir + QStringLiteral("/icons");
+    QIcon::setThemeSearchPaths(paths);
     // The running theme (a desktop's own) is kept when it draws the menu.
     const QString probe = QStringLiteral("archive-insert");
     if (QIcon::hasThemeIcon(probe))

@@ -74,8 +74,10 @@ inline bool chooseByMouse(QComboBox* box, const QString& text)
     if (row < 0)
         return false;
     const QRect item = list->visualRect(list->model()->index(row, box->modelColumn()));
-    // The pointer moves onto the item (which makes it the list's current
-    // one), then clicks it.
+    // A release right after the press that opened the list counts for
+    // nothing, as with a person's click; then the pointer moves onto the
+    // item (which makes it the list's current one) and clicks it.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mouseMove(list->viewport(), item.center());
     if (!QTest::qWaitFor([list, row] { return list->currentIndex().row() == row; }, 2000))
         return false;

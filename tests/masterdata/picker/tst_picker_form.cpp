@@ -1,6 +1,7 @@
 // The goods picker as a caller meets it: shown through the registry of forms,
 // answered through code.txt.
 #include "masterdata/picker.h"
+#include "masterdata/ui/cgfdmsel.h"
 #include "masterdata/ui/cwzdmsel3.h"
 #include "platform/forms.h"
 #include "platform/ui/qtdialogs.h"
@@ -8,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -162,6 +164,53 @@ private Q_SLOTS:
         QTEST(*result, "result");
         QTEST(picker::readHandBack(), "codes");
         QTEST(t.dialogs().shownTexts(), "messages");
+    }
+
+    void enterPicksAsOkDoes_data()
+    {
+        QTest::addColumn<bool>("inTheList");  // Enter in the list, else in the find box
+        QTest::newRow("Enter in the find box") << false;
+        QTest::newRow("Enter in the list") << true;
+    }
+    void enterPicksAsOkDoes()
+    {
+        QFETCH(bool, inTheList);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        for (const char* c : {"C00001", "C00002", "C00003"})
+            QVERIFY(t.exec(QStringLiteral("insert into gfdm (code, unitname) values (?, ?)"),
+                           {QString::fromLatin1(c), QStringLiteral("单位") + QString::fromLatin1(c)}));
+        TgfdmselForm f(t.g());
+        QVERIFY(f.okBitBtn->isDefault());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(QApplication::focusWidget(), f.findEdit);
+        QTest::keyClicks(f.findEdit, QStringLiteral("C00002"));
+        if (inTheList) {
+            const QRect cell = f.wzdmGrid->visualRect(f.wzdmGrid->model()->index(0, 0));
+            QTest::mouseClick(f.wzdmGrid->viewport(), Qt::LeftButton, {}, cell.center());
+            QCOMPARE(QApplication::focusWidget(), f.wzdmGrid);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(picker::readHandBack(), QStringList{QStringLiteral("C00002")});
+    }
+
+    void enterInTheGoodsPickerTakesTheTicked()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(addGoods(t, 3));
+        TwzdmselForm3 f(t.g());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        const QRect cell = f.wzdmGrid->visualRect(f.wzdmGrid->model()->index(1, 2));
+        QTest::mouseClick(f.wzdmGrid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(f.wzdmGrid->item(1, 0)->text(), QStringLiteral("√"));
+        QTest::keyClick(f.wzdmGrid, Qt::Key_Return);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(picker::readHandBack(), QStringList{goodsCode(2)});
     }
 };
 
