@@ -61,6 +61,16 @@ inline std::shared_ptr<BoxSeen> answerNextBox(Qt::Key key, std::function<void()>
     return seen;
 }
 
+// The row of the item of that text once the drop-down's list is open; -1
+// when the list did not open or has no such item.
+inline int openListRow(QComboBox* box, const QString& text)
+{
+    QAbstractItemView* list = box->view();
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }, 2000))
+        return -1;
+    return box->findText(text);
+}
+
 // Opens the drop-down's list with a click on its arrow and clicks the item
 // of that text in the open list.
 inline bool chooseByMouse(QComboBox* box, const QString& text)
@@ -68,9 +78,7 @@ inline bool chooseByMouse(QComboBox* box, const QString& text)
     const QRect r = box->rect();
     QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(r.right() - 6, r.center().y()));
     QAbstractItemView* list = box->view();
-    if (!QTest::qWaitFor([list] { return list->isVisible(); }, 2000))
-        return false;
-    const int row = box->findText(text);
+    const int row = openListRow(box, text);
     if (row < 0)
         return false;
     const QRect item = list->visualRect(list->model()->index(row, box->modelColumn()));
@@ -109,9 +117,7 @@ inline bool chooseByKeys(QWidget* before, QComboBox* box, const QString& text)
         return false;
     QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
     QAbstractItemView* list = box->view();
-    if (!QTest::qWaitFor([list] { return list->isVisible(); }, 2000))
-        return false;
-    const int row = box->findText(text);
+    const int row = openListRow(box, text);
     if (row < 0)
         return false;
     const int from = list->currentIndex().isValid() ? list->currentIndex().row() : -1;

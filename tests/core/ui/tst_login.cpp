@@ -37,6 +37,14 @@ struct Login {
         t.dm().disconnect();
         form->FormActivate();
     }
+    // Shown as the program shows it: the first activation starts it up.
+    bool show()
+    {
+        form = std::make_unique<Tsecu_salesForm>(t.dm(), t.g());
+        t.dm().disconnect();
+        form->show();
+        return QTest::qWaitForWindowActive(form.get()) && QTest::qWaitFor([this] { return form->databaseReady(); });
+    }
     void enter(const QString& ime, const QString& name, const QString& password)
     {
         form->ComboBox1->setEditText(ime);
@@ -175,11 +183,7 @@ private Q_SLOTS:
         QFETCH(int, enterIn);
         Login l;
         TESTDB_VERIFY(l.t);
-        l.form = std::make_unique<Tsecu_salesForm>(l.t.dm(), l.t.g());
-        l.t.dm().disconnect();
-        l.form->show();
-        QVERIFY(QTest::qWaitForWindowActive(l.form.get()));
-        QTRY_VERIFY(l.form->databaseReady());
+        QVERIFY(l.show());
         // The input method needs no choice at the first login.
         QCOMPARE(l.form->ComboBox1->currentText(), QStringLiteral("系统默认"));
         QComboBox* names = l.form->nameBox;
@@ -218,11 +222,7 @@ private Q_SLOTS:
     {
         Login l;
         TESTDB_VERIFY(l.t);
-        l.form = std::make_unique<Tsecu_salesForm>(l.t.dm(), l.t.g());
-        l.t.dm().disconnect();
-        l.form->show();
-        QVERIFY(QTest::qWaitForWindowActive(l.form.get()));
-        QTRY_VERIFY(l.form->databaseReady());
+        QVERIFY(l.show());
         RealMessageBoxes real;
         QVERIFY(chooseByMouse(l.form->nameBox, QStringLiteral("超级用户")));
         QTest::keyClick(l.form->nameBox, Qt::Key_Tab);
