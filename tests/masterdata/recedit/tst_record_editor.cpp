@@ -1,6 +1,7 @@
 // The record editor on a small goods configuration: checks, storing,
 // navigation, deleting, rights, and the window's Enter key.
 #include "masterdata/goods_search.h"
+#include "masterdata/partner.h"
 #include "masterdata/record_editor.h"
 #include "masterdata/staff.h"
 #include "masterdata/ui/cgfdmedit.h"
@@ -261,6 +262,71 @@ private Q_SLOTS:
         QVERIFY(t.dialogs().allMet());
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from wzdm")).toInt(), 1);
         QVERIFY(!t.db().inTransaction());
+    }
+
+    void oneRecordIsWrittenWithOneOutcome_data()
+    {
+        QTest::addColumn<QString>("table");      // name (staff) or xfdm (customers)
+        QTest::addColumn<QString>("self");       // the stored record written over; empty: a new one
+        QTest::addColumn<QString>("code");
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("card");
+        QTest::addColumn<bool>("handBackFails");
+        QTest::addColumn<int>("outcome");
+        QTest::addColumn<int>("takenGroup");
+        const int saved = int(recedit::WriteOutcome::Saved), taken = int(recedit::WriteOutcome::Taken),
+                  missing = int(recedit::WriteOutcome::Missing), failed = int(recedit::WriteOutcome::Failed);
+        QTest::newRow("staff: new") << "name" << "" << "003" << "王五" << "" << false << saved << -1;
+        QTest::newRow("staff: new, code taken (other case)") << "name" << "" << "a01" << "王五" << "" << false << taken << 0;
+        QTest::newRow("staff: new, name taken") << "name" << "" << "003" << "李四" << "" << false << taken << 1;
+        QTest::newRow("staff: changed, own code and name") << "name" << "A01" << "A01" << "张三" << "" << false << saved << -1;
+        QTest::newRow("staff: changed to another's name") << "name" << "A01" << "A01" << "李四" << "" << false << taken << 1;
+        QTest::newRow("staff: deleted meanwhile") << "name" << "X99" << "X99" << "赵六" << "" << false << missing << -1;
+        QTest::newRow("staff: the hand-back fails") << "name" << "" << "003" << "王五" << "" << true << failed << -1;
+        QTest::newRow("customer: new") << "xfdm" << "" << "C00003" << "丙" << "VIP9" << false << saved << -1;
+        QTest::newRow("customer: another's card") << "xfdm" << "" << "C00003" << "丙" << "vip1" << false << taken << 2;
+        QTest::newRow("customer: another's full name") << "xfdm" << "A01" << "A01" << "乙" << "" << false << taken << 1;
+    }
+    void oneRecordIsWrittenWithOneOutcome()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, self);
+        QFETCH(QString, code);
+        QFETCH(QString, name);
+        QFETCH(QString, card);
+        QFETCH(bool, handBackFails);
+        QFETCH(int, outcome);
+        QFETCH(int, takenGroup);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const bool staffTable = table == u"name";
+        const QString nameColumn = staffTable ? QStringLiteral("name") : QStringLiteral("unitname");
+        const QString insert = staffTable ? QStringLiteral("insert into name (code, name) values (?, ?)")
+                                          : QStringLiteral("insert into xfdm (code, unitname, card) values (?, ?, ?)");
+        QVERIFY(t.exec(insert, staffTable ? QVariantList{QStringLiteral("A01"), QStringLiteral("张三")}
+                                          : QVariantList{QStringLiteral("A01"), QStringLiteral("甲"), QStringLiteral("VIP1")}));
+        QVERIFY(t.exec(insert, staffTable ? QVariantList{QStringLiteral("A02"), QStringLiteral("李四")}
+                                          : QVariantList{QStringLiteral("A02"), QStringLiteral("乙"), QString()}));
+        recedit::Values boxes{{QStringLiteral("code"), code}, {nameColumn, name}};
+        if (!card.isEmpty())
+            boxes.insert(QStringLiteral("card"), card);
+        recedit::Write w = staffTable ? staff::recordWrite(boxes, self)
+                                      : partner::recordWrite(partner::Kind::Customer, partner::editorFields(partner::Kind::Customer),
+                                                             boxes, self);
+        int handBacks = 0;
+        w.alongside = [&] {
+            ++handBacks;
+            return !handBackFails;
+        };
+        const recedit::WriteResult r = recedit::writeRecord(t.g(), w);
+        QCOMPARE(int(r.outcome), outcome);
+        QCOMPARE(r.takenGroup, takenGroup);
+        QCOMPARE(handBacks, outcome == int(recedit::WriteOutcome::Saved) || handBackFails ? 1 : 0);
+        QVERIFY(!t.db().inTransaction());
+        const int rows = t.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt();
+        QCOMPARE(rows, outcome == int(recedit::WriteOutcome::Saved) && self.isEmpty() ? 3 : 2);
+        const int named = t.scalar(QStringLiteral("select count(*) from %1 where %2=? and code=?").arg(table, nameColumn), {name, code}).toInt();
+        QCOMPARE(named, outcome == int(recedit::WriteOutcome::Saved) ? 1 : 0);
     }
 
     void theFirstRecordOfAnEmptyTableIsChecked()
