@@ -141,7 +141,7 @@ bool Tdm1::beforeDelete(const QString& table)
 {
     if (!asksBeforeDelete(table))
         return true;
-    return plat::confirm(msg::confirmDelete(), msg::hintCaption());
+    return msg::askDelete();
 }
 
 bool Tdm1::rmbADOTableBeforeDelete() { return beforeDelete(QStringLiteral("rmb")); }

@@ -172,7 +172,8 @@ QStringList TgrobalsForm::clearAllTables()
 
 bool TgrobalsForm::clearTables(const QStringList& tables)
 {
-    if (!plat::confirm(QStringLiteral("确定要全部清空服务器数据库吗，一旦清空所有服务器，数据都清除，无法恢复"), msg::hintCaption()))
+    if (!plat::confirm(QStringLiteral("确定要全部清空服务器数据库吗，一旦清空所有服务器，数据都清除，无法恢复"), msg::hintCaption(),
+                       plat::Cancel))
         return false;
     // Names this database does not have are passed over; the rest is emptied
     // as a whole or not at all.

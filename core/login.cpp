@@ -53,6 +53,21 @@ bool operatorList(TgrobalsForm& g, QStringList* names)
 
 bool writeIme(const QString& ime) { return plat::writeLines(plat::workFile(QStringLiteral("ime.txt")), {ime}); }
 
+QStringList inputMethods()
+{
+    QStringList list{QStringLiteral("系统默认")};
+    const QString module = qEnvironmentVariable("QT_IM_MODULE");
+    if (!module.isEmpty() && !list.contains(module))
+        list << module;
+    return list;
+}
+
+QString preselectedIme()
+{
+    const QString last = TgrobalsForm::imename().trimmed();
+    return last.isEmpty() ? inputMethods().first() : last;
+}
+
 PasswordRow passwordRow(const QString& operatorName)
 {
     if (operatorName == msg::superUser())

@@ -23,6 +23,12 @@ bool operatorList(TgrobalsForm& g, QStringList* names);
 
 // Writes ime.txt (the input method chosen in the box).
 bool writeIme(const QString& ime);
+// The input-method box's list: "系统默认" (the system's own), then the
+// module Qt was told to use (QT_IM_MODULE), if any.
+QStringList inputMethods();
+// What the box shows when the login opens: the workstation's last choice
+// (ime.txt), else "系统默认", so that the first login needs no choice.
+QString preselectedIme();
 
 // Where an operator's password lives: userunit.secu of the superuser row,
 // or name.secu of the staff row.

@@ -1,6 +1,8 @@
 #pragma once
 // Texts that many forms share.
 
+#include "platform/dialogs.h"
+
 #include <QString>
 
 namespace msg {
@@ -14,6 +16,9 @@ inline QString fileError(const QString& detail) { return QStringLiteral("文件�
 // The confirmation of every delete.
 inline QString confirmDelete() { return QStringLiteral("确定要删除吗?"); }
 inline QString hintCaption() { return QStringLiteral("操作提示"); }
+// Asks "确定要删除吗?" / "操作提示" with "取消" as the default button (Enter,
+// or Esc then Enter, never deletes); true when the operator chose "确定".
+inline bool askDelete() { return plat::confirm(confirmDelete(), hintCaption(), plat::Cancel); }
 // The built-in operator that holds every right.
 inline QString superUser() { return QStringLiteral("超级用户"); }
 

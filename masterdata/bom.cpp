@@ -493,7 +493,7 @@ bool BomEditor::deleteBitBtn1Click()
 {
     if (!m_canChange || m_lines.isEmpty() || wzdmEdit.isEmpty())
         return false;
-    if (!plat::confirm(msg::confirmDelete(), msg::hintCaption()))
+    if (!msg::askDelete())
         return false;
     if (!deleteProduct(m_g, wzdmEdit)) {
         plat::messageBox(msg::dbError());

@@ -52,12 +52,6 @@ QList<recedit::Check> checks(const QList<NumberBox>& numbers, const QString& cod
 bool runChecks(TgrobalsForm& g, const QList<recedit::Check>& list, const recedit::Values& boxes, const QString& self,
                bool stopAtFirst, bool* dbFailed = nullptr);
 
-// The value a box stores: text as typed, a currency amount rounded to four
-// decimals, a number; an empty number box stores nothing (null).
-QVariant storedValue(const recedit::Field& field, const QString& text);
-// The text a box shows for a stored value.
-QString shownText(const recedit::Field& field, const QVariant& value);
-
 // ---- the category box ------------------------------------------------------------
 
 struct Category {

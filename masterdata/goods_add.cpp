@@ -6,7 +6,6 @@
 #include "masterdata/picker.h"
 #include "platform/dialogs.h"
 
-#include <QDebug>
 
 namespace goods {
 
@@ -108,33 +107,16 @@ bool QuickAdd::okBitBtnClick()
     if (!runChecks(m_g, quickAddChecks(), m_boxes, QString(), true))
         return false;
 
-    QStringList cols, marks;
-    QVariantList binds;
-    for (const Field& f : quickAddFields()) {
-        cols << m_g.db().columnSql(f.column);
-        marks << QStringLiteral("?");
-        binds << storedValue(f, box(f.column));
-    }
-    // The goods and its hand-back go together: code.txt is written before the
-    // commit and emptied again when the commit fails.
-    plat::Transaction tx(m_g.db());
-    if (!tx.ok() || !m_g.db().exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                                       .arg(m_g.db().tableSql(table()), cols.join(u','), marks.join(u',')),
-                                   binds)) {
-        qWarning().noquote() << "database error on wzdm:" << m_g.db().lastError();
-        plat::messageBox(msg::dbError());
-        return false;
-    }
-    QString error;
-    if (!picker::writeHandBack({code}, &error)) {
-        tx.rollback();
-        plat::messageBox(picker::fileErrorText(error));
-        return false;
-    }
-    if (!tx.commit()) {
+    // The goods and its hand-back go together.
+    recedit::Write w;
+    w.table = table();
+    w.fields = quickAddFields();
+    w.boxes = m_boxes;
+    QString fileError;
+    w.alongside = [&] { return picker::writeHandBack({code}, &fileError); };
+    if (!recedit::writeRecord(m_g, w).saved()) {
         picker::clearHandBack();
-        qWarning().noquote() << "database error on wzdm:" << m_g.db().lastError();
-        plat::messageBox(msg::dbError());
+        plat::messageBox(fileError.isEmpty() ? msg::dbError() : picker::fileErrorText(fileError));
         return false;
     }
     const std::optional<int> n = m_g.all_num(table());

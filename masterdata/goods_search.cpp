@@ -4,7 +4,6 @@
 #include "core/messages.h"
 #include "platform/dialogs.h"
 
-#include <QDebug>
 
 namespace goods {
 
@@ -171,7 +170,7 @@ void SearchEditor::wzdmquerytoedit()
             m_boxes[f.column] = QString();
             continue;
         }
-        QString text = shownText(f, r.value(f.column));
+        QString text = recedit::shownText(f, r.value(f.column));
         // A discount of 0 means no discount.
         if (f.column == QLatin1String("rate_show") && TgrobalsForm::isfloat(text) && text.toDouble() == 0)
             text = QStringLiteral("100");
@@ -203,21 +202,14 @@ bool SearchEditor::okBitBtnClick(const QString& findText)
     if (!runChecks(m_g, searchChecks(), m_boxes, self, false))
         return false;
 
-    QStringList sets;
-    QVariantList binds;
-    for (const Field& f : searchFields()) {
-        if (!stored(f))
-            continue;
-        sets << m_g.db().columnSql(f.column) + QStringLiteral("=?");
-        binds << storedValue(f, box(f.column));
-    }
-    binds << self;
-    plat::Transaction tx(m_g.db());
-    bool ok = tx.ok() && m_g.db().exec(QStringLiteral("update %1 set %2 where code=?").arg(m_g.db().tableSql(table()), sets.join(u',')), binds);
-    if (ok)
-        ok = tx.commit();
-    if (!ok) {
-        qWarning().noquote() << "database error on wzdm:" << m_g.db().lastError();
+    recedit::Write w;
+    w.table = table();
+    for (const Field& f : searchFields())
+        if (stored(f))
+            w.fields << f;
+    w.boxes = m_boxes;
+    w.self = self;
+    if (!recedit::writeRecord(m_g, w).saved()) {
         plat::messageBox(msg::dbError());
         return false;
     }
@@ -229,7 +221,7 @@ bool SearchEditor::deleteBitBtnClick()
 {
     if (!m_canChange || m_rows.isEmpty() || m_index < 0)
         return false;
-    if (!plat::confirm(msg::confirmDelete(), msg::hintCaption()))
+    if (!msg::askDelete())
         return false;
     const QString code = box(QStringLiteral("code"));
     if (code.isEmpty())

@@ -209,51 +209,29 @@ bool ok1(TgrobalsForm& g, Kind kind, const recedit::Values& boxes, const QString
 
 // ---- store ----------------------------------------------------------------------------------
 
-StoreOutcome store(TgrobalsForm& g, Kind kind, const QList<recedit::Field>& fields, const recedit::Values& boxes,
-                   const QString& self, QString* error)
+recedit::Write recordWrite(Kind kind, const QList<recedit::Field>& fields, const recedit::Values& boxes, const QString& self)
 {
-    plat::Db& db = g.db();
-    const QString t = db.tableSql(table(kind));
-    QStringList columns, marks, sets;
-    QVariantList values;
-    for (const recedit::Field& f : fields) {
-        QString text = boxes.value(f.column);
-        if (f.column == QLatin1String("card_rate"))
-            text = cardRateStored(text);
-        const QString c = db.columnSql(f.column);
-        columns << c;
-        marks << QStringLiteral("?");
-        sets << c + QStringLiteral("=?");
-        values << text;
+    recedit::Write w;
+    w.table = table(kind);
+    w.keyColumn = QStringLiteral("code");
+    w.fields = fields;
+    w.boxes = boxes;
+    if (w.boxes.contains(QStringLiteral("card_rate")))
+        w.boxes[QStringLiteral("card_rate")] = cardRateStored(w.boxes.value(QStringLiteral("card_rate")));
+    w.self = self;
+    w.unique = {{QStringLiteral("code")}, {QStringLiteral("unitname")}};
+    if (!supplier(kind) && !boxes.value(QStringLiteral("card")).isEmpty())
+        w.unique << QStringList{QStringLiteral("card")};
+    return w;
+}
+
+QString repeatText(int takenGroup)
+{
+    switch (takenGroup) {
+    case 0: return S("代码重复，请输入正确的代码");
+    case 1: return S("全称重复，请输入正确的全称");
+    default: return S("卡号重复，请输入正确的卡号");
     }
-    const auto failed = [&] {
-        if (error)
-            *error = db.lastError();
-        g.error_db(table(kind));
-        return StoreOutcome::Failed;
-    };
-    plat::Transaction tx(db);
-    if (!tx.ok())
-        return failed();
-    if (self.isEmpty()) {
-        // Another workstation may have stored the code since the checks ran.
-        QVariant n;
-        if (!db.scalar(QStringLiteral("select count(*) from %1 where code=?").arg(t), {boxes.value(QStringLiteral("code"))}, &n))
-            return failed();
-        if (n.toInt() > 0)
-            return StoreOutcome::Taken;
-        if (!db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(t, columns.join(u','), marks.join(u',')), values))
-            return failed();
-    } else {
-        values << self;
-        if (!db.exec(QStringLiteral("update %1 set %2 where code=?").arg(t, sets.join(u',')), values))
-            return failed();
-        if (db.lastAffected() == 0)
-            return StoreOutcome::Missing;
-    }
-    if (!tx.commit())
-        return failed();
-    return StoreOutcome::Saved;
 }
 
 QString proposedCode(TgrobalsForm& g, Kind kind) { return g.codenext_gxfdm(table(kind)); }
@@ -369,18 +347,17 @@ bool SearchEditor::okBitBtnClick(const QString& findText)
     const QString code = box(QStringLiteral("code"));
     if (!ok1(m_g, m_kind, m_boxes, code))
         return false;
-    QString error;
     bool saved = false;
-    switch (store(m_g, m_kind, m_fields, m_boxes, code, &error)) {
-    case StoreOutcome::Saved:
+    switch (recedit::writeRecord(m_g, recordWrite(m_kind, m_fields, m_boxes, code)).outcome) {
+    case recedit::WriteOutcome::Saved:
         plat::messageBox(S("存盘成功"));
         saved = true;
         break;
-    case StoreOutcome::Failed:
+    case recedit::WriteOutcome::Failed:
         plat::messageBox(S("存盘不成功"));
         return false;
-    case StoreOutcome::Missing:
-    case StoreOutcome::Taken:
+    case recedit::WriteOutcome::Missing:
+    case recedit::WriteOutcome::Taken:
         break;
     }
     gfdmtoquery(findText);
@@ -440,23 +417,24 @@ bool QuickAdd::okBitBtnClick()
     }
     if (!ok1(m_g, m_kind, m_boxes, QString()))
         return false;
-    switch (store(m_g, m_kind, m_fields, m_boxes, QString())) {
-    case StoreOutcome::Saved:
-        break;
-    case StoreOutcome::Taken:
+    // The party and its hand-back go together.
+    recedit::Write w = recordWrite(m_kind, m_fields, m_boxes, QString());
+    QString fileError;
+    w.alongside = [&] { return picker::writeHandBack({code}, &fileError); };
+    switch (recedit::writeRecord(m_g, w).outcome) {
+    case recedit::WriteOutcome::Saved:
+        return true;
+    case recedit::WriteOutcome::Taken:
         plat::messageBox(S("代码重复，请重新输入代码"));
         return false;
-    case StoreOutcome::Missing:
-    case StoreOutcome::Failed:
-        plat::messageBox(S("存盘不成功"));
-        return false;
+    case recedit::WriteOutcome::Missing:
+    case recedit::WriteOutcome::Failed:
+        break;
     }
-    QString error;
-    if (!picker::writeHandBack({code}, &error)) {
-        plat::messageBox(picker::fileErrorText(error));
-        return false;
-    }
-    return true;
+    // Nothing is stored, so nothing is handed back.
+    picker::clearHandBack();
+    plat::messageBox(fileError.isEmpty() ? S("存盘不成功") : picker::fileErrorText(fileError));
+    return false;
 }
 
 // ---- the pickers ----------------------------------------------------------------------------

@@ -80,16 +80,15 @@ bool ok1(TgrobalsForm& g, Kind kind, const recedit::Values& boxes, const QString
 
 // ---- store ------------------------------------------------------------------------
 
-enum class StoreOutcome {
-    Saved,
-    Taken,    // a new party's code was stored meanwhile; nothing written
-    Missing,  // no stored party has the code self; nothing written
-    Failed,   // a statement failed; nothing written
-};
-// Writes the boxes of the fields into a new party (self empty) or into the
-// party whose code is self, in one transaction.
-StoreOutcome store(TgrobalsForm& g, Kind kind, const QList<recedit::Field>& fields, const recedit::Values& boxes,
-                   const QString& self, QString* error = nullptr);
+// The write of one party for recedit::writeRecord(): the boxes of the fields
+// (the discount as cardRateStored() keeps it) into a new party (self empty)
+// or into the party whose code is self.  The code, the full name and a
+// customer's card number are tested again for repeats inside the write.
+recedit::Write recordWrite(Kind kind, const QList<recedit::Field>& fields, const recedit::Values& boxes, const QString& self);
+// The message of the repeat that refused a write (WriteResult::takenGroup):
+// "代码重复，请输入正确的代码", "全称重复，请输入正确的全称" or
+// "卡号重复，请输入正确的卡号".
+QString repeatText(int takenGroup);
 
 // The next free code "C" + five digits (empty when the lookup failed or none is left).
 QString proposedCode(TgrobalsForm& g, Kind kind);

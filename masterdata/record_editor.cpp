@@ -5,9 +5,188 @@
 #include "core/money.h"
 #include "platform/dialogs.h"
 
+#include <QDebug>
+
 namespace recedit {
 
 QString numberBox(double value) { return money::numberText(value); }
+
+QVariant storedValue(const Field& f, const QString& text)
+{
+    if (f.kind == Field::Text)
+        return text;
+    const QString t = text.trimmed();
+    if (t.isEmpty() || !TgrobalsForm::isfloat(t))
+        return QVariant(QMetaType(QMetaType::Double));
+    const double v = t.toDouble();
+    return f.kind == Field::Currency ? money::roundHalfEven(v, 4) : v;
+}
+
+QString shownText(const Field& f, const QVariant& value)
+{
+    QString text;
+    if (f.kind != Field::Text && !value.isNull() && !value.toString().isEmpty())
+        text = numberBox(value.toDouble());
+    else
+        text = value.toString();
+    return text.isEmpty() ? f.emptyShowsAs : text;
+}
+
+namespace {
+
+void logDbError(TgrobalsForm& g, const QString& table)
+{
+    qWarning().noquote() << "database error on" << table << ":" << g.db().lastError();
+}
+
+// Whether a record other than self holds the boxes' values in the columns
+// (compared by the columns themselves, so that their letter-case-blind
+// comparison holds; an empty box matches an empty column).  False when the
+// lookup failed.
+bool repeats(TgrobalsForm& g, const QString& table, const QString& keyColumn, const QStringList& columns, const Values& boxes,
+             const QString& self, bool* repeat)
+{
+    *repeat = false;
+    plat::Db& db = g.db();
+    QStringList where;
+    QVariantList binds;
+    for (const QString& col : columns) {
+        const QString cs = db.columnSql(col);
+        if (boxes.value(col).isEmpty()) {
+            where << QStringLiteral("(%1 is null or %1='')").arg(cs);
+        } else {
+            where << QStringLiteral("%1=?").arg(cs);
+            binds << boxes.value(col);
+        }
+    }
+    QString sql = QStringLiteral("select count(*) from %1 where %2").arg(db.tableSql(table), where.join(QStringLiteral(" and ")));
+    if (!self.isEmpty()) {
+        sql += QStringLiteral(" and (%1 is null or %1<>?)").arg(db.columnSql(keyColumn));
+        binds << self;
+    }
+    QVariant n;
+    if (!db.scalar(sql, binds, &n))
+        return false;
+    *repeat = n.toInt() > 0;
+    return true;
+}
+
+}  // namespace
+
+bool runChecks(TgrobalsForm& g, const QString& table, const QString& keyColumn, const QList<Check>& checks, const Values& boxes,
+               const QString& self, bool stopAtFirst, bool* dbFailed)
+{
+    if (dbFailed)
+        *dbFailed = false;
+    bool ok = true;
+    for (const Check& c : checks) {
+        const QString first = boxes.value(c.columns.value(0));
+        bool pass = true;
+        switch (c.kind) {
+        case Check::Required:
+            pass = !first.trimmed().isEmpty();
+            break;
+        case Check::Number:
+            pass = !first.trimmed().isEmpty() && TgrobalsForm::isfloat(first);
+            break;
+        case Check::ByteLimit:
+            pass = gbkBytes(first) <= c.limit;
+            break;
+        case Check::Unique: {
+            if (c.onlyWhenFilled && first.isEmpty())
+                break;
+            bool repeat = false;
+            if (!repeats(g, table, keyColumn, c.columns, boxes, self, &repeat)) {
+                logDbError(g, table);
+                plat::messageBox(msg::dbError());
+                if (dbFailed)
+                    *dbFailed = true;
+                return false;
+            }
+            pass = !repeat;
+            break;
+        }
+        case Check::Custom:
+            pass = !c.test || c.test(g, boxes, self.isEmpty());
+            break;
+        }
+        if (!pass) {
+            if (!c.message.isEmpty())
+                plat::messageBox(c.message);
+            ok = false;
+            if (stopAtFirst)
+                return false;
+        }
+    }
+    return ok;
+}
+
+WriteResult writeRecord(TgrobalsForm& g, const Write& w)
+{
+    plat::Db& db = g.db();
+    WriteResult r;
+    const auto failed = [&] {
+        r.outcome = WriteOutcome::Failed;
+        r.error = db.lastError();
+        logDbError(g, w.table);
+        return r;
+    };
+    const auto refused = [&](WriteOutcome outcome) {
+        r.outcome = outcome;
+        return r;  // the transaction rolls back as it goes
+    };
+    const QString t = db.tableSql(w.table);
+    const QString k = db.columnSql(w.keyColumn);
+    QStringList cols, marks, sets;
+    QVariantList binds;
+    for (const Field& f : w.fields) {
+        const QString c = db.columnSql(f.column);
+        if (c.isEmpty())
+            return failed();
+        cols << c;
+        marks << QStringLiteral("?");
+        sets << c + QStringLiteral("=?");
+        binds << storedValue(f, w.boxes.value(f.column));
+    }
+    if (t.isEmpty() || k.isEmpty())
+        return failed();
+
+    plat::Transaction tx(db);
+    if (!tx.ok())
+        return failed();
+    // Workstations storing into this table take turns; SQLite's writing
+    // transaction already holds the whole database.
+    if (db.backend() == plat::Backend::Postgres && !db.exec(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"), {w.table}))
+        return failed();
+    for (int i = 0; i < w.unique.size(); ++i) {
+        bool repeat = false;
+        if (!repeats(g, w.table, w.keyColumn, w.unique[i], w.boxes, w.self, &repeat))
+            return failed();
+        if (repeat) {
+            r.takenGroup = i;
+            return refused(WriteOutcome::Taken);
+        }
+    }
+    if (w.self.isEmpty()) {
+        if (!db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(t, cols.join(u','), marks.join(u',')), binds))
+            return failed();
+    } else {
+        binds << w.self;
+        if (!db.exec(QStringLiteral("update %1 set %2 where %3=?").arg(t, sets.join(u','), k), binds))
+            return failed();
+        if (db.lastAffected() == 0)
+            return refused(WriteOutcome::Missing);
+    }
+    if (w.alongside && !w.alongside()) {
+        tx.rollback();
+        r.outcome = WriteOutcome::Failed;
+        return r;
+    }
+    if (!tx.commit())
+        return failed();
+    r.outcome = WriteOutcome::Saved;
+    return r;
+}
 
 Editor::Editor(TgrobalsForm& g, Config config) : m_g(g), m_config(std::move(config))
 {
@@ -93,15 +272,7 @@ void Editor::toedit()
     m_boxes.clear();
     const Lookup l = m_g.seek11(m_config.table, m_config.keyColumn, currentKey());
     for (const Field& f : m_config.fields) {
-        const QVariant v = l.rows.isEmpty() ? QVariant() : l.rows.first().value(f.column);
-        QString text;
-        if (f.kind != Field::Text && !v.isNull() && !v.toString().isEmpty())
-            text = numberBox(v.toDouble());
-        else
-            text = v.toString();
-        if (text.isEmpty())
-            text = f.emptyShowsAs;
-        m_boxes[f.column] = text;
+        m_boxes[f.column] = shownText(f, l.rows.isEmpty() ? QVariant() : l.rows.first().value(f.column));
     }
     bool used = false;
     const QString usedValue = m_config.usedByColumn.isEmpty() ? currentKey() : m_boxes.value(m_config.usedByColumn.toLower());
@@ -123,141 +294,55 @@ bool Editor::inUse(const QString& key, bool* used)
     return true;
 }
 
-bool Editor::uniqueRepeat(const Check& c, const QString& self, bool* repeat)
-{
-    *repeat = false;
-    if (c.onlyWhenFilled && box(c.columns.value(0)).isEmpty())
-        return true;
-    // Letter case ignored (the columns compare so), the record being edited
-    // left out, any number of earlier repeats counted.
-    QStringList where;
-    QVariantList binds;
-    for (const QString& col : c.columns) {
-        // The column itself is compared, so that its letter-case-blind
-        // comparison holds; an empty box matches an empty column.
-        const QString cs = m_g.db().columnSql(col);
-        if (box(col).isEmpty()) {
-            where << QStringLiteral("(%1 is null or %1='')").arg(cs);
-        } else {
-            where << QStringLiteral("%1=?").arg(cs);
-            binds << box(col);
-        }
-    }
-    QString sql = QStringLiteral("select count(*) from %1 where %2").arg(m_g.db().tableSql(m_config.table), where.join(QStringLiteral(" and ")));
-    if (!self.isEmpty()) {
-        sql += QStringLiteral(" and %1<>?").arg(m_g.db().columnSql(m_config.keyColumn));
-        binds << self;
-    }
-    QVariant n;
-    if (!m_g.db().scalar(sql, binds, &n)) {
-        m_error = m_g.db().lastError();
-        return false;
-    }
-    *repeat = n.toInt() > 0;
-    return true;
-}
-
 bool Editor::cansave1()
 {
-    const bool adding = storesNew();
-    const QString self = editedKey();
-    bool ok = true;
-    for (const Check& c : m_config.checks) {
-        bool pass = true;
-        switch (c.kind) {
-        case Check::Required:
-            pass = !box(c.columns.value(0)).trimmed().isEmpty();
-            break;
-        case Check::Number: {
-            const QString v = box(c.columns.value(0));
-            pass = v.trimmed().isEmpty() ? false : TgrobalsForm::isfloat(v);
-            break;
-        }
-        case Check::ByteLimit:
-            pass = gbkBytes(box(c.columns.value(0))) <= c.limit;
-            break;
-        case Check::Unique: {
-            bool repeat = false;
-            if (!uniqueRepeat(c, self, &repeat)) {
-                plat::messageBox(msg::dbError());
-                return false;
-            }
-            pass = !repeat;
-            break;
-        }
-        case Check::Custom:
-            pass = !c.test || c.test(m_g, m_boxes, adding);
-            break;
-        }
-        if (!pass) {
-            if (!c.message.isEmpty())
-                plat::messageBox(c.message);
-            ok = false;
-            if (m_config.stopAtFirstFailure)
-                return false;
-        }
-    }
+    bool dbFailed = false;
+    const bool ok = runChecks(m_g, m_config.table, m_config.keyColumn, m_config.checks, m_boxes, editedKey(),
+                              m_config.stopAtFirstFailure, &dbFailed);
+    if (dbFailed)
+        m_error = m_g.db().lastError();
     return ok;
 }
 
 bool Editor::edittotable1()
 {
-    Values values = m_boxes;
+    Write w;
+    w.table = m_config.table;
+    w.keyColumn = m_config.keyColumn;
+    w.fields = m_config.fields;
+    w.boxes = m_boxes;
     if (m_config.beforeStore)
-        m_config.beforeStore(values);
-    const bool adding = storesNew();
-    QStringList cols, marks, sets;
-    QVariantList binds;
-    for (const Field& f : m_config.fields) {
-        const QString text = values.value(f.column);
-        QVariant v;
-        if (f.kind == Field::Text)
-            v = text;
-        else if (!text.trimmed().isEmpty())
-            v = f.kind == Field::Currency ? money::roundHalfEven(text.trimmed().toDouble(), 4) : text.trimmed().toDouble();
-        else
-            v = QVariant(QMetaType(QMetaType::Double));
-        const QString c = m_g.db().columnSql(f.column);
-        cols << c;
-        marks << QStringLiteral("?");
-        sets << c + QStringLiteral("=?");
-        binds << v;
-    }
-    const QString t = m_g.db().tableSql(m_config.table);
-    plat::Transaction tx(m_g.db());
-    bool ok = tx.ok();
-    // Another workstation may have stored a repeat since the checks ran:
-    // workstations storing into this table take turns, and the uniqueness
-    // rules are tested again inside the transaction.
-    if (ok && m_g.db().backend() == plat::Backend::Postgres)
-        ok = m_g.db().exec(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"), {m_config.table});
-    const QString self = editedKey();
+        m_config.beforeStore(w.boxes);
+    w.self = editedKey();
+    QList<const Check*> groups;
     for (const Check& c : m_config.checks) {
-        if (!ok || c.kind != Check::Unique)
+        if (c.kind != Check::Unique || (c.onlyWhenFilled && box(c.columns.value(0)).isEmpty()))
             continue;
-        bool repeat = false;
-        ok = uniqueRepeat(c, self, &repeat);
-        if (ok && repeat) {
-            tx.rollback();
-            plat::messageBox(c.message);
-            return false;
-        }
+        w.unique << c.columns;
+        groups << &c;
     }
-    if (ok && adding) {
-        ok = m_g.db().exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(t, cols.join(u','), marks.join(u',')), binds);
-    } else if (ok) {
-        binds << currentKey();
-        ok = m_g.db().exec(QStringLiteral("update %1 set %2 where %3=?").arg(t, sets.join(u','), m_g.db().columnSql(m_config.keyColumn)),
-                           binds);
-    }
-    if (ok)
-        ok = tx.commit();
-    if (!ok) {
-        m_error = m_g.db().lastError();
-        plat::messageBox(msg::dbError());
+    return store(w, [&](int group) { return groups[group]->message; });
+}
+
+bool Editor::store(const Write& w, const std::function<QString(int)>& repeatText)
+{
+    const WriteResult r = writeRecord(m_g, w);
+    switch (r.outcome) {
+    case WriteOutcome::Saved:
+        return true;
+    case WriteOutcome::Taken:
+        plat::messageBox(repeatText(r.takenGroup));
         return false;
+    case WriteOutcome::Missing:
+        plat::messageBox(msg::dbError());
+        reload();
+        return false;
+    case WriteOutcome::Failed:
+        break;
     }
-    return true;
+    m_error = r.error;
+    plat::messageBox(msg::dbError());
+    return false;
 }
 
 bool Editor::okBitBtnClick()
@@ -286,7 +371,7 @@ bool Editor::deleteBitBtnClick()
 {
     if (!m_canChange || m_adding || m_index < 0)
         return false;
-    if (!plat::confirm(msg::confirmDelete(), msg::hintCaption()))
+    if (!msg::askDelete())
         return false;
     bool used = false;
     const QString usedValue = m_config.usedByColumn.isEmpty() ? currentKey() : m_boxes.value(m_config.usedByColumn.toLower());

@@ -10,6 +10,7 @@
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <optional>
 
@@ -69,6 +70,57 @@ struct Config {
 // GBK bytes of a text (a Chinese character counts 2).
 using plat::gbkBytes;
 
+// The value a box stores: text as typed; a number, a currency amount rounded
+// to four decimals; an empty number box (or one without a number) stores
+// nothing (null).
+QVariant storedValue(const Field& field, const QString& text);
+// The text a box shows for a stored value (a field's emptyShowsAs for none).
+QString shownText(const Field& field, const QVariant& value);
+
+// Runs the checks over the boxes of a record of the table.  self: the key of
+// the stored record being changed (empty for a new one); it is left out of the
+// repeats.  Each failed check shows its message; with stopAtFirst only the
+// first.  False when a check failed or a lookup failed (then *dbFailed is set
+// and the operator has been told).
+bool runChecks(TgrobalsForm& g, const QString& table, const QString& keyColumn, const QList<Check>& checks, const Values& boxes,
+               const QString& self, bool stopAtFirst, bool* dbFailed = nullptr);
+
+// ---- one record written ----------------------------------------------------------
+
+enum class WriteOutcome {
+    Saved,
+    Taken,    // another record holds the values of a unique group; nothing written
+    Missing,  // no stored record has the key self; nothing written
+    Failed,   // a statement failed; nothing written
+};
+struct WriteResult {
+    WriteOutcome outcome = WriteOutcome::Failed;
+    int takenGroup = -1;  // Taken: the index of the group in Write::unique
+    QString error;        // Failed: the database's text
+    bool saved() const { return outcome == WriteOutcome::Saved; }
+};
+struct Write {
+    QString table;
+    QString keyColumn = QStringLiteral("code");
+    QList<Field> fields;  // the columns written, each from its box (storedValue)
+    Values boxes;
+    // The key of the stored record written over; empty: a new record.
+    QString self;
+    // Groups of columns that no two records hold alike (letter case ignored,
+    // an empty box matching an empty column), tested again inside the
+    // transaction: another workstation may have stored a repeat since the
+    // checks ran.
+    QList<QStringList> unique;
+    // Runs inside the transaction after the record is written (the hand-back
+    // file of a quick-add, for example); false undoes everything and the
+    // outcome is Failed.
+    std::function<bool()> alongside;
+};
+// Writes one record, an insert or an update by its key, in one transaction.
+// Writers of one table take turns, so that the repeat tests hold.  A failed
+// statement is logged against the table.
+WriteResult writeRecord(TgrobalsForm& g, const Write& write);
+
 // A step through `count` records from the one at `index` (-1: none shown) by
 // `delta` (-1 "上一条", +1 "下一条"): the record to show, -1 when there are
 // none; std::nullopt at either end, after "这是第一条记录" or
@@ -112,6 +164,12 @@ public:
     void toedit();
     bool cansave1();
     bool edittotable1();
+    // Writes a record as a save does and tells the operator what went wrong:
+    // a repeat its message (repeatText of the group), a record deleted
+    // meanwhile at another workstation or a failed statement
+    // "数据库出错,恢复原来数据库" (the table is then read again).  True when
+    // stored; the caller shows what it stored.
+    bool store(const Write& write, const std::function<QString(int takenGroup)>& repeatText);
     bool okBitBtnClick();
     void addBitBtnClick();
     bool deleteBitBtnClick();
@@ -127,8 +185,6 @@ public:
 
 private:
     bool inUse(const QString& key, bool* used);
-    // Whether the boxes repeat a stored record under a uniqueness rule.
-    bool uniqueRepeat(const Check& c, const QString& self, bool* repeat);
     void show(int index);
 
     TgrobalsForm& m_g;

@@ -126,51 +126,21 @@ bool inUse(TgrobalsForm& g, const QString& name, bool* used)
     return true;
 }
 
-StoreOutcome store(TgrobalsForm& g, const recedit::Values& boxes, const QString& self, QString* error)
+recedit::Write recordWrite(const recedit::Values& boxes, const QString& self)
 {
-    plat::Db& db = g.db();
-    const QString t = db.tableSql(table());
-    QStringList columns, marks, sets;
-    QVariantList values;
-    for (const recedit::Field& f : fields()) {
-        const QString c = db.columnSql(f.column);
-        columns << c;
-        marks << QStringLiteral("?");
-        sets << c + QStringLiteral("=?");
-        values << boxes.value(f.column);
-    }
-    const auto failed = [&] {
-        if (error)
-            *error = db.lastError();
-        g.error_db(table());
-        return StoreOutcome::Failed;
-    };
-    plat::Transaction tx(db);
-    if (!tx.ok())
-        return failed();
-    // Another workstation may have stored the code or the name since the
-    // checks ran.
-    for (const auto& [column, outcome] : {qMakePair(QStringLiteral("code"), StoreOutcome::CodeTaken),
-                                          qMakePair(QStringLiteral("name"), StoreOutcome::NameTaken)}) {
-        const std::optional<bool> held = heldByAnother(g, column, boxes.value(column), self);
-        if (!held)
-            return failed();
-        if (*held)
-            return outcome;
-    }
-    if (self.isEmpty()) {
-        if (!db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(t, columns.join(u','), marks.join(u',')), values))
-            return failed();
-    } else {
-        values << self;
-        if (!db.exec(QStringLiteral("update %1 set %2 where code=?").arg(t, sets.join(u',')), values))
-            return failed();
-        if (db.lastAffected() == 0)
-            return StoreOutcome::Missing;
-    }
-    if (!tx.commit())
-        return failed();
-    return StoreOutcome::Saved;
+    recedit::Write w;
+    w.table = table();
+    w.keyColumn = QStringLiteral("code");
+    w.fields = fields();
+    w.boxes = boxes;
+    w.self = self;
+    w.unique = {{QStringLiteral("code")}, {QStringLiteral("name")}};
+    return w;
+}
+
+QString repeatText(int takenGroup)
+{
+    return takenGroup == 0 ? S("工号重复，请输入正确的工号") : S("姓名重复，请输入正确的姓名");
 }
 
 QString inUseText() { return S("该员工已经使用过，不能删除"); }

@@ -33,17 +33,14 @@ QList<QPair<QString, QString>> usedBy();
 // False when a lookup failed; *used tells whether anything names the person.
 bool inUse(TgrobalsForm& g, const QString& name, bool* used);
 
-enum class StoreOutcome {
-    Saved,
-    CodeTaken,  // another person holds the code (stored meanwhile); nothing written
-    NameTaken,  // another person holds the name; nothing written
-    Missing,    // no person has the code self; nothing written
-    Failed,     // a statement failed; nothing written
-};
-// Writes the seventeen boxes into a new person (self empty) or into the
-// person whose code is self (code and name may change), in one transaction.
-// Password, login right and photo are left as they are.
-StoreOutcome store(TgrobalsForm& g, const recedit::Values& boxes, const QString& self, QString* error = nullptr);
+// The write of one person for recedit::writeRecord(): the seventeen boxes
+// into a new person (self empty) or into the person whose code is self (code
+// and name may change); password, login right and photo are left as they
+// are.  Code and name are tested again for repeats inside the write.
+recedit::Write recordWrite(const recedit::Values& boxes, const QString& self);
+// The message of the repeat that refused a write (WriteResult::takenGroup):
+// "工号重复，请输入正确的工号" or "姓名重复，请输入正确的姓名".
+QString repeatText(int takenGroup);
 
 enum class DeleteOutcome { Deleted, InUse, Failed };
 // Deletes the person with that code unless a bill or a rights row names

@@ -60,9 +60,11 @@ QString askCsvOpenFile(const QString& caption)
     return dialogs().openFileName(request);
 }
 
-bool confirm(const QString& text, const QString& caption)
+bool confirm(const QString& text, const QString& caption, Button defaultButton)
 {
-    return messageBox(text, caption, Ok | Cancel, Icon::Question) == Ok;
+    MessageRequest request{text, caption, Ok | Cancel, Icon::Question};
+    request.defaultButton = defaultButton;
+    return dialogs().message(request) == Ok;
 }
 
 ScriptedDialogs& ScriptedDialogs::expect(const QString& text, Button answer, const QString& caption)

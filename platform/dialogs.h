@@ -26,6 +26,8 @@ struct MessageRequest {
     QString caption;
     Buttons buttons = Ok;
     Icon icon = Icon::None;
+    // The button Enter presses; NoButton: the box's first (Ok, Yes).
+    Button defaultButton = NoButton;
 };
 
 struct FileRequest {
@@ -59,7 +61,12 @@ QString askCsvOpenFile(const QString& caption);
 
 // Shorthands.
 Button messageBox(const QString& text, const QString& caption = QString(), Buttons buttons = Ok, Icon icon = Icon::None);
-bool confirm(const QString& text, const QString& caption);  // OK/Cancel, true on OK
+// An OK/Cancel question, true on OK.  defaultButton is the button Enter
+// presses: every question whose OK deletes something passes Cancel, so that
+// Enter (or Esc, Enter) never deletes:
+//     if (!plat::confirm(msg::confirmDelete(), msg::hintCaption(), plat::Cancel))
+//         return false;
+bool confirm(const QString& text, const QString& caption, Button defaultButton = Ok);
 
 // A double for tests: each expected box is answered in turn; a box that was
 // not expected is answered with Cancel (or Ok) and recorded in unexpected().

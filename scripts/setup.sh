@@ -9,6 +9,7 @@ PACKAGES=(
   libsodium-dev libsqlite3-dev
   postgresql postgresql-client
   fonts-noto-cjk poppler-utils
+  breeze-icon-theme libqt6svg6
   xvfb xauth
 )
 

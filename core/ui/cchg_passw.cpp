@@ -4,6 +4,7 @@
 #include "core/login.h"
 #include "core/messages.h"
 #include "platform/dialogs.h"
+#include "platform/ui/widgets.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -92,7 +93,7 @@ Tchg_passw_allForm::Tchg_passw_allForm(TgrobalsForm& g, QWidget* parent) : QDial
     grid = new QTableWidget(0, 3, this);
     grid->setHorizontalHeaderLabels({QStringLiteral("工号"), QStringLiteral("姓名"), QStringLiteral("密码")});
     grid->setItemDelegateForColumn(2, new MaskedDelegate(grid));
-    grid->horizontalHeader()->setStretchLastSection(true);
+    plat::fitColumns(grid);
     auto* ok = new QPushButton(QStringLiteral("确定"), this);
     auto* refresh = new QPushButton(QStringLiteral("刷新"), this);
     auto* quit = new QPushButton(QStringLiteral("退出"), this);

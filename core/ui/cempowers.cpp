@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/ui/qtdialogs.h"
+#include "platform/ui/widgets.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>
@@ -19,7 +20,6 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <memory>
 
 namespace {
 
@@ -59,7 +59,7 @@ TEmpowersForm::TEmpowersForm(TgrobalsForm& g, QWidget* parent) : QDialog(parent)
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("姓名"), QStringLiteral("是否有权")});
     DBGrid1->setItemDelegateForColumn(kFlagColumn, new FlagDelegate(DBGrid1));
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    plat::fitColumns(DBGrid1);
 
     auto navButton = [this](const QString& text, const QString& hint) {
         auto* b = new QToolButton(this);
@@ -179,20 +179,9 @@ void TEmpowersForm::okBitBtnClick()
     }
 }
 
-namespace {
-template <typename Form>
-void addForm(const QString& className, TgrobalsForm& g)
-{
-    plat::forms().add(className, [&g](const QVariantMap&) {
-        auto form = std::make_unique<Form>(g);
-        return plat::showModal(form.get());
-    });
-}
-}  // namespace
-
 void registerRightsForms(TgrobalsForm& g)
 {
-    addForm<TEmpowersForm>(QStringLiteral("TEmpowersForm"), g);
-    addForm<Tempower1Form>(QStringLiteral("Tempower1Form"), g);
-    addForm<Tfunction_limitedForm>(QStringLiteral("Tfunction_limitedForm"), g);
+    plat::registerModalForm<TEmpowersForm>(QStringLiteral("TEmpowersForm"), g);
+    plat::registerModalForm<Tempower1Form>(QStringLiteral("Tempower1Form"), g);
+    plat::registerModalForm<Tfunction_limitedForm>(QStringLiteral("Tfunction_limitedForm"), g);
 }

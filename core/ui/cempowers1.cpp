@@ -2,6 +2,7 @@
 
 #include "core/messages.h"
 #include "platform/dialogs.h"
+#include "platform/ui/widgets.h"
 
 #include <QCheckBox>
 #include <QEvent>
@@ -28,7 +29,7 @@ Tempower1Form::Tempower1Form(TgrobalsForm& g, QWidget* parent) : QDialog(parent)
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    plat::fitColumns(DBGrid1);
     DBGrid1->installEventFilter(this);
 
     PageControl1 = new QTabWidget(this);
@@ -90,7 +91,7 @@ void Tempower1Form::showEvent(QShowEvent* event)
 
 bool Tempower1Form::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == DBGrid1 && event->type() == QEvent::FocusIn)
+    if (watched == DBGrid1 && plat::isUserEntry(event))
         DBGrid1Enter();
     return QDialog::eventFilter(watched, event);
 }

@@ -6,11 +6,13 @@
 #include "core/menu.h"
 #include "core/messages.h"
 #include "core/settings.h"
+#include "core/ui/menu_icons.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/workdir.h"
 
 #include <QAction>
+#include <QButtonGroup>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QFile>
@@ -28,30 +30,17 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-namespace {
-
-QIcon pageIcon(QStyle* s, const QString& page)
-{
-    static const QHash<QString, QStyle::StandardPixmap> icons = {
-        {QStringLiteral("资料管理"), QStyle::SP_DirIcon},          {QStringLiteral("进仓管理"), QStyle::SP_ArrowDown},
-        {QStringLiteral("销售管理"), QStyle::SP_ArrowUp},          {QStringLiteral("仓库管理"), QStyle::SP_DriveHDIcon},
-        {QStringLiteral("统计管理"), QStyle::SP_FileDialogDetailedView}, {QStringLiteral("系统维护"), QStyle::SP_ComputerIcon},
-        {QStringLiteral("系统退出"), QStyle::SP_DialogCloseButton}};
-    return s->standardIcon(icons.value(page, QStyle::SP_FileIcon));
-}
-
-}  // namespace
-
 Tmenu_salesForm::Tmenu_salesForm(Tdm1& dm, TgrobalsForm& g, QWidget* parent) : QMainWindow(parent), m_dm(dm), m_g(g)
 {
     setWindowTitle(settings::productTitle());
+    menuicons::useTheme();
     buildMenus();
     buildToolBar();
     buildPages();
     resize(1024, 700);
 
     if (QSystemTrayIcon::isSystemTrayAvailable()) {
-        m_tray = new QSystemTrayIcon(style()->standardIcon(QStyle::SP_ComputerIcon), this);
+        m_tray = new QSystemTrayIcon(menuicons::page(QStringLiteral("仓库管理")), this);
         m_tray->setToolTip(settings::productTitle().left(63));
         connect(m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason r) {
             if (r == QSystemTrayIcon::Trigger)
@@ -107,16 +96,14 @@ void Tmenu_salesForm::buildToolBar()
 {
     m_toolBar = addToolBar(QStringLiteral("工具栏"));
     m_toolBar->setMovable(false);
+    m_toolBar->setIconSize(menuicons::size());
     QHash<QString, QString> openers;
     for (const menu::Entry& e : menu::entries())
         for (const menu::Place& p : e.places)
             if (p.kind == menu::Place::ToolButton)
                 openers.insert(p.where, e.opener);
-    int i = 0;
     for (const QString& tip : menu::toolTips()) {
-        static const QStyle::StandardPixmap cycle[] = {QStyle::SP_FileIcon, QStyle::SP_FileDialogNewFolder, QStyle::SP_DialogSaveButton,
-                                                       QStyle::SP_FileDialogContentsView, QStyle::SP_FileDialogListView};
-        QAction* a = m_toolBar->addAction(style()->standardIcon(cycle[i++ % 5]), tip);
+        QAction* a = m_toolBar->addAction(menuicons::function(openers.value(tip)), tip);
         a->setToolTip(tip);
         m_tools.insert(tip, a);
         connect(a, &QAction::triggered, this, [this, opener = openers.value(tip)] { runOpener(opener); });
@@ -135,6 +122,8 @@ void Tmenu_salesForm::buildPages()
 
     QHash<QString, QGridLayout*> grids;
     QHash<QString, int> counts;
+    auto* pageGroup = new QButtonGroup(central);
+    pageGroup->setExclusive(true);
     for (const QString& page : menu::pages()) {
         auto* w = new QWidget(m_pages);
         w->setObjectName(page);
@@ -152,7 +141,8 @@ void Tmenu_salesForm::buildPages()
             auto* box = new QGroupBox(QStringLiteral("库存信息"), w);
             auto* h = new QHBoxLayout(box);
             for (const auto& [caption, opener] : menu::stockInfoRow()) {
-                auto* b = new QPushButton(caption, box);
+                auto* b = new QPushButton(menuicons::function(opener), caption, box);
+                b->setIconSize(menuicons::size());
                 h->addWidget(b);
                 m_pageButtons.insert(page + u'|' + caption, b);
                 connect(b, &QPushButton::clicked, this, [this, opener = opener] { runOpener(opener); });
@@ -164,11 +154,14 @@ void Tmenu_salesForm::buildPages()
 
         auto* s = new QToolButton(central);
         s->setText(page);
-        s->setIcon(pageIcon(style(), page));
-        s->setIconSize(QSize(32, 32));
+        s->setIcon(menuicons::page(page));
+        s->setIconSize(menuicons::size());
         s->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         s->setAutoRaise(true);
         s->setMinimumWidth(88);
+        // The page shown is the strip's checked button.
+        s->setCheckable(true);
+        pageGroup->addButton(s);
         s->installEventFilter(this);
         s->setMouseTracking(true);
         strip->addWidget(s);
@@ -177,8 +170,8 @@ void Tmenu_salesForm::buildPages()
     }
     auto* quit = new QToolButton(central);
     quit->setText(QStringLiteral("系统退出"));
-    quit->setIcon(pageIcon(style(), QStringLiteral("系统退出")));
-    quit->setIconSize(QSize(32, 32));
+    quit->setIcon(menuicons::page(QStringLiteral("系统退出")));
+    quit->setIconSize(menuicons::size());
     quit->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     quit->setAutoRaise(true);
     strip->addWidget(quit);
@@ -197,8 +190,8 @@ void Tmenu_salesForm::buildPages()
                 continue;
             auto* b = new QToolButton(m_pages->widget(menu::pages().indexOf(page)));
             b->setText(caption);
-            b->setIcon(pageIcon(style(), page));
-            b->setIconSize(QSize(40, 40));
+            b->setIcon(menuicons::function(e.opener));
+            b->setIconSize(menuicons::size());
             b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
             b->setMinimumSize(110, 80);
             const int n = counts[page]++;
@@ -222,8 +215,11 @@ bool Tmenu_salesForm::eventFilter(QObject* o, QEvent* e)
 void Tmenu_salesForm::showPage(const QString& page)
 {
     const int i = int(menu::pages().indexOf(page));
-    if (i >= 0)
-        m_pages->setCurrentIndex(i);
+    if (i < 0)
+        return;
+    m_pages->setCurrentIndex(i);
+    if (QAbstractButton* b = m_strip.value(page))
+        b->setChecked(true);
 }
 
 QString Tmenu_salesForm::currentPage() const { return m_pages->currentWidget() ? m_pages->currentWidget()->objectName() : QString(); }

@@ -12,33 +12,19 @@
 
 #include <memory>
 
-namespace {
-// A fresh dialog for every showing, freed afterwards.
-template <typename Dialog, typename... Args>
-void addDialog(const QString& name, Args&... args)
-{
-    plat::forms().add(name, [&args...](const QVariantMap&) {
-        auto d = std::make_unique<Dialog>(args...);
-        return plat::showModal(d.get());
-    });
-}
-}  // namespace
-
 void registerCoreForms(Tdm1& dm, TgrobalsForm& g)
 {
-    addDialog<TremarksForm>(QStringLiteral("TremarksForm"));
-    addDialog<TexplainBox>(QStringLiteral("TexplainBox"));
-    addDialog<TAbout_salesBox>(QStringLiteral("TAbout_salesBox"));
-    addDialog<Tchg_passwForm>(QStringLiteral("Tchg_passwForm"), g);
-    plat::forms().add(QStringLiteral("Tchg_passw_allForm"), [&g](const QVariantMap&) {
-        // The superuser's function only.
-        if (g.get_Operator() != msg::superUser()) {
-            plat::messageBox(QStringLiteral("对不起,你无权使用"));
-            return 0;
-        }
-        auto d = std::make_unique<Tchg_passw_allForm>(g);
-        return plat::showModal(d.get());
-    });
+    plat::registerModalForm<TremarksForm>(QStringLiteral("TremarksForm"));
+    plat::registerModalForm<TexplainBox>(QStringLiteral("TexplainBox"));
+    plat::registerModalForm<TAbout_salesBox>(QStringLiteral("TAbout_salesBox"));
+    plat::registerModalForm<Tchg_passwForm>(QStringLiteral("Tchg_passwForm"), g);
+    // The superuser's function only.
+    plat::registerModalFormIf<Tchg_passw_allForm>(QStringLiteral("Tchg_passw_allForm"), [&g] {
+        if (g.get_Operator() == msg::superUser())
+            return true;
+        plat::messageBox(QStringLiteral("对不起,你无权使用"));
+        return false;
+    }, g);
     registerRightsForms(g);
     plat::forms().add(QStringLiteral("Tmenu_salesForm"), [&dm, &g](const QVariantMap&) {
         auto menu = std::make_unique<Tmenu_salesForm>(dm, g);

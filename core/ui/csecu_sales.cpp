@@ -5,13 +5,14 @@
 #include "core/messages.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/ui/widgets.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
-#include <QFocusEvent>
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +29,8 @@ Tsecu_salesForm::Tsecu_salesForm(Tdm1& dm, TgrobalsForm& g, QWidget* parent) : Q
     SecuEdit->setEchoMode(QLineEdit::Password);
     ComboBox1 = new QComboBox(this);
     ComboBox1->setEditable(true);
+    // What is typed there is kept in ime.txt, not added to the list.
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
     YesBitBtn = new QPushButton(QStringLiteral("确定"), this);
     YesBitBtn->setDefault(true);
     aboutBitBtn = new QPushButton(QStringLiteral("&关于"), this);
@@ -54,7 +57,10 @@ Tsecu_salesForm::Tsecu_salesForm(Tdm1& dm, TgrobalsForm& g, QWidget* parent) : Q
     connect(YesBitBtn, &QPushButton::clicked, this, &Tsecu_salesForm::yesBitBtnClick);
     connect(aboutBitBtn, &QPushButton::clicked, this, &Tsecu_salesForm::aboutBitBtnClick);
     connect(ComboBox1, &QComboBox::currentTextChanged, this, &Tsecu_salesForm::ComboBox1Change);
-    connect(SecuEdit, &QLineEdit::returnPressed, this, &Tsecu_salesForm::yesBitBtnClick);
+    // Enter in any box presses "确定", the form's default button (an open
+    // list takes its Enter itself, to choose an item).
+    for (QWidget* box : {static_cast<QWidget*>(nameBox), static_cast<QWidget*>(SecuEdit), static_cast<QWidget*>(ComboBox1)})
+        box->installEventFilter(this);
 }
 
 void Tsecu_salesForm::showEvent(QShowEvent* e)
@@ -66,8 +72,18 @@ void Tsecu_salesForm::showEvent(QShowEvent* e)
 
 bool Tsecu_salesForm::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == nameBox && e->type() == QEvent::FocusIn && static_cast<QFocusEvent*>(e)->reason() != Qt::PopupFocusReason)
+    // The list is rebuilt when the operator enters the box, not when the
+    // focus comes back from its open list or from a message box.
+    if (o == nameBox && plat::isUserEntry(e))
         nameBoxEnter();
+    if (e->type() == QEvent::KeyPress && (o == nameBox || o == SecuEdit || o == ComboBox1)) {
+        const auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier)) {
+            if (YesBitBtn->isEnabled())
+                YesBitBtn->click();
+            return true;
+        }
+    }
     return QWidget::eventFilter(o, e);
 }
 
@@ -76,16 +92,19 @@ void Tsecu_salesForm::FormActivate()
     if (m_started)
         return;
     m_started = true;
-    // The input methods: the system's own, and the one Qt was told to use.
+    // The input methods: the system's own, and the one Qt was told to use;
+    // the workstation's last choice is shown (else the system's own), so the
+    // first login is "超级用户", an empty password and Enter.
     ComboBox1->blockSignals(true);
     ComboBox1->clear();
-    ComboBox1->addItem(QStringLiteral("系统默认"));
-    const QString module = qEnvironmentVariable("QT_IM_MODULE");
-    if (!module.isEmpty())
-        ComboBox1->addItem(module);
-    ComboBox1->setCurrentIndex(-1);
-    ComboBox1->setEditText(QString());
+    ComboBox1->addItems(login::inputMethods());
+    const QString ime = login::preselectedIme();
+    ComboBox1->setCurrentIndex(ComboBox1->findText(ime));
+    if (ComboBox1->currentIndex() < 0)
+        ComboBox1->setEditText(ime);
     ComboBox1->blockSignals(false);
+    // The box has changed to it: ime.txt holds what the box shows.
+    ComboBox1Change();
 
     const DatabaseStart start = login::startup(m_dm, m_g);
     m_ready = start.ok();

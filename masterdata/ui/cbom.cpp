@@ -5,6 +5,7 @@
 #include "masterdata/ui/cgrid_cells.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/ui/widgets.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -60,9 +61,7 @@ TBOMForm::TBOMForm(TgrobalsForm& g, QWidget* parent) : QDialog(parent), m_editor
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     // A double click chooses components; typing edits a cell.
     DBGrid1->setEditTriggers(QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
-    const int widths[bom::ColumnCount] = {120, 130, 110, 60, 70, 80, 80, 80, 80};
-    for (int c = 0; c < bom::ColumnCount; ++c)
-        DBGrid1->setColumnWidth(c, widths[c]);
+    plat::fitColumns(DBGrid1);
 
     okBitBtn = button(QStringLiteral("原商品存盘"));
     ok2BitBtn = button(QStringLiteral("新商品存盘"));

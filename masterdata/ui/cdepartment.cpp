@@ -2,6 +2,7 @@
 
 #include "core/grobals.h"
 #include "masterdata/ui/cgrid_cells.h"
+#include "platform/ui/widgets.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -24,11 +25,10 @@ TcodeTableForm::TcodeTableForm(TgrobalsForm& g, codes::CodeKind kind, const QStr
     DBGrid1 = new QTableWidget(0, 2, this);
     DBGrid1->setHorizontalHeaderLabels(department ? QStringList{QStringLiteral("部门"), QStringLiteral("简称")}
                                                   : QStringList{QStringLiteral("仓库名"), QStringLiteral("位置")});
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->verticalHeader()->setDefaultSectionSize(22);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
-    DBGrid1->setColumnWidth(0, 160);
+    plat::fitColumns(DBGrid1);
 
     nameEdit = new QLineEdit(this);
     secondEdit = new QLineEdit(this);

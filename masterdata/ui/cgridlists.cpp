@@ -4,6 +4,7 @@
 #include "masterdata/ui/cgrid_cells.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/ui/widgets.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -39,7 +40,7 @@ TgridListForm::TgridListForm(TgrobalsForm& g, codes::GridConfig config, QWidget*
     for (const codes::GridColumn& col : c.columns)
         titles << col.title;
     DBGrid1->setHorizontalHeaderLabels(titles);
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
+    plat::fitColumns(DBGrid1);
     DBGrid1->verticalHeader()->setDefaultSectionSize(22);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->installEventFilter(this);
@@ -253,20 +254,14 @@ TrmbForm::TrmbForm(TgrobalsForm& g, QWidget* parent) : TgridListForm(g, codes::r
 
 bool TrmbForm::eventFilter(QObject* o, QEvent* e)
 {
-    if (o == rmbBox && e->type() == QEvent::FocusIn)
+    if (o == rmbBox && plat::isUserEntry(e))
         rmbBoxEnter();
     return TgridListForm::eventFilter(o, e);
 }
 
 void TrmbForm::rmbBoxEnter()
 {
-    const QString typed = rmbBox->currentText();
-    const QStringList names = m_list.currencyNames(typed);
-    const QSignalBlocker block(rmbBox);
-    rmbBox->clear();
-    rmbBox->addItems(names);
-    rmbBox->setCurrentIndex(-1);
-    rmbBox->setEditText(typed);
+    plat::refillDropDown(rmbBox, m_list.currencyNames(rmbBox->currentText()));
 }
 
 void TrmbForm::okBitBtnClick()

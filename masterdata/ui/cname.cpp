@@ -48,25 +48,8 @@ void TNameForm::okBitBtnClick()
     // whose code and name may change.
     const QString self = ed.editedKey();
     const recedit::Values boxes = ed.boxes();
-    switch (staff::store(ed.g(), boxes, self)) {
-    case staff::StoreOutcome::Saved:
+    if (ed.store(staff::recordWrite(boxes, self), staff::repeatText))
         ed.reload(boxes.value(QStringLiteral("code")));
-        break;
-    case staff::StoreOutcome::CodeTaken:
-        plat::messageBox(QStringLiteral("工号重复，请输入正确的工号"));
-        return;
-    case staff::StoreOutcome::NameTaken:
-        plat::messageBox(QStringLiteral("姓名重复，请输入正确的姓名"));
-        return;
-    case staff::StoreOutcome::Missing:
-        // Deleted meanwhile at another workstation.
-        plat::messageBox(msg::dbError());
-        ed.reload();
-        break;
-    case staff::StoreOutcome::Failed:
-        plat::messageBox(msg::dbError());
-        return;
-    }
     refreshBoxes();
 }
 
@@ -75,7 +58,7 @@ void TNameForm::deleteBitBtnClick()
     recedit::Editor& ed = editor();
     if (!ed.canChange() || ed.adding() || ed.count() == 0)
         return;
-    if (!plat::confirm(msg::confirmDelete(), msg::hintCaption()))
+    if (!msg::askDelete())
         return;
     const QString code = ed.currentKey();
     const QString before = staff::codeBefore(ed.g(), code);

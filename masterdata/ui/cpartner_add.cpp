@@ -1,10 +1,7 @@
 #include "masterdata/ui/cpartner_add.h"
 
 #include "core/grobals.h"
-#include "masterdata/ui/field_boxes.h"
 
-#include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -14,23 +11,13 @@
 #include <QVBoxLayout>
 
 TpartnerAddForm::TpartnerAddForm(TgrobalsForm& g, partner::Kind kind, QWidget* parent)
-    : QDialog(parent), m_g(g), m_add(g, kind)
+    : RecordForm(g, parent), m_add(g, kind)
 {
     setWindowTitle(kind == partner::Kind::Supplier ? QStringLiteral("供应商资料-增加") : QStringLiteral("客户资料-增加"));
+    // The boxes take what is typed; Enter does not move on here.
+    setEnterMovesOn(false);
     auto* grid = new QGridLayout;
-    const QList<recedit::Field>& fields = m_add.fields();
-    const QList<FieldBox> boxes = layFieldBoxes(
-        this, grid, fields, 2, {QStringLiteral("code"), QStringLiteral("unitname")},
-        [this](const QString& column, const QString& t) { typeInto(column, t); },
-        [this](const QString& column, const QString& t) {
-            if (!m_filling)
-                typeInto(column, t);
-        });
-    for (const FieldBox& b : boxes) {
-        m_edits.insert(b.column, b.edit);
-        if (b.combo)
-            m_regionBox = b.combo;
-    }
+    layBoxes(grid, m_add.fields(), 2, {QStringLiteral("code"), QStringLiteral("unitname")});
     okBitBtn = new QPushButton(QStringLiteral("存盘"), this);
     quitBitBtn = new QPushButton(QStringLiteral("退出"), this);
     okBitBtn->setAutoDefault(false);
@@ -54,17 +41,10 @@ void TpartnerAddForm::showEvent(QShowEvent* e)
         FormActivate();
 }
 
-bool TpartnerAddForm::eventFilter(QObject* o, QEvent* e)
-{
-    if (o == m_regionBox && e->type() == QEvent::FocusIn)
-        regionBoxEnter();
-    return QDialog::eventFilter(o, e);
-}
-
 void TpartnerAddForm::FormActivate()
 {
     m_add.FormActivate();
-    refresh();
+    refreshTexts();
     okBitBtn->setEnabled(true);
     if (QLineEdit* e = edit(QStringLiteral("unitname")))
         e->setFocus();
@@ -78,42 +58,16 @@ void TpartnerAddForm::okBitBtnClick()
 
 void TpartnerAddForm::quitBitBtnClick() { reject(); }
 
-void TpartnerAddForm::regionBoxEnter()
-{
-    if (!m_regionBox)
-        return;
-    const QStringList regions = sourceValues(m_g, QStringLiteral("region.region"));
-    // The list is refreshed; what the box holds stays.
-    m_filling = true;
-    setDropDownItems(m_regionBox, regions, m_regionBox->currentText());
-    m_filling = false;
-}
+void TpartnerAddForm::regionBoxEnter() { fillDropDown(QStringLiteral("region")); }
 
 void TpartnerAddForm::unitnameEditChange(const QString& text)
 {
     m_add.unitnameEditChange(text);
-    refresh();
+    refreshTexts();
 }
 
-void TpartnerAddForm::typeInto(const QString& column, const QString& text)
+void TpartnerAddForm::boxChanged(const QString& column, const QString& text)
 {
-    m_add.setBox(column, text);
-    if (QLineEdit* e = edit(column); e && e->text() != text) {
-        m_filling = true;
-        e->setText(text);
-        m_filling = false;
-    }
-    if (column.toLower() == QLatin1String("unitname"))
+    if (column == QLatin1String("unitname"))
         unitnameEditChange(text);
-}
-
-void TpartnerAddForm::refresh()
-{
-    m_filling = true;
-    for (auto it = m_edits.constBegin(); it != m_edits.constEnd(); ++it) {
-        const QString text = m_add.box(it.key());
-        if (it.value()->text() != text)
-            it.value()->setText(text);
-    }
-    m_filling = false;
 }

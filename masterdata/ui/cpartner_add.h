@@ -6,22 +6,17 @@
 // its two configurations.
 
 #include "masterdata/partner.h"
+#include "masterdata/ui/record_form.h"
 
-#include <QDialog>
-#include <QHash>
-
-class QComboBox;
-class QLineEdit;
 class QPushButton;
 class TgrobalsForm;
 
-class TpartnerAddForm : public QDialog {
+class TpartnerAddForm : public RecordForm {
     Q_OBJECT
 public:
     TpartnerAddForm(TgrobalsForm& g, partner::Kind kind, QWidget* parent = nullptr);
 
     partner::QuickAdd& quickAdd() { return m_add; }
-    QLineEdit* edit(const QString& column) const { return m_edits.value(column.toLower()); }
 
     QPushButton* okBitBtn;    // "存盘"
     QPushButton* quitBitBtn;  // "退出"
@@ -35,19 +30,12 @@ public:
     void regionBoxEnter();
     void unitnameEditChange(const QString& text);
 
-    // Sets a box as the operator would.
-    void typeInto(const QString& column, const QString& text);
-
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
+    QString boxText(const QString& column) const override { return m_add.box(column); }
+    void setBoxText(const QString& column, const QString& text) override { m_add.setBox(column, text); }
+    void boxChanged(const QString& column, const QString& text) override;
 
 private:
-    void refresh();
-
-    TgrobalsForm& m_g;
     partner::QuickAdd m_add;
-    QHash<QString, QLineEdit*> m_edits;
-    QComboBox* m_regionBox = nullptr;
-    bool m_filling = false;
 };

@@ -97,24 +97,10 @@ void TpartnerEditorForm::okBitBtnClick()
     const recedit::Values boxes = ed.boxes();
     if (!partner::ok1(ed.g(), m_kind, boxes, self))
         return;
-    switch (partner::store(ed.g(), m_kind, ed.config().fields, boxes, self)) {
-    case partner::StoreOutcome::Saved:
-        // The stored party is shown: a second "存盘" stores it again, never
-        // over another party.
+    // The stored party is shown: a second "存盘" stores it again, never over
+    // another party.
+    if (ed.store(partner::recordWrite(m_kind, ed.config().fields, boxes, self), partner::repeatText))
         ed.reload(boxes.value(QStringLiteral("code")));
-        break;
-    case partner::StoreOutcome::Taken:
-        plat::messageBox(QStringLiteral("代码重复，请输入正确的代码"));
-        return;
-    case partner::StoreOutcome::Missing:
-        // Deleted meanwhile at another workstation.
-        plat::messageBox(msg::dbError());
-        ed.reload();
-        break;
-    case partner::StoreOutcome::Failed:
-        plat::messageBox(msg::dbError());
-        return;
-    }
     refreshBoxes();
 }
 

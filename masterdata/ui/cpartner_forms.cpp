@@ -15,44 +15,19 @@
 #include "platform/forms.h"
 #include "platform/ui/qtdialogs.h"
 
-#include <memory>
-
-namespace {
-
-// A fresh form for each showing: every showing starts afresh anyway.
-template <typename Form>
-void addForm(const QString& className, TgrobalsForm& g)
-{
-    plat::forms().add(className, [&g](const QVariantMap&) {
-        auto form = std::make_unique<Form>(g);
-        return plat::showModal(form.get());
-    });
-}
-
-template <typename Form>
-void addPriceForm(const QString& className, TgrobalsForm& g, price_history::Kind kind)
-{
-    plat::forms().add(className, [&g, kind](const QVariantMap&) {
-        if (!price_history::allowed(g, kind))
-            return 0;
-        auto form = std::make_unique<Form>(g);
-        return plat::showModal(form.get());
-    });
-}
-
-}  // namespace
-
 void registerPartnerForms(TgrobalsForm& g)
 {
-    addForm<TgfdmForm>(QStringLiteral("TgfdmForm"), g);
-    addForm<TxfdmForm>(QStringLiteral("TxfdmForm"), g);
-    addForm<TNameForm>(QStringLiteral("TNameForm"), g);
-    addForm<Tgfdm_cxForm>(QStringLiteral("Tgfdm_cxForm"), g);
-    addForm<Txfdm_cxForm>(QStringLiteral("Txfdm_cxForm"), g);
-    addForm<Tgfdm_addForm>(QStringLiteral("Tgfdm_addForm"), g);
-    addForm<Txfdm_addForm>(QStringLiteral("Txfdm_addForm"), g);
-    addForm<TgfdmselForm>(QStringLiteral("TgfdmselForm"), g);
-    addForm<TxfdmselForm>(QStringLiteral("TxfdmselForm"), g);
-    addPriceForm<Tgfdm_priceForm>(QStringLiteral("Tgfdm_priceForm"), g, price_history::Kind::Purchase);
-    addPriceForm<Txfdm_priceForm>(QStringLiteral("Txfdm_priceForm"), g, price_history::Kind::Sales);
+    plat::registerModalForm<TgfdmForm>(QStringLiteral("TgfdmForm"), g);
+    plat::registerModalForm<TxfdmForm>(QStringLiteral("TxfdmForm"), g);
+    plat::registerModalForm<TNameForm>(QStringLiteral("TNameForm"), g);
+    plat::registerModalForm<Tgfdm_cxForm>(QStringLiteral("Tgfdm_cxForm"), g);
+    plat::registerModalForm<Txfdm_cxForm>(QStringLiteral("Txfdm_cxForm"), g);
+    plat::registerModalForm<Tgfdm_addForm>(QStringLiteral("Tgfdm_addForm"), g);
+    plat::registerModalForm<Txfdm_addForm>(QStringLiteral("Txfdm_addForm"), g);
+    plat::registerModalForm<TgfdmselForm>(QStringLiteral("TgfdmselForm"), g);
+    plat::registerModalForm<TxfdmselForm>(QStringLiteral("TxfdmselForm"), g);
+    plat::registerModalFormIf<Tgfdm_priceForm>(
+        QStringLiteral("Tgfdm_priceForm"), [&g] { return price_history::allowed(g, price_history::Kind::Purchase); }, g);
+    plat::registerModalFormIf<Txfdm_priceForm>(
+        QStringLiteral("Txfdm_priceForm"), [&g] { return price_history::allowed(g, price_history::Kind::Sales); }, g);
 }

@@ -1,8 +1,8 @@
 #include "masterdata/ui/cpartner_search.h"
 
 #include "core/grobals.h"
-#include "masterdata/ui/field_boxes.h"
 #include "core/schema.h"
+#include "platform/ui/widgets.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -18,7 +18,7 @@
 #include <QVBoxLayout>
 
 TpartnerSearchForm::TpartnerSearchForm(TgrobalsForm& g, partner::Kind kind, QWidget* parent)
-    : QDialog(parent), m_search(g, kind)
+    : RecordForm(g, parent), m_search(g, kind)
 {
     setWindowTitle(partner::editorCaption(kind));
     findEdit = new QLineEdit(this);
@@ -28,20 +28,10 @@ TpartnerSearchForm::TpartnerSearchForm(TgrobalsForm& g, partner::Kind kind, QWid
     top->addWidget(findEdit, 1);
     top->addWidget(findBitBtn);
 
+    // The boxes take what is typed; Enter does not move on here.
+    setEnterMovesOn(false);
     auto* grid = new QGridLayout;
-    const QList<recedit::Field>& fields = m_search.fields();
-    const QList<FieldBox> boxes = layFieldBoxes(
-        this, grid, fields, 3, {QStringLiteral("code"), QStringLiteral("unitname")},
-        [this](const QString& column, const QString& t) { typeInto(column, t); },
-        [this](const QString& column, const QString& t) {
-            if (!m_filling)
-                typeInto(column, t);
-        });
-    for (const FieldBox& b : boxes) {
-        m_edits.insert(b.column, b.edit);
-        if (b.combo)
-            m_regionBox = b.combo;
-    }
+    layBoxes(grid, m_search.fields(), 3, {QStringLiteral("code"), QStringLiteral("unitname")}, findBitBtn);
 
     DBGrid1 = new QTableWidget(this);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -49,6 +39,7 @@ TpartnerSearchForm::TpartnerSearchForm(TgrobalsForm& g, partner::Kind kind, QWid
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->setVisible(false);
     DBGrid1->installEventFilter(this);
+    plat::fitColumns(DBGrid1);
 
     const auto button = [this](const QString& text) {
         auto* b = new QPushButton(text, this);
@@ -103,7 +94,7 @@ bool TpartnerSearchForm::eventFilter(QObject* o, QEvent* e)
             return true;
         }
     }
-    if (o == DBGrid1 && e->type() == QEvent::FocusIn && DBGrid1->currentRow() >= 0)
+    if (o == DBGrid1 && plat::isUserEntry(e) && DBGrid1->currentRow() >= 0)
         DBGrid1CellClick(DBGrid1->currentRow());
     if (o == DBGrid1 && e->type() == QEvent::KeyRelease) {
         const int key = static_cast<QKeyEvent*>(e)->key();
@@ -115,9 +106,7 @@ bool TpartnerSearchForm::eventFilter(QObject* o, QEvent* e)
             DBGrid1CellClick(DBGrid1->currentRow());
         }
     }
-    if (o == m_regionBox && e->type() == QEvent::FocusIn)
-        regionBoxEnter();
-    return QDialog::eventFilter(o, e);
+    return RecordForm::eventFilter(o, e);
 }
 
 void TpartnerSearchForm::FormActivate()
@@ -182,26 +171,7 @@ void TpartnerSearchForm::DBGrid1CellClick(int row)
     refresh();
 }
 
-void TpartnerSearchForm::regionBoxEnter()
-{
-    if (!m_regionBox)
-        return;
-    const QStringList regions = sourceValues(m_search.g(), QStringLiteral("region.region"));
-    // The list is refreshed; what the box holds stays.
-    m_filling = true;
-    setDropDownItems(m_regionBox, regions, m_regionBox->currentText());
-    m_filling = false;
-}
-
-void TpartnerSearchForm::typeInto(const QString& column, const QString& text)
-{
-    m_search.setBox(column, text);
-    if (QLineEdit* e = edit(column); e && e->text() != text) {
-        m_filling = true;
-        e->setText(text);
-        m_filling = false;
-    }
-}
+void TpartnerSearchForm::regionBoxEnter() { fillDropDown(QStringLiteral("region")); }
 
 void TpartnerSearchForm::bitBtn_status()
 {
@@ -213,14 +183,7 @@ void TpartnerSearchForm::bitBtn_status()
 
 void TpartnerSearchForm::refresh()
 {
-    m_filling = true;
-    for (auto it = m_edits.constBegin(); it != m_edits.constEnd(); ++it) {
-        const QString text = m_search.box(it.key());
-        if (it.value()->text() != text)
-            it.value()->setText(text);
-        it.value()->setReadOnly(m_search.locked(it.key()));
-    }
-    m_filling = false;
+    refreshBoxes();
     bitBtn_status();
     if (m_search.index() >= 0 && m_search.index() < DBGrid1->rowCount()) {
         const QSignalBlocker block(DBGrid1);

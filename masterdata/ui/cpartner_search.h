@@ -5,23 +5,19 @@
 // Txfdm_cxForm (cxfdm_cx) are its two configurations.  It hands nothing back.
 
 #include "masterdata/partner.h"
+#include "masterdata/ui/record_form.h"
 
-#include <QDialog>
-#include <QHash>
-
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class TgrobalsForm;
 
-class TpartnerSearchForm : public QDialog {
+class TpartnerSearchForm : public RecordForm {
     Q_OBJECT
 public:
     TpartnerSearchForm(TgrobalsForm& g, partner::Kind kind, QWidget* parent = nullptr);
 
     partner::SearchEditor& search() { return m_search; }
-    QLineEdit* edit(const QString& column) const { return m_edits.value(column.toLower()); }
 
     QLineEdit* findEdit;           // "查找"
     QPushButton* findBitBtn;       // "开始查找"
@@ -49,19 +45,16 @@ public:
     // The buttons follow the shown party and the rights.
     void bitBtn_status();
 
-    // Sets a box as the operator would.
-    void typeInto(const QString& column, const QString& text);
-
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    QString boxText(const QString& column) const override { return m_search.box(column); }
+    void setBoxText(const QString& column, const QString& text) override { m_search.setBox(column, text); }
+    bool boxLocked(const QString& column) const override { return m_search.locked(column); }
 
 private:
     void refresh();
     void fillGrid();
 
     partner::SearchEditor m_search;
-    QHash<QString, QLineEdit*> m_edits;
-    QComboBox* m_regionBox = nullptr;
-    bool m_filling = false;
 };

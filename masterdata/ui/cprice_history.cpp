@@ -6,6 +6,7 @@
 #include "masterdata/picker.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/ui/widgets.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,6 +96,7 @@ TpriceHistoryForm::TpriceHistoryForm(TgrobalsForm& g, price_history::Kind kind, 
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->verticalHeader()->setVisible(false);
     DBGrid1->setColumnCount(9);
+    plat::fitColumns(DBGrid1);
     DBGrid1->setHorizontalHeaderLabels({QStringLiteral("日期"), QStringLiteral("商品名称"), QStringLiteral("规格/型号"),
                                         QStringLiteral("计量单位"), QStringLiteral("单价"),
                                         purchase(kind) ? QStringLiteral("供应商") : QStringLiteral("客户"),
@@ -119,7 +121,7 @@ TpriceHistoryForm::~TpriceHistoryForm() = default;
 
 bool TpriceHistoryForm::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::FocusIn) {
+    if (plat::isUserEntry(e)) {
         if (o == departmentBox)
             departmentBoxEnter();
         else if (o == name1Box)
@@ -220,11 +222,7 @@ void TpriceHistoryForm::selePartyBitBtnClick()
 
 void TpriceHistoryForm::departmentBoxEnter()
 {
-    const QString keep = departmentBox->currentText();
-    const QSignalBlocker block(departmentBox);
-    departmentBox->clear();
-    departmentBox->addItems(price_history::departments(m_g));
-    departmentBox->setCurrentIndex(departmentBox->findText(keep));
+    plat::refillDropDown(departmentBox, price_history::departments(m_g));
 }
 
 void TpriceHistoryForm::name1BoxEnter()
@@ -232,10 +230,7 @@ void TpriceHistoryForm::name1BoxEnter()
     const QString department = departmentBox->currentText();
     if (department.isEmpty())
         return;
-    const QString keep = name1Box->currentText();
-    name1Box->clear();
-    name1Box->addItems(price_history::handlers(m_g, department));
-    name1Box->setCurrentIndex(name1Box->findText(keep));
+    plat::refillDropDown(name1Box, price_history::handlers(m_g, department));
 }
 
 void TpriceHistoryForm::quitBitBtnClick() { reject(); }

@@ -10,36 +10,21 @@
 #include "platform/forms.h"
 #include "platform/ui/qtdialogs.h"
 
-#include <memory>
-
-namespace {
-
-template <class Form>
-void add(TgrobalsForm& g, const char* className)
-{
-    plat::forms().add(QString::fromLatin1(className), [&g](const QVariantMap&) {
-        auto form = std::make_unique<Form>(g);
-        return plat::showModal(form.get());
-    });
-}
-
-}  // namespace
-
 void registerCodeForms(TgrobalsForm& g)
 {
-    add<TdepartmentForm>(g, "TdepartmentForm");
-    add<TckForm>(g, "TckForm");
-    add<TunitsForm>(g, "TunitsForm");
-    add<TcolorForm>(g, "TcolorForm");
-    add<TregionForm>(g, "TregionForm");
-    add<TsfkForm>(g, "TsfkForm");
-    add<TrmbForm>(g, "TrmbForm");
-    add<TbaseForm>(g, "TbaseForm");
-    add<TmycompanyForm>(g, "TmycompanyForm");
-    add<TBOMForm>(g, "TBOMForm");
+    plat::registerModalForm<TdepartmentForm>(QStringLiteral("TdepartmentForm"), g);
+    plat::registerModalForm<TckForm>(QStringLiteral("TckForm"), g);
+    plat::registerModalForm<TunitsForm>(QStringLiteral("TunitsForm"), g);
+    plat::registerModalForm<TcolorForm>(QStringLiteral("TcolorForm"), g);
+    plat::registerModalForm<TregionForm>(QStringLiteral("TregionForm"), g);
+    plat::registerModalForm<TsfkForm>(QStringLiteral("TsfkForm"), g);
+    plat::registerModalForm<TrmbForm>(QStringLiteral("TrmbForm"), g);
+    plat::registerModalForm<TbaseForm>(QStringLiteral("TbaseForm"), g);
+    plat::registerModalForm<TmycompanyForm>(QStringLiteral("TmycompanyForm"), g);
+    plat::registerModalForm<TBOMForm>(QStringLiteral("TBOMForm"), g);
     // Every showing starts afresh (code.txt emptied, no product), so a new
     // form each time is the same as one kept for the whole session.
-    add<TbomselForm>(g, "TbomselForm");
+    plat::registerModalForm<TbomselForm>(QStringLiteral("TbomselForm"), g);
     plat::forms().add(QStringLiteral("TbomselForm1"), [&g](const QVariantMap&) { return openBomPicker1(g); });
     plat::forms().add(QStringLiteral("TbomprintForm"), [&g](const QVariantMap& args) {
         return printBom(g, args.value(QStringLiteral("code")).toString()) ? 1 : 0;

@@ -18,7 +18,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 
-#include <memory>
 
 namespace {
 
@@ -219,21 +218,10 @@ void TWzdmform::in_dataBitBtnClick()
 
 // ---- the registry -------------------------------------------------------------------
 
-namespace {
-template <typename Form>
-void addForm(const QString& className, TgrobalsForm& g)
-{
-    plat::forms().add(className, [&g](const QVariantMap&) {
-        auto form = std::make_unique<Form>(g);
-        return plat::showModal(form.get());
-    });
-}
-}  // namespace
-
 void registerGoodsForms(TgrobalsForm& g)
 {
-    addForm<TWzdmform>(QStringLiteral("TWzdmform"), g);
-    addForm<TWzdm_cxform>(QStringLiteral("TWzdm_cxform"), g);
-    addForm<TWzdm_addform>(QStringLiteral("TWzdm_addform"), g);
+    plat::registerModalForm<TWzdmform>(QStringLiteral("TWzdmform"), g);
+    plat::registerModalForm<TWzdm_cxform>(QStringLiteral("TWzdm_cxform"), g);
+    plat::registerModalForm<TWzdm_addform>(QStringLiteral("TWzdm_addform"), g);
     plat::forms().add(QStringLiteral("TwzdmprintForm"), [&g](const QVariantMap&) { return printGoodsList(g) ? 1 : 0; });
 }

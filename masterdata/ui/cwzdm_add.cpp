@@ -1,40 +1,21 @@
 #include "masterdata/ui/cwzdm_add.h"
 
 #include "core/grobals.h"
-#include "masterdata/ui/field_boxes.h"
 
 #include <QComboBox>
-#include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
-TWzdm_addform::TWzdm_addform(TgrobalsForm& g, QWidget* parent) : QDialog(parent), m_g(g), m_add(g)
+TWzdm_addform::TWzdm_addform(TgrobalsForm& g, QWidget* parent) : RecordForm(g, parent), m_add(g)
 {
     setWindowTitle(QStringLiteral("商品名称"));
     auto* grid = new QGridLayout;
-    const QList<recedit::Field>& fields = goods::quickAddFields();
-    QWidget* previous = nullptr;
-    const QList<FieldBox> boxes = layFieldBoxes(
-        this, grid, fields, 2, {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("type")},
-        [this](const QString& column, const QString& t) { typeInto(column, t); },
-        [this](const QString& column, const QString& t) {
-            if (!m_filling)
-                typeInto(column, t);
-        });
-    for (const FieldBox& b : boxes) {
-        b.edit->installEventFilter(this);
-        m_edits.insert(b.column, b.edit);
-        if (b.combo)
-            m_combos.insert(b.column, b.combo);
-        if (previous)
-            setTabOrder(previous, b.widget);
-        previous = b.widget;
-    }
+    layBoxes(grid, goods::quickAddFields(), 2, {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("type")});
 
     all_numLabel = new QLabel(this);
     const auto button = [this](const QString& text) {
@@ -64,7 +45,9 @@ TWzdm_addform::TWzdm_addform(TgrobalsForm& g, QWidget* parent) : QDialog(parent)
 void TWzdm_addform::showEvent(QShowEvent* e)
 {
     QDialog::showEvent(e);
-    FormActivate();
+    // Not again when the window is merely restored.
+    if (!e->spontaneous())
+        FormActivate();
 }
 
 void TWzdm_addform::FormActivate()
@@ -77,25 +60,13 @@ void TWzdm_addform::FormActivate()
 
 void TWzdm_addform::refresh()
 {
-    m_filling = true;
-    for (auto it = m_edits.constBegin(); it != m_edits.constEnd(); ++it) {
-        const QString text = m_add.box(it.key());
-        if (it.value()->text() != text)
-            it.value()->setText(text);
-    }
-    m_filling = false;
+    refreshTexts();
     all_numLabel->setText(m_add.allNumText());
 }
 
-void TWzdm_addform::typeInto(const QString& column, const QString& text)
+void TWzdm_addform::boxChanged(const QString& column, const QString& text)
 {
-    m_add.setBox(column, text);
-    if (QLineEdit* e = edit(column); e && e->text() != text) {
-        m_filling = true;
-        e->setText(text);
-        m_filling = false;
-    }
-    if (column.toLower() == QLatin1String("type"))
+    if (column == QLatin1String("type"))
         wzdmlBoxChange(text);
 }
 
@@ -105,39 +76,13 @@ void TWzdm_addform::wzdmlBoxChange(const QString& text)
     refresh();
 }
 
-void TWzdm_addform::fillDropDown(const QString& column, const QString& typed)
+QStringList TWzdm_addform::dropDownItems(const QString& column)
 {
-    QComboBox* c = m_combos.value(column);
-    if (!c)
-        return;
-    for (const recedit::Field& f : goods::quickAddFields()) {
-        if (f.column != column || f.source.isEmpty())
-            continue;
-        QStringList values = sourceValues(m_g, f.source);
-        // The category box offers the names that contain what is typed.
-        if (column == QLatin1String("type") && !typed.isEmpty())
-            values = values.filter(typed, Qt::CaseInsensitive);
-        m_filling = true;
-        setDropDownItems(c, values, typed);
-        m_filling = false;
-    }
-}
-
-bool TWzdm_addform::eventFilter(QObject* o, QEvent* e)
-{
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            // Enter moves on as Tab does.
-            focusNextChild();
-            return true;
-        }
-    }
-    if (e->type() == QEvent::FocusIn)
-        for (auto it = m_combos.constBegin(); it != m_combos.constEnd(); ++it)
-            if (it.value() == o)
-                fillDropDown(it.key(), it.value()->currentText());
-    return QDialog::eventFilter(o, e);
+    QStringList values = RecordForm::dropDownItems(column);
+    const QString typed = combo(column) ? combo(column)->currentText() : QString();
+    if (column == QLatin1String("type") && !typed.isEmpty())
+        values = values.filter(typed, Qt::CaseInsensitive);
+    return values;
 }
 
 void TWzdm_addform::okBitBtnClick()

@@ -4,23 +4,18 @@
 // closes; leaving it any other way hands back nothing.
 
 #include "masterdata/goods_add.h"
+#include "masterdata/ui/record_form.h"
 
-#include <QDialog>
-#include <QHash>
-
-class QComboBox;
 class QLabel;
-class QLineEdit;
 class QPushButton;
 class TgrobalsForm;
 
-class TWzdm_addform : public QDialog {
+class TWzdm_addform : public RecordForm {
     Q_OBJECT
 public:
     explicit TWzdm_addform(TgrobalsForm& g, QWidget* parent = nullptr);
 
     goods::QuickAdd& quickAdd() { return m_add; }
-    QLineEdit* edit(const QString& column) const { return m_edits.value(column.toLower()); }
 
     QLabel* all_numLabel;
     QPushButton* okBitBtn;      // "存盘"
@@ -33,20 +28,16 @@ public:
     void cancelBitBtnClick();
     void wzdmlBoxChange(const QString& text);
 
-    // Sets a box as the operator would (the category box reacts).
-    void typeInto(const QString& column, const QString& text);
-
 protected:
     void showEvent(QShowEvent* e) override;
-    bool eventFilter(QObject* o, QEvent* e) override;
+    QString boxText(const QString& column) const override { return m_add.box(column); }
+    void setBoxText(const QString& column, const QString& text) override { m_add.setBox(column, text); }
+    void boxChanged(const QString& column, const QString& text) override;
+    // The category box offers the names that contain what is typed.
+    QStringList dropDownItems(const QString& column) override;
 
 private:
     void refresh();
-    void fillDropDown(const QString& column, const QString& typed);
 
-    TgrobalsForm& m_g;
     goods::QuickAdd m_add;
-    QHash<QString, QLineEdit*> m_edits;
-    QHash<QString, QComboBox*> m_combos;
-    bool m_filling = false;
 };

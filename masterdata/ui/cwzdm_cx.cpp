@@ -1,10 +1,9 @@
 #include "masterdata/ui/cwzdm_cx.h"
 
 #include "core/grobals.h"
-#include "masterdata/ui/field_boxes.h"
 #include "core/money.h"
+#include "platform/ui/widgets.h"
 
-#include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -17,7 +16,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-TWzdm_cxform::TWzdm_cxform(TgrobalsForm& g, QWidget* parent) : QDialog(parent), m_search(g)
+TWzdm_cxform::TWzdm_cxform(TgrobalsForm& g, QWidget* parent) : RecordForm(g, parent), m_search(g)
 {
     setWindowTitle(QStringLiteral("商品名称"));
     const auto button = [this](const QString& text) {
@@ -34,30 +33,15 @@ TWzdm_cxform::TWzdm_cxform(TgrobalsForm& g, QWidget* parent) : QDialog(parent), 
     findRow->addWidget(findBitBtn);
     findEdit->installEventFilter(this);
 
-    auto* grid = new QGridLayout;
-    const QList<recedit::Field>& fields = goods::searchFields();
-    QWidget* previous = findBitBtn;
     setTabOrder(findEdit, findBitBtn);
-    const QList<FieldBox> boxes = layFieldBoxes(
-        this, grid, fields, 3, {},
-        [this](const QString& column, const QString& t) { typeInto(column, t); },
-        [this](const QString& column, const QString& t) {
-            if (!m_filling)
-                typeInto(column, t);
-        });
-    for (const FieldBox& b : boxes) {
-        b.edit->installEventFilter(this);
-        m_edits.insert(b.column, b.edit);
-        if (b.combo)
-            m_combos.insert(b.column, b.combo);
-        setTabOrder(previous, b.widget);
-        previous = b.widget;
-    }
+    auto* grid = new QGridLayout;
+    layBoxes(grid, goods::searchFields(), 3, {}, findBitBtn);
 
     DBGrid1 = new QTableWidget(this);
     DBGrid1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
+    plat::fitColumns(DBGrid1);
     connect(DBGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { DBGrid1CellClick(row); });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int row, int, int, int) {
         if (!m_filling)
@@ -115,14 +99,7 @@ void TWzdm_cxform::FormActivate()
 
 void TWzdm_cxform::refresh()
 {
-    m_filling = true;
-    for (auto it = m_edits.constBegin(); it != m_edits.constEnd(); ++it) {
-        const QString text = m_search.box(it.key());
-        if (it.value()->text() != text)
-            it.value()->setText(text);
-        it.value()->setReadOnly(m_search.locked(it.key()));
-    }
-    m_filling = false;
+    refreshBoxes();
     okBitBtn->setEnabled(m_search.canChange());
     deleteBitBtn->setEnabled(m_search.canChange());
     if (m_search.index() >= 0 && DBGrid1->currentRow() != m_search.index()) {
@@ -159,48 +136,16 @@ void TWzdm_cxform::fillGrid()
     m_filling = false;
 }
 
-void TWzdm_cxform::typeInto(const QString& column, const QString& text)
-{
-    m_search.setBox(column, text);
-    if (QLineEdit* e = edit(column); e && e->text() != text) {
-        m_filling = true;
-        e->setText(text);
-        m_filling = false;
-    }
-}
-
-void TWzdm_cxform::fillDropDown(const QString& column)
-{
-    QComboBox* c = m_combos.value(column);
-    if (!c)
-        return;
-    for (const recedit::Field& f : goods::searchFields()) {
-        if (f.column != column || f.source.isEmpty())
-            continue;
-        const QStringList values = sourceValues(m_search.g(), f.source);
-        m_filling = true;
-        setDropDownItems(c, values, c->currentText());
-        m_filling = false;
-    }
-}
-
 bool TWzdm_cxform::eventFilter(QObject* o, QEvent* e)
 {
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            if (o == findEdit)
-                findBitBtnClick();
-            else
-                focusNextChild();
+    if (o == findEdit && e->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(e)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            findBitBtnClick();
             return true;
         }
     }
-    if (e->type() == QEvent::FocusIn)
-        for (auto it = m_combos.constBegin(); it != m_combos.constEnd(); ++it)
-            if (it.value() == o)
-                fillDropDown(it.key());
-    return QDialog::eventFilter(o, e);
+    return RecordForm::eventFilter(o, e);
 }
 
 void TWzdm_cxform::findBitBtnClick()

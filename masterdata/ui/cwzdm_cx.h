@@ -4,24 +4,19 @@
 // them, storing the shown goods and deleting it.
 
 #include "masterdata/goods_search.h"
+#include "masterdata/ui/record_form.h"
 
-#include <QDialog>
-#include <QHash>
-
-class QComboBox;
 class QLineEdit;
 class QPushButton;
 class QTableWidget;
 class TgrobalsForm;
 
-class TWzdm_cxform : public QDialog {
+class TWzdm_cxform : public RecordForm {
     Q_OBJECT
 public:
     explicit TWzdm_cxform(TgrobalsForm& g, QWidget* parent = nullptr);
 
     goods::SearchEditor& search() { return m_search; }
-    // The box of a column: a line edit, or the line edit of a drop-down.
-    QLineEdit* edit(const QString& column) const { return m_edits.value(column.toLower()); }
 
     QLineEdit* findEdit;         // "查找"
     QPushButton* findBitBtn;     // "开始查找"
@@ -48,22 +43,19 @@ public:
     void DBGrid1CellClick(int row);
     void quitBitBtnClick();
 
-    // Sets a box as the operator would.
-    void typeInto(const QString& column, const QString& text);
-
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    QString boxText(const QString& column) const override { return m_search.box(column); }
+    void setBoxText(const QString& column, const QString& text) override { m_search.setBox(column, text); }
+    bool boxLocked(const QString& column) const override { return m_search.locked(column); }
 
 private:
     // The boxes, the grid and the buttons follow the search.
     void refresh();
     void fillGrid();
-    void fillDropDown(const QString& column);
 
     goods::SearchEditor m_search;
-    QHash<QString, QLineEdit*> m_edits;
-    QHash<QString, QComboBox*> m_combos;
     bool m_filling = false;
     bool m_activated = false;
 };

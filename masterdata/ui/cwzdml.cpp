@@ -8,6 +8,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/ui/qtdialogs.h"
+#include "platform/ui/widgets.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -63,8 +64,8 @@ TwzdmlForm::TwzdmlForm(TgrobalsForm& g, QWidget* parent)
     DBGrid1->setSelectionBehavior(QAbstractItemView::SelectRows);
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->verticalHeader()->hide();
-    DBGrid1->horizontalHeader()->setStretchLastSection(true);
     DBGrid1->installEventFilter(this);
+    plat::fitColumns(DBGrid1);
     if (auto* box = qobject_cast<QVBoxLayout*>(layout()))
         box->insertWidget(1, DBGrid1, 1);  // below the boxes
     connect(DBGrid1, &QTableWidget::cellClicked, this, [this](int row, int) { DBGrid1CellClick(row); });
@@ -228,7 +229,7 @@ void TwzdmlForm::deleteBitBtnClick()
     recedit::Editor& ed = editor();
     if (!ed.canChange() || ed.adding() || ed.position() <= 0 || ed.count() == 0)
         return;
-    if (!plat::confirm(msg::confirmDelete(), msg::hintCaption()))
+    if (!msg::askDelete())
         return;
     switch (category::remove(ed.g(), ed.currentKey())) {
     case category::Removal::InUse:
@@ -328,7 +329,7 @@ void TwzdmlForm::quitBitBtnClick() { reject(); }
 bool TwzdmlForm::eventFilter(QObject* o, QEvent* e)
 {
     if (o == DBGrid1) {
-        if (e->type() == QEvent::FocusIn)
+        if (plat::isUserEntry(e))
             DBGrid1Enter();
         return QDialog::eventFilter(o, e);
     }
@@ -357,8 +358,5 @@ void TwzdmlForm::keyPressEvent(QKeyEvent* e)
 
 void registerCategoryForms(TgrobalsForm& g)
 {
-    plat::forms().add(QStringLiteral("TwzdmlForm"), [&g](const QVariantMap&) {
-        auto form = std::make_unique<TwzdmlForm>(g);
-        return plat::showModal(form.get());
-    });
+    plat::registerModalForm<TwzdmlForm>(QStringLiteral("TwzdmlForm"), g);
 }

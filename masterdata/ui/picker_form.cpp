@@ -1,9 +1,11 @@
 #include "masterdata/ui/picker_form.h"
+#include "platform/ui/widgets.h"
 
 #include <QComboBox>
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,7 +20,7 @@ const QString kTick = QStringLiteral("√");
 QPushButton* button(const QString& text, QWidget* parent)
 {
     auto* b = new QPushButton(text, parent);
-    // Enter in the find box must not press a button.
+    // Enter presses "确定" alone, wherever the focus is.
     b->setAutoDefault(false);
     return b;
 }
@@ -57,6 +59,8 @@ TpickerForm::TpickerForm(TgrobalsForm& g, picker::Config config, QWidget* parent
         wzdmGrid->setColumnWidth(tickColumn(), kTickWidth);
     for (int i = 0; i < c.columns.size(); ++i)
         wzdmGrid->setColumnWidth(firstDataColumn() + i, c.columns[i].width);
+    // The dialog is as wide as the configured columns; the columns then
+    // follow their content and captions, the last one stretched.
     wzdmGrid->verticalHeader()->setVisible(false);
     wzdmGrid->verticalHeader()->setDefaultSectionSize(22);
     wzdmGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -71,6 +75,8 @@ TpickerForm::TpickerForm(TgrobalsForm& g, picker::Config config, QWidget* parent
     not_allSpeedButton = button(QStringLiteral("全不选"), this);
     addBitBtn = button(QStringLiteral("增加"), this);
     okBitBtn = button(QStringLiteral("确定"), this);
+    // Enter in the find box or the list picks, as "确定" does.
+    okBitBtn->setDefault(true);
     cancelBitBtn = button(QStringLiteral("取消"), this);
     priorSpeedButton = button(QStringLiteral("上一页"), this);
     nextBitBtn = button(QStringLiteral("下一页"), this);
@@ -103,6 +109,7 @@ TpickerForm::TpickerForm(TgrobalsForm& g, picker::Config config, QWidget* parent
     for (int i = 0; i < wzdmGrid->columnCount(); ++i)
         width += wzdmGrid->columnWidth(i);
     resize(width + 60, 760);
+    plat::fitColumns(wzdmGrid);
 
     wzdmlBox->installEventFilter(this);
     connect(wzdmlBox, &QComboBox::activated, this, [this](int) { wzdmlBoxClick(); });
@@ -127,8 +134,16 @@ void TpickerForm::showEvent(QShowEvent* event)
 
 bool TpickerForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == wzdmlBox && event->type() == QEvent::FocusIn)
+    if (watched == wzdmlBox && plat::isUserEntry(event))
         wzdmlBoxEnter();
+    if (watched == wzdmlBox && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            // Enter in the category box lists that category; it picks nothing.
+            wzdmlBoxClick();
+            return true;
+        }
+    }
     return QDialog::eventFilter(watched, event);
 }
 
@@ -152,13 +167,7 @@ void TpickerForm::FormActivate()
 
 void TpickerForm::wzdmlBoxEnter()
 {
-    const QString typed = wzdmlBox->currentText();
-    const QStringList items = m_picker.categoryItems(typed);
-    const QSignalBlocker block(wzdmlBox);
-    wzdmlBox->clear();
-    wzdmlBox->addItems(items);
-    wzdmlBox->setCurrentIndex(-1);
-    wzdmlBox->setEditText(typed);
+    plat::refillDropDown(wzdmlBox, m_picker.categoryItems(wzdmlBox->currentText()));
 }
 
 void TpickerForm::wzdmlBoxClick()

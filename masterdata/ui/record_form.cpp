@@ -1,8 +1,8 @@
 #include "masterdata/ui/record_form.h"
 
 #include "core/grobals.h"
-#include "masterdata/ui/field_boxes.h"
 #include "platform/forms.h"
+#include "platform/ui/widgets.h"
 
 #include <QComboBox>
 #include <QEvent>
@@ -14,30 +14,43 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-RecordEditorForm::RecordEditorForm(TgrobalsForm& g, recedit::Config config, const QString& caption, QWidget* parent)
-    : QDialog(parent), m_editor(g, std::move(config))
+#include <algorithm>
+
+QStringList sourceValues(TgrobalsForm& g, const QString& source)
 {
-    setWindowTitle(caption);
-    auto* grid = new QGridLayout;
-    const auto& fields = m_editor.config().fields;
-    const int perColumn = (int(fields.size()) + 1) / 2;
-    QWidget* previous = nullptr;
+    QStringList values;
+    g.select11(source.section(u'.', 0, 0), source.section(u'.', 1), &values);
+    return values;
+}
+
+// ---- the boxes of a record ---------------------------------------------------------------
+
+RecordForm::RecordForm(TgrobalsForm& g, QWidget* parent) : QDialog(parent), m_g(g) {}
+
+void RecordForm::layBoxes(QGridLayout* grid, const QList<recedit::Field>& fields, int columns, const QStringList& starred,
+                          QWidget* after)
+{
+    const int perColumn = (int(fields.size()) + columns - 1) / columns;
+    QWidget* previous = after;
     for (int i = 0; i < fields.size(); ++i) {
-        const recedit::Field& f = fields[i];
+        recedit::Field f = fields[i];
+        f.column = f.column.toLower();
+        m_fields.append(f);
         QLineEdit* e;
         QWidget* w;
         if (!f.source.isEmpty()) {
             auto* c = new QComboBox(this);
             c->setEditable(true);
             c->setInsertPolicy(QComboBox::NoInsert);
-            m_combos.insert(f.column, c);
-            e = c->lineEdit();
-            w = c;
             c->installEventFilter(this);
+            m_combos.insert(f.column, c);
+            // An item chosen from the open list, by mouse or by key.
             connect(c, &QComboBox::textActivated, this, [this, col = f.column](const QString& t) {
                 if (!m_filling)
                     typeInto(col, t);
             });
+            e = c->lineEdit();
+            w = c;
         } else {
             e = new QLineEdit(this);
             w = e;
@@ -45,13 +58,101 @@ RecordEditorForm::RecordEditorForm(TgrobalsForm& g, recedit::Config config, cons
         e->installEventFilter(this);
         m_edits.insert(f.column, e);
         connect(e, &QLineEdit::textEdited, this, [this, col = f.column](const QString& t) { typeInto(col, t); });
+        const QString label = starred.contains(f.column) ? f.label + QStringLiteral(" *") : f.label;
         const int row = i % perColumn, col = (i / perColumn) * 2;
-        grid->addWidget(new QLabel(f.label, this), row, col);
+        grid->addWidget(new QLabel(label, this), row, col);
         grid->addWidget(w, row, col + 1);
         if (previous)
             setTabOrder(previous, w);
         previous = w;
     }
+}
+
+void RecordForm::typeInto(const QString& column, const QString& text)
+{
+    setBoxText(column, text);
+    if (QLineEdit* e = edit(column); e && e->text() != text) {
+        m_filling = true;
+        e->setText(text);
+        m_filling = false;
+    }
+    boxChanged(column.toLower(), text);
+    afterTyping();
+}
+
+void RecordForm::refreshTexts()
+{
+    m_filling = true;
+    for (auto it = m_edits.constBegin(); it != m_edits.constEnd(); ++it) {
+        const QString text = boxText(it.key());
+        if (it.value()->text() != text)
+            it.value()->setText(text);
+    }
+    m_filling = false;
+}
+
+void RecordForm::refreshBoxes()
+{
+    refreshTexts();
+    for (auto it = m_edits.constBegin(); it != m_edits.constEnd(); ++it) {
+        it.value()->setReadOnly(boxLocked(it.key()));
+        if (QComboBox* c = m_combos.value(it.key()))
+            c->setEnabled(!boxLocked(it.key()));
+    }
+}
+
+QStringList RecordForm::dropDownItems(const QString& column)
+{
+    for (const recedit::Field& f : m_fields)
+        if (f.column == column && !f.source.isEmpty())
+            return sourceValues(m_g, f.source);
+    return {};
+}
+
+void RecordForm::fillDropDown(const QString& column)
+{
+    QComboBox* c = combo(column);
+    if (!c)
+        return;
+    // The list is refreshed; what the box holds stays.
+    m_filling = true;
+    plat::refillDropDown(c, dropDownItems(column.toLower()));
+    m_filling = false;
+}
+
+bool RecordForm::eventFilter(QObject* o, QEvent* e)
+{
+    if (m_enterMovesOn && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if ((k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) && !(k->modifiers() & ~Qt::KeypadModifier)) {
+            const auto isBox = [o](const auto& boxes) {
+                return std::any_of(boxes.cbegin(), boxes.cend(), [o](const QWidget* w) { return w == o; });
+            };
+            if (isBox(m_edits) || isBox(m_combos)) {
+                // Enter moves on exactly as Tab does.
+                focusNextChild();
+                return true;
+            }
+        }
+    }
+    // A drop-down is refilled when the operator enters it, not when the
+    // focus comes back from its own open list or from a message box: the
+    // item chosen there stays chosen.
+    if (plat::isUserEntry(e))
+        for (auto it = m_combos.constBegin(); it != m_combos.constEnd(); ++it)
+            if (it.value() == o)
+                fillDropDown(it.key());
+    return QDialog::eventFilter(o, e);
+}
+
+// ---- the record editor's window ------------------------------------------------------------
+
+RecordEditorForm::RecordEditorForm(TgrobalsForm& g, recedit::Config config, const QString& caption, QWidget* parent)
+    : RecordForm(g, parent), m_editor(g, std::move(config))
+{
+    setWindowTitle(caption);
+    auto* grid = new QGridLayout;
+    layBoxes(grid, m_editor.config().fields, 2);
 
     all_numLabel = new QLabel(this);
     now_numLabel = new QLabel(this);
@@ -113,8 +214,6 @@ RecordEditorForm::RecordEditorForm(TgrobalsForm& g, recedit::Config config, cons
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-QLineEdit* RecordEditorForm::edit(const QString& column) const { return m_edits.value(column.toLower()); }
-
 QPushButton* RecordEditorForm::addExtraButton(const QString& caption, bool changesData)
 {
     auto* b = new QPushButton(caption, this);
@@ -134,68 +233,13 @@ void RecordEditorForm::showEvent(QShowEvent* e)
 
 void RecordEditorForm::refreshBoxes()
 {
-    m_filling = true;
-    for (auto it = m_edits.constBegin(); it != m_edits.constEnd(); ++it) {
-        if (it.value()->text() != m_editor.box(it.key()))
-            it.value()->setText(m_editor.box(it.key()));
-        it.value()->setReadOnly(m_editor.locked(it.key()));
-        if (QComboBox* c = m_combos.value(it.key()))
-            c->setEnabled(!m_editor.locked(it.key()));
-    }
-    m_filling = false;
+    RecordForm::refreshBoxes();
     all_numLabel->setText(m_editor.allNumText());
     now_numLabel->setText(m_editor.nowNumText());
     for (QPushButton* b : m_changing)
         b->setEnabled(m_editor.canChange());
     deleteBitBtn->setEnabled(m_editor.canDelete());
     afterRefresh();
-}
-
-void RecordEditorForm::typeInto(const QString& column, const QString& text)
-{
-    m_editor.setBox(column, text);
-    if (QLineEdit* e = edit(column); e && e->text() != text) {
-        m_filling = true;
-        e->setText(text);
-        m_filling = false;
-    }
-    boxChanged(column.toLower(), text);
-    refreshBoxes();
-}
-
-void RecordEditorForm::boxChanged(const QString&, const QString&) {}
-
-void RecordEditorForm::fillDropDown(const QString& column)
-{
-    QComboBox* c = combo(column);
-    if (!c)
-        return;
-    for (const recedit::Field& f : m_editor.config().fields) {
-        if (f.column != column || f.source.isEmpty())
-            continue;
-        const QStringList values = sourceValues(m_editor.g(), f.source);
-        // Entering the box refreshes its list but keeps what it holds.
-        m_filling = true;
-        setDropDownItems(c, values, c->currentText());
-        m_filling = false;
-    }
-}
-
-bool RecordEditorForm::eventFilter(QObject* o, QEvent* e)
-{
-    if (e->type() == QEvent::KeyPress) {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter) {
-            // Enter moves on exactly as Tab does.
-            focusNextChild();
-            return true;
-        }
-    }
-    if (e->type() == QEvent::FocusIn)
-        for (auto it = m_combos.constBegin(); it != m_combos.constEnd(); ++it)
-            if (it.value() == o)
-                fillDropDown(it.key());
-    return QDialog::eventFilter(o, e);
 }
 
 void RecordEditorForm::FormActivate()
@@ -215,7 +259,7 @@ void RecordEditorForm::addBitBtnClick()
 {
     m_editor.addBitBtnClick();
     refreshBoxes();
-    if (!m_edits.isEmpty())
+    if (!m_editor.config().fields.isEmpty())
         edit(m_editor.config().fields.first().column)->setFocus();
 }
 

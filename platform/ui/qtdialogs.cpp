@@ -35,9 +35,14 @@ Button QtDialogs::message(const MessageRequest& r)
         {Cancel, QMessageBox::Cancel, u"取消"}, {Close, QMessageBox::Close, u"关闭"},
     };
     const Buttons buttons = r.buttons == NoButton ? Ok : r.buttons;
-    for (const Map& m : map)
-        if (buttons & m.ours)
-            box.addButton(m.qt)->setText(QString::fromUtf16(m.label));
+    for (const Map& m : map) {
+        if (!(buttons & m.ours))
+            continue;
+        QPushButton* b = box.addButton(m.qt);
+        b->setText(QString::fromUtf16(m.label));
+        if (r.defaultButton == m.ours)
+            box.setDefaultButton(b);
+    }
     if (buttons & Cancel)
         box.setEscapeButton(QMessageBox::Cancel);
     const int ret = box.exec();

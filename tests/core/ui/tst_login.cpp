@@ -5,10 +5,12 @@
 #include "platform/forms.h"
 #include "platform/workdir.h"
 #include "testdb.h"
+#include "window_events.h"
 
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -34,6 +36,14 @@ struct Login {
         form = std::make_unique<Tsecu_salesForm>(t.dm(), t.g());
         t.dm().disconnect();
         form->FormActivate();
+    }
+    // Shown as the program shows it: the first activation starts it up.
+    bool show()
+    {
+        form = std::make_unique<Tsecu_salesForm>(t.dm(), t.g());
+        t.dm().disconnect();
+        form->show();
+        return QTest::qWaitForWindowActive(form.get()) && QTest::qWaitFor([this] { return form->databaseReady(); });
     }
     void enter(const QString& ime, const QString& name, const QString& password)
     {
@@ -156,6 +166,77 @@ private Q_SLOTS:
         QVERIFY(!l.form->databaseReady());
         QVERIFY(!l.form->nameBox->isEnabled());
         QVERIFY(!l.form->SecuEdit->isEnabled());
+    }
+
+    void theFirstLoginIsTheSuperuserAnEmptyPasswordAndEnter_data()
+    {
+        QTest::addColumn<bool>("byMouse");   // the operator chosen by mouse, else by Alt+Down, Return
+        QTest::addColumn<int>("enterIn");    // 0 the password box (after Tab), 1 the operator box, 2 the input-method box
+        QTest::newRow("click, Tab, Enter") << true << 0;
+        QTest::newRow("Alt+Down, Return, Tab, Enter") << false << 0;
+        QTest::newRow("click, Enter in the operator box") << true << 1;
+        QTest::newRow("click, Enter in the input-method box") << true << 2;
+    }
+    void theFirstLoginIsTheSuperuserAnEmptyPasswordAndEnter()
+    {
+        QFETCH(bool, byMouse);
+        QFETCH(int, enterIn);
+        Login l;
+        TESTDB_VERIFY(l.t);
+        QVERIFY(l.show());
+        // The input method needs no choice at the first login.
+        QCOMPARE(l.form->ComboBox1->currentText(), QStringLiteral("系统默认"));
+        QComboBox* names = l.form->nameBox;
+        QVERIFY(byMouse ? chooseByMouse(names, QStringLiteral("超级用户"))
+                        : chooseByKeys(l.form->aboutBitBtn, names, QStringLiteral("超级用户")));
+        // The list is not rebuilt when the focus comes back from it.
+        QCOMPARE(names->currentText(), QStringLiteral("超级用户"));
+        QWidget* box = names;
+        if (enterIn == 0) {
+            QTest::keyClick(names, Qt::Key_Tab);
+            box = l.form->SecuEdit;
+        } else if (enterIn == 2) {
+            box = l.form->ComboBox1;
+            box->setFocus(Qt::TabFocusReason);
+        }
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY2(l.t.dialogs().allMet(), qPrintable(l.t.dialogs().problems().join(u'\n')));
+        QCOMPARE(l.menus, 1);
+        QCOMPARE(l.t.g().get_Operator(), QStringLiteral("超级用户"));
+        QCOMPARE(firstLine(QStringLiteral("ime.txt")), QStringLiteral("系统默认"));
+    }
+
+    void theLastInputMethodIsPreselected()
+    {
+        Login l;
+        TESTDB_VERIFY(l.t);
+        QVERIFY(plat::writeLines(plat::workFile(QStringLiteral("ime.txt")), {QStringLiteral("fcitx")}));
+        l.open();
+        QCOMPARE(l.form->ComboBox1->currentText(), QStringLiteral("fcitx"));
+        QCOMPARE(l.form->ComboBox1->itemText(0), QStringLiteral("系统默认"));
+        QCOMPARE(firstLine(QStringLiteral("ime.txt")), QStringLiteral("fcitx"));
+    }
+
+    void aWrongPasswordKeepsTheChosenOperator()
+    {
+        Login l;
+        TESTDB_VERIFY(l.t);
+        QVERIFY(l.show());
+        RealMessageBoxes real;
+        QVERIFY(chooseByMouse(l.form->nameBox, QStringLiteral("超级用户")));
+        QTest::keyClick(l.form->nameBox, Qt::Key_Tab);
+        QTest::keyClicks(l.form->SecuEdit, QStringLiteral("wrong"));
+        auto seen = answerNextBox(Qt::Key_Return);
+        QTest::keyClick(l.form->SecuEdit, Qt::Key_Return);
+        QVERIFY(seen->shown);
+        QCOMPARE(seen->text, QStringLiteral("密码错误,无权使用"));
+        // The focus comes back from the message box: no new list, the choice stays.
+        l.form->activateWindow();
+        QTRY_VERIFY(l.form->isActiveWindow());
+        l.form->nameBox->setFocus(Qt::ActiveWindowFocusReason);
+        QCOMPARE(l.form->nameBox->currentText(), QStringLiteral("超级用户"));
+        QCOMPARE(l.menus, 0);
     }
 };
 

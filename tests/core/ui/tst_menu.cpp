@@ -3,12 +3,14 @@
 #include "core/menu.h"
 #include "core/rights.h"
 #include "core/ui/cmenu_sales.h"
+#include "core/ui/menu_icons.h"
 #include "platform/forms.h"
 #include "testdb.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QSet>
+#include <QToolButton>
 #include <QtTest>
 
 namespace {
@@ -201,6 +203,75 @@ private Q_SLOTS:
         t.dialogs().expect(QStringLiteral("确定要退出菜单吗?"), plat::Cancel);
         m.stripButton(QStringLiteral("系统退出"))->click();
         QVERIFY(t.dialogs().allMet());
+    }
+
+    void theStripHighlightsThePageShown()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(QStringLiteral("超级用户"));
+        Tmenu_salesForm m(t.dm(), t.g());
+        m.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&m));
+        const auto highlighted = [&] {
+            QStringList on;
+            for (const QString& page : menu::pages())
+                if (m.stripButton(page)->isChecked())
+                    on << page;
+            return on;
+        };
+        QCOMPARE(highlighted(), QStringList{QStringLiteral("进仓管理")});
+        // The pointer over a page's button shows that page, highlighted.
+        QAbstractButton* stats = m.stripButton(QStringLiteral("统计管理"));
+        QTest::mouseMove(stats, stats->rect().center());
+        QTRY_COMPARE(m.currentPage(), QStringLiteral("统计管理"));
+        QCOMPARE(highlighted(), QStringList{QStringLiteral("统计管理")});
+        QAbstractButton* data = m.stripButton(QStringLiteral("资料管理"));
+        QTest::mouseClick(data, Qt::LeftButton, {}, data->rect().center());
+        QCOMPARE(m.currentPage(), QStringLiteral("资料管理"));
+        QCOMPARE(highlighted(), QStringList{QStringLiteral("资料管理")});
+        // A second click leaves it highlighted.
+        QTest::mouseClick(data, Qt::LeftButton, {}, data->rect().center());
+        QCOMPARE(highlighted(), QStringList{QStringLiteral("资料管理")});
+        m.hide();
+    }
+
+    void everyFunctionShowsItsOwnPicture()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(QStringLiteral("超级用户"));
+        Tmenu_salesForm m(t.dm(), t.g());
+        const QSize size = menuicons::size();
+        QStringList toolNames;
+        for (const QString& tip : menu::toolTips()) {
+            QAction* a = m.toolButton(tip);
+            QVERIFY2(a && !a->icon().isNull(), qPrintable(tip));
+            QVERIFY2(!a->icon().pixmap(size).isNull(), qPrintable(tip));
+            toolNames << a->icon().name();
+        }
+        QCOMPARE(toolNames.size(), 30);
+        // The pictures come from the installed theme, one of its own for
+        // every tool button.
+        QVERIFY2(!toolNames.contains(QString()), qPrintable(toolNames.join(u' ')));
+        QCOMPARE(QSet<QString>(toolNames.cbegin(), toolNames.cend()).size(), toolNames.size());
+        QStringList stripNames;
+        for (const QString& page : menu::pages() + QStringList{QStringLiteral("系统退出")}) {
+            auto* b = qobject_cast<QToolButton*>(m.stripButton(page));
+            QVERIFY2(b && !b->icon().name().isEmpty(), qPrintable(page));
+            QCOMPARE(b->iconSize(), size);
+            stripNames << b->icon().name();
+        }
+        QCOMPARE(QSet<QString>(stripNames.cbegin(), stripNames.cend()).size(), stripNames.size());
+        // The page buttons show their function's picture, at the same size.
+        for (const menu::Entry& e : menu::entries())
+            for (const menu::Place& p : e.places)
+                if (p.kind == menu::Place::PageButton) {
+                    QAbstractButton* b = m.pageButton(p.where);
+                    QVERIFY2(b && !b->icon().name().isEmpty(), qPrintable(p.where));
+                    QCOMPARE(b->iconSize(), size);
+                    QCOMPARE(b->icon().name(), menuicons::function(e.opener).name());
+                }
     }
 };
 

@@ -1,6 +1,7 @@
 // The goods picker as a caller meets it: shown through the registry of forms,
 // answered through code.txt.
 #include "masterdata/picker.h"
+#include "masterdata/ui/cgfdmsel.h"
 #include "masterdata/ui/cwzdmsel3.h"
 #include "platform/forms.h"
 #include "platform/ui/qtdialogs.h"
@@ -8,6 +9,7 @@
 
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTableWidget>
 #include <QtTest>
@@ -86,13 +88,18 @@ private Q_SLOTS:
         f.FormActivate();
         QCOMPARE(f.windowTitle(), QStringLiteral("选择商品"));
         QStringList captions;
-        QList<int> widths;
-        for (int c = 0; c < f.wzdmGrid->columnCount(); ++c) {
+        for (int c = 0; c < f.wzdmGrid->columnCount(); ++c)
             captions << f.wzdmGrid->horizontalHeaderItem(c)->text();
-            widths << f.wzdmGrid->columnWidth(c);
-        }
         QCOMPARE(captions, (QStringList{"", "商品代码", "商品名称", "规格", "单位", "库存数量"}));
-        QCOMPARE(widths, (QList<int>{20, 133, 324, 71, 77, 124}));
+        // Each column shows its caption and its widest cell whole; the last
+        // one is stretched.
+        QVERIFY(f.wzdmGrid->horizontalHeader()->stretchLastSection());
+        for (int c = 1; c + 1 < f.wzdmGrid->columnCount(); ++c) {
+            int widest = f.wzdmGrid->horizontalHeader()->sectionSizeHint(c);
+            for (int r = 0; r < f.wzdmGrid->rowCount(); ++r)
+                widest = qMax(widest, f.wzdmGrid->fontMetrics().horizontalAdvance(f.wzdmGrid->item(r, c)->text()));
+            QTRY_VERIFY2(f.wzdmGrid->columnWidth(c) >= widest, qPrintable(captions[c]));
+        }
         QCOMPARE(f.wzdmGrid->rowCount(), 30);
         QCOMPARE(f.wzdmGrid->item(29, 1)->text(), QStringLiteral("G030"));
         QCOMPARE(f.page_alllabel->text(), QStringLiteral("共2页"));
@@ -157,6 +164,53 @@ private Q_SLOTS:
         QTEST(*result, "result");
         QTEST(picker::readHandBack(), "codes");
         QTEST(t.dialogs().shownTexts(), "messages");
+    }
+
+    void enterPicksAsOkDoes_data()
+    {
+        QTest::addColumn<bool>("inTheList");  // Enter in the list, else in the find box
+        QTest::newRow("Enter in the find box") << false;
+        QTest::newRow("Enter in the list") << true;
+    }
+    void enterPicksAsOkDoes()
+    {
+        QFETCH(bool, inTheList);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        for (const char* c : {"C00001", "C00002", "C00003"})
+            QVERIFY(t.exec(QStringLiteral("insert into gfdm (code, unitname) values (?, ?)"),
+                           {QString::fromLatin1(c), QStringLiteral("单位") + QString::fromLatin1(c)}));
+        TgfdmselForm f(t.g());
+        QVERIFY(f.okBitBtn->isDefault());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QCOMPARE(QApplication::focusWidget(), f.findEdit);
+        QTest::keyClicks(f.findEdit, QStringLiteral("C00002"));
+        if (inTheList) {
+            const QRect cell = f.wzdmGrid->visualRect(f.wzdmGrid->model()->index(0, 0));
+            QTest::mouseClick(f.wzdmGrid->viewport(), Qt::LeftButton, {}, cell.center());
+            QCOMPARE(QApplication::focusWidget(), f.wzdmGrid);
+        }
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QVERIFY(!f.isVisible());
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(picker::readHandBack(), QStringList{QStringLiteral("C00002")});
+    }
+
+    void enterInTheGoodsPickerTakesTheTicked()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(addGoods(t, 3));
+        TwzdmselForm3 f(t.g());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        const QRect cell = f.wzdmGrid->visualRect(f.wzdmGrid->model()->index(1, 2));
+        QTest::mouseClick(f.wzdmGrid->viewport(), Qt::LeftButton, {}, cell.center());
+        QCOMPARE(f.wzdmGrid->item(1, 0)->text(), QStringLiteral("√"));
+        QTest::keyClick(f.wzdmGrid, Qt::Key_Return);
+        QCOMPARE(f.result(), int(QDialog::Accepted));
+        QCOMPARE(picker::readHandBack(), QStringList{goodsCode(2)});
     }
 };
 

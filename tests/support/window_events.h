@@ -1,0 +1,128 @@
+#pragma once
+// Window tests through real events: the program's own Qt message boxes
+// answered by a key when they show, and items chosen from a drop-down's open
+// list by mouse or by keys.  Header only: the tests that use it link Widgets.
+
+#include "platform/ui/qtdialogs.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QComboBox>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+#include <functional>
+#include <memory>
+
+// Installs the program's real message boxes (in place of the scripted
+// double) for the lifetime of this object.
+struct RealMessageBoxes {
+    plat::QtDialogs qt;
+    plat::DialogsScope scope{&qt};
+};
+
+// What a real message box showed and what was pressed on it.
+struct BoxSeen {
+    QString text;
+    QString defaultButton;  // the text of its default button
+    bool shown = false;
+};
+
+// Presses `key` on the next message box that opens (polling until it shows,
+// for at most about five seconds).  `whileOpen` runs while it is open, before
+// the key.  The result fills in once the box has been answered.
+inline std::shared_ptr<BoxSeen> answerNextBox(Qt::Key key, std::function<void()> whileOpen = {})
+{
+    auto seen = std::make_shared<BoxSeen>();
+    auto tries = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [seen, tries, poll, key, whileOpen] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible()) {
+            if (++*tries < 500)
+                QTimer::singleShot(10, *poll);
+            return;
+        }
+        seen->shown = true;
+        seen->text = box->text();
+        if (QPushButton* d = box->defaultButton())
+            seen->defaultButton = d->text();
+        // The window system makes the box the active window.
+        box->activateWindow();
+        QApplication::processEvents();
+        if (whileOpen)
+            whileOpen();
+        QWidget* target = box->focusWidget() ? box->focusWidget() : box;
+        QTest::keyClick(target, key);
+    };
+    QTimer::singleShot(0, *poll);
+    return seen;
+}
+
+// The row of the item of that text once the drop-down's list is open; -1
+// when the list did not open or has no such item.
+inline int openListRow(QComboBox* box, const QString& text)
+{
+    QAbstractItemView* list = box->view();
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }, 2000))
+        return -1;
+    return box->findText(text);
+}
+
+// Opens the drop-down's list with a click on its arrow and clicks the item
+// of that text in the open list.
+inline bool chooseByMouse(QComboBox* box, const QString& text)
+{
+    const QRect r = box->rect();
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(r.right() - 6, r.center().y()));
+    QAbstractItemView* list = box->view();
+    const int row = openListRow(box, text);
+    if (row < 0)
+        return false;
+    const QRect item = list->visualRect(list->model()->index(row, box->modelColumn()));
+    // A release right after the press that opened the list counts for
+    // nothing, as with a person's click; then the pointer moves onto the
+    // item (which makes it the list's current one) and clicks it.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    QTest::mouseMove(list->viewport(), item.center());
+    if (!QTest::qWaitFor([list, row] { return list->currentIndex().row() == row; }, 2000))
+        return false;
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+    return QTest::qWaitFor([list] { return !list->isVisible(); }, 2000);
+}
+
+// The widget from which Tab goes to `w`.
+inline QWidget* tabBefore(QWidget* w)
+{
+    for (QWidget* p = w->previousInFocusChain(); p && p != w; p = p->previousInFocusChain())
+        if ((p->focusPolicy() & Qt::TabFocus) && p->isEnabled() && p->isVisible() && !p->focusProxy())
+            return p;
+    return nullptr;
+}
+
+// Gives the drop-down the focus by Tab from the box before it (or from
+// `before`), opens its list with Alt+Down, moves to the item of that text with
+// Down and takes it with Return.
+inline bool chooseByKeys(QWidget* before, QComboBox* box, const QString& text)
+{
+    if (!before)
+        before = tabBefore(box);
+    if (!before)
+        return false;
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    if (QApplication::focusWidget() != box)
+        return false;
+    QTest::keyClick(box, Qt::Key_Down, Qt::AltModifier);
+    QAbstractItemView* list = box->view();
+    const int row = openListRow(box, text);
+    if (row < 0)
+        return false;
+    const int from = list->currentIndex().isValid() ? list->currentIndex().row() : -1;
+    for (int i = from; i < row; ++i)
+        QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, Qt::Key_Return);
+    return QTest::qWaitFor([list] { return !list->isVisible(); }, 2000);
+}
