@@ -2,6 +2,7 @@
 
 #include "core/grobals.h"
 #include "core/money.h"
+#include "core/schema.h"
 #include "masterdata/picker.h"
 #include "platform/sqldb.h"
 
@@ -131,7 +132,7 @@ bool billLines(TgrobalsForm& g, const bill::Kind& kind, const QString& lineTable
         return failed(g, lineTable);
     const QString columns = kind.query.lineColumns.join(QStringLiteral(", "));
     if (!db.exec(QStringLiteral("insert into %1 (%2) select %2 from %3 where code=? order by %4")
-                     .arg(lines, columns, stored, db.rowOrderColumn()),
+                     .arg(lines, columns, stored, schema::lineOrder(db)),
                  {number}))
         return failed(g, kind.lineTable);
     return g.towzdm(lineTable, QStringLiteral("wz_code")) || failed(g, lineTable);

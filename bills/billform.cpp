@@ -4,6 +4,7 @@
 #include "core/grobals.h"
 #include "core/messages.h"
 #include "core/money.h"
+#include "core/schema.h"
 #include "masterdata/picker.h"
 #include "masterdata/record_editor.h"
 #include "platform/dialogs.h"
@@ -276,7 +277,7 @@ bool BillForm::readStoredLines(const QString& lineTable, const QStringList& colu
     plat::Db& db = m_g.db();
     QList<QSqlRecord> rows;
     if (!db.select(QStringLiteral("select %1 from %2 where code=? order by %3")
-                       .arg(columns.join(u','), db.tableSql(lineTable), db.rowOrderColumn()),
+                       .arg(columns.join(u','), db.tableSql(lineTable), schema::lineOrder(db)),
                    {number}, &rows)) {
         m_g.error_db(lineTable);
         return false;

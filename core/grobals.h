@@ -177,6 +177,9 @@ public:
     StepOutcome addfield_date(const QString& table, const QString& column);
     StepOutcome chgfield_str(const QString& table, const QString& column, int width);
     StepOutcome tonewtable1(const QString& source, const QString& newTable);
+    // Gives a stored line table of an older database its line number and
+    // numbers the lines it holds, per bill in their physical order.
+    StepOutcome addlineno(const QString& table);
 
     // ---- numbering --------------------------------------------------------------
     // The first bill number of a department's day: the department's short code

@@ -51,7 +51,7 @@ static const char* const kWzdmColumns[] = {
 // Stock-in bill lines, in the order the save writes them.
 static const char* const kInAllColumns[] = {
     "code", "date1", "wz_code", "wz_num", "wz_price", "tax_rate", "remark", "store", "wz_money",
-    "tax_money", "all_money", "buy1_code", "rate", "type1",
+    "tax_money", "all_money", "buy1_code", "rate", "type1", "line_no",
 };
 
 // The stock-in bill's editor template, in grid order.
