@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlField>
+#include <algorithm>
 
 namespace billform {
 
@@ -172,6 +173,8 @@ bool BillForm::find_date(const QDate& date)
     }
     for (const QSqlRecord& r : rows)
         m_day.append(r.value(0).toString());
+    // The day's bills in number order: ...9999 before ...10000.
+    std::sort(m_day.begin(), m_day.end(), &TgrobalsForm::numberBefore);
     if (!m_day.isEmpty())
         m_position = 0;
     return true;
