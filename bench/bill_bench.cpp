@@ -103,13 +103,14 @@ bool floorSave(plat::Db& db, const bill::Bill& b)
         return false;
     QStringList rows;
     QVariantList v;
+    int lineNo = 0;
     for (const QVariantMap& l : b.lines) {
-        rows << QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?)");
-        v << b.number << b.date << l.value(QStringLiteral("wz_code")) << l.value(QStringLiteral("wz_num")) << l.value(QStringLiteral("wz_price"))
+        rows << QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?)");
+        v << b.number << ++lineNo << b.date << l.value(QStringLiteral("wz_code")) << l.value(QStringLiteral("wz_num")) << l.value(QStringLiteral("wz_price"))
           << 13.0 << QString() << b.store << l.value(QStringLiteral("wz_money")) << l.value(QStringLiteral("tax_money"))
           << l.value(QStringLiteral("all_money"));
     }
-    if (!db.exec(QStringLiteral("insert into in_all (code,date1,wz_code,wz_num,wz_price,tax_rate,remark,store,wz_money,tax_money,all_money) values ") +
+    if (!db.exec(QStringLiteral("insert into in_all (code,line_no,date1,wz_code,wz_num,wz_price,tax_rate,remark,store,wz_money,tax_money,all_money) values ") +
                      rows.join(u','),
                  v))
         return false;
