@@ -153,6 +153,34 @@ private Q_SLOTS:
             QCOMPARE(exported, order);
         }
     }
+
+    void linesStoredWithoutNumberComeAfterTheNumberedInStoredOrder()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seed(t, billForms()));
+        const bill::Kind& kind = purchasing::stockIn();
+        const QString number = QStringLiteral("CG-2612140001");
+        QVERIFY(storeBill(t.g(), kind, enteredBill(number, kDay, QStringLiteral("总仓"), {line(QStringLiteral("G1"), 5, 1), line(QStringLiteral("G2"), 4, 1)})));
+        // Lines another program wrote without a number, then the numbered
+        // ones moved behind them.
+        for (const int q : {9, 1, 7})
+            QVERIFY(t.exec(QStringLiteral("insert into in_all (code, wz_code, wz_num) values (?, 'G1', ?)"), {number, q}));
+        QVERIFY(rewrite(t, QStringLiteral("in_all"), number, 5));
+        QVERIFY(rewrite(t, QStringLiteral("in_all"), number, 4));
+        const QStringList expected{QStringLiteral("5"), QStringLiteral("4"), QStringLiteral("9"), QStringLiteral("1"), QStringLiteral("7")};
+
+        QSqlRecord header;
+        QList<QSqlRecord> printed;
+        double total = 0;
+        QCOMPARE(int(bill_print::loadStoredBill(t.g(), kind, number, &header, &printed, &total)), int(bill_print::Load::Found));
+        QCOMPARE(quantities(printed), expected);
+        WorkTable queryLines(t.g(), kind.query.lineTemplate);
+        QVERIFY(bill_query::billLines(t.g(), kind, queryLines.name(), number));
+        QList<QSqlRecord> rows;
+        QVERIFY(bill_query::lineRows(t.g(), queryLines.name(), &rows));
+        QCOMPARE(quantities(rows), expected);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestBillLines)
