@@ -7,6 +7,7 @@
 #include "platform/sqldb.h"
 
 #include <QDebug>
+#include <algorithm>
 
 namespace bill_query {
 
@@ -116,6 +117,10 @@ bool listRows(TgrobalsForm& g, const QString& listTable, QList<QSqlRecord>* rows
     const QString list = db.tableSql(listTable);
     if (list.isEmpty() || !db.select(QStringLiteral("select * from %1 order by code, %2").arg(list, db.rowOrderColumn()), {}, rows))
         return failed(g, listTable);
+    // Bill numbers in number order: ...9999 before ...10000.
+    std::stable_sort(rows->begin(), rows->end(), [](const QSqlRecord& a, const QSqlRecord& b) {
+        return TgrobalsForm::numberBefore(a.value(QStringLiteral("code")).toString(), b.value(QStringLiteral("code")).toString());
+    });
     return true;
 }
 

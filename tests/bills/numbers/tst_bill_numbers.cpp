@@ -1,6 +1,7 @@
 // Bill numbers past sequence 9999: the day's bills in number order (...9999
 // before ...10000), the first and last bill of the day, and the numbers the
-// forms and the save propose after the greatest one, on every kind.
+// forms and the save propose after the greatest one, and the query's list,
+// on every kind.
 #include "bills/bill.h"
 #include "bills/billform.h"
 #include "core/grobals.h"
@@ -69,6 +70,13 @@ private Q_SLOTS:
             stepped << f->loadedNumber();
         }
         QCOMPARE(stepped, inOrder);
+        // The kind's query lists them in that order too.
+        if (!k.query.listTemplate.isEmpty()) {
+            bill_query::Criteria c;
+            c.from = c.to = kDay;
+            int count = 0;
+            QCOMPARE(listed(t.g(), k, c, &count), inOrder);
+        }
         t.dialogs().reset();
         f->nextBitBtnClick();
         QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("这是最后一张单")});
