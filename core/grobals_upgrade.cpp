@@ -281,6 +281,12 @@ TgrobalsForm::StepOutcome TgrobalsForm::addlineno(const QString& table)
 UpgradeReport TgrobalsForm::addfield()
 {
     UpgradeReport report;
+    const auto note = [&](StepOutcome o, const QString& what) {
+        if (o == StepOutcome::Applied)
+            report.applied.append(what);
+        else if (o == StepOutcome::Failed)
+            report.failed.append(what + QStringLiteral(" - ") + m_lastError);
+    };
     for (const Step& s : kSteps) {
         const QString table = QString::fromLatin1(s.table);
         const QString column = QString::fromLatin1(s.column);
@@ -292,19 +298,10 @@ UpgradeReport TgrobalsForm::addfield()
         case Step::ChangeText: o = chgfield_str(table, column, s.width); break;
         case Step::Copy: o = tonewtable1(column, table); break;
         }
-        const QString what = QStringLiteral("%1: %2.%3").arg(s.number).arg(table, column);
-        if (o == StepOutcome::Applied)
-            report.applied.append(what);
-        else if (o == StepOutcome::Failed)
-            report.failed.append(what + QStringLiteral(" - ") + m_lastError);
+        note(o, QStringLiteral("%1: %2.%3").arg(s.number).arg(table, column));
     }
-    for (const QString& table : schema::lineTables()) {
-        const StepOutcome o = addlineno(table);
-        const QString what = QStringLiteral("line number: %1.%2").arg(table, schema::lineNumberColumn());
-        if (o == StepOutcome::Applied)
-            report.applied.append(what);
-        else if (o == StepOutcome::Failed)
-            report.failed.append(what + QStringLiteral(" - ") + m_lastError);
-    }
+    // Stored lines keep their entry order through their line number.
+    for (const QString& table : schema::lineTables())
+        note(addlineno(table), QStringLiteral("line number: %1.%2").arg(table, schema::lineNumberColumn()));
     return report;
 }
