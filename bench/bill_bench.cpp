@@ -130,13 +130,14 @@ bool floorSave(plat::Db& db, const bill::Bill& b)
         return false;
     QStringList rows;
     QVariantList lv;
+    int lineNo = 0;
     for (const QVariantMap& l : b.lines) {
-        rows << QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?)");
-        lv << b.number << b.date << b.store;
+        rows << QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?)");
+        lv << b.number << ++lineNo << b.date << b.store;
         for (const QString& c : lineColumns)
             lv << l.value(c);
     }
-    if (!db.exec(QStringLiteral("insert into in_all (code,date1,store,wz_code,wz_num,wz_price,tax_rate,remark,wz_money,tax_money,all_money) values ") +
+    if (!db.exec(QStringLiteral("insert into in_all (code,line_no,date1,store,wz_code,wz_num,wz_price,tax_rate,remark,wz_money,tax_money,all_money) values ") +
                      rows.join(u','),
                  lv))
         return false;

@@ -2,6 +2,7 @@
 
 #include "core/grobals.h"
 #include "core/money.h"
+#include "core/schema.h"
 
 namespace bill {
 
@@ -161,8 +162,8 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
         return r;
     }
 
-    // Lines, many to a statement.
-    QStringList lineCols = {QStringLiteral("code")};
+    // Lines, many to a statement, numbered 1..n in the bill's order.
+    QStringList lineCols = {QStringLiteral("code"), schema::lineNumberColumn()};
     if (kind.lineDate)
         lineCols << QStringLiteral("date1");
     if (kind.lineStore)
@@ -179,7 +180,7 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
         QVariantList values;
         for (int i = from; i < to; ++i) {
             rows << rowMarks;
-            values << number;
+            values << number << i + 1;
             if (kind.lineDate)
                 values << bill.date;
             if (kind.lineStore)

@@ -2,6 +2,7 @@
 
 #include "core/grobals.h"
 #include "core/money.h"
+#include "core/schema.h"
 #include "platform/sqldb.h"
 
 #include <QDebug>
@@ -79,8 +80,8 @@ Load loadStoredBill(TgrobalsForm& g, const bill::Kind& kind, const QString& numb
         else
             columns << QStringLiteral("a.") + c;
     }
-    const QString sql = QStringLiteral("select %1 from %2 a where a.code=? order by a.%3")
-                            .arg(columns.join(QStringLiteral(", ")), kind.lineTable, db.rowOrderColumn());
+    const QString sql = QStringLiteral("select %1 from %2 a where a.code=? order by %3")
+                            .arg(columns.join(QStringLiteral(", ")), kind.lineTable, schema::lineOrder(db, QStringLiteral("a")));
     if (!db.select(sql, {r.value(QStringLiteral("code")).toString()}, lines)) {
         qWarning().noquote() << QStringLiteral("database error on %1:").arg(kind.lineTable) << db.lastError();
         return Load::Failed;

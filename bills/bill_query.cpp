@@ -2,10 +2,12 @@
 
 #include "core/grobals.h"
 #include "core/money.h"
+#include "core/schema.h"
 #include "masterdata/picker.h"
 #include "platform/sqldb.h"
 
 #include <QDebug>
+#include <algorithm>
 
 namespace bill_query {
 
@@ -139,6 +141,10 @@ bool listRows(TgrobalsForm& g, const QString& listTable, QList<QSqlRecord>* rows
     const QString list = db.tableSql(listTable);
     if (list.isEmpty() || !db.select(QStringLiteral("select * from %1 order by code, %2").arg(list, db.rowOrderColumn()), {}, rows))
         return failed(g, listTable);
+    // Bill numbers in number order: ...9999 before ...10000.
+    std::stable_sort(rows->begin(), rows->end(), [](const QSqlRecord& a, const QSqlRecord& b) {
+        return TgrobalsForm::numberBefore(a.value(QStringLiteral("code")).toString(), b.value(QStringLiteral("code")).toString());
+    });
     return true;
 }
 
@@ -155,7 +161,7 @@ bool billLines(TgrobalsForm& g, const bill::Kind& kind, const QString& lineTable
         return failed(g, lineTable);
     const QString columns = kind.query.lineColumns.join(QStringLiteral(", "));
     if (!db.exec(QStringLiteral("insert into %1 (%2) select %2 from %3 where code=? order by %4")
-                     .arg(lines, columns, stored, db.rowOrderColumn()),
+                     .arg(lines, columns, stored, schema::lineOrder(db)),
                  {number}))
         return failed(g, kind.lineTable);
     return g.towzdm(lineTable, QStringLiteral("wz_code")) || failed(g, lineTable);

@@ -5,6 +5,7 @@
 #include "core/grobals.h"
 #include "core/messages.h"
 #include "core/money.h"
+#include "core/schema.h"
 #include "masterdata/picker.h"
 #include "masterdata/record_editor.h"
 #include "platform/dialogs.h"
@@ -14,6 +15,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlField>
+#include <algorithm>
 
 namespace billform {
 
@@ -182,6 +184,8 @@ bool BillForm::find_date(const QDate& date)
     }
     for (const QSqlRecord& r : rows)
         m_day.append(r.value(0).toString());
+    // The day's bills in number order: ...9999 before ...10000.
+    std::sort(m_day.begin(), m_day.end(), &TgrobalsForm::numberBefore);
     if (!m_day.isEmpty())
         m_position = 0;
     return true;
@@ -302,7 +306,7 @@ bool BillForm::readStoredLines(const QString& lineTable, const QStringList& colu
     plat::Db& db = m_g.db();
     QList<QSqlRecord> rows;
     if (!db.select(QStringLiteral("select %1 from %2 where code=? order by %3")
-                       .arg(columns.join(u','), db.tableSql(lineTable), db.rowOrderColumn()),
+                       .arg(columns.join(u','), db.tableSql(lineTable), schema::lineOrder(db)),
                    {number}, &rows)) {
         m_g.error_db(lineTable);
         return false;

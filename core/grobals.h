@@ -177,6 +177,9 @@ public:
     StepOutcome addfield_date(const QString& table, const QString& column);
     StepOutcome chgfield_str(const QString& table, const QString& column, int width);
     StepOutcome tonewtable1(const QString& source, const QString& newTable);
+    // Gives a stored line table of an older database its line number and
+    // numbers the lines it holds, per bill in their physical order.
+    StepOutcome addlineno(const QString& table);
 
     // ---- numbering --------------------------------------------------------------
     // The first bill number of a department's day: the department's short code
@@ -188,6 +191,11 @@ public:
     // least four) plus one.  Empty for an empty number or one whose sequence
     // is not a number.
     static QString codenext(const QString& number);
+    // The order of bill numbers: by what stands before the sequence (the
+    // department's code and the date), then by the sequence as a number, so
+    // that ...9999 comes before ...10000; a number whose sequence is not a
+    // number goes by its text.
+    static bool numberBefore(const QString& a, const QString& b);
     // Replaces *code by the successor of the day's greatest number of that
     // department in the header table; leaves it when the day has none.
     // False when the statement failed.

@@ -76,6 +76,38 @@ QString TgrobalsForm::codenext(const QString& number)
     return head + QStringLiteral("%1").arg(next, 4, 10, QLatin1Char('0'));
 }
 
+namespace {
+
+struct NumberKey {
+    QString head;           // the whole number when the sequence is not a number
+    qint64 sequence = -1;
+};
+
+NumberKey numberKey(const QString& number)
+{
+    NumberKey k;
+    QString sequence;
+    if (splitSequence(number, &k.head, &sequence) && sequence.size() <= 12)
+        k.sequence = sequence.toLongLong();
+    else
+        k.head = number;
+    return k;
+}
+
+}  // namespace
+
+bool TgrobalsForm::numberBefore(const QString& a, const QString& b)
+{
+    const NumberKey ka = numberKey(a), kb = numberKey(b);
+    if (const int c = ka.head.compare(kb.head, Qt::CaseInsensitive))
+        return c < 0;
+    if (ka.sequence != kb.sequence)
+        return ka.sequence < kb.sequence;
+    if (const int c = a.compare(b, Qt::CaseInsensitive))
+        return c < 0;
+    return a < b;
+}
+
 bool TgrobalsForm::codenext_table(const QString& headerTable, const QString& department, const QDate& date, QString* code)
 {
     QString t;

@@ -1,6 +1,7 @@
 // The start-up schema upgrade: a fixed list of guarded steps, each of which
 // changes nothing on a database that already has what it adds.
 #include "core/grobals.h"
+#include "core/schema.h"
 
 namespace {
 
@@ -241,9 +242,51 @@ TgrobalsForm::StepOutcome TgrobalsForm::tonewtable1(const QString& source, const
     return made ? StepOutcome::Applied : StepOutcome::Unchanged;
 }
 
+TgrobalsForm::StepOutcome TgrobalsForm::addlineno(const QString& table)
+{
+    const QString t = db().tableSql(table);
+    const QString column = schema::lineNumberColumn();
+    if (t.isEmpty() || !schema::isLineTable(table)) {
+        fail(table, QStringLiteral("not a line table: %1").arg(table));
+        return StepOutcome::Failed;
+    }
+    if (!db().tableExists(table))
+        return StepOutcome::Skipped;
+    if (db().columnExists(table, column))
+        return StepOutcome::Unchanged;
+    // The column comes with the numbers of the lines stored so far: each
+    // bill's lines 1..n in the physical order they were read in until now.
+    plat::Transaction tx(db());
+    if (!tx.ok()) {
+        fail(table, db().lastError());
+        return StepOutcome::Failed;
+    }
+    const StepOutcome added = addColumn(table, column, db().numberType());
+    if (added != StepOutcome::Applied)
+        return added;  // rolled back
+    const QString row = db().rowOrderColumn();
+    if (!run(table,
+             QStringLiteral("update %1 set %2 = (select count(*) from %1 b where b.code = %1.code and b.%3 <= %1.%3) "
+                            "where %2 is null")
+                 .arg(t, column, row),
+             {}))
+        return StepOutcome::Failed;
+    if (!tx.commit()) {
+        fail(table, db().lastError());
+        return StepOutcome::Failed;
+    }
+    return StepOutcome::Applied;
+}
+
 UpgradeReport TgrobalsForm::addfield()
 {
     UpgradeReport report;
+    const auto note = [&](StepOutcome o, const QString& what) {
+        if (o == StepOutcome::Applied)
+            report.applied.append(what);
+        else if (o == StepOutcome::Failed)
+            report.failed.append(what + QStringLiteral(" - ") + m_lastError);
+    };
     for (const Step& s : kSteps) {
         const QString table = QString::fromLatin1(s.table);
         const QString column = QString::fromLatin1(s.column);
@@ -255,11 +298,10 @@ UpgradeReport TgrobalsForm::addfield()
         case Step::ChangeText: o = chgfield_str(table, column, s.width); break;
         case Step::Copy: o = tonewtable1(column, table); break;
         }
-        const QString what = QStringLiteral("%1: %2.%3").arg(s.number).arg(table, column);
-        if (o == StepOutcome::Applied)
-            report.applied.append(what);
-        else if (o == StepOutcome::Failed)
-            report.failed.append(what + QStringLiteral(" - ") + m_lastError);
+        note(o, QStringLiteral("%1: %2.%3").arg(s.number).arg(table, column));
     }
+    // Stored lines keep their entry order through their line number.
+    for (const QString& table : schema::lineTables())
+        note(addlineno(table), QStringLiteral("line number: %1.%2").arg(table, schema::lineNumberColumn()));
     return report;
 }

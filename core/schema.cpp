@@ -31,6 +31,32 @@ const Column* findColumn(const Table& table, const QString& column)
     return nullptr;
 }
 
+QString lineNumberColumn() { return QStringLiteral("line_no"); }
+
+QStringList lineTables()
+{
+    static const QStringList names = [] {
+        QStringList n;
+        for (const Table& t : tables())
+            if (t.isLines)
+                n.append(t.name);
+        return n;
+    }();
+    return names;
+}
+
+bool isLineTable(const QString& table)
+{
+    const Table* t = find(table);
+    return t && t->isLines;
+}
+
+QString lineOrder(const plat::Db& db, const QString& alias)
+{
+    const QString a = alias.isEmpty() ? QString() : alias + u'.';
+    return QStringLiteral("%1%2 nulls last, %1%3").arg(a, lineNumberColumn(), db.rowOrderColumn());
+}
+
 QString sqlType(const plat::Db& db, Type type)
 {
     switch (type) {

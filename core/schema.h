@@ -43,6 +43,9 @@ struct Table {
     // True for templates (editor, query, report and staging tables) that
     // working tables are copied from; they hold no rows.
     bool isTemplate = false;
+    // True for the stored lines of a bill kind: each line carries its line
+    // number (lineNumberColumn()), 1..n in the order of the bill's lines.
+    bool isLines = false;
 };
 
 // Column builders for the definition list.
@@ -57,6 +60,16 @@ const QList<Table>& tables();
 // The definition of one table (name compared without regard to case), or nullptr.
 const Table* find(const QString& name);
 const Column* findColumn(const Table& table, const QString& column);
+
+// The line number of the stored line tables.
+QString lineNumberColumn();
+// The stored line tables, in the list's order.
+QStringList lineTables();
+bool isLineTable(const QString& table);
+// The order of a bill's stored lines for "order by": their line numbers,
+// then the physical order for lines stored without one.  alias qualifies
+// the columns ("a" gives "a.line_no ...").
+QString lineOrder(const plat::Db& db, const QString& alias = QString());
 
 // The SQL type of a column on the connection's engine.
 QString sqlType(const plat::Db& db, Type type);

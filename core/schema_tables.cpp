@@ -25,10 +25,14 @@ Table table(const QString& name, const Cols& columns, bool isTemplate = false)
     return t;
 }
 
-// A table with the columns of another one (its twin or its template).
+// A table with the columns of another one (its twin or its template).  The
+// line number stays with the stored lines: working tables key their own rows.
 Table copyOf(const QString& name, const Table& source, bool isTemplate)
 {
-    return table(name, source.columns, isTemplate);
+    Cols columns = source.columns;
+    if (source.isLines)
+        columns.removeIf([](const Column& c) { return c.name == lineNumberColumn(); });
+    return table(name, columns, isTemplate);
 }
 
 // The columns of a table with one column renamed (a twin on the other side).
@@ -380,8 +384,11 @@ QList<Table> build()
         t.indexes << unique(n, {"code"}) << plain(n, {"date1"});
         return t;
     };
-    const auto lines = [](const QString& n, const Cols& columns) {
+    // Lines end with their line number, which keeps the entry order.
+    const auto lines = [](const QString& n, Cols columns) {
+        columns << number(lineNumberColumn(), "行号");
         Table t = table(n, columns);
+        t.isLines = true;
         t.indexes << plain(n, {"code"}) << plain(n, {"wz_code"});
         return t;
     };

@@ -39,6 +39,12 @@ static const char* const kExpectedTables[] = {
     "show_ls_name", "size", "material",
 };
 
+// The stored lines of the bill kinds, each ending with its line number.
+static const char* const kLineTables[] = {
+    "in_all", "buy1_all", "togf_all", "show_all", "reshow_all", "toxf_all", "out_all", "turn_all",
+    "chg_all", "bad_all", "loan_all", "check_all",
+};
+
 // Goods, in the order of the goods table.
 static const char* const kWzdmColumns[] = {
     "code", "name", "type", "short", "shape", "units", "area", "ck_inprice", "jj_inprice",
@@ -51,7 +57,7 @@ static const char* const kWzdmColumns[] = {
 // Stock-in bill lines, in the order the save writes them.
 static const char* const kInAllColumns[] = {
     "code", "date1", "wz_code", "wz_num", "wz_price", "tax_rate", "remark", "store", "wz_money",
-    "tax_money", "all_money", "buy1_code", "rate", "type1",
+    "tax_money", "all_money", "buy1_code", "rate", "type1", "line_no",
 };
 
 // The stock-in bill's editor template, in grid order.

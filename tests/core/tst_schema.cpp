@@ -66,6 +66,23 @@ private Q_SLOTS:
         QCOMPARE(columnNames(t.db(), table), columns);
     }
 
+    void storedLinesCarryTheirLineNumber()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QStringList lineTables;
+        for (const char* name : kLineTables) {
+            lineTables << QString::fromLatin1(name);
+            QCOMPARE(columnNames(t.db(), QString::fromLatin1(name)).last(), QStringLiteral("line_no"));
+        }
+        QCOMPARE(schema::lineTables(), lineTables);
+        // Working tables key their own rows: the templates, those copied from
+        // stored lines included, have no line number.
+        for (const schema::Table& def : schema::tables())
+            if (def.isTemplate)
+                QVERIFY2(!columnNames(t.db(), def.name).contains(QStringLiteral("line_no")), qPrintable(def.name));
+    }
+
     void seedRowsAndEmptyTemplates()
     {
         TestDb t;
@@ -182,6 +199,58 @@ private Q_SLOTS:
         const UpgradeReport second = t.g().addfield();
         QVERIFY2(second.applied.isEmpty(), qPrintable(second.applied.join(u'\n')));
         QVERIFY(second.failed.isEmpty());
+    }
+
+    void upgradeNumbersOldLinesInTheirStoredOrder()
+    {
+        TestDb t(false);
+        TESTDB_VERIFY(t);
+        plat::Db& db = t.db();
+        const QString txt = db.textType(), num = db.numberType();
+        // Lines of an older database, two bills interleaved, some edited in
+        // place (on the server that moves them) and one of another bill.
+        for (const char* table : {"in_all", "togf_all"})
+            QVERIFY(t.exec(QStringLiteral("create table %1 (code %2, wz_code %2, wz_num %3, remark %2)").arg(QString::fromLatin1(table), txt, num)));
+        for (int i = 1; i <= 6; ++i)
+            QVERIFY(t.exec(QStringLiteral("insert into in_all (code, wz_code, wz_num) values (?, 'G1', ?)"),
+                           {i % 2 ? QStringLiteral("A-2612140001") : QStringLiteral("A-2612140002"), i}));
+        QVERIFY(t.exec(QStringLiteral("insert into togf_all (code, wz_code, wz_num) values ('T1', 'G1', 1)")));
+        QVERIFY(t.exec(QStringLiteral("update in_all set remark = 'x' where wz_num in (1, 4)")));
+        // The order in which the lines were read so far.
+        const auto physical = [&](const QString& code) {
+            QStringList out;
+            QList<QSqlRecord> rows;
+            if (db.select(QStringLiteral("select wz_num from in_all where code=? order by %1").arg(db.rowOrderColumn()), {code}, &rows))
+                for (const QSqlRecord& r : rows)
+                    out << r.value(0).toString();
+            return out;
+        };
+        const QStringList before1 = physical(QStringLiteral("A-2612140001"));
+        const QStringList before2 = physical(QStringLiteral("A-2612140002"));
+        QCOMPARE(before1.size(), 3);
+
+        const UpgradeReport first = t.g().addfield();
+        QVERIFY2(first.failed.isEmpty(), qPrintable(first.failed.join(u'\n')));
+        QVERIFY(first.applied.contains(QStringLiteral("line number: in_all.line_no")));
+        QVERIFY(first.applied.contains(QStringLiteral("line number: togf_all.line_no")));
+        QVERIFY(!db.tableExists(QStringLiteral("show_all")));  // passed by
+        // Each bill's lines are numbered 1..n in that order.
+        for (const auto& [code, before] : {std::pair{QStringLiteral("A-2612140001"), before1}, std::pair{QStringLiteral("A-2612140002"), before2}}) {
+            QList<QSqlRecord> rows;
+            QVERIFY(db.select(QStringLiteral("select line_no, wz_num from in_all where code=? order by line_no"), {code}, &rows));
+            QStringList after;
+            for (int i = 0; i < rows.size(); ++i) {
+                QCOMPARE(rows[i].value(0).toInt(), i + 1);
+                after << rows[i].value(1).toString();
+            }
+            QCOMPARE(after, before);
+        }
+        QCOMPARE(t.scalar(QStringLiteral("select line_no from togf_all")).toInt(), 1);
+        // Once done, the upgrade leaves the numbers alone.
+        QVERIFY(t.exec(QStringLiteral("update in_all set line_no = 7 where wz_num = 1")));
+        const UpgradeReport second = t.g().addfield();
+        QVERIFY2(second.applied.isEmpty(), qPrintable(second.applied.join(u'\n')));
+        QCOMPARE(t.scalar(QStringLiteral("select line_no from in_all where wz_num = 1")).toInt(), 7);
     }
 
     void changeStepsMakeTextOfOtherColumns()
