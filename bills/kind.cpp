@@ -198,6 +198,30 @@ QString Header::*member(const QString& c, const QString& partnerColumn)
 
 }  // namespace
 
+QStringList taxedLineColumns()
+{
+    return {QStringLiteral("wz_code"), QStringLiteral("wz_num"),   QStringLiteral("wz_price"),  QStringLiteral("tax_rate"),
+            QStringLiteral("remark"),  QStringLiteral("wz_money"), QStringLiteral("tax_money"), QStringLiteral("all_money")};
+}
+
+QList<GridColumn> taxedGrid()
+{
+    return {
+        {QStringLiteral("wz_code"), QStringLiteral("商品代码"), 18},
+        {QStringLiteral("wz_name"), QStringLiteral("商品名称"), 16},
+        {QStringLiteral("wz_type"), QStringLiteral("商品规格"), 18},
+        {QStringLiteral("wz_unit"), QStringLiteral("计量单位"), 10},
+        {QStringLiteral("wz_num"), QStringLiteral("数量")},
+        {QStringLiteral("wz_price"), QStringLiteral("价格")},
+        {QStringLiteral("wz_money"), QStringLiteral("金额"), 0, true},
+        {QStringLiteral("tax_rate"), QStringLiteral("税率")},
+        {QStringLiteral("tax_money"), QStringLiteral("税款"), 0, true},
+        {QStringLiteral("all_money"), QStringLiteral("小计"), 0, true},
+        {QStringLiteral("remark"), QStringLiteral("备注"), 30},
+        {QStringLiteral("code"), QStringLiteral("单号"), 18},
+    };
+}
+
 QString Header::text(const QString& column, const QString& partnerColumn) const
 {
     const QString c = column.toLower();

@@ -453,4 +453,9 @@ QList<QueryColumn> queryColumns(std::initializer_list<std::pair<const char*, con
 QStringList taxedQueryLine();
 QList<QueryColumn> taxedQueryGrid();
 
+// The stored columns of a line with its tax (amount, tax and total apart)
+// and the bill form's grid over them, the bill number last.
+QStringList taxedLineColumns();
+QList<GridColumn> taxedGrid();
+
 }  // namespace bill

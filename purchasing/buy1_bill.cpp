@@ -24,8 +24,7 @@ const bill::Kind& purchaseOrder()
         k.headerColumns = {col("input_date"), col("name1"),   col("input_name"), col("gfdm"),  col("explain"),
                            col("department"), col("all_money"), col("jh_date"),  col("status")};
         k.headerTotalColumn = col("all_money");
-        k.lineColumns = {col("wz_code"), col("wz_num"),   col("wz_price"),  col("tax_rate"),
-                         col("remark"),  col("wz_money"), col("tax_money"), col("all_money")};
+        k.lineColumns = bill::taxedLineColumns();
         k.lineStore = false;
         k.stock = bill::StockRule::none();
         k.money = bill::taxAdded();
@@ -57,20 +56,7 @@ const bill::Kind& purchaseOrder()
                                        QStringLiteral("采购订货单号最后4位必须为数字"), false);
         // A stored order that is not completed is saved again under its own number.
         c.storedRewritable = true;
-        c.columns = {
-            {col("wz_code"), QStringLiteral("商品代码"), 18},
-            {col("wz_name"), QStringLiteral("商品名称"), 16},
-            {col("wz_type"), QStringLiteral("商品规格"), 18},
-            {col("wz_unit"), QStringLiteral("计量单位"), 10},
-            {col("wz_num"), QStringLiteral("数量")},
-            {col("wz_price"), QStringLiteral("价格")},
-            {col("wz_money"), QStringLiteral("金额"), 0, true},
-            {col("tax_rate"), QStringLiteral("税率")},
-            {col("tax_money"), QStringLiteral("税款"), 0, true},
-            {col("all_money"), QStringLiteral("小计"), 0, true},
-            {col("remark"), QStringLiteral("备注"), 30},
-            {col("code"), QStringLiteral("单号"), 18},
-        };
+        c.columns = bill::taxedGrid();
         // A typed goods code is looked up in its row; no blank row follows.
         c.blankAfterCode = false;
         // A scanned goods comes without quantity.

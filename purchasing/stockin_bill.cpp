@@ -44,8 +44,7 @@ const bill::Kind& stockIn()
         k.headerColumns = {col("input_date"), col("name1"),      col("input_name"), col("store"),    col("gfdm"),
                            col("explain"),    col("department"), col("buy1_code"),  col("all_money")};
         k.headerTotalColumn = col("all_money");
-        k.lineColumns = {col("wz_code"), col("wz_num"),   col("wz_price"),  col("tax_rate"),
-                         col("remark"),  col("wz_money"), col("tax_money"), col("all_money")};
+        k.lineColumns = bill::taxedLineColumns();
         k.stock = bill::StockRule::store(1);
         k.money = bill::taxAdded();
 
@@ -72,21 +71,9 @@ const bill::Kind& stockIn()
             {Check::Required, QStringLiteral("进仓单号空，不能存盘"), true, col("code")},
         };
         c.checks += bill::tailChecks(QStringLiteral("进仓单号长度必须大于4位"), QStringLiteral("进仓单号最后4位必须为数字"), true);
-        c.columns = {
-            {col("wz_code"), QStringLiteral("商品代码"), 18},
-            {col("wz_name"), QStringLiteral("商品名称"), 16},
-            {col("wz_type"), QStringLiteral("商品规格"), 18},
-            {col("wz_unit"), QStringLiteral("计量单位"), 10},
-            {col("hw_code"), QStringLiteral("货位"), 10},
-            {col("wz_num"), QStringLiteral("数量")},
-            {col("wz_price"), QStringLiteral("价格")},
-            {col("wz_money"), QStringLiteral("金额"), 0, true},
-            {col("tax_rate"), QStringLiteral("税率")},
-            {col("tax_money"), QStringLiteral("税款"), 0, true},
-            {col("all_money"), QStringLiteral("小计"), 0, true},
-            {col("remark"), QStringLiteral("备注"), 30},
-            {col("code"), QStringLiteral("单号"), 18},
-        };
+        // The location after the unit.
+        c.columns = bill::taxedGrid();
+        c.columns.insert(4, bill::GridColumn{col("hw_code"), QStringLiteral("货位"), 10});
         c.lineEditor = QStringLiteral("Tin_inForm");
         c.queryForm = QStringLiteral("Tin_cxForm");
         c.paymentForm = QStringLiteral("Tin_fkForm");
