@@ -139,8 +139,8 @@ private Q_SLOTS:
         // The CSV file of the bill on the form.
         if (kind->form.csv) {
             const QString path = t.dir() + QStringLiteral("/lines.csv");
-            const bill_csv::ExportResult out = bill_csv::exportLines(t.g(), f.workTable(), path);
-            QCOMPARE(int(out.outcome), int(bill_csv::ExportResult::Written));
+            const plat::CsvResult out = bill_csv::exportLines(t.g(), *kind, f.workTable(), path);
+            QCOMPARE(out.outcome, plat::CsvResult::Done);
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadOnly));
             QList<QByteArray> rows = file.readAll().split('\n');
