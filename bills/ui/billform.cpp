@@ -23,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using billform::BillForm;
@@ -368,6 +369,7 @@ void TbillForm::build()
         All_MoneyEdit->setReadOnly(m_bill->header().totalReadOnly);
         m_filling = false;
     });
+    installEventFilter(this);  // its activation
     // Every drop-down of the header fills as the operator enters it.
     for (QWidget* w : std::as_const(m_boxes))
         if (qobject_cast<QComboBox*>(w))
@@ -692,14 +694,24 @@ void TbillForm::dropDownEnter(const QString& column)
     // A handler wants its department first: after "请先选择部门" the
     // operator goes on in the department box.
     const bill::HeaderField* f = bill::findField(m_bill->fields(), column);
-    if (f && f->source == bill::HeaderField::Source::Staff && m_bill->header().department.isEmpty() && departmentBox &&
-        departmentBox->isEnabled()) {
-        departmentBox->setFocus(Qt::OtherFocusReason);
-        // An inactive window takes the focus without an entry; the list
-        // is filled all the same.
-        if (QApplication::focusWidget() != departmentBox)
-            departmentBoxEnter();
+    if (!f || f->source != bill::HeaderField::Source::Staff || !m_bill->header().department.isEmpty() || !departmentBox)
+        return;
+    // Once the click or key that entered the box is done with it.
+    QTimer::singleShot(0, this, [this] { focusDepartment(); });
+}
+
+void TbillForm::focusDepartment()
+{
+    m_departmentNext = false;
+    if (!departmentBox || !departmentBox->isEnabled() || !isVisible())
+        return;
+    // Right after a message box the window waits for the window system to
+    // make it active again, and the focus then goes back where it was.
+    if (!isActiveWindow()) {
+        m_departmentNext = true;
+        return;
     }
+    departmentBox->setFocus(Qt::OtherFocusReason);
 }
 
 void TbillForm::storeBoxChange()
@@ -769,6 +781,8 @@ void TbillForm::keyPressEvent(QKeyEvent* event)
 
 bool TbillForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == this && event->type() == QEvent::WindowActivate && m_departmentNext)
+        QTimer::singleShot(0, this, [this] { focusDepartment(); });
     // The checks and lists of a box run as the operator enters it, not
     // when the focus comes back from a message box or the box's own list.
     if (plat::isUserEntry(event)) {
