@@ -28,12 +28,12 @@ Q_DECLARE_METATYPE(const bill::Kind*)
 
 namespace {
 
-void seed(TestDb& t)
+bool seed(TestDb& t)
 {
     MasterData m = billForms();
     m.departments << Department{"仓储部", ""};
     m.staff << Person{"李四", "采购部"} << Person{"王五", "仓储部"};
-    QVERIFY(ptest::seed(t, m));
+    return ptest::seed(t, m);
 }
 
 // Answers every message box that opens while it lives, as `answer` says,
@@ -84,14 +84,20 @@ void press(QMessageBox* box, Qt::Key key)
     QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, key);
 }
 
-// The window of a new bill of the kind, shown and active.
-std::unique_ptr<TbillForm> openWindow(TestDb& t, const bill::Kind& kind)
+// The window of a new bill of the kind over the master data, shown and
+// active, with lines of these goods and quantities typed in.
+std::unique_ptr<TbillForm> openWindow(TestDb& t, const bill::Kind& kind, const QList<QPair<QString, double>>& lines = {})
 {
+    if (!seed(t))
+        return nullptr;
     t.g().setOperator(kSuper);
     auto w = std::make_unique<TbillForm>(t.g(), std::make_unique<BillForm>(t.g(), kind));
     w->show();
     if (!QTest::qWaitForWindowActive(w.get()))
         return nullptr;
+    for (const auto& l : lines)
+        typeLine(w->bill(), l.first, l.second);
+    w->refresh();
     return w;
 }
 
@@ -150,7 +156,6 @@ private Q_SLOTS:
         QFETCH(bool, byMouse);
         TestDb t;
         TESTDB_VERIFY(t);
-        seed(t);
         RealMessageBoxes real;
         auto w = openWindow(t, *kind);
         QVERIFY(w);
@@ -197,7 +202,6 @@ private Q_SLOTS:
         QFETCH(const bill::Kind*, kind);
         TestDb t;
         TESTDB_VERIFY(t);
-        seed(t);
         RealMessageBoxes real;
         auto w = openWindow(t, *kind);
         QVERIFY(w);
@@ -240,13 +244,9 @@ private Q_SLOTS:
         QFETCH(QStringList, left);
         TestDb t;
         TESTDB_VERIFY(t);
-        seed(t);
         RealMessageBoxes real;
-        auto w = openWindow(t, purchasing::stockIn());
+        auto w = openWindow(t, purchasing::stockIn(), {{"G1", 2}, {"G2", 3}});
         QVERIFY(w);
-        typeLine(w->bill(), QStringLiteral("G1"), 2);
-        typeLine(w->bill(), QStringLiteral("G2"), 3);
-        w->refresh();
         QCOMPARE(goodsOf(w->bill()), (QStringList{"G1", "G2", ""}));
         QString defaultButton;
         EveryBox boxes(w.get(), [&](QMessageBox* box) {
@@ -289,12 +289,9 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        seed(t);
         RealMessageBoxes real;
-        auto w = openWindow(t, purchasing::stockIn());
+        auto w = openWindow(t, purchasing::stockIn(), {{"G1", 2}});
         QVERIFY(w);
-        typeLine(w->bill(), QStringLiteral("G1"), 2);
-        w->refresh();
         QVERIFY(w->deleteBitBtn1->isEnabled());
         auto seen = answerNextBox(Qt::Key_Return);
         QTest::mouseClick(w->deleteBitBtn1, Qt::LeftButton);
@@ -310,7 +307,6 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        seed(t);
         RealMessageBoxes real;
         auto w = openWindow(t, purchasing::stockIn());
         QVERIFY(w);
@@ -325,7 +321,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        seed(t);
+        QVERIFY(seed(t));
         const bill::Kind& kind = purchasing::stockIn();
         const QString number = QStringLiteral("采购-2612140001");
         QList<QVariantMap> lines = {line(QStringLiteral("G1"), 1234567, 2.5, 17), line(QStringLiteral("G2"), 3, 1.22)};
