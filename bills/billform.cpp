@@ -519,7 +519,7 @@ bool BillForm::deleteBitBtn1Click()
 {
     if (!deleteBillEnabled())
         return false;
-    if (!plat::confirm(msg::confirmDelete(), msg::hintCaption()))
+    if (!msg::askDelete())
         return false;
     if (m_kind.form.storedRewritable && !kind().stock.moves() && storedOnScreen()) {
         // A kind that moves no stock: the stored bill on screen goes, header

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/ui/qtdialogs.h"
+#include "platform/ui/widgets.h"
 #include "bills/ui/bill_cxprint.h"
 
 #include <QCheckBox>
@@ -61,6 +62,7 @@ QTableWidget* readOnlyGrid(QWidget* parent, const QList<GridColumn>& columns)
     grid->setSelectionMode(QAbstractItemView::SingleSelection);
     grid->setTabKeyNavigation(false);  // Tab goes on to the next control
     grid->verticalHeader()->setVisible(false);
+    plat::fitColumns(grid);
     return grid;
 }
 
@@ -443,8 +445,5 @@ void Tbill_cxForm::showLines()
 
 void registerBillQuery(TgrobalsForm& g, const bill::Kind& kind)
 {
-    plat::forms().add(kind.query.formName, [&g, &kind](const QVariantMap&) {
-        Tbill_cxForm form(g, kind);
-        return plat::showModal(&form);
-    });
+    plat::registerModalForm<Tbill_cxForm>(kind.query.formName, g, kind);
 }

@@ -6,8 +6,10 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/ui/qtdialogs.h"
+#include "platform/ui/widgets.h"
 #include "bills/ui/line_editor_form.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
@@ -21,6 +23,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QTableView>
+#include <QTimer>
 #include <QVBoxLayout>
 
 using billform::BillForm;
@@ -152,30 +155,6 @@ QDateEdit* datePicker(QWidget* parent)
     return d;
 }
 
-// Runs its work when focus comes into the widget it watches.
-class FocusInHook : public QObject {
-public:
-    FocusInHook(QObject* parent, std::function<void()> work) : QObject(parent), m_work(std::move(work)) {}
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::FocusIn)
-            m_work();
-        return false;
-    }
-
-private:
-    std::function<void()> m_work;
-};
-
-// Items of a drop-down, the text kept.
-void setItems(QComboBox* box, const QStringList& items)
-{
-    const QString text = box->currentText();
-    box->clear();
-    box->addItems(items);
-    box->setEditText(text);
-}
-
 }  // namespace
 
 void TbillForm::build()
@@ -259,9 +238,7 @@ void TbillForm::build()
     DBGrid1->setSelectionMode(QAbstractItemView::SingleSelection);
     DBGrid1->setEditTriggers(QAbstractItemView::SelectedClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
-    const int digit = DBGrid1->fontMetrics().horizontalAdvance(QLatin1Char('0'));
-    for (int i = 0; i < c.columns.size(); ++i)
-        DBGrid1->setColumnWidth(i, (c.columns[i].width > 0 ? c.columns[i].width : 10) * digit + 12);
+    plat::fitColumns(DBGrid1);
     outer->addWidget(DBGrid1, 1);
 
     auto* row1 = new QHBoxLayout;
@@ -392,15 +369,11 @@ void TbillForm::build()
         All_MoneyEdit->setReadOnly(m_bill->header().totalReadOnly);
         m_filling = false;
     });
-    for (QWidget* w : std::initializer_list<QWidget*>{departmentBox, name1Box, storeBox, buy1_codeBox})
-        if (w)
+    installEventFilter(this);  // its activation
+    // Every drop-down of the header fills as the operator enters it.
+    for (QWidget* w : std::as_const(m_boxes))
+        if (qobject_cast<QComboBox*>(w))
             w->installEventFilter(this);
-    // The other drop-downs of the list fill as the operator enters them.
-    for (const bill::HeaderField& f : m_bill->fields()) {
-        QComboBox* box = comboBox(f.column);
-        if (box && box != departmentBox && box != name1Box && box != storeBox && box != buy1_codeBox)
-            box->installEventFilter(new FocusInHook(box, [this, column = f.column] { dropDownEnter(column); }));
-    }
     resize(1000, 600);
 }
 
@@ -691,7 +664,7 @@ void TbillForm::departmentBoxEnter()
 {
     QStringList items;
     if (departmentBox && m_bill->departmentBoxEnter(&items))
-        setItems(departmentBox, items);
+        plat::refillDropDown(departmentBox, items);
 }
 
 void TbillForm::name1BoxEnter()
@@ -704,7 +677,7 @@ void TbillForm::storeBoxEnter()
 {
     QStringList items;
     if (storeBox && m_bill->storeBoxEnter(&items))
-        setItems(storeBox, items);
+        plat::refillDropDown(storeBox, items);
 }
 
 void TbillForm::dropDownEnter(const QString& column)
@@ -714,8 +687,31 @@ void TbillForm::dropDownEnter(const QString& column)
         return;
     collect();
     QStringList items;
-    if (m_bill->dropDownItems(column, &items))
-        setItems(c, items);
+    if (m_bill->dropDownItems(column, &items)) {
+        plat::refillDropDown(c, items);
+        return;
+    }
+    // A handler wants its department first: after "请先选择部门" the
+    // operator goes on in the department box.
+    const bill::HeaderField* f = bill::findField(m_bill->fields(), column);
+    if (!f || f->source != bill::HeaderField::Source::Staff || !m_bill->header().department.isEmpty() || !departmentBox)
+        return;
+    // Once the click or key that entered the box is done with it.
+    QTimer::singleShot(0, this, [this] { focusDepartment(); });
+}
+
+void TbillForm::focusDepartment()
+{
+    m_departmentNext = false;
+    if (!departmentBox || !departmentBox->isEnabled() || !isVisible())
+        return;
+    // Right after a message box the window waits for the window system to
+    // make it active again, and the focus then goes back where it was.
+    if (!isActiveWindow()) {
+        m_departmentNext = true;
+        return;
+    }
+    departmentBox->setFocus(Qt::OtherFocusReason);
 }
 
 void TbillForm::storeBoxChange()
@@ -733,9 +729,7 @@ void TbillForm::buy1_codeBoxEnter()
     if (!m_bill->buy1_codeBoxEnter(&orders))
         return;
     m_filling = true;
-    buy1_codeBox->clear();
-    buy1_codeBox->addItems(orders);
-    buy1_codeBox->setEditText(QString());
+    plat::refillDropDown(buy1_codeBox, orders);
     m_filling = false;
 }
 
@@ -771,11 +765,15 @@ void TbillForm::closeEvent(QCloseEvent* event)
 
 void TbillForm::keyPressEvent(QKeyEvent* event)
 {
-    // Esc is the "删除商品" button of the form.
+    // Esc in the grid is the "删除商品" button of the form, once the operator
+    // confirms; elsewhere it does nothing (nor closes the form).
     if (event->key() == Qt::Key_Escape) {
-        if (deleteBitBtn->isEnabled())
-            deleteBitBtnClick();
         event->accept();
+        QWidget* at = QApplication::focusWidget();
+        const bool inGrid = at && (at == DBGrid1 || DBGrid1->isAncestorOf(at));
+        if (inGrid && deleteBitBtn->isEnabled() &&
+            plat::confirm(QStringLiteral("确定要删除这一行商品吗?"), msg::hintCaption(), plat::Cancel))
+            deleteBitBtnClick();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -783,7 +781,11 @@ void TbillForm::keyPressEvent(QKeyEvent* event)
 
 bool TbillForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    if (watched == this && event->type() == QEvent::WindowActivate && m_departmentNext)
+        QTimer::singleShot(0, this, [this] { focusDepartment(); });
+    // The checks and lists of a box run as the operator enters it, not
+    // when the focus comes back from a message box or the box's own list.
+    if (plat::isUserEntry(event)) {
         if (watched == departmentBox)
             departmentBoxEnter();
         else if (watched == name1Box)
@@ -792,6 +794,8 @@ bool TbillForm::eventFilter(QObject* watched, QEvent* event)
             storeBoxEnter();
         else if (buy1_codeBox && watched == buy1_codeBox)
             buy1_codeBoxEnter();
+        else if (auto* c = qobject_cast<QComboBox*>(watched))
+            dropDownEnter(m_boxes.key(c));
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -182,6 +182,9 @@ private:
     void run(const std::function<void()>& handler);
     void selectCurrent();
     void currentRowChanged();
+    // The operator goes on in the department box (once the window is
+    // active again).
+    void focusDepartment();
 
     TgrobalsForm& m_g;
     std::unique_ptr<billform::BillForm> m_bill;
@@ -192,6 +195,7 @@ private:
     bool m_filling = false;
     bool m_activated = false;
     bool m_closed = false;
+    bool m_departmentNext = false;
 };
 
 // Registers the window of a bill kind under its form class: a new window
