@@ -813,7 +813,7 @@ void registerBillForm(const bill::Kind& kind, std::function<std::unique_ptr<Tbil
         auto* bill = qobject_cast<TbillForm*>(args.value(QStringLiteral("bill")).value<QObject*>());
         if (!bill)
             return 0;
-        auto editor = std::make_unique<Tin_inForm>(*bill, bill);
+        auto editor = std::make_unique<TlineEditorForm>(*bill, bill);
         return plat::showModal(editor.get());
     });
 }

@@ -200,6 +200,6 @@ private:
 
 // Registers the window of a bill kind under its form class: a new window
 // made for each opening, shown modally.  Where the kind has a line
-// editor, the line editor (Tin_inForm) is registered under its name, shown
+// editor, the line editor (TlineEditorForm) is registered under its name, shown
 // for the bill form passed as the argument "bill".
 void registerBillForm(const bill::Kind& kind, std::function<std::unique_ptr<TbillForm>()> make);

@@ -11,7 +11,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tin_inForm::Tin_inForm(TbillForm& bill, QWidget* parent) : QDialog(parent), m_form(bill), m_editor(bill.bill())
+TlineEditorForm::TlineEditorForm(TbillForm& bill, QWidget* parent) : QDialog(parent), m_form(bill), m_editor(bill.bill())
 {
     setWindowTitle(QStringLiteral("编辑"));
     auto* outer = new QVBoxLayout(this);
@@ -68,38 +68,38 @@ Tin_inForm::Tin_inForm(TbillForm& bill, QWidget* parent) : QDialog(parent), m_fo
     quitBitBtn = make(QStringLiteral("退出"));
     outer->addLayout(buttons);
 
-    connect(seek_cxBitBtn, &QPushButton::clicked, this, &Tin_inForm::seek_cxBitBtnClick);
-    connect(okBitBtn, &QPushButton::clicked, this, &Tin_inForm::okBitBtnClick);
-    connect(addBitBtn, &QPushButton::clicked, this, &Tin_inForm::addBitBtnClick);
-    connect(deleteBitBtn, &QPushButton::clicked, this, &Tin_inForm::deleteBitBtnClick);
+    connect(seek_cxBitBtn, &QPushButton::clicked, this, &TlineEditorForm::seek_cxBitBtnClick);
+    connect(okBitBtn, &QPushButton::clicked, this, &TlineEditorForm::okBitBtnClick);
+    connect(addBitBtn, &QPushButton::clicked, this, &TlineEditorForm::addBitBtnClick);
+    connect(deleteBitBtn, &QPushButton::clicked, this, &TlineEditorForm::deleteBitBtnClick);
     connect(quitBitBtn, &QPushButton::clicked, this, &QDialog::accept);
-    auto onEdit = [this](QLineEdit* e, void (Tin_inForm::*handler)()) {
+    auto onEdit = [this](QLineEdit* e, void (TlineEditorForm::*handler)()) {
         connect(e, &QLineEdit::textEdited, this, [this, handler] {
             if (!m_filling)
                 (this->*handler)();
         });
     };
-    onEdit(wz_codeEdit, &Tin_inForm::wz_codeEditChange);
-    onEdit(wz_numEdit, &Tin_inForm::wz_numEditChange);
-    onEdit(wz_priceEdit, &Tin_inForm::wz_priceEditChange);
-    onEdit(tax_rateEdit, &Tin_inForm::tax_rateEditChange);
-    onEdit(remarkEdit, &Tin_inForm::remarkEditChange);
+    onEdit(wz_codeEdit, &TlineEditorForm::wz_codeEditChange);
+    onEdit(wz_numEdit, &TlineEditorForm::wz_numEditChange);
+    onEdit(wz_priceEdit, &TlineEditorForm::wz_priceEditChange);
+    onEdit(tax_rateEdit, &TlineEditorForm::tax_rateEditChange);
+    onEdit(remarkEdit, &TlineEditorForm::remarkEditChange);
     for (QLineEdit* e : {wz_codeEdit, wz_numEdit, wz_priceEdit, tax_rateEdit, remarkEdit})
         e->installEventFilter(this);
 }
 
-QLineEdit* Tin_inForm::box(const QString& column) const
+QLineEdit* TlineEditorForm::box(const QString& column) const
 {
     return m_boxes.value(int(billform::LineEditor::columns().indexOf(column)));
 }
 
-void Tin_inForm::collect()
+void TlineEditorForm::collect()
 {
     for (int i = 0; i < m_boxes.size(); ++i)
         m_editor.setBox(billform::LineEditor::columns()[i], m_boxes[i]->text());
 }
 
-void Tin_inForm::refresh()
+void TlineEditorForm::refresh()
 {
     m_filling = true;
     for (int i = 0; i < m_boxes.size(); ++i) {
@@ -110,7 +110,7 @@ void Tin_inForm::refresh()
     m_filling = false;
 }
 
-void Tin_inForm::typeInto(QLineEdit* e, const QString& text)
+void TlineEditorForm::typeInto(QLineEdit* e, const QString& text)
 {
     m_filling = true;
     e->setText(text);
@@ -127,54 +127,54 @@ void Tin_inForm::typeInto(QLineEdit* e, const QString& text)
         remarkEditChange();
 }
 
-void Tin_inForm::FormActivate()
+void TlineEditorForm::FormActivate()
 {
     m_editor.FormActivate();
     refresh();
 }
 
-void Tin_inForm::wz_codeEditChange()
+void TlineEditorForm::wz_codeEditChange()
 {
     collect();
     m_editor.wz_codeEditChange();
     refresh();
 }
 
-void Tin_inForm::wz_numEditChange()
+void TlineEditorForm::wz_numEditChange()
 {
     collect();
     m_editor.numberEditChange(QStringLiteral("wz_num"));
     refresh();
 }
 
-void Tin_inForm::wz_priceEditChange()
+void TlineEditorForm::wz_priceEditChange()
 {
     collect();
     m_editor.numberEditChange(QStringLiteral("wz_price"));
     refresh();
 }
 
-void Tin_inForm::tax_rateEditChange()
+void TlineEditorForm::tax_rateEditChange()
 {
     collect();
     m_editor.numberEditChange(QStringLiteral("tax_rate"));
     refresh();
 }
 
-void Tin_inForm::remarkEditChange()
+void TlineEditorForm::remarkEditChange()
 {
     collect();
     m_editor.remarkEditChange();
 }
 
-void Tin_inForm::seek_cxBitBtnClick()
+void TlineEditorForm::seek_cxBitBtnClick()
 {
     collect();
     m_editor.seek_cxBitBtnClick();
     refresh();
 }
 
-void Tin_inForm::okBitBtnClick()
+void TlineEditorForm::okBitBtnClick()
 {
     collect();
     if (m_editor.okBitBtnClick())
@@ -183,26 +183,26 @@ void Tin_inForm::okBitBtnClick()
     addBitBtn->setFocus();
 }
 
-void Tin_inForm::addBitBtnClick()
+void TlineEditorForm::addBitBtnClick()
 {
     m_editor.addBitBtnClick();
     refresh();
     wz_codeEdit->setFocus();
 }
 
-void Tin_inForm::deleteBitBtnClick()
+void TlineEditorForm::deleteBitBtnClick()
 {
     m_editor.deleteBitBtnClick();
     refresh();
 }
 
-void Tin_inForm::showEvent(QShowEvent* event)
+void TlineEditorForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormActivate();
 }
 
-void Tin_inForm::keyPressEvent(QKeyEvent* event)
+void TlineEditorForm::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape) {
         deleteBitBtnClick();
@@ -212,7 +212,7 @@ void Tin_inForm::keyPressEvent(QKeyEvent* event)
     QDialog::keyPressEvent(event);
 }
 
-bool Tin_inForm::eventFilter(QObject* watched, QEvent* event)
+bool TlineEditorForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() != QEvent::KeyPress)
         return QDialog::eventFilter(watched, event);

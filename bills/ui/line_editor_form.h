@@ -1,7 +1,8 @@
 #pragma once
 // "编辑": the line editor of a bill form, opened by "编辑商品".  It edits the
 // bill form's current line, or adds lines after "增加"; see
-// billform::LineEditor.
+// billform::LineEditor.  Every kind's editor is this window, registered
+// under the kind's own editor name (FormSpec::lineEditor, "Tin_inForm").
 
 #include "bills/line_editor.h"
 
@@ -11,10 +12,10 @@ class QLineEdit;
 class QPushButton;
 class TbillForm;
 
-class Tin_inForm : public QDialog {
+class TlineEditorForm : public QDialog {
     Q_OBJECT
 public:
-    explicit Tin_inForm(TbillForm& bill, QWidget* parent = nullptr);
+    explicit TlineEditorForm(TbillForm& bill, QWidget* parent = nullptr);
 
     billform::LineEditor& editor() { return m_editor; }
 

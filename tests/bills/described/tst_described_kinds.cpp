@@ -669,7 +669,7 @@ private Q_SLOTS:
         t.g().setOperator(kSuper);
         TbillForm w(t.g(), std::make_unique<BillForm>(t.g(), *kind));
         w.FormActivate();
-        Tin_inForm e(w, &w);
+        TlineEditorForm e(w, &w);
         const QList<QPair<QString, QLineEdit*>> boxes = {
             {"wz_code", e.wz_codeEdit},     {"wz_name", e.wz_nameEdit},   {"wz_type", e.wz_typeEdit},
             {"wz_unit", e.wz_unitEdit},     {"hw_code", e.hw_codeEdit},   {"wz_num", e.wz_numEdit},

@@ -302,7 +302,7 @@ ScriptedLineEditor::~ScriptedLineEditor()
 
 int ScriptedLineEditor::run(QDialog* dialog)
 {
-    auto* editor = qobject_cast<Tin_inForm*>(dialog);
+    auto* editor = qobject_cast<TlineEditorForm*>(dialog);
     if (!editor || !g_editor)
         return -1;
     ++g_editor->shown;

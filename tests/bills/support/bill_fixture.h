@@ -31,7 +31,7 @@ class QTableWidget;
 class QWidget;
 class Tbill_cxForm;
 class TbillForm;
-class Tin_inForm;
+class TlineEditorForm;
 class TgrobalsForm;
 
 // Verifies a check that returns what is wrong, empty when nothing is.
@@ -193,7 +193,7 @@ public:
     ScriptedLineEditor(const ScriptedLineEditor&) = delete;
     ScriptedLineEditor& operator=(const ScriptedLineEditor&) = delete;
 
-    std::function<void(Tin_inForm&)> edit;
+    std::function<void(TlineEditorForm&)> edit;
     int shown = 0;
 
 private:

@@ -68,7 +68,7 @@ private Q_SLOTS:
         QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("31.69"));
         // "编辑商品": the line editor registered for the order, on the second line.
         f.DBGrid1->setCurrentIndex(f.linesModel()->index(1, 0));
-        editor.edit = [](Tin_inForm& e) {
+        editor.edit = [](TlineEditorForm& e) {
             QCOMPARE(e.wz_codeEdit->text(), QStringLiteral("G2"));
             e.typeInto(e.wz_numEdit, QStringLiteral("3"));
             e.okBitBtn->click();

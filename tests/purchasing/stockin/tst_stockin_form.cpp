@@ -81,7 +81,7 @@ private Q_SLOTS:
 
         // The line editor on each line.
         f.DBGrid1->setCurrentIndex(f.linesModel()->index(0, 0));
-        editor.edit = [](Tin_inForm& e) {
+        editor.edit = [](TlineEditorForm& e) {
             QCOMPARE(e.wz_codeEdit->text(), QStringLiteral("G1"));
             e.typeInto(e.wz_numEdit, QStringLiteral("10"));
             e.typeInto(e.wz_priceEdit, QStringLiteral("2.4"));
@@ -92,7 +92,7 @@ private Q_SLOTS:
         };
         f.writeBitBtnClick();
         f.DBGrid1->setCurrentIndex(f.linesModel()->index(1, 0));
-        editor.edit = [](Tin_inForm& e) {
+        editor.edit = [](TlineEditorForm& e) {
             QCOMPARE(e.wz_codeEdit->text(), QStringLiteral("G2"));
             e.typeInto(e.wz_numEdit, QStringLiteral("3"));
             e.okBitBtn->click();

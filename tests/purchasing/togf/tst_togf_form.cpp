@@ -101,7 +101,7 @@ private Q_SLOTS:
 
         // The line editor: one amount, the tax included, to the cent.
         f.DBGrid1->setCurrentIndex(f.linesModel()->index(0, 0));
-        editor.edit = [](Tin_inForm& e) {
+        editor.edit = [](TlineEditorForm& e) {
             QCOMPARE(e.wz_codeEdit->text(), QStringLiteral("G2"));
             QCOMPARE(e.wz_moneyEdit->text(), QStringLiteral("23.4"));
             QVERIFY(e.tax_moneyEdit->isHidden() && e.all_moneyEdit->isHidden());
