@@ -1,4 +1,6 @@
 #include "purchasing/ui/cbuy1_store.h"
+
+#include "platform/ui/widgets.h"
 #include "purchasing/buy1_bill.h"
 
 #include "platform/forms.h"
@@ -88,11 +90,8 @@ bool Tbuy1Form::eventFilter(QObject* watched, QEvent* event)
 {
     // The operator enters the box; focus that comes back from its own list or
     // from another window leaves the status chosen.
-    if (watched == statusBox && event->type() == QEvent::FocusIn) {
-        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-        if (reason != Qt::PopupFocusReason && reason != Qt::ActiveWindowFocusReason)
-            statusBoxEnter();
-    }
+    if (watched == statusBox && event->type() == QEvent::FocusIn && plat::isUserEntry(event))
+        statusBoxEnter();
     return TbillForm::eventFilter(watched, event);
 }
 

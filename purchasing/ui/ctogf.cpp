@@ -1,4 +1,6 @@
 #include "purchasing/ui/ctogf.h"
+
+#include "platform/ui/widgets.h"
 #include "purchasing/togf_bill.h"
 
 #include "core/grobals.h"
@@ -54,10 +56,7 @@ void TtogfForm::in_codeBoxEnter()
         return;
     // The list is the supplier's; the box keeps the number it shows.
     m_own = true;
-    const QString text = in_codeBox->currentText();
-    in_codeBox->clear();
-    in_codeBox->addItems(numbers);
-    in_codeBox->setEditText(text);
+    plat::refillDropDown(in_codeBox, numbers);
     m_own = false;
 }
 
@@ -90,7 +89,9 @@ void TtogfForm::refreshExtra()
 
 bool TtogfForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (event->type() == QEvent::FocusIn) {
+    // Only the operator's own entry; focus that comes back from a message
+    // box, the box's list or another window changes nothing.
+    if (event->type() == QEvent::FocusIn && plat::isUserEntry(event)) {
         if (watched == in_codeBox)
             in_codeBoxEnter();
         else if (watched == gfdmEdit)

@@ -8,6 +8,7 @@
 #include "purchasing/ui/cbuy1_store.h"
 #include "bills/ui/line_editor_form.h"
 #include "bill_fixture.h"
+#include "window_events.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -37,6 +38,25 @@ private Q_SLOTS:
         plat::forms().remove(QStringLiteral("Tbuy1Form"));
         plat::forms().remove(QStringLiteral("Tbuy1_inForm"));
         plat::forms().remove(QStringLiteral("Tbuy1printForm"));
+    }
+
+    // The status chosen from the box's open list, by keys and by mouse,
+    // stays: the focus coming back from the list does not empty the box.
+    void aStatusChosenFromTheListStays()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        t.g().setOperator(kSuper);
+        Tbuy1Form f(t.g());
+        f.FormActivate();
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(chooseByKeys(nullptr, f.statusBox, QStringLiteral("已完成")));
+        QCOMPARE(f.statusBox->currentText(), QStringLiteral("已完成"));
+        f.departmentBox->setFocus(Qt::OtherFocusReason);
+        QVERIFY(chooseByMouse(f.statusBox, QStringLiteral("未完成")));
+        QCOMPARE(f.statusBox->currentText(), QStringLiteral("未完成"));
     }
 
     void theOrdersOwnBoxesGoAndComeBack()
