@@ -71,6 +71,20 @@ void readyHeader(BillForm& f)
         order->setStatus(QStringLiteral("未完成"));
 }
 
+// The master data, ten of each goods in stock and the kind's form on a new
+// bill whose header is filled.
+std::unique_ptr<BillForm> newBill(TestDb& t, const KindRow& k)
+{
+    if (!seed(t, billForms()))
+        return nullptr;
+    stockTen(t);
+    auto f = k.make(t.g());
+    open(t, *f);
+    f->appendBitBtnClick();
+    readyHeader(*f);
+    return f;
+}
+
 }  // namespace
 
 class TestBillKinds : public QObject {
@@ -83,12 +97,8 @@ private slots:
         const KindRow k = row(kind);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(seed(t, billForms()));
-        stockTen(t);
-        auto f = k.make(t.g());
-        open(t, *f);
-        f->appendBitBtnClick();
-        readyHeader(*f);
+        auto f = newBill(t, k);
+        QVERIFY(f);
         QCOMPARE(f->header().number, k.prefix + QStringLiteral("CG-2612140001"));
         typeLine(*f, QStringLiteral("G1"), 3);
         QVERIFY2(f->okBitBtnClick(), qPrintable(shown(t)));
@@ -104,12 +114,8 @@ private slots:
         const KindRow k = row(kind);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(seed(t, billForms()));
-        stockTen(t);
-        auto f = k.make(t.g());
-        open(t, *f);
-        f->appendBitBtnClick();
-        readyHeader(*f);
+        auto f = newBill(t, k);
+        QVERIFY(f);
         typeLine(*f, QStringLiteral("G1"), 4);
         typeLine(*f, QStringLiteral("G2"), 2);
         QVERIFY2(f->okBitBtnClick(), qPrintable(shown(t)));
@@ -155,14 +161,10 @@ private slots:
         const KindRow k = row(kind);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(seed(t, billForms()));
-        stockTen(t);
         QString number;
         {
-            auto f = k.make(t.g());
-            open(t, *f);
-            f->appendBitBtnClick();
-            readyHeader(*f);
+            auto f = newBill(t, k);
+            QVERIFY(f);
             typeLine(*f, QStringLiteral("G2"), 2);
             typeLine(*f, QStringLiteral("G1"), 1);
             QVERIFY2(f->okBitBtnClick(), qPrintable(shown(t)));
