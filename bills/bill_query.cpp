@@ -142,9 +142,15 @@ bool listRows(TgrobalsForm& g, const QString& listTable, QList<QSqlRecord>* rows
     if (list.isEmpty() || !db.select(QStringLiteral("select * from %1 order by code, %2").arg(list, db.rowOrderColumn()), {}, rows))
         return failed(g, listTable);
     // Bill numbers in number order: ...9999 before ...10000.
-    std::stable_sort(rows->begin(), rows->end(), [](const QSqlRecord& a, const QSqlRecord& b) {
-        return TgrobalsForm::numberBefore(a.value(QStringLiteral("code")).toString(), b.value(QStringLiteral("code")).toString());
-    });
+    QStringList codes;
+    codes.reserve(rows->size());
+    for (const QSqlRecord& r : *rows)
+        codes.append(r.value(QStringLiteral("code")).toString());
+    QList<QSqlRecord> ordered;
+    ordered.reserve(rows->size());
+    for (int i : TgrobalsForm::numberOrder(codes))
+        ordered.append(rows->at(i));
+    *rows = std::move(ordered);
     return true;
 }
 

@@ -196,6 +196,8 @@ public:
     // that ...9999 comes before ...10000; a number whose sequence is not a
     // number goes by its text.
     static bool numberBefore(const QString& a, const QString& b);
+    // The positions of the numbers given, in that order (a stable sort).
+    static QList<int> numberOrder(const QStringList& numbers);
     // Replaces *code by the successor of the day's greatest number of that
     // department in the header table; leaves it when the day has none.
     // False when the statement failed.

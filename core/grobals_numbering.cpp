@@ -1,6 +1,8 @@
 // Bill numbers and master codes.
 #include "core/grobals.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 
 namespace {
@@ -96,9 +98,10 @@ NumberKey numberKey(const QString& number)
 
 }  // namespace
 
-bool TgrobalsForm::numberBefore(const QString& a, const QString& b)
+namespace {
+
+bool keyBefore(const NumberKey& ka, const QString& a, const NumberKey& kb, const QString& b)
 {
-    const NumberKey ka = numberKey(a), kb = numberKey(b);
     if (const int c = ka.head.compare(kb.head, Qt::CaseInsensitive))
         return c < 0;
     if (ka.sequence != kb.sequence)
@@ -106,6 +109,25 @@ bool TgrobalsForm::numberBefore(const QString& a, const QString& b)
     if (const int c = a.compare(b, Qt::CaseInsensitive))
         return c < 0;
     return a < b;
+}
+
+}  // namespace
+
+bool TgrobalsForm::numberBefore(const QString& a, const QString& b) { return keyBefore(numberKey(a), a, numberKey(b), b); }
+
+QList<int> TgrobalsForm::numberOrder(const QStringList& numbers)
+{
+    // Each number is taken apart once, not at every comparison.
+    QList<NumberKey> keys;
+    keys.reserve(numbers.size());
+    for (const QString& n : numbers)
+        keys.append(numberKey(n));
+    QList<int> order(numbers.size());
+    for (int i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](int x, int y) { return keyBefore(keys[x], numbers[x], keys[y], numbers[y]); });
+    return order;
 }
 
 bool TgrobalsForm::codenext_table(const QString& headerTable, const QString& department, const QDate& date, QString* code)
