@@ -36,10 +36,17 @@ bool moneyColumn(const QString& c)
 
 bool numberColumn(const QString& c)
 {
-    return c == u"wz_num" || c == u"wz_price" || c == u"tax_rate" || moneyColumn(c);
+    return c == u"wz_num" || c == u"wz_price" || c == u"rate" || c == u"tax_rate" || moneyColumn(c);
 }
 
 double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+// A goods' discount percent for a new line: none or 0 is full price.
+double goodsDiscount(const QVariant& v)
+{
+    const double d = number(v);
+    return d == 0 ? 100.0 : d;
+}
 
 // A text that is never NULL: an unknown goods gets empty names.
 QString text(const Lookup& l, const QString& column)
@@ -292,7 +299,7 @@ bool BillForm::loadLines(const QString& number)
     // The stored columns of a line that the kind's line table has (a
     // return's lines hold one amount, no tax or total).
     QStringList cols = {QStringLiteral("code")};
-    for (const char* c : {"wz_code", "wz_num", "wz_price", "tax_rate", "remark", "wz_money", "tax_money", "all_money"})
+    for (const char* c : {"wz_code", "wz_num", "wz_price", "rate", "tax_rate", "remark", "wz_money", "tax_money", "all_money"})
         if (kind().lineColumns.contains(QLatin1String(c)))
             cols << QString::fromLatin1(c);
     QList<QVariantMap> values;
@@ -505,7 +512,8 @@ QString BillForm::appendNumber()
     if (m_header.department.isEmpty())
         return m_header.number;
     QString next;
-    if (!m_g.codenext_table(kind().headerTable, m_header.department, m_header.date, &next))
+    if (!m_g.codenext_table(kind().headerTable, m_header.department, m_header.date, &next, kind().subKind.column,
+                            kind().subKind.value))
         dbFailed();
     return next;
 }
@@ -598,7 +606,8 @@ bool BillForm::cansave1()
             // A bill that may be saved again passes under its own number.
             if (m_kind.form.storedRewritable && storedOnScreen())
                 break;
-            const Lookup l = storedHeader(number);
+            // Numbers are unique over every kind that shares the header table.
+            const Lookup l = m_g.seek11(kind().headerTable, QStringLiteral("code"), number);
             if (l.failed())
                 return dbFailed();
             pass = !l.found();
@@ -712,7 +721,8 @@ void BillForm::afterSave()
     // that the next save or print does not copy it under a new number.
     if (!m_kind.form.storedRewritable && !m_header.department.isEmpty()) {
         QString next;
-        if (m_g.codenext_table(kind().headerTable, m_header.department, m_header.date, &next))
+        if (m_g.codenext_table(kind().headerTable, m_header.department, m_header.date, &next, kind().subKind.column,
+                               kind().subKind.value))
             m_header.number = next;
         else
             dbFailed();
@@ -982,17 +992,22 @@ bool BillForm::writeGoods(const QString& key, const QString& goodsCode, bool bom
                       {QStringLiteral("wz_price"), number(b.value(m_kind.form.bomPriceColumn))}};
         if (m_kind.form.bomTaxRateZero)
             v.insert(QStringLiteral("tax_rate"), 0.0);
+        if (!m_kind.form.goodsDiscountColumn.isEmpty())
+            v.insert(QStringLiteral("rate"), 100.0);
         return updateLine(key, v);
     }
     const Lookup g = m_g.seek11(kGoodsTable, QStringLiteral("code"), goodsCode);
     if (g.failed())
         return false;
     // An unknown goods gets an empty name, which the save refuses.
-    return updateLine(key, {{QStringLiteral("wz_name"), text(g, QStringLiteral("name"))},
-                            {QStringLiteral("wz_type"), text(g, QStringLiteral("shape"))},
-                            {QStringLiteral("wz_unit"), text(g, QStringLiteral("units"))},
-                            {QStringLiteral("wz_price"), number(g.value(m_kind.form.goodsPriceColumn))},
-                            {QStringLiteral("tax_rate"), number(g.value(m_kind.form.goodsTaxRateColumn))}});
+    QVariantMap v{{QStringLiteral("wz_name"), text(g, QStringLiteral("name"))},
+                  {QStringLiteral("wz_type"), text(g, QStringLiteral("shape"))},
+                  {QStringLiteral("wz_unit"), text(g, QStringLiteral("units"))},
+                  {QStringLiteral("wz_price"), number(g.value(m_kind.form.goodsPriceColumn))},
+                  {QStringLiteral("tax_rate"), number(g.value(m_kind.form.goodsTaxRateColumn))}};
+    if (!m_kind.form.goodsDiscountColumn.isEmpty())
+        v.insert(QStringLiteral("rate"), goodsDiscount(g.value(m_kind.form.goodsDiscountColumn)));
+    return updateLine(key, v);
 }
 
 bool BillForm::fillFromPicker(const QString& pickerForm, bool bom)
@@ -1121,8 +1136,11 @@ bool BillForm::buy1_codeBoxEnter(QStringList* orders)
     m_header.orderCode.clear();
     plat::Db& db = m_g.db();
     QList<QSqlRecord> rows;
-    if (!db.select(QStringLiteral("select code from %1 where gfdm=? and coalesce(status,'')<>? order by code")
-                       .arg(db.tableSql(m_kind.form.orderHeaderTable)),
+    const QString partner = db.columnSql(m_kind.form.partnerColumn);
+    if (partner.isEmpty())
+        return false;
+    if (!db.select(QStringLiteral("select code from %1 where %2=? and coalesce(status,'')<>? order by code")
+                       .arg(db.tableSql(m_kind.form.orderHeaderTable), partner),
                    {m_header.partnerCode, m_kind.form.orderShippedStatus}, &rows)) {
         m_g.error_db(m_kind.form.orderHeaderTable);
         return dbFailed();
@@ -1141,10 +1159,12 @@ bool BillForm::buy1_codeBoxChange(const QString& order)
         return dbFailed();
     m_current.clear();
     QList<QVariantMap> values;
-    if (!readStoredLines(m_kind.form.orderLineTable,
-                         {QStringLiteral("code"), QStringLiteral("wz_code"), QStringLiteral("wz_num"), QStringLiteral("wz_price"),
-                          QStringLiteral("tax_rate"), QStringLiteral("wz_money"), QStringLiteral("all_money"), QStringLiteral("remark")},
-                         order, &values))
+    QStringList cols = {QStringLiteral("code"), QStringLiteral("wz_code"), QStringLiteral("wz_num"), QStringLiteral("wz_price"),
+                        QStringLiteral("tax_rate"), QStringLiteral("wz_money"), QStringLiteral("all_money"), QStringLiteral("remark")};
+    // A discounted kind's orders carry each line's discount.
+    if (kind().lineColumns.contains(QStringLiteral("rate")))
+        cols << QStringLiteral("rate");
+    if (!readStoredLines(m_kind.form.orderLineTable, cols, order, &values))
         return dbFailed();
     QStringList keys;
     if (!insertLines(values, &keys) || !m_g.towzdm(workTable(), QStringLiteral("wz_code")))

@@ -40,10 +40,26 @@ MoneyRule taxIncluded()
     return r;
 }
 
-QList<Check> tailChecks(const QString& tooShort, const QString& badTail, bool explainStops)
+MoneyRule discounted()
+{
+    MoneyRule r = taxAdded();
+    r.apply = [](QVariantMap& line) {
+        const QVariant discount = line.value(QStringLiteral("rate"));
+        const LineMoney m = discountedMoney(number(line.value(QStringLiteral("wz_num"))), number(line.value(QStringLiteral("wz_price"))),
+                                            discount.isNull() ? 100.0 : discount.toDouble(),
+                                            number(line.value(QStringLiteral("tax_rate"))));
+        line.insert(QStringLiteral("wz_money"), m.wz_money);
+        line.insert(QStringLiteral("tax_money"), m.tax_money);
+        line.insert(QStringLiteral("all_money"), m.all_money);
+    };
+    return r;
+}
+
+QList<Check> tailChecks(const QString& tooShort, const QString& badTail, bool explainStops, int explainLimit)
 {
     return {
-        {Check::TooLong, QStringLiteral("说明超过80个字符，不能存盘"), explainStops, QStringLiteral("explain"), 80},
+        {Check::TooLong, QStringLiteral("说明超过%1个字符，不能存盘").arg(explainLimit), explainStops, QStringLiteral("explain"),
+         explainLimit},
         {Check::NumberTooShort, tooShort, false},
         {Check::NumberTail, badTail, false},
         {Check::EmptyGoodsName, QStringLiteral("商品名称不能为空"), false},

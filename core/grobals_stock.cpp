@@ -128,18 +128,28 @@ bool TgrobalsForm::check_num(const QString& lineTable, const QString& warehouse,
                          .arg(t, db().rowOrderColumn()),
                      {}, &rows))
         return dbFailure();
+    QList<QPair<QString, double>> lines;
+    for (const QSqlRecord& r : rows)
+        lines.append({r.value(0).toString(), r.value(1).toDouble()});
+    return check_stock(lines, warehouse, shortage);
+}
+
+bool TgrobalsForm::check_stock(const QList<QPair<QString, double>>& lines, const QString& warehouse, QString* shortage)
+{
+    shortage->clear();
     QStringList order;
     QHash<QString, double> wanted;
     QHash<QString, QString> spelled;
-    for (const QSqlRecord& r : rows) {
-        const QString code = r.value(0).toString();
+    for (const auto& [code, quantity] : lines) {
+        if (code.isEmpty())
+            continue;
         // One goods however its code's letters are cased, as the database compares codes.
         const QString key = plat::foldCase(code);
         if (!wanted.contains(key)) {
             order.append(key);
             spelled.insert(key, code);
         }
-        wanted[key] += r.value(1).toDouble();
+        wanted[key] += quantity;
     }
     // Inside a save the stock rows are locked until it ends.
     const QString lock = db().backend() == plat::Backend::Postgres && db().inTransaction() ? QStringLiteral(" for update") : QString();
@@ -147,7 +157,7 @@ bool TgrobalsForm::check_num(const QString& lineTable, const QString& warehouse,
         QList<QSqlRecord> stock;
         if (!db().select(QStringLiteral("select num from kc_name_all where code1=? and store=?") + lock,
                          {spelled.value(key), warehouse}, &stock))
-            return dbFailure();
+            return fail(QStringLiteral("kc_name_all"), db().lastError());
         const double onHand = stock.isEmpty() ? 0.0 : stock.first().value(0).toDouble();
         if (wanted.value(key) > onHand) {
             *shortage = QStringLiteral("代码") + spelled.value(key) + QStringLiteral("数量超出库存,不能存盘");

@@ -460,14 +460,17 @@ private Q_SLOTS:
         QCOMPARE(shown(t), QStringLiteral("没有你要查找的借货单"));
         QVERIFY(b.lines().isEmpty());
 
-        // Its number test passes, yet the number stays the first bill's: the
-        // save takes the next free one and says so.
+        // Numbers are unique over both sub-kinds: its number test refuses
+        // the first bill's number, and nothing is stored.
         t.dialogs().reset();
-        QVERIFY(enterBill(b, taken, {{QStringLiteral("G1"), 5}}));
-        QVERIFY(b.lastSave().renumbered);
-        const QString next = b.lastSave().number;
-        QVERIFY(next != taken);
-        QCOMPARE(shown(t), QStringLiteral("借货单号%1已被使用，本单已存为%2").arg(taken, next));
+        QVERIFY(!enterBill(b, taken, {{QStringLiteral("G1"), 5}}));
+        QCOMPARE(shown(t), QStringLiteral("此借货单号已经存在，不能存盘"));
+        QCOMPARE(count(t, QStringLiteral("loan_name")), 1);
+        const QString next = TgrobalsForm::codenext(taken);
+        t.dialogs().reset();
+        QVERIFY(enterBill(b, next, {{QStringLiteral("G1"), 5}}));
+        QVERIFY(!b.lastSave().renumbered);
+        QCOMPARE(b.lastSave().number, next);
         QCOMPARE(count(t, QStringLiteral("loan_name")), 2);
         QCOMPARE(t.scalar(QStringLiteral("select type1 from loan_name where code=?"), {next}).toString(), second->subKind.value);
         QCOMPARE(stock(t, QStringLiteral("G1")), firstSign * 2 + secondSign * 5);
