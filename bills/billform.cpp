@@ -885,6 +885,7 @@ bool BillForm::insertBlankLine(QString* key)
 bool BillForm::clearLines()
 {
     m_nextKey = 1;
+    m_keptAmounts.clear();
     if (!m_work || !m_work->ok())
         return false;
     return m_g.db_clear(workTable());
@@ -916,7 +917,9 @@ QString BillForm::blankLine()
 bool BillForm::setCell(const QString& key, const QString& column, const QVariant& value)
 {
     const QString c = column.toLower();
-    if (!editable() || key.isEmpty() || c == kKey || moneyColumn(c))
+    // The amount where the kind lets the operator set it; tax and total never.
+    const bool amount = c == u"wz_money" && m_kind.money.fromAmount;
+    if (!editable() || key.isEmpty() || c == kKey || (moneyColumn(c) && !amount))
         return false;
     if (c == u"wz_price" && m_priceLocked)
         return false;
@@ -942,6 +945,16 @@ bool BillForm::setCell(const QString& key, const QString& column, const QVariant
         v = v.toString().trimmed();
     if (!updateLine(key, {{c, v}}))
         return dbFailed();
+    if (amount) {
+        // The amount stays; the discount follows it (two decimals).
+        m_keptAmounts.insert(key);
+        const Line l = lineOf(key);
+        const double base = number(l.value(QStringLiteral("wz_num"))) * number(l.value(QStringLiteral("wz_price")));
+        if (base != 0 && !updateLine(key, {{QStringLiteral("rate"), money::roundHalfEven(number(v) / base * 10000, 0) / 100.0}}))
+            return dbFailed();
+    } else if (c == u"wz_num" || c == u"wz_price" || c == u"rate") {
+        m_keptAmounts.remove(key);
+    }
     if (c == u"wz_code" && !v.toString().isEmpty() && m_kind.form.codeLookup) {
         if (!lookupGoods(key, v.toString()))
             return dbFailed();
@@ -959,9 +972,17 @@ bool BillForm::All_money11()
         return false;
     double sum = 0;
     const bill::MoneyRule& rule = kind().money;
+    const bool frozen = !editable();
     for (const Line& l : ls) {
         Line m = l;
-        rule.apply(m);
+        if (frozen) {
+            sum += number(m.value(rule.total));
+            continue;
+        }
+        if (rule.fromAmount && m_keptAmounts.contains(l.value(kKey).toString()))
+            rule.fromAmount(m);
+        else
+            rule.apply(m);
         sum += number(m.value(rule.total));
         QVariantMap changed;
         for (const QString& c : rule.computed) {
@@ -974,6 +995,40 @@ bool BillForm::All_money11()
     }
     m_header.total = money::numberText(money::roundHalfEven(sum, 2));
     m_header.totalReadOnly = true;
+    return true;
+}
+
+Line BillForm::lineOf(const QString& key)
+{
+    QList<Line> ls;
+    if (readLines(&ls))
+        for (const Line& l : ls)
+            if (l.value(kKey).toString() == key)
+                return l;
+    return {};
+}
+
+bool BillForm::cacu_rateBitBtnClick()
+{
+    if (!editable() || m_current.isEmpty())
+        return false;
+    const Line l = lineOf(m_current);
+    if (l.isEmpty())
+        return false;
+    const double base = number(l.value(QStringLiteral("wz_num"))) * number(l.value(QStringLiteral("wz_price")));
+    if (base == 0) {
+        tell(QStringLiteral("数量或价格为0,不能算折扣"));
+        return false;
+    }
+    const double amount = number(l.value(QStringLiteral("wz_money")));
+    if (!updateLine(m_current, {{QStringLiteral("rate"), money::roundHalfEven(amount * 100 / base, 0)}}))
+        return dbFailed();
+    m_keptAmounts.insert(m_current);
+    if (!All_money11())
+        return false;
+    QList<Line> ls;
+    if (readLines(&ls) && !ls.isEmpty())
+        m_current = ls.first().value(kKey).toString();
     return true;
 }
 

@@ -16,6 +16,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -193,8 +194,13 @@ public:
     // bill is read-only, the value is refused (the operator has been told)
     // or a statement failed.
     bool setCell(const QString& key, const QString& column, const QVariant& value);
-    // The money of every line and the bill's total in the total box.
+    // The money of every line and the bill's total in the total box.  A bill
+    // that cannot be changed shows its money as it stands.
     bool All_money11();
+    // "算折扣": the current line's discount from its amount, a whole
+    // percentage; the amount stays.  Quantity or price 0: "数量或价格为0,
+    // 不能算折扣" and nothing changes.
+    bool cacu_rateBitBtnClick();
     // Goods attributes of the goods master into one line: name,
     // 规格, unit, price and tax rate; an unknown goods leaves the
     // name empty (and the save then refuses it).
@@ -274,6 +280,8 @@ private:
     bool loadLines(const QString& number);
     bool keyLines();
     QString nextKey();
+    // The line of the key; empty when there is none.
+    Line lineOf(const QString& key);
     bool fillFromPicker(const QString& picker, bool bom);
     bool writeGoods(const QString& key, const QString& goodsCode, bool bom);
     void showAt(int position);
@@ -295,6 +303,9 @@ private:
     bool m_printing = false;
     QString m_current;
     int m_nextKey = 1;
+    // Lines whose amount the operator set (MoneyRule::fromAmount), by key;
+    // a change of quantity, price or discount lets the rule compute it again.
+    QSet<QString> m_keptAmounts;
     bill::Saved m_saved;
 };
 

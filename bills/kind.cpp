@@ -2,6 +2,7 @@
 
 #include "bills/bill.h"
 #include "bills/line_editor.h"
+#include "core/money.h"
 
 namespace bill {
 
@@ -51,6 +52,12 @@ MoneyRule discounted()
         line.insert(QStringLiteral("wz_money"), m.wz_money);
         line.insert(QStringLiteral("tax_money"), m.tax_money);
         line.insert(QStringLiteral("all_money"), m.all_money);
+    };
+    r.fromAmount = [](QVariantMap& line) {
+        const double amount = number(line.value(QStringLiteral("wz_money")));
+        const double tax = money::roundHalfEven(amount * number(line.value(QStringLiteral("tax_rate"))), 0) / 100.0;
+        line.insert(QStringLiteral("tax_money"), tax);
+        line.insert(QStringLiteral("all_money"), money::roundHalfEven(amount + tax, 2));
     };
     return r;
 }

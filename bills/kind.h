@@ -70,6 +70,10 @@ struct MoneyRule {
     // One amount that includes the tax (wz_money only), instead of amount,
     // tax and total apart.
     bool taxInAmount = false;
+    // A line whose amount the operator set (the 金额 cell, 算折扣): its other
+    // money columns from that amount.  Empty: the amount is always computed
+    // and cannot be set.
+    std::function<void(QVariantMap& line)> fromAmount;
 };
 // Amount = quantity x price to the cent; tax = the unrounded amount x rate /
 // 100 to the cent; total = amount + tax (wz_money, tax_money, all_money).

@@ -96,7 +96,7 @@ const bill::Kind& show()
             {col("wz_num"), QStringLiteral("数量")},
             {col("wz_price"), QStringLiteral("价格")},
             {col("rate"), QStringLiteral("折扣(%)")},
-            {col("wz_money"), QStringLiteral("金额"), 0, true},
+            {col("wz_money"), QStringLiteral("金额")},
             {col("tax_rate"), QStringLiteral("税率(%)")},
             {col("tax_money"), QStringLiteral("税款"), 0, true},
             {col("all_money"), QStringLiteral("小计"), 0, true},

@@ -116,6 +116,88 @@ private Q_SLOTS:
         QCOMPARE(f.header().total, QStringLiteral("21.87"));
     }
 
+    // An amount the operator sets stays, the discount following it (two
+    // decimals; 算折扣: a whole percentage), tax and 小计 following the
+    // amount; a later quantity, price or discount computes it again.
+    void anAmountSetStays_data()
+    {
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("amount");  // typed into 金额
+        QTest::addColumn<bool>("cacuRate");   // then 算折扣
+        QTest::addColumn<double>("rate");
+        QTest::addColumn<double>("tax");
+        QTest::addColumn<double>("total");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("amount 9 of 4 x 2.5") << "4" << "9" << false << 90.0 << 1.53 << 10.53 << "";
+        QTest::newRow("amount 25 of 3 x 10") << "3" << "25" << false << 83.33 << 4.25 << 29.25 << "";
+        QTest::newRow("算折扣 after amount 25 of 3 x 10") << "3" << "25" << true << 83.0 << 4.25 << 29.25 << "";
+        QTest::newRow("算折扣 on quantity 0") << "0" << "" << true << 100.0 << 0.0 << 0.0 << "数量或价格为0,不能算折扣";
+    }
+    void anAmountSetStays()
+    {
+        QFETCH(QString, quantity);
+        QFETCH(QString, amount);
+        QFETCH(bool, cacuRate);
+        QFETCH(double, rate);
+        QFETCH(double, tax);
+        QFETCH(double, total);
+        QFETCH(QString, message);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        sales::ShowBill f(t.g());
+        openShow(t, f);
+        fillSaleHeader(f);
+        // G1: 10 at full price and 17%; G2's price 2.5 where 4 are sold.
+        const QString goods = quantity == u"4" ? QStringLiteral("G2") : QStringLiteral("G1");
+        const QString key = typeSale(f, goods, quantity);
+        QVERIFY(f.setCell(key, QStringLiteral("rate"), QStringLiteral("100")));
+        QVERIFY(f.setCell(key, QStringLiteral("tax_rate"), QStringLiteral("17")));
+        if (!amount.isEmpty())
+            QVERIFY(f.setCell(key, QStringLiteral("wz_money"), amount));
+        QVERIFY(!f.setCell(key, QStringLiteral("tax_money"), QStringLiteral("1")));
+        t.dialogs().reset();
+        if (cacuRate) {
+            f.setCurrentLine(key);
+            QCOMPARE(f.cacu_rateBitBtnClick(), message.isEmpty());
+        }
+        QCOMPARE(t.dialogs().shownTexts(), message.isEmpty() ? QStringList{} : QStringList{message});
+        const billform::Line l = lineOf(f, key);
+        QCOMPARE(num(l, "wz_money"), amount.toDouble());
+        QCOMPARE(num(l, "rate"), rate);
+        QCOMPARE(num(l, "tax_money"), tax);
+        QCOMPARE(num(l, "all_money"), total);
+        if (amount.isEmpty())
+            return;
+        // The tax rate follows the amount; the quantity computes it again.
+        QVERIFY(f.setCell(key, QStringLiteral("tax_rate"), QStringLiteral("0")));
+        QCOMPARE(num(lineOf(f, key), "wz_money"), amount.toDouble());
+        QVERIFY(f.setCell(key, QStringLiteral("wz_num"), QStringLiteral("2")));
+        const double price = goods == u"G2" ? 2.5 : 10.0;
+        QCOMPARE(num(lineOf(f, key), "wz_money"), qRound(2 * price * rate) / 100.0);
+    }
+
+    // A stored bill shows its money as stored.
+    void aStoredBillShowsStoredMoney()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        sales::ShowBill f(t.g());
+        openShow(t, f);
+        QVERIFY(t.exec(QStringLiteral("insert into show_name (code, date1, department, xfdm, type1, wz_money) values "
+                                      "('XS-2612140001', ?, ?, 'K001', '销售', 23.39)"),
+                       {kDay, kDept}));
+        QVERIFY(t.exec(QStringLiteral("insert into show_all (code, date1, wz_code, wz_num, wz_price, rate, tax_rate, wz_money, "
+                                      "tax_money, all_money, type1) values ('XS-2612140001', ?, 'G1', 2, 10, 100, 17, 19.99, 3.4, "
+                                      "23.39, '销售')"),
+                       {kDay}));
+        QVERIFY(f.tobill(QStringLiteral("XS-2612140001")));
+        QVERIFY(f.All_money11());
+        QCOMPARE(f.state(), billform::BillForm::State::Stored);
+        QCOMPARE(num(f.lines().first(), "wz_money"), 19.99);
+        QCOMPARE(num(f.lines().first(), "all_money"), 23.39);
+        QCOMPARE(f.header().total, QStringLiteral("23.39"));
+    }
+
     // The checks in their order: the first group stops at its first failure,
     // the tail runs always; nothing is stored on a failure.
     void checks_data()
