@@ -998,6 +998,14 @@ bool BillForm::All_money11()
     return true;
 }
 
+void BillForm::keepAmount(const QString& key, bool keep)
+{
+    if (keep)
+        m_keptAmounts.insert(key);
+    else
+        m_keptAmounts.remove(key);
+}
+
 Line BillForm::lineOf(const QString& key)
 {
     QList<Line> ls;

@@ -201,6 +201,9 @@ public:
     // percentage; the amount stays.  Quantity or price 0: "数量或价格为0,
     // 不能算折扣" and nothing changes.
     bool cacu_rateBitBtnClick();
+    // The amount of a line as the operator set it stays (keep), or the money
+    // rule computes it again.
+    void keepAmount(const QString& key, bool keep);
     // Goods attributes of the goods master into one line: name,
     // 规格, unit, price and tax rate; an unknown goods leaves the
     // name empty (and the save then refuses it).

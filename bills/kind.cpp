@@ -126,8 +126,10 @@ QStringList editorBoxes(const Kind& kind)
 {
     QStringList boxes;
     for (const QString& c : billform::LineEditor::columns()) {
-        const bool listed = kind.form.editorBoxes.isEmpty() ? !(kind.money.taxInAmount && (c == u"tax_money" || c == u"all_money"))
-                                                            : kind.form.editorBoxes.contains(c);
+        const bool listed = kind.form.editorBoxes.isEmpty()
+                                ? !(kind.money.taxInAmount && (c == u"tax_money" || c == u"all_money")) &&
+                                      (c != u"rate" || !kind.form.goodsDiscountColumn.isEmpty())
+                                : kind.form.editorBoxes.contains(c);
         if (listed)
             boxes << c;
     }

@@ -5,14 +5,18 @@
 // open sales order of the customer.  A few steps through the window's real
 // widgets.
 #include "core/grobals.h"
+#include "core/money.h"
 #include "platform/forms.h"
 #include "sales/show_bill.h"
 #include "sales/ui/cshow.h"
+#include "bills/line_editor.h"
+#include "bills/ui/line_editor_form.h"
 #include "bill_fixture.h"
 
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QtTest>
 
 using namespace ptest;
@@ -398,6 +402,154 @@ private Q_SLOTS:
         QCOMPARE(t.scalar(QStringLiteral("select wz_money from show_name")).toDouble(), 10.17);
         QCOMPARE(stock(t, QStringLiteral("G2")), -4.0);
         QVERIFY(!f.okBitBtn->isEnabled());
+    }
+
+    // The line editor's modes: what each one computes from the boxes, which
+    // of amount, discount and price it lets the operator type, and the line
+    // 存盘 writes keeping its amount.
+    void editorModes_data()
+    {
+        using Mode = billform::LineEditor::Mode;
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<QString>("price");
+        QTest::addColumn<QString>("discount");
+        QTest::addColumn<QString>("amount");
+        QTest::addColumn<QString>("wantPrice");
+        QTest::addColumn<QString>("wantDiscount");
+        QTest::addColumn<QString>("wantAmount");
+        QTest::addColumn<QString>("wantTax");
+        QTest::addColumn<QString>("wantTotal");
+        QTest::addColumn<QString>("readOnly");  // of wz_price, rate, wz_money
+        QTest::newRow("折扣算金额") << int(Mode::DiscountToAmount) << "2.5" << "90" << "" << "2.5" << "90" << "9" << "1.17" << "10.17"
+                                 << "wz_money";
+        QTest::newRow("金额算折扣") << int(Mode::AmountToDiscount) << "2.5" << "" << "9" << "2.5" << "90" << "9" << "1.17" << "10.17"
+                                 << "rate";
+        QTest::newRow("金额算折扣, price 0") << int(Mode::AmountToDiscount) << "0" << "" << "9" << "0" << "0" << "9" << "1.17"
+                                          << "10.17" << "rate";
+        QTest::newRow("金额算单价") << int(Mode::AmountToPrice) << "" << "90" << "9" << "2.5" << "90" << "9" << "1.17" << "10.17"
+                                 << "wz_price";
+        QTest::newRow("金额算单价, discount 0") << int(Mode::AmountToPrice) << "" << "0" << "9" << "0" << "0" << "9" << "1.17"
+                                             << "10.17" << "wz_price";
+    }
+    void editorModes()
+    {
+        QFETCH(int, mode);
+        QFETCH(QString, price);
+        QFETCH(QString, discount);
+        QFETCH(QString, amount);
+        QFETCH(QString, readOnly);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        sales::ShowBill f(t.g());
+        openShow(t, f);
+        fillSaleHeader(f);
+        billform::LineEditor e(f);
+        e.FormActivate();
+        QCOMPARE(e.mode(), billform::LineEditor::Mode::DiscountToAmount);
+        QCOMPARE(e.box(QStringLiteral("rate")), QStringLiteral("100"));
+        e.setMode(billform::LineEditor::Mode(mode));
+        for (const QString& c : {QStringLiteral("wz_price"), QStringLiteral("rate"), QStringLiteral("wz_money")})
+            QCOMPARE(e.readOnly(c), c == readOnly);
+        e.setBox(QStringLiteral("wz_code"), QStringLiteral("G2"));
+        e.wz_codeEditChange();
+        // The goods' discount, unless the mode works it out from the amount.
+        if (mode != int(billform::LineEditor::Mode::AmountToDiscount))
+            QCOMPARE(e.box(QStringLiteral("rate")), QStringLiteral("90"));
+        auto type = [&](const QString& column, const QString& text) {
+            if (text.isEmpty())
+                return;
+            e.setBox(column, text);
+            QVERIFY(e.numberEditChange(column));
+        };
+        type(QStringLiteral("wz_num"), QStringLiteral("4"));
+        type(QStringLiteral("wz_price"), price);
+        type(QStringLiteral("rate"), discount);
+        type(QStringLiteral("wz_money"), amount);
+        QTEST(e.box(QStringLiteral("wz_price")), "wantPrice");
+        QTEST(e.box(QStringLiteral("rate")), "wantDiscount");
+        QTEST(e.box(QStringLiteral("wz_money")), "wantAmount");
+        QTEST(e.box(QStringLiteral("tax_money")), "wantTax");
+        QTEST(e.box(QStringLiteral("all_money")), "wantTotal");
+        QVERIFY(e.okBitBtnClick());
+        // The line as the editor showed it: its amount stays on the bill.
+        const billform::Line l = lineOf(f, keyOf(f, QStringLiteral("G2")));
+        QCOMPARE(money::numberText(num(l, "wz_money")), QStringLiteral("9"));
+        QCOMPARE(money::numberText(num(l, "rate")), e.box(QStringLiteral("rate")));
+        QCOMPARE(money::numberText(num(l, "all_money")), QStringLiteral("10.17"));
+        QCOMPARE(f.header().total, QStringLiteral("10.17"));
+        // Opened again: 折扣算金额, the line as it stands.
+        f.setCurrentLine(keyOf(f, QStringLiteral("G2")));
+        e.FormActivate();
+        QCOMPARE(e.mode(), billform::LineEditor::Mode::DiscountToAmount);
+        QCOMPARE(e.box(QStringLiteral("wz_money")), QStringLiteral("9"));
+    }
+
+    // 存盘 of the editor refuses a box that is not a number and goods already
+    // on the bill, writing nothing; 增加 adds the line only on 存盘.
+    void editorRefusals()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        sales::ShowBill f(t.g());
+        openShow(t, f);
+        fillSaleHeader(f);
+        typeSale(f, QStringLiteral("G1"), QStringLiteral("2"));
+        billform::LineEditor e(f);
+        e.FormActivate();
+        e.addBitBtnClick();
+        const int before = int(f.lines().size());
+        e.setBox(QStringLiteral("wz_code"), QStringLiteral("G2"));
+        e.wz_codeEditChange();
+        QCOMPARE(int(f.lines().size()), before);
+        e.setBox(QStringLiteral("wz_num"), QStringLiteral("4x"));
+        t.dialogs().reset();
+        QVERIFY(!e.okBitBtnClick());
+        QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("请输入数字")});
+        QCOMPARE(keyOf(f, QStringLiteral("G2")), QString());
+        e.setBox(QStringLiteral("wz_code"), QStringLiteral("G1"));
+        e.setBox(QStringLiteral("wz_num"), QStringLiteral("1"));
+        t.dialogs().reset();
+        QVERIFY(!e.okBitBtnClick());
+        QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("商品重复,不能存盘")});
+        QCOMPARE(num(lineOf(f, keyOf(f, QStringLiteral("G1"))), "wz_num"), 2.0);
+    }
+
+    // The editor window through its keys and radio buttons: 金额算折扣 makes
+    // the amount typed and the discount shown only; 存盘 writes the line.
+    void theEditorWindow()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        t.g().setOperator(kSuper);
+        registerSalesForms(t.g());
+        TshowForm f(t.g());
+        f.FormActivate();
+        f.departmentBox->setEditText(kDept);
+        QVERIFY(typeCell(f, 0, QStringLiteral("wz_code"), QStringLiteral("G2")));
+        ScriptedLineEditor editor;
+        editor.edit = [](Tin_inForm& d) {
+            QVERIFY(!d.rateEdit->isHidden());
+            QCOMPARE(d.rateEdit->text(), QStringLiteral("90"));
+            QVERIFY(d.rate_wz_moneyRadioButton->isChecked());
+            QVERIFY(d.wz_moneyEdit->isReadOnly());
+            QTest::mouseClick(d.wz_money_rateRadioButton, Qt::LeftButton);
+            QVERIFY(d.wz_money_rateRadioButton->isChecked());
+            QVERIFY(d.rateEdit->isReadOnly());
+            QVERIFY(!d.wz_moneyEdit->isReadOnly());
+            d.wz_numEdit->clear();
+            QTest::keyClicks(d.wz_numEdit, QStringLiteral("4"));
+            d.wz_moneyEdit->selectAll();
+            QTest::keyClicks(d.wz_moneyEdit, QStringLiteral("8"));
+            QCOMPARE(d.rateEdit->text(), QStringLiteral("80"));
+            QCOMPARE(d.all_moneyEdit->text(), QStringLiteral("9.04"));
+            QTest::mouseClick(d.okBitBtn, Qt::LeftButton);
+        };
+        QTest::mouseClick(f.writeBitBtn, Qt::LeftButton);
+        QCOMPARE(editor.shown, 1);
+        QCOMPARE(cell(f, 0, QStringLiteral("wz_money")), QStringLiteral("8"));
+        QCOMPARE(cell(f, 0, QStringLiteral("rate")), QStringLiteral("80"));
+        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("9.04"));
     }
 };
 
