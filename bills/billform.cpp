@@ -286,6 +286,25 @@ bool BillForm::tobill(QString number)
     return true;
 }
 
+void BillForm::showOtherKind(const QString& number)
+{
+    clearLines();
+    editfirst();
+    m_current.clear();
+    m_header.number = number;
+    if (!loadLines(number) || !m_g.towzdm(workTable(), QStringLiteral("wz_code"))) {
+        dbFailed();
+        return;
+    }
+    m_loaded = number;
+    m_lockedStored = true;
+    setState(State::Stored);
+    QList<Line> ls;
+    if (readLines(&ls) && !ls.isEmpty())
+        m_current = ls.first().value(kKey).toString();
+    All_money11();
+}
+
 Lookup BillForm::storedHeader(const QString& number)
 {
     const bill::SubKind& sub = kind().subKind;
@@ -396,6 +415,18 @@ void BillForm::findBitBtnClick()
             m_position = qMax(0, int(m_day.indexOf(m_header.number)));
         All_money11();
         return;
+    }
+    // A bill of another kind sharing the tables: its lines, read-only.
+    if (kind().subKind.isSet()) {
+        const Lookup other = m_g.seek11(kind().headerTable, QStringLiteral("code"), number);
+        if (other.failed()) {
+            dbFailed();
+            return;
+        }
+        if (other.found()) {
+            showOtherKind(other.text(QStringLiteral("code")));
+            return;
+        }
     }
     setState(State::NotFound);
     m_loaded.clear();

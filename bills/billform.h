@@ -131,7 +131,8 @@ public:
     // The bill date changed, or "刷新": the day of the bill date.
     void DateTimePicker1Change();
     void refreshBitBtnClick() { DateTimePicker1Change(); }
-    // "查找单号": the bill whose number is in the number box.
+    // "查找单号": the bill whose number is in the number box; the number of
+    // a bill of another sub-kind shows that bill's lines read-only.
     void findBitBtnClick();
 
     // Header boxes.
@@ -283,6 +284,9 @@ private:
     bool loadLines(const QString& number);
     bool keyLines();
     QString nextKey();
+    // A number of another kind sharing the tables: its lines shown, its
+    // header empty, nothing to change.
+    void showOtherKind(const QString& number);
     // The line of the key; empty when there is none.
     Line lineOf(const QString& key);
     bool fillFromPicker(const QString& picker, bool bom);

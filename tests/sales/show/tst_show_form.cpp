@@ -202,6 +202,32 @@ private Q_SLOTS:
         QCOMPARE(f.header().total, QStringLiteral("23.39"));
     }
 
+    // 查找单号 on a cash sale's number shows that bill's lines read-only.
+    void findShowsAnotherKindReadOnly()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        sales::ShowBill f(t.g());
+        openShow(t, f);
+        QVERIFY(t.exec(QStringLiteral("insert into show_name (code, date1, department, xfdm, type1) values "
+                                      "('xkXS-2612140001', ?, ?, 'K001', '现款销售')"),
+                       {kDay, kDept}));
+        QVERIFY(t.exec(QStringLiteral("insert into show_all (code, date1, wz_code, wz_num, wz_price, rate, tax_rate, wz_money, "
+                                      "tax_money, all_money, type1) values ('xkXS-2612140001', ?, 'G2', 3, 2.5, 100, 0, 7.5, 0, 7.5, "
+                                      "'现款销售')"),
+                       {kDay}));
+        f.header().number = QStringLiteral("xkXS-2612140001");
+        t.dialogs().reset();
+        f.findBitBtnClick();
+        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(shown(t)));
+        QCOMPARE(goodsOf(f), QStringList{QStringLiteral("G2")});
+        QVERIFY(!f.editable());
+        QVERIFY(f.header().partner.isEmpty());
+        QCOMPARE(f.header().total, QStringLiteral("7.5"));
+        QVERIFY(!f.okBitBtnClick());
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from show_name")).toInt(), 1);
+    }
+
     // The checks in their order: the first group stops at its first failure,
     // the tail runs always; nothing is stored on a failure.
     void checks_data()
