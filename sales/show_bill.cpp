@@ -113,13 +113,19 @@ const bill::Kind& show()
         c.orderHeaderTable = col("reshow_name");
         c.orderLineTable = col("reshow_all");
         c.orderShippedStatus = QStringLiteral("已完成");
-        c.csv = false;
         c.lineEditor = QStringLiteral("Tshow_inForm");
         c.queryForm = QStringLiteral("Tshow_cxForm");
         c.paymentForm = QStringLiteral("Tshow_skForm");
         c.paymentCaption = QStringLiteral("销售收款");
         c.priceForm = QStringLiteral("Txfdm_priceForm");
         c.priceRightsKey = col("xfdm_price");
+
+        // The lines' CSV file: the discount besides the taxed layout; every
+        // line of a goods is taken.
+        k.csv.captions = QStringLiteral("商品代码,商品名称,商品规格,计量单位,单价,数量,折扣(％),金额,税率,税金,小计,备注").split(u',');
+        k.csv.columns = {col("wz_code"),  col("wz_name"),  col("wz_type"),   col("wz_unit"),   col("wz_price"), col("wz_num"),
+                         col("rate"),     col("wz_money"), col("tax_rate"),  col("tax_money"), col("all_money"), col("remark")};
+        k.csv.repeats = true;
 
         k.print.headerColumns = {col("code"),    col("date1"),      col("store"), col("xfdm"),      col("name1"),
                                  col("input_name"), col("explain"), col("sfk"),   col("check_code"), col("fpdm"),

@@ -9,11 +9,13 @@
 #include "platform/forms.h"
 #include "sales/show_bill.h"
 #include "sales/ui/cshow.h"
+#include "bills/bill_csv.h"
 #include "bills/line_editor.h"
 #include "bills/ui/line_editor_form.h"
 #include "bill_fixture.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -226,6 +228,48 @@ private Q_SLOTS:
         QCOMPARE(f.header().total, QStringLiteral("7.5"));
         QVERIFY(!f.okBitBtnClick());
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from show_name")).toInt(), 1);
+    }
+
+    // The lines' CSV file: written in the sales layout (GBK, the discount),
+    // read back whole: a remark with a comma, repeats of a goods kept, the
+    // money computed afresh, unknown goods skipped.
+    void csvRoundTrip()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        sales::ShowBill f(t.g());
+        openShow(t, f);
+        fillSaleHeader(f);
+        const QString g1 = typeSale(f, QStringLiteral("G1"), QStringLiteral("2"));
+        QVERIFY(f.setCell(g1, QStringLiteral("rate"), QStringLiteral("50")));
+        QVERIFY(f.setCell(g1, QStringLiteral("remark"), QStringLiteral("急件,先发")));
+        typeSale(f, QStringLiteral("G2"), QStringLiteral("4"));
+        typeSale(f, QStringLiteral("G1"), QStringLiteral("1"));
+        const QString path = QDir(t.dir()).filePath(QStringLiteral("show.csv"));
+        QCOMPARE(bill_csv::exportLines(t.g(), sales::show(), f.workTable(), path).outcome, plat::CsvResult::Done);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringDecoder decode("GB18030");
+        const QString written = decode(file.readAll());
+        file.close();
+        QVERIFY(written.startsWith(QStringLiteral("商品代码,商品名称,商品规格,计量单位,单价,数量,折扣(％),金额,税率,税金,小计,备注\r\n")));
+        QVERIFY2(written.contains(QStringLiteral("G1,螺丝,M6,个,10,2,50,10,17,1.7,11.7,\"急件,先发\"")), qPrintable(written.toUtf8().toPercentEncoding()));
+        // An unknown goods in the file is named and skipped.
+        QVERIFY(file.open(QIODevice::Append));
+        QStringEncoder encode("GB18030");
+        file.write(encode(QStringLiteral("GX,无此商品,,,1,1,100,1,0,0,1,\r\n")));
+        file.close();
+        QVERIFY(f.clearLines());
+        const plat::CsvResult r = bill_csv::importLines(t.g(), sales::show(), f.workTable(), path, f.header().number);
+        QCOMPARE(r.outcome, plat::CsvResult::Done);
+        QCOMPARE(r.skipped.size(), 1);
+        QCOMPARE(goodsOf(f).mid(0, 3), (QStringList{QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G1")}));
+        const billform::Line l = lineOf(f, keyOf(f, QStringLiteral("G1")));
+        QCOMPARE(num(l, "rate"), 50.0);
+        QCOMPARE(num(l, "all_money"), 11.7);
+        QCOMPARE(l.value(QStringLiteral("remark")).toString(), QStringLiteral("急件,先发"));
+        QVERIFY(f.All_money11());
+        QCOMPARE(f.header().total, QStringLiteral("33.57"));
     }
 
     // The checks in their order: the first group stops at its first failure,
