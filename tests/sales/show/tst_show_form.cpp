@@ -77,6 +77,22 @@ QString typeSale(sales::ShowBill& f, const QString& goods, const QString& num)
     return key;
 }
 
+struct StoredLine {
+    QString goods;
+    double num, price, taxRate, amount, tax, total;
+};
+
+// A bill of a sales kind written as it stands, header and one line at full
+// price: its money as given, not as a rule computes it.
+bool storeDirectly(TestDb& t, const QString& number, const QString& type1, const StoredLine& l)
+{
+    return t.exec(QStringLiteral("insert into show_name (code, date1, department, xfdm, type1, wz_money) values (?, ?, ?, 'K001', ?, ?)"),
+                  {number, kDay, kDept, type1, l.total}) &&
+           t.exec(QStringLiteral("insert into show_all (code, date1, wz_code, wz_num, wz_price, rate, tax_rate, wz_money, tax_money, "
+                                 "all_money, type1) values (?, ?, ?, ?, ?, 100, ?, ?, ?, ?, ?)"),
+                  {number, kDay, l.goods, l.num, l.price, l.taxRate, l.amount, l.tax, l.total, type1});
+}
+
 double num(const billform::Line& l, const char* c) { return l.value(QString::fromLatin1(c)).toDouble(); }
 
 }  // namespace
@@ -189,13 +205,9 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         sales::ShowBill f(t.g());
         openShow(t, f);
-        QVERIFY(t.exec(QStringLiteral("insert into show_name (code, date1, department, xfdm, type1, wz_money) values "
-                                      "('XS-2612140001', ?, ?, 'K001', '销售', 23.39)"),
-                       {kDay, kDept}));
-        QVERIFY(t.exec(QStringLiteral("insert into show_all (code, date1, wz_code, wz_num, wz_price, rate, tax_rate, wz_money, "
-                                      "tax_money, all_money, type1) values ('XS-2612140001', ?, 'G1', 2, 10, 100, 17, 19.99, 3.4, "
-                                      "23.39, '销售')"),
-                       {kDay}));
+        // Its amount stored a cent below what the rule gives.
+        QVERIFY(storeDirectly(t, QStringLiteral("XS-2612140001"), QStringLiteral("销售"),
+                              {QStringLiteral("G1"), 2, 10, 17, 19.99, 3.4, 23.39}));
         QVERIFY(f.tobill(QStringLiteral("XS-2612140001")));
         QVERIFY(f.All_money11());
         QCOMPARE(f.state(), billform::BillForm::State::Stored);
@@ -211,13 +223,8 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         sales::ShowBill f(t.g());
         openShow(t, f);
-        QVERIFY(t.exec(QStringLiteral("insert into show_name (code, date1, department, xfdm, type1) values "
-                                      "('xkXS-2612140001', ?, ?, 'K001', '现款销售')"),
-                       {kDay, kDept}));
-        QVERIFY(t.exec(QStringLiteral("insert into show_all (code, date1, wz_code, wz_num, wz_price, rate, tax_rate, wz_money, "
-                                      "tax_money, all_money, type1) values ('xkXS-2612140001', ?, 'G2', 3, 2.5, 100, 0, 7.5, 0, 7.5, "
-                                      "'现款销售')"),
-                       {kDay}));
+        QVERIFY(storeDirectly(t, QStringLiteral("xkXS-2612140001"), QStringLiteral("现款销售"),
+                              {QStringLiteral("G2"), 3, 2.5, 0, 7.5, 0, 7.5}));
         f.header().number = QStringLiteral("xkXS-2612140001");
         t.dialogs().reset();
         f.findBitBtnClick();
