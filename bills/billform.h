@@ -114,8 +114,8 @@ public:
     // Empties the number, handler, warehouse, partner, explain and
     // department boxes; the total box to "0", editable.
     virtual void editfirst();
-    // The total box to "0", editable.
-    void editfirst1();
+    // The total box to "0", editable (also at the start of a new bill).
+    virtual void editfirst1();
     // The day list: the numbers of the bills of a date, in text order.
     bool find_date(const QDate& date);
     // Shows a day: its first bill, or a blank bill when it has none.

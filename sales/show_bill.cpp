@@ -142,9 +142,11 @@ const bill::Kind& show()
 
 ShowBill::ShowBill(TgrobalsForm& g) : BillForm(g, show()) {}
 
-void ShowBill::editfirst()
+void ShowBill::editfirst1()
 {
-    BillForm::editfirst();
+    BillForm::editfirst1();
+    header().extra.remove(QStringLiteral("fpdm"));
+    header().extra.remove(QStringLiteral("fphm"));
     header().orderCode.clear();
 }
 

@@ -20,8 +20,9 @@ class ShowBill : public billform::BillForm {
 public:
     explicit ShowBill(TgrobalsForm& g);
 
-    // Also drops the order link: a new bill comes from no order.
-    void editfirst() override;
+    // Also empties the invoice boxes and drops the order link: a new bill
+    // comes from no order.
+    void editfirst1() override;
 
 protected:
     // The order link and the stock test inside the save's transaction.

@@ -436,6 +436,16 @@ private Q_SLOTS:
         QVERIFY2(f.okBitBtnClick(), qPrintable(shown(t)));
         QCOMPARE(t.scalar(QStringLiteral("select coalesce(reshow_code, '') from show_name where code='XS-2612140002'")).toString(),
                  QString());
+        // An import on a new bill, then 增加一张单: the next bill has no link.
+        f.appendBitBtnClick();
+        fillSaleHeader(f);
+        f.header().extra.insert(QStringLiteral("fpdm"), QStringLiteral("3100"));
+        QVERIFY(f.buy1_codeBoxChange(QStringLiteral("R1")));
+        QCOMPARE(f.header().orderCode, QStringLiteral("R1"));
+        f.appendBitBtnClick();
+        QVERIFY(f.header().orderCode.isEmpty());
+        QVERIFY(f.header().extra.value(QStringLiteral("fpdm")).toString().isEmpty());
+        QCOMPARE(f.header().partnerCode, QStringLiteral("K001"));
     }
 
     // The window: its caption, the discount column, and a bill entered with
