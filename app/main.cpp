@@ -12,6 +12,7 @@
 #include "purchasing/ui/cin_gy.h"
 #include "purchasing/ui/cin_store.h"
 #include "purchasing/ui/ctogf.h"
+#include "sales/ui/cshow.h"
 #include "platform/dialogs.h"
 #include "platform/print/output.h"
 #include "platform/single_instance.h"
@@ -63,6 +64,7 @@ int main(int argc, char* argv[])
     registerPurchaseOrderForms(g);
     registerIndustrialStockInForms(g);
     registerPurchaseReturnForms(g);
+    registerSalesForms(g);
 
     int rc;
     {

@@ -1,10 +1,12 @@
 // Stock-in bills through the program's save routine, on SQLite and on
-// PostgreSQL.  First the database is built up to the given number of lines
+// PostgreSQL; then sales bills with the stock-out test on.  First the database is built up to the given number of lines
 // (bills per second, build time); then, on the built database, each routine
 // is timed side by side with its floor, the same work by bare SQL, the two
 // alternating call by call (bench/paired.h): the stock-in query over a month
-// and over the whole period against a bare select, and the save of a
-// 100-line bill against bare prepared statements.
+// and over the whole period against a bare select, the save of a 100-line
+// bill against bare prepared statements, and the same for a 100-line sales
+// bill (stock read and locked, stock rows lowered) with the statements a
+// sales bill of 10 and of 100 lines sends.
 //
 //   bill_bench [lines] [pairs]   (default 1000000 lines, 400 pairs;
 //                                 JXC_PG_CONN names the server file that
@@ -21,6 +23,7 @@
 #include "platform/sqldb.h"
 #include "platform/workdir.h"
 #include "purchasing/stockin_bill.h"
+#include "sales/show_bill.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -51,6 +54,8 @@ struct Figures {
     qint64 floorStatements = 0;  // and its floor
     int monthRows = 0, allRows = 0;
     bench::Paired queryMonth, queryAll, save;
+    bench::Paired salesSave;
+    qint64 salesStatements = 0, salesStatements10 = 0, salesFloorStatements = 0;
 };
 
 QString goodsCode(int i) { return QStringLiteral("WJ-%1").arg(i, 5, 10, QLatin1Char('0')); }
@@ -106,6 +111,21 @@ bill::Bill makeBill(QRandomGenerator& rnd, const QString& prefix, int serial, in
     return b;
 }
 
+// One statement: the stored bill's quantities summed per goods, each added
+// (sign 1) or taken (-1) to its one stock row, a new row named from the
+// goods master.
+bool floorStock(plat::Db& db, const QString& lineTable, const bill::Bill& b, int sign)
+{
+    return db.exec(QStringLiteral("insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) select g.wz_code, "
+                                  "coalesce((select w.name from wzdm w where w.code = g.wz_code limit 1), ''), "
+                                  "coalesce((select w.shape from wzdm w where w.code = g.wz_code limit 1), ''), "
+                                  "coalesce((select w.units from wzdm w where w.code = g.wz_code limit 1), ''), ?, ? * g.n "
+                                  "from (select wz_code, sum(wz_num) as n from %1 where code = ? group by wz_code) g where true "
+                                  "on conflict (code1, store) do update set num = coalesce(kc_name_all.num, 0) + excluded.num")
+                       .arg(lineTable),
+                   {b.store, sign, b.number});
+}
+
 // The floor of the save: the header, the lines and the stock added per goods
 // (a new stock row named from the goods master), as the save leaves them, by
 // three bare prepared statements in one transaction.  It takes the number as
@@ -141,17 +161,124 @@ bool floorSave(plat::Db& db, const bill::Bill& b)
                      rows.join(u','),
                  lv))
         return false;
-    // One statement: the bill's quantities summed per goods, each added to
-    // its one stock row.
-    if (!db.exec(QStringLiteral("insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) select g.wz_code, "
-                                "coalesce((select w.name from wzdm w where w.code = g.wz_code limit 1), ''), "
-                                "coalesce((select w.shape from wzdm w where w.code = g.wz_code limit 1), ''), "
-                                "coalesce((select w.units from wzdm w where w.code = g.wz_code limit 1), ''), ?, g.n "
-                                "from (select wz_code, sum(wz_num) as n from in_all where code = ? group by wz_code) g where true "
-                                "on conflict (code1, store) do update set num = coalesce(kc_name_all.num, 0) + excluded.num"),
-                 {b.store, b.number}))
+    if (!floorStock(db, QStringLiteral("in_all"), b, 1))
         return false;
     return tx.commit();
+}
+
+const QString kSales = QStringLiteral("销售");
+
+// A sales bill of the same lines, discounted, to a customer.
+bill::Bill makeSale(QRandomGenerator& rnd, const QString& prefix, int serial, int lineCount)
+{
+    bill::Bill b = makeBill(rnd, prefix, serial, lineCount);
+    b.subKind = kSales;
+    b.department = QStringLiteral("销售部");
+    b.header = {{QStringLiteral("input_date"), b.date}, {QStringLiteral("name1"), QStringLiteral("张三")},
+                {QStringLiteral("input_name"), QStringLiteral("超级用户")}, {QStringLiteral("xfdm"), QStringLiteral("K00001")},
+                {QStringLiteral("explain"), QString()}};
+    for (QVariantMap& l : b.lines) {
+        l.insert(QStringLiteral("rate"), 95.0);
+        sales::show().money.apply(l);
+    }
+    return b;
+}
+
+// The floor of the sales save: the stock-out setting and the bill's stock
+// read (locked on the server), the header, the lines and the stock lowered
+// per goods, by bare prepared statements in one transaction.
+bool floorSale(plat::Db& db, const bill::Bill& b)
+{
+    plat::Transaction tx(db);
+    QVariant setting;
+    if (!db.scalar(QStringLiteral("select yes1 from function_limited where function1='can_out'"), {}, &setting))
+        return false;
+    QStringList marks;
+    QVariantList codes = {b.store};
+    QHash<QString, double> wanted;
+    for (const QVariantMap& l : b.lines)
+        wanted[l.value(QStringLiteral("wz_code")).toString()] += l.value(QStringLiteral("wz_num")).toDouble();
+    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
+        marks << QStringLiteral("?");
+        codes << it.key();
+    }
+    QList<QSqlRecord> stock;
+    if (!db.select(QStringLiteral("select code1, num from kc_name_all where store=? and code1 in (%1)").arg(marks.join(u',')) +
+                       (db.backend() == plat::Backend::Postgres ? QStringLiteral(" for update") : QString()),
+                   codes, &stock))
+        return false;
+    for (const QSqlRecord& r : stock)
+        if (wanted.value(r.value(0).toString()) > r.value(1).toDouble())
+            return false;
+    double total = 0;
+    for (const QVariantMap& l : b.lines)
+        total += l.value(QStringLiteral("all_money")).toDouble();
+    if (!db.exec(QStringLiteral("insert into show_name (code,date1,type1,input_date,name1,input_name,store,xfdm,explain,department,"
+                                "sfk,check_code,sk_name,wz_money,sk_department,fpdm,fphm,reshow_code) "
+                                "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
+                 {b.number, b.date, kSales, b.date, b.header.value(QStringLiteral("name1")), b.header.value(QStringLiteral("input_name")),
+                  b.store, b.header.value(QStringLiteral("xfdm")), QString(), b.department, QVariant(), QVariant(), QVariant(),
+                  money::roundHalfEven(total, 2), QVariant(), QVariant(), QVariant(), QVariant()}))
+        return false;
+    QStringList rows;
+    QVariantList lv;
+    int lineNo = 0;
+    for (const QVariantMap& l : b.lines) {
+        rows << QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
+        lv << b.number << ++lineNo << b.date << b.store << kSales;
+        for (const char* c : {"wz_code", "wz_num", "wz_price", "rate", "remark", "wz_money", "tax_rate", "tax_money", "all_money"})
+            lv << l.value(QString::fromLatin1(c));
+    }
+    if (!db.exec(QStringLiteral("insert into show_all (code,line_no,date1,store,type1,wz_code,wz_num,wz_price,rate,remark,wz_money,"
+                                "tax_rate,tax_money,all_money) values ") +
+                     rows.join(u','),
+                 lv))
+        return false;
+    if (!floorStock(db, QStringLiteral("show_all"), b, -1))
+        return false;
+    return tx.commit();
+}
+
+// The sales saves with the stock-out test on, every goods stocked plenty
+// in every warehouse.
+std::optional<bench::Paired> pairedSale(TgrobalsForm& g, int pairs, Figures& f)
+{
+    plat::Db& db = g.db();
+    if (!db.exec(QStringLiteral("insert into function_limited (function1, yes1) values ('can_out', 'N')")) ||
+        !db.exec(QStringLiteral("insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
+                                "select w.code, w.name, w.shape, w.units, c.storename, 1000000000 from wzdm w, ck c where true "
+                                "on conflict (code1, store) do update set num = coalesce(kc_name_all.num, 0) + 1000000000"))) {
+        fprintf(stderr, "cannot stock the goods: %s\n", qPrintable(db.lastError()));
+        return std::nullopt;
+    }
+    QRandomGenerator rnd(20261216);
+    const auto saveSale = [&](const bill::Bill& sale, qint64* statements) {
+        bill::Bill b = sale;
+        b.guard = bill::stockOutGuard(g, b);
+        const qint64 before = db.statementCount();
+        const bill::Saved s = bill::save(g, sales::show(), b);
+        *statements = db.statementCount() - before;
+        if (!s.ok || s.renumbered)
+            fprintf(stderr, "sales save failed: %s\n", qPrintable(s.ok ? QStringLiteral("renumbered ") + s.number : s.error + s.refused.join(u';')));
+        return s.ok && !s.renumbered;
+    };
+    if (!saveSale(makeSale(rnd, QStringLiteral("XT"), 0, 10), &f.salesStatements10))
+        return std::nullopt;
+    QList<bill::Bill> bills;
+    for (int i = 0; i < pairs; ++i)
+        bills << makeSale(rnd, QStringLiteral("XS"), i, kPairedLines);
+    const auto routine = [&](int i) { return saveSale(bills[i], &f.salesStatements); };
+    const auto floor = [&](int i) {
+        bill::Bill b = bills[i];
+        b.number = billNumber(QStringLiteral("XF"), i);
+        const qint64 before = db.statementCount();
+        const bool ok = floorSale(db, b);
+        f.salesFloorStatements = db.statementCount() - before;
+        if (!ok)
+            fprintf(stderr, "sales floor failed: %s\n", qPrintable(db.lastError()));
+        return ok;
+    };
+    return bench::alternate(pairs, routine, floor);
 }
 
 // The rows of a table stored for one bill, every column but the number, in
@@ -343,8 +470,10 @@ bool measure(Figures& f, qint64 totalLines, int pairs, Tdm1& dm)
     std::optional<bench::Paired> all = month ? pairedQuery(g, list.name(), pairs, kFirstDay, kFirstDay.addDays(kDays - 1), &f.allRows)
                                              : std::nullopt;
     std::optional<bench::Paired> save = all ? pairedSave(g, pairs, f) : std::nullopt;
-    if (!save)
+    std::optional<bench::Paired> sale = save ? pairedSale(g, pairs, f) : std::nullopt;
+    if (!sale)
         return false;
+    f.salesSave = *sale;
     f.queryMonth = *month;
     f.queryAll = *all;
     f.save = *save;
@@ -398,6 +527,9 @@ void print(const Figures& f)
     printf("  %s\n", qPrintable(f.queryAll.describe(QStringLiteral("stock-in query, whole period (%1 bills)").arg(f.allRows))));
     printf("  %s\n", qPrintable(f.save.describe(QStringLiteral("save of a %1-line bill").arg(kPairedLines))));
     printf("  statements per bill: %lld, floor %lld\n", f.statements, f.floorStatements);
+    printf("  %s\n", qPrintable(f.salesSave.describe(QStringLiteral("sales save of a %1-line bill, stock-out test on").arg(kPairedLines))));
+    printf("  sales statements per bill: %lld (10 lines: %lld), floor %lld\n", f.salesStatements, f.salesStatements10,
+           f.salesFloorStatements);
     fflush(stdout);
 }
 
@@ -412,6 +544,10 @@ QStringList keyValues(const Figures& f)
     kv << f.save.keyValues(p + QStringLiteral("save"));
     kv << p + QStringLiteral("statements_per_bill=%1").arg(f.statements)
        << p + QStringLiteral("floor_statements_per_bill=%1").arg(f.floorStatements);
+    kv << f.salesSave.keyValues(p + QStringLiteral("sales_save"));
+    kv << p + QStringLiteral("sales_save_ratio=%1").arg(f.salesSave.p95Ratio(), 0, 'f', 2)
+       << p + QStringLiteral("sales_statements_per_bill=%1").arg(qMax(f.salesStatements, f.salesStatements10))
+       << p + QStringLiteral("sales_floor_statements_per_bill=%1").arg(f.salesFloorStatements);
     kv << f.queryMonth.keyValues(p + QStringLiteral("query_month"));
     kv << f.queryAll.keyValues(p + QStringLiteral("query_all"));
     return kv;

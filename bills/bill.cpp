@@ -4,6 +4,8 @@
 #include "core/money.h"
 #include "core/schema.h"
 
+#include <optional>
+
 namespace bill {
 
 LineMoney lineMoney(double quantity, double price, double taxRatePercent)
@@ -12,6 +14,16 @@ LineMoney lineMoney(double quantity, double price, double taxRatePercent)
     const double amount = quantity * price;
     m.wz_money = money::roundHalfEven(amount, 2);
     m.tax_money = money::roundHalfEven(amount * taxRatePercent / 100.0, 2);
+    m.all_money = money::roundHalfEven(m.wz_money + m.tax_money, 2);
+    return m;
+}
+
+LineMoney discountedMoney(double quantity, double price, double discountPercent, double taxRatePercent)
+{
+    // Whole cents first: quantity x price x discount is the amount in cents.
+    LineMoney m;
+    m.wz_money = money::roundHalfEven(quantity * price * discountPercent, 0) / 100.0;
+    m.tax_money = money::roundHalfEven(m.wz_money * taxRatePercent, 0) / 100.0;
     m.all_money = money::roundHalfEven(m.wz_money + m.tax_money, 2);
     return m;
 }
@@ -120,9 +132,10 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
         return r;
     }
     if (taken) {
-        // The next free number of the department's day.
+        // The next free number of the department's day among the kind's own
+        // bills, free among every bill of the table.
         QString next = number;
-        if (!g.codenext_table(kind.headerTable, bill.department, bill.date, &next)) {
+        if (!g.codenext_table(kind.headerTable, bill.department, bill.date, &next, kind.subKind.column, kind.subKind.value)) {
             r.error = g.lastError();
             return r;
         }
@@ -212,6 +225,28 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
     r.ok = true;
     r.number = number;
     return r;
+}
+
+std::function<bool(QStringList* problems)> stockOutGuard(TgrobalsForm& g, const Bill& b)
+{
+    QList<QPair<QString, double>> wanted;
+    for (const QVariantMap& l : b.lines)
+        wanted.append({l.value(QStringLiteral("wz_code")).toString(), l.value(QStringLiteral("wz_num")).toDouble()});
+    TgrobalsForm* gp = &g;
+    const QString store = b.store;
+    return [gp, wanted, store](QStringList* problems) {
+        const std::optional<bool> checked = gp->stock_out_checked();
+        if (!checked)
+            return false;
+        if (!*checked)
+            return true;
+        QString shortage;
+        if (gp->check_stock(wanted, store, &shortage))
+            return true;
+        if (!shortage.isEmpty())
+            problems->append(shortage);
+        return false;
+    };
 }
 
 }  // namespace bill

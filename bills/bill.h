@@ -25,6 +25,10 @@ struct LineMoney {
     double all_money = 0;
 };
 LineMoney lineMoney(double quantity, double price, double taxRatePercent);
+// The money of a discounted line: amount = quantity x price x discount / 100
+// to the cent; tax = that amount x rate / 100 to the cent; total = amount +
+// tax.  Halves go to the even cent.
+LineMoney discountedMoney(double quantity, double price, double discountPercent, double taxRatePercent);
 // The money of a line priced with its tax: quantity x price x (1 + rate /
 // 100) to the cent, halves to the even cent (the purchase return's amount).
 double inclusiveMoney(double quantity, double price, double taxRatePercent);
@@ -89,5 +93,13 @@ struct Saved {
 // taken meanwhile (by another workstation) gives the next free number of the
 // department's day; a stored bill is never overwritten.
 Saved save(TgrobalsForm& g, const Kind& kind, Bill bill);
+
+// The stock-out test of an issuing bill about to be stored, for Bill::guard:
+// the stock-out setting ("can_out") read inside the save's transaction; when
+// it asks for the test, the bill's quantities summed per goods against the
+// stock of the bill's warehouse (the stock rows locked on the server until
+// the save ends).  A shortage refuses the save with
+// "代码..数量超出库存,不能存盘".
+std::function<bool(QStringList* problems)> stockOutGuard(TgrobalsForm& g, const Bill& bill);
 
 }  // namespace bill

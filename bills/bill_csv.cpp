@@ -32,7 +32,8 @@ QString rowKeyText(int n) { return QStringLiteral("%1").arg(n, 6, 10, QLatin1Cha
 // The line columns that hold numbers: what the money rules read and write.
 bool isNumber(const bill::Kind& kind, const QString& column)
 {
-    static const QStringList numbers = {QStringLiteral("wz_num"),   QStringLiteral("wz_price"),  QStringLiteral("tax_rate"),
+    static const QStringList numbers = {QStringLiteral("wz_num"),   QStringLiteral("wz_price"),  QStringLiteral("rate"),
+                                        QStringLiteral("tax_rate"),
                                         QStringLiteral("wz_money"), QStringLiteral("tax_money"), QStringLiteral("all_money")};
     return numbers.contains(column) || kind.money.computed.contains(column);
 }

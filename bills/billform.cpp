@@ -36,10 +36,17 @@ bool moneyColumn(const QString& c)
 
 bool numberColumn(const QString& c)
 {
-    return c == u"wz_num" || c == u"wz_price" || c == u"tax_rate" || moneyColumn(c);
+    return c == u"wz_num" || c == u"wz_price" || c == u"rate" || c == u"tax_rate" || moneyColumn(c);
 }
 
 double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
+
+// A goods' discount percent for a new line: none or 0 is full price.
+double goodsDiscount(const QVariant& v)
+{
+    const double d = number(v);
+    return d == 0 ? 100.0 : d;
+}
 
 // A text that is never NULL: an unknown goods gets empty names.
 QString text(const Lookup& l, const QString& column)
@@ -279,6 +286,25 @@ bool BillForm::tobill(QString number)
     return true;
 }
 
+void BillForm::showOtherKind(const QString& number)
+{
+    clearLines();
+    editfirst();
+    m_current.clear();
+    m_header.number = number;
+    if (!loadLines(number) || !m_g.towzdm(workTable(), QStringLiteral("wz_code"))) {
+        dbFailed();
+        return;
+    }
+    m_loaded = number;
+    m_lockedStored = true;
+    setState(State::Stored);
+    QList<Line> ls;
+    if (readLines(&ls) && !ls.isEmpty())
+        m_current = ls.first().value(kKey).toString();
+    All_money11();
+}
+
 Lookup BillForm::storedHeader(const QString& number)
 {
     const bill::SubKind& sub = kind().subKind;
@@ -292,7 +318,7 @@ bool BillForm::loadLines(const QString& number)
     // The stored columns of a line that the kind's line table has (a
     // return's lines hold one amount, no tax or total).
     QStringList cols = {QStringLiteral("code")};
-    for (const char* c : {"wz_code", "wz_num", "wz_price", "tax_rate", "remark", "wz_money", "tax_money", "all_money"})
+    for (const char* c : {"wz_code", "wz_num", "wz_price", "rate", "tax_rate", "remark", "wz_money", "tax_money", "all_money"})
         if (kind().lineColumns.contains(QLatin1String(c)))
             cols << QString::fromLatin1(c);
     QList<QVariantMap> values;
@@ -389,6 +415,18 @@ void BillForm::findBitBtnClick()
             m_position = qMax(0, int(m_day.indexOf(m_header.number)));
         All_money11();
         return;
+    }
+    // A bill of another kind sharing the tables: its lines, read-only.
+    if (kind().subKind.isSet()) {
+        const Lookup other = m_g.seek11(kind().headerTable, QStringLiteral("code"), number);
+        if (other.failed()) {
+            dbFailed();
+            return;
+        }
+        if (other.found()) {
+            showOtherKind(other.text(QStringLiteral("code")));
+            return;
+        }
     }
     setState(State::NotFound);
     m_loaded.clear();
@@ -505,7 +543,8 @@ QString BillForm::appendNumber()
     if (m_header.department.isEmpty())
         return m_header.number;
     QString next;
-    if (!m_g.codenext_table(kind().headerTable, m_header.department, m_header.date, &next))
+    if (!m_g.codenext_table(kind().headerTable, m_header.department, m_header.date, &next, kind().subKind.column,
+                            kind().subKind.value))
         dbFailed();
     return next;
 }
@@ -598,7 +637,8 @@ bool BillForm::cansave1()
             // A bill that may be saved again passes under its own number.
             if (m_kind.form.storedRewritable && storedOnScreen())
                 break;
-            const Lookup l = storedHeader(number);
+            // Numbers are unique over every kind that shares the header table.
+            const Lookup l = m_g.seek11(kind().headerTable, QStringLiteral("code"), number);
             if (l.failed())
                 return dbFailed();
             pass = !l.found();
@@ -712,7 +752,8 @@ void BillForm::afterSave()
     // that the next save or print does not copy it under a new number.
     if (!m_kind.form.storedRewritable && !m_header.department.isEmpty()) {
         QString next;
-        if (m_g.codenext_table(kind().headerTable, m_header.department, m_header.date, &next))
+        if (m_g.codenext_table(kind().headerTable, m_header.department, m_header.date, &next, kind().subKind.column,
+                               kind().subKind.value))
             m_header.number = next;
         else
             dbFailed();
@@ -875,6 +916,7 @@ bool BillForm::insertBlankLine(QString* key)
 bool BillForm::clearLines()
 {
     m_nextKey = 1;
+    m_keptAmounts.clear();
     if (!m_work || !m_work->ok())
         return false;
     return m_g.db_clear(workTable());
@@ -906,7 +948,9 @@ QString BillForm::blankLine()
 bool BillForm::setCell(const QString& key, const QString& column, const QVariant& value)
 {
     const QString c = column.toLower();
-    if (!editable() || key.isEmpty() || c == kKey || moneyColumn(c))
+    // The amount where the kind lets the operator set it; tax and total never.
+    const bool amount = c == u"wz_money" && m_kind.money.fromAmount;
+    if (!editable() || key.isEmpty() || c == kKey || (moneyColumn(c) && !amount))
         return false;
     if (c == u"wz_price" && m_priceLocked)
         return false;
@@ -932,6 +976,16 @@ bool BillForm::setCell(const QString& key, const QString& column, const QVariant
         v = v.toString().trimmed();
     if (!updateLine(key, {{c, v}}))
         return dbFailed();
+    if (amount) {
+        // The amount stays; the discount follows it (two decimals).
+        m_keptAmounts.insert(key);
+        const Line l = lineOf(key);
+        const double base = number(l.value(QStringLiteral("wz_num"))) * number(l.value(QStringLiteral("wz_price")));
+        if (base != 0 && !updateLine(key, {{QStringLiteral("rate"), money::roundHalfEven(number(v) / base * 10000, 0) / 100.0}}))
+            return dbFailed();
+    } else if (c == u"wz_num" || c == u"wz_price" || c == u"rate") {
+        m_keptAmounts.remove(key);
+    }
     if (c == u"wz_code" && !v.toString().isEmpty() && m_kind.form.codeLookup) {
         if (!lookupGoods(key, v.toString()))
             return dbFailed();
@@ -949,9 +1003,17 @@ bool BillForm::All_money11()
         return false;
     double sum = 0;
     const bill::MoneyRule& rule = kind().money;
+    const bool frozen = !editable();
     for (const Line& l : ls) {
         Line m = l;
-        rule.apply(m);
+        if (frozen) {
+            sum += number(m.value(rule.total));
+            continue;
+        }
+        if (rule.fromAmount && m_keptAmounts.contains(l.value(kKey).toString()))
+            rule.fromAmount(m);
+        else
+            rule.apply(m);
         sum += number(m.value(rule.total));
         QVariantMap changed;
         for (const QString& c : rule.computed) {
@@ -964,6 +1026,48 @@ bool BillForm::All_money11()
     }
     m_header.total = money::numberText(money::roundHalfEven(sum, 2));
     m_header.totalReadOnly = true;
+    return true;
+}
+
+void BillForm::keepAmount(const QString& key, bool keep)
+{
+    if (keep)
+        m_keptAmounts.insert(key);
+    else
+        m_keptAmounts.remove(key);
+}
+
+Line BillForm::lineOf(const QString& key)
+{
+    QList<Line> ls;
+    if (readLines(&ls))
+        for (const Line& l : ls)
+            if (l.value(kKey).toString() == key)
+                return l;
+    return {};
+}
+
+bool BillForm::cacu_rateBitBtnClick()
+{
+    if (!editable() || m_current.isEmpty())
+        return false;
+    const Line l = lineOf(m_current);
+    if (l.isEmpty())
+        return false;
+    const double base = number(l.value(QStringLiteral("wz_num"))) * number(l.value(QStringLiteral("wz_price")));
+    if (base == 0) {
+        tell(QStringLiteral("数量或价格为0,不能算折扣"));
+        return false;
+    }
+    const double amount = number(l.value(QStringLiteral("wz_money")));
+    if (!updateLine(m_current, {{QStringLiteral("rate"), money::roundHalfEven(amount * 100 / base, 0)}}))
+        return dbFailed();
+    m_keptAmounts.insert(m_current);
+    if (!All_money11())
+        return false;
+    QList<Line> ls;
+    if (readLines(&ls) && !ls.isEmpty())
+        m_current = ls.first().value(kKey).toString();
     return true;
 }
 
@@ -982,17 +1086,22 @@ bool BillForm::writeGoods(const QString& key, const QString& goodsCode, bool bom
                       {QStringLiteral("wz_price"), number(b.value(m_kind.form.bomPriceColumn))}};
         if (m_kind.form.bomTaxRateZero)
             v.insert(QStringLiteral("tax_rate"), 0.0);
+        if (!m_kind.form.goodsDiscountColumn.isEmpty())
+            v.insert(QStringLiteral("rate"), 100.0);
         return updateLine(key, v);
     }
     const Lookup g = m_g.seek11(kGoodsTable, QStringLiteral("code"), goodsCode);
     if (g.failed())
         return false;
     // An unknown goods gets an empty name, which the save refuses.
-    return updateLine(key, {{QStringLiteral("wz_name"), text(g, QStringLiteral("name"))},
-                            {QStringLiteral("wz_type"), text(g, QStringLiteral("shape"))},
-                            {QStringLiteral("wz_unit"), text(g, QStringLiteral("units"))},
-                            {QStringLiteral("wz_price"), number(g.value(m_kind.form.goodsPriceColumn))},
-                            {QStringLiteral("tax_rate"), number(g.value(m_kind.form.goodsTaxRateColumn))}});
+    QVariantMap v{{QStringLiteral("wz_name"), text(g, QStringLiteral("name"))},
+                  {QStringLiteral("wz_type"), text(g, QStringLiteral("shape"))},
+                  {QStringLiteral("wz_unit"), text(g, QStringLiteral("units"))},
+                  {QStringLiteral("wz_price"), number(g.value(m_kind.form.goodsPriceColumn))},
+                  {QStringLiteral("tax_rate"), number(g.value(m_kind.form.goodsTaxRateColumn))}};
+    if (!m_kind.form.goodsDiscountColumn.isEmpty())
+        v.insert(QStringLiteral("rate"), goodsDiscount(g.value(m_kind.form.goodsDiscountColumn)));
+    return updateLine(key, v);
 }
 
 bool BillForm::fillFromPicker(const QString& pickerForm, bool bom)
@@ -1121,8 +1230,11 @@ bool BillForm::buy1_codeBoxEnter(QStringList* orders)
     m_header.orderCode.clear();
     plat::Db& db = m_g.db();
     QList<QSqlRecord> rows;
-    if (!db.select(QStringLiteral("select code from %1 where gfdm=? and coalesce(status,'')<>? order by code")
-                       .arg(db.tableSql(m_kind.form.orderHeaderTable)),
+    const QString partner = db.columnSql(m_kind.form.partnerColumn);
+    if (partner.isEmpty())
+        return false;
+    if (!db.select(QStringLiteral("select code from %1 where %2=? and coalesce(status,'')<>? order by code")
+                       .arg(db.tableSql(m_kind.form.orderHeaderTable), partner),
                    {m_header.partnerCode, m_kind.form.orderShippedStatus}, &rows)) {
         m_g.error_db(m_kind.form.orderHeaderTable);
         return dbFailed();
@@ -1141,10 +1253,12 @@ bool BillForm::buy1_codeBoxChange(const QString& order)
         return dbFailed();
     m_current.clear();
     QList<QVariantMap> values;
-    if (!readStoredLines(m_kind.form.orderLineTable,
-                         {QStringLiteral("code"), QStringLiteral("wz_code"), QStringLiteral("wz_num"), QStringLiteral("wz_price"),
-                          QStringLiteral("tax_rate"), QStringLiteral("wz_money"), QStringLiteral("all_money"), QStringLiteral("remark")},
-                         order, &values))
+    QStringList cols = {QStringLiteral("code"), QStringLiteral("wz_code"), QStringLiteral("wz_num"), QStringLiteral("wz_price"),
+                        QStringLiteral("tax_rate"), QStringLiteral("wz_money"), QStringLiteral("all_money"), QStringLiteral("remark")};
+    // A discounted kind's orders carry each line's discount.
+    if (kind().lineColumns.contains(QStringLiteral("rate")))
+        cols << QStringLiteral("rate");
+    if (!readStoredLines(m_kind.form.orderLineTable, cols, order, &values))
         return dbFailed();
     QStringList keys;
     if (!insertLines(values, &keys) || !m_g.towzdm(workTable(), QStringLiteral("wz_code")))

@@ -16,6 +16,7 @@
 
 #include <QDate>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -113,8 +114,8 @@ public:
     // Empties the number, handler, warehouse, partner, explain and
     // department boxes; the total box to "0", editable.
     virtual void editfirst();
-    // The total box to "0", editable.
-    void editfirst1();
+    // The total box to "0", editable (also at the start of a new bill).
+    virtual void editfirst1();
     // The day list: the numbers of the bills of a date, in text order.
     bool find_date(const QDate& date);
     // Shows a day: its first bill, or a blank bill when it has none.
@@ -130,7 +131,8 @@ public:
     // The bill date changed, or "刷新": the day of the bill date.
     void DateTimePicker1Change();
     void refreshBitBtnClick() { DateTimePicker1Change(); }
-    // "查找单号": the bill whose number is in the number box.
+    // "查找单号": the bill whose number is in the number box; the number of
+    // a bill of another sub-kind shows that bill's lines read-only.
     void findBitBtnClick();
 
     // Header boxes.
@@ -193,8 +195,16 @@ public:
     // bill is read-only, the value is refused (the operator has been told)
     // or a statement failed.
     bool setCell(const QString& key, const QString& column, const QVariant& value);
-    // The money of every line and the bill's total in the total box.
+    // The money of every line and the bill's total in the total box.  A bill
+    // that cannot be changed shows its money as it stands.
     bool All_money11();
+    // "算折扣": the current line's discount from its amount, a whole
+    // percentage; the amount stays.  Quantity or price 0: "数量或价格为0,
+    // 不能算折扣" and nothing changes.
+    bool cacu_rateBitBtnClick();
+    // The amount of a line as the operator set it stays (keep), or the money
+    // rule computes it again.
+    void keepAmount(const QString& key, bool keep);
     // Goods attributes of the goods master into one line: name,
     // 规格, unit, price and tax rate; an unknown goods leaves the
     // name empty (and the save then refuses it).
@@ -274,6 +284,11 @@ private:
     bool loadLines(const QString& number);
     bool keyLines();
     QString nextKey();
+    // A number of another kind sharing the tables: its lines shown, its
+    // header empty, nothing to change.
+    void showOtherKind(const QString& number);
+    // The line of the key; empty when there is none.
+    Line lineOf(const QString& key);
     bool fillFromPicker(const QString& picker, bool bom);
     bool writeGoods(const QString& key, const QString& goodsCode, bool bom);
     void showAt(int position);
@@ -295,6 +310,9 @@ private:
     bool m_printing = false;
     QString m_current;
     int m_nextKey = 1;
+    // Lines whose amount the operator set (MoneyRule::fromAmount), by key;
+    // a change of quantity, price or discount lets the rule compute it again.
+    QSet<QString> m_keptAmounts;
     bill::Saved m_saved;
 };
 

@@ -2,6 +2,7 @@
 
 #include "bills/bill.h"
 #include "bills/line_editor.h"
+#include "core/money.h"
 
 namespace bill {
 
@@ -40,10 +41,32 @@ MoneyRule taxIncluded()
     return r;
 }
 
-QList<Check> tailChecks(const QString& tooShort, const QString& badTail, bool explainStops)
+MoneyRule discounted()
+{
+    MoneyRule r = taxAdded();
+    r.apply = [](QVariantMap& line) {
+        const QVariant discount = line.value(QStringLiteral("rate"));
+        const LineMoney m = discountedMoney(number(line.value(QStringLiteral("wz_num"))), number(line.value(QStringLiteral("wz_price"))),
+                                            discount.isNull() ? 100.0 : discount.toDouble(),
+                                            number(line.value(QStringLiteral("tax_rate"))));
+        line.insert(QStringLiteral("wz_money"), m.wz_money);
+        line.insert(QStringLiteral("tax_money"), m.tax_money);
+        line.insert(QStringLiteral("all_money"), m.all_money);
+    };
+    r.fromAmount = [](QVariantMap& line) {
+        const double amount = number(line.value(QStringLiteral("wz_money")));
+        const double tax = money::roundHalfEven(amount * number(line.value(QStringLiteral("tax_rate"))), 0) / 100.0;
+        line.insert(QStringLiteral("tax_money"), tax);
+        line.insert(QStringLiteral("all_money"), money::roundHalfEven(amount + tax, 2));
+    };
+    return r;
+}
+
+QList<Check> tailChecks(const QString& tooShort, const QString& badTail, bool explainStops, int explainLimit)
 {
     return {
-        {Check::TooLong, QStringLiteral("说明超过80个字符，不能存盘"), explainStops, QStringLiteral("explain"), 80},
+        {Check::TooLong, QStringLiteral("说明超过%1个字符，不能存盘").arg(explainLimit), explainStops, QStringLiteral("explain"),
+         explainLimit},
         {Check::NumberTooShort, tooShort, false},
         {Check::NumberTail, badTail, false},
         {Check::EmptyGoodsName, QStringLiteral("商品名称不能为空"), false},
@@ -103,8 +126,10 @@ QStringList editorBoxes(const Kind& kind)
 {
     QStringList boxes;
     for (const QString& c : billform::LineEditor::columns()) {
-        const bool listed = kind.form.editorBoxes.isEmpty() ? !(kind.money.taxInAmount && (c == u"tax_money" || c == u"all_money"))
-                                                            : kind.form.editorBoxes.contains(c);
+        const bool listed = kind.form.editorBoxes.isEmpty()
+                                ? !(kind.money.taxInAmount && (c == u"tax_money" || c == u"all_money")) &&
+                                      (c != u"rate" || !kind.form.goodsDiscountColumn.isEmpty())
+                                : kind.form.editorBoxes.contains(c);
         if (listed)
             boxes << c;
     }

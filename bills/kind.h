@@ -70,6 +70,10 @@ struct MoneyRule {
     // One amount that includes the tax (wz_money only), instead of amount,
     // tax and total apart.
     bool taxInAmount = false;
+    // A line whose amount the operator set (the 金额 cell, 算折扣): its other
+    // money columns from that amount.  Empty: the amount is always computed
+    // and cannot be set.
+    std::function<void(QVariantMap& line)> fromAmount;
 };
 // Amount = quantity x price to the cent; tax = the unrounded amount x rate /
 // 100 to the cent; total = amount + tax (wz_money, tax_money, all_money).
@@ -77,6 +81,11 @@ MoneyRule taxAdded();
 // One amount priced with its tax: quantity x price x (1 + rate / 100) to
 // the cent, in wz_money.
 MoneyRule taxIncluded();
+// A discounted line: amount = quantity x price x discount / 100 to the cent;
+// tax = the amount x rate / 100 to the cent; total = amount + tax (wz_money,
+// tax_money, all_money).  The discount is the line's rate in percent; a line
+// without one is at full price (100).
+MoneyRule discounted();
 
 // ---- the bill form ------------------------------------------------------------------
 
@@ -200,6 +209,9 @@ struct FormSpec {
     QString goodsPicker = QStringLiteral("TwzdmselForm3");
     QString goodsPriceColumn = QStringLiteral("ck_inprice");
     QString goodsTaxRateColumn = QStringLiteral("rate_in");
+    // The goods column of a new line's discount percent (the line's rate);
+    // 0 or nothing there counts as full price, 100.  Empty: no discount.
+    QString goodsDiscountColumn;
     double scanQuantity = 1;
     bool barcode = true;  // the standard header has the barcode box
     bool gridPicker = true;      // a double-click on the grid opens the goods picker
@@ -237,11 +249,11 @@ struct FormSpec {
     bool printUnsaved = false;
 };
 
-// The checks a kind's save ends with: the explain's length
-// ("说明超过80个字符，不能存盘", stopping the run where explainStops), the
-// number's length and last four digits (the kind's two messages) and goods
-// names ("商品名称不能为空").
-QList<Check> tailChecks(const QString& tooShort, const QString& badTail, bool explainStops);
+// The checks a kind's save ends with: the explain's length in GBK bytes
+// ("说明超过80个字符，不能存盘" for the limit 80, stopping the run where
+// explainStops), the number's length and last four digits (the kind's two
+// messages) and goods names ("商品名称不能为空").
+QList<Check> tailChecks(const QString& tooShort, const QString& badTail, bool explainStops, int explainLimit = 80);
 // The Required checks of the header boxes that must not stay empty, in the
 // order of the list.
 QList<Check> requiredChecks(const QList<HeaderField>& fields);

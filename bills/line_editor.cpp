@@ -14,8 +14,10 @@ namespace billform {
 
 namespace {
 
-const QStringList kNumbers = {QStringLiteral("wz_num"), QStringLiteral("wz_price"), QStringLiteral("wz_money"),
-                              QStringLiteral("tax_rate"), QStringLiteral("tax_money"), QStringLiteral("all_money")};
+const QStringList kNumbers = {QStringLiteral("wz_num"),   QStringLiteral("wz_price"),  QStringLiteral("rate"),
+                              QStringLiteral("wz_money"), QStringLiteral("tax_rate"),  QStringLiteral("tax_money"),
+                              QStringLiteral("all_money")};
+const QString kRate = QStringLiteral("rate");
 
 // A box as a number: empty or not a number counts as 0.
 double value(const QString& text)
@@ -31,7 +33,8 @@ const QStringList& LineEditor::columns()
 {
     static const QStringList c = {QStringLiteral("wz_code"),  QStringLiteral("wz_name"),   QStringLiteral("wz_type"),
                                   QStringLiteral("wz_unit"),  QStringLiteral("hw_code"),   QStringLiteral("wz_num"),
-                                  QStringLiteral("wz_price"), QStringLiteral("wz_money"),  QStringLiteral("tax_rate"),
+                                  QStringLiteral("wz_price"), QStringLiteral("rate"),      QStringLiteral("wz_money"),
+                                  QStringLiteral("tax_rate"),
                                   QStringLiteral("tax_money"), QStringLiteral("all_money"), QStringLiteral("remark")};
     return c;
 }
@@ -40,11 +43,30 @@ void LineEditor::first()
 {
     for (const QString& c : columns())
         m_boxes[c] = kNumbers.contains(c) ? QStringLiteral("0") : QString();
+    m_boxes[kRate] = QStringLiteral("100");
+}
+
+bool LineEditor::discounted() const { return !m_bill.config().goodsDiscountColumn.isEmpty(); }
+
+void LineEditor::setMode(Mode mode) { m_mode = mode; }
+
+bool LineEditor::readOnly(const QString& column) const
+{
+    if (column == u"tax_money" || column == u"all_money")
+        return true;
+    if (column == u"wz_money")
+        return !discounted() || m_mode == Mode::DiscountToAmount;
+    if (column == kRate)
+        return m_mode == Mode::AmountToDiscount;
+    if (column == u"wz_price")
+        return m_mode == Mode::AmountToPrice;
+    return false;
 }
 
 void LineEditor::FormActivate()
 {
     first();
+    m_mode = Mode::DiscountToAmount;
     m_target.clear();
     m_adding = true;
     const QString current = m_bill.currentLine();
@@ -59,6 +81,9 @@ void LineEditor::FormActivate()
             const QVariant v = l.value(c);
             m_boxes[c] = kNumbers.contains(c) ? money::numberText(v.toDouble()) : v.toString();
         }
+        // A discounted line shows its money as it stands.
+        if (discounted())
+            break;
         // The amount as the editor computes it; tax and total as stored.
         if (m_bill.kind().money.taxInAmount) {
             cacu1();
@@ -81,6 +106,11 @@ void LineEditor::wz_codeEditChange()
     m_boxes[QStringLiteral("hw_code")] = g.text(QStringLiteral("hw_code"));
     m_boxes[QStringLiteral("wz_price")] = money::numberText(g.value(m_bill.config().goodsPriceColumn).toDouble());
     m_boxes[QStringLiteral("tax_rate")] = money::numberText(g.value(m_bill.config().goodsTaxRateColumn).toDouble());
+    if (discounted()) {
+        // None or 0 is full price, as on the grid.
+        const double d = g.value(m_bill.config().goodsDiscountColumn).toDouble();
+        m_boxes[kRate] = money::numberText(d == 0 ? 100.0 : d);
+    }
     cacu1();
 }
 
@@ -129,11 +159,34 @@ void LineEditor::seek_cxBitBtnClick()
 
 void LineEditor::cacu1()
 {
+    const bill::MoneyRule& rule = m_bill.kind().money;
+    if (discounted() && rule.fromAmount) {
+        const double n = value(box(QStringLiteral("wz_num")));
+        const double p = value(box(QStringLiteral("wz_price")));
+        const double r = value(box(kRate));
+        double m = value(box(QStringLiteral("wz_money")));
+        switch (m_mode) {
+        case Mode::DiscountToAmount:
+            m = money::roundHalfEven(n * p * r, 0) / 100.0;
+            break;
+        case Mode::AmountToDiscount:
+            m_boxes[kRate] = money::numberText(p * n == 0 ? 0.0 : money::roundHalfEven(m / (p * n) * 10000, 0) / 100.0);
+            break;
+        case Mode::AmountToPrice:
+            m_boxes[QStringLiteral("wz_price")] =
+                money::numberText(r * n == 0 ? 0.0 : money::roundHalfEven(m * 100 / (r * n) * 10000, 0) / 10000.0);
+            break;
+        }
+        QVariantMap line{{QStringLiteral("wz_money"), m}, {QStringLiteral("tax_rate"), value(box(QStringLiteral("tax_rate")))}};
+        rule.fromAmount(line);
+        for (const QString& c : rule.computed)
+            m_boxes[c] = money::numberText(line.value(c).toDouble());
+        return;
+    }
     // The money as the bill will store it.
     QVariantMap line;
     for (const QString& c : {QStringLiteral("wz_num"), QStringLiteral("wz_price"), QStringLiteral("tax_rate")})
         line.insert(c, value(box(c)));
-    const bill::MoneyRule& rule = m_bill.kind().money;
     rule.apply(line);
     for (const QString& c : rule.computed)
         m_boxes[c] = money::numberText(line.value(c).toDouble());
@@ -143,7 +196,8 @@ bool LineEditor::okBitBtnClick()
 {
     if (!m_bill.editable())
         return false;
-    for (const QString& c : {QStringLiteral("wz_num"), QStringLiteral("wz_price"), QStringLiteral("tax_rate")})
+    for (const QString& c : {QStringLiteral("wz_num"), QStringLiteral("wz_price"), kRate, QStringLiteral("wz_money"),
+                             QStringLiteral("tax_rate")})
         if (!box(c).trimmed().isEmpty() && !TgrobalsForm::isfloat(box(c))) {
             plat::messageBox(QStringLiteral("请输入数字"));
             return false;
@@ -180,15 +234,19 @@ bool LineEditor::inserttoin()
     }
     QVariantMap v{{QStringLiteral("code"), m_bill.header().number}};
     for (const QString& c : columns())
-        v.insert(c, kNumbers.contains(c) ? QVariant(value(box(c))) : QVariant(c == u"wz_code" ? code : box(c)));
+        if (c != kRate || discounted())
+            v.insert(c, kNumbers.contains(c) ? QVariant(value(box(c))) : QVariant(c == u"wz_code" ? code : box(c)));
     const bool ok = m_target.isEmpty() ? m_bill.insertLine(v, &m_target) : m_bill.updateLine(m_target, v);
     if (!ok) {
         plat::messageBox(msg::dbError());
         m_bill.g().error_db(m_bill.workTable());
         return false;
     }
-    // Saved: the next "存盘" changes this line.
+    // Saved: the next "存盘" changes this line.  An amount the operator set
+    // stays on the bill.
     m_adding = false;
+    if (discounted())
+        m_bill.keepAmount(m_target, m_mode != Mode::DiscountToAmount);
     m_bill.setCurrentLine(m_target);
     m_bill.All_money11();
     return true;

@@ -23,8 +23,8 @@ public:
     BillForm& bill() { return m_bill; }
 
     // The boxes by the line column they show: wz_code, wz_name, wz_type,
-    // wz_unit, hw_code, wz_num, wz_price, wz_money, tax_rate, tax_money,
-    // all_money, remark.
+    // wz_unit, hw_code, wz_num, wz_price, rate (the discount, for kinds
+    // with one), wz_money, tax_rate, tax_money, all_money, remark.
     static const QStringList& columns();
     QString box(const QString& column) const { return m_boxes.value(column); }
     // Sets a box without its reactions (the window calls the reaction).
@@ -35,15 +35,26 @@ public:
     QString target() const { return m_target; }
     bool adding() const { return m_adding; }
 
-    // Opening: empty boxes, then the bill form's current line.
+    // How a discounted line's money is worked out: the amount from the
+    // discount (折扣算金额), the discount from the amount (金额算折扣), or the
+    // price from the amount (金额算单价).  Each mode sets which of amount,
+    // discount and price is typed and which follows.
+    enum class Mode { DiscountToAmount, AmountToDiscount, AmountToPrice };
+    Mode mode() const { return m_mode; }
+    void setMode(Mode mode);
+    // Whether a box only shows what the editor works out.
+    bool readOnly(const QString& column) const;
+
+    // Opening: empty boxes in 折扣算金额, then the bill form's current line.
     void FormActivate();
     // Empties the boxes; numbers to "0".
     void first();
     // The goods code box changed: name, 规格, unit, location,
     // price and tax rate of the goods master, when it knows the code.
     void wz_codeEditChange();
-    // Quantity, price or tax rate changed: the money again; a text that is
-    // not a number is answered with "请输入数字" (false).
+    // Quantity, price, discount, amount or tax rate changed: the money
+    // again; a text that is not a number is answered with "请输入数字"
+    // (false).
     bool numberEditChange(const QString& column);
     // The remark is longer than 30 GBK bytes: "备注不能超过30个字符或15个字".
     bool remarkEditChange();
@@ -51,6 +62,10 @@ public:
     void seek_cxBitBtnClick();
     // Money of the boxes: amount and tax to the cent, the total unrounded;
     // for a bill whose amounts include the tax, that one amount to the cent.
+    // A discounted line by the mode: the amount R(n x p x r) / 100, or the
+    // discount R(m / (p x n) x 10000) / 100, or the price
+    // R(m x 100 / (r x n) x 10000) / 10000 (0 where the divisor is 0); the
+    // tax from the amount.
     void cacu1();
     // "存盘": the boxes into the target line (or a new line).  False when
     // nothing was written.
@@ -62,8 +77,10 @@ public:
 
 private:
     bool inserttoin();
+    bool discounted() const;
 
     BillForm& m_bill;
+    Mode m_mode = Mode::DiscountToAmount;
     QMap<QString, QString> m_boxes;
     QString m_target;
     bool m_adding = true;

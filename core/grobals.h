@@ -199,9 +199,12 @@ public:
     // The positions of the numbers given, in that order (a stable sort).
     static QList<int> numberOrder(const QStringList& numbers);
     // Replaces *code by the successor of the day's greatest number of that
-    // department in the header table; leaves it when the day has none.
+    // department in the header table; leaves it when the day has none.  With
+    // a sub-kind column, only the bills whose column holds subKind count
+    // (the kinds sharing one header table number their bills apart).
     // False when the statement failed.
-    bool codenext_table(const QString& headerTable, const QString& department, const QDate& date, QString* code);
+    bool codenext_table(const QString& headerTable, const QString& department, const QDate& date, QString* code,
+                        const QString& subKindColumn = QString(), const QString& subKind = QString());
     // The next free supplier, customer or category code "C" + five digits
     // (empty when none is left or the statement failed).
     QString codenext_gxfdm(const QString& table);
@@ -229,6 +232,9 @@ public:
     // *shortage when a goods exceeds the stock, false with *shortage empty
     // when a statement failed (lastError()).
     bool check_num(const QString& lineTable, const QString& warehouse, QString* shortage);
+    // The same test over (goods code, quantity) pairs: what a bill is about
+    // to store.  Lines without goods code are passed over.
+    bool check_stock(const QList<QPair<QString, double>>& lines, const QString& warehouse, QString* shortage);
     // The stock-out setting: true when issuing bills must pass check_num
     // ("can_out" stored with anything but "Y"); false when they may exceed the
     // stock or nothing is set.  std::nullopt when the lookup failed.

@@ -130,14 +130,21 @@ QList<int> TgrobalsForm::numberOrder(const QStringList& numbers)
     return order;
 }
 
-bool TgrobalsForm::codenext_table(const QString& headerTable, const QString& department, const QDate& date, QString* code)
+bool TgrobalsForm::codenext_table(const QString& headerTable, const QString& department, const QDate& date, QString* code,
+                                  const QString& subKindColumn, const QString& subKind)
 {
     QString t;
     QStringList c;
-    if (!names(headerTable, {}, &t, &c))
+    if (!names(headerTable, subKindColumn.isEmpty() ? QStringList() : QStringList{subKindColumn}, &t, &c))
         return false;
+    QString where = QStringLiteral("(date1=?) and (department=?)");
+    QVariantList binds = {date, department};
+    if (!subKindColumn.isEmpty()) {
+        where += QStringLiteral(" and (%1=?)").arg(c.first());
+        binds << subKind;
+    }
     QList<QSqlRecord> rows;
-    if (!db().select(QStringLiteral("select code from %1 where (date1=?) and (department=?)").arg(t), {date, department}, &rows))
+    if (!db().select(QStringLiteral("select code from %1 where %2").arg(t, where), binds, &rows))
         return fail(headerTable, db().lastError());
     // The numeric greatest sequence, whatever the text order says; numbers
     // whose sequence is not a number are passed over.

@@ -128,28 +128,48 @@ bool TgrobalsForm::check_num(const QString& lineTable, const QString& warehouse,
                          .arg(t, db().rowOrderColumn()),
                      {}, &rows))
         return dbFailure();
+    QList<QPair<QString, double>> lines;
+    for (const QSqlRecord& r : rows)
+        lines.append({r.value(0).toString(), r.value(1).toDouble()});
+    return check_stock(lines, warehouse, shortage);
+}
+
+bool TgrobalsForm::check_stock(const QList<QPair<QString, double>>& lines, const QString& warehouse, QString* shortage)
+{
+    shortage->clear();
     QStringList order;
     QHash<QString, double> wanted;
     QHash<QString, QString> spelled;
-    for (const QSqlRecord& r : rows) {
-        const QString code = r.value(0).toString();
+    for (const auto& [code, quantity] : lines) {
+        if (code.isEmpty())
+            continue;
         // One goods however its code's letters are cased, as the database compares codes.
         const QString key = plat::foldCase(code);
         if (!wanted.contains(key)) {
             order.append(key);
             spelled.insert(key, code);
         }
-        wanted[key] += r.value(1).toDouble();
+        wanted[key] += quantity;
     }
-    // Inside a save the stock rows are locked until it ends.
+    if (order.isEmpty())
+        return true;
+    // The stock of every goods of the bill by one statement; inside a save
+    // the stock rows are locked until it ends.
     const QString lock = db().backend() == plat::Backend::Postgres && db().inTransaction() ? QStringLiteral(" for update") : QString();
+    QVariantList binds = {warehouse};
+    for (const QString& key : order)
+        binds << spelled.value(key);
+    QList<QSqlRecord> stock;
+    if (!db().select(QStringLiteral("select code1, num from kc_name_all where store=? and code1 in (%1)")
+                             .arg(QStringList(order.size(), QStringLiteral("?")).join(u',')) +
+                         lock,
+                     binds, &stock))
+        return fail(QStringLiteral("kc_name_all"), db().lastError());
+    QHash<QString, double> onHand;
+    for (const QSqlRecord& r : stock)
+        onHand[plat::foldCase(r.value(0).toString())] += r.value(1).toDouble();
     for (const QString& key : order) {
-        QList<QSqlRecord> stock;
-        if (!db().select(QStringLiteral("select num from kc_name_all where code1=? and store=?") + lock,
-                         {spelled.value(key), warehouse}, &stock))
-            return dbFailure();
-        const double onHand = stock.isEmpty() ? 0.0 : stock.first().value(0).toDouble();
-        if (wanted.value(key) > onHand) {
+        if (wanted.value(key) > onHand.value(key)) {
             *shortage = QStringLiteral("代码") + spelled.value(key) + QStringLiteral("数量超出库存,不能存盘");
             return false;
         }

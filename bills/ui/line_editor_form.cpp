@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QVBoxLayout>
 
 TlineEditorForm::TlineEditorForm(TbillForm& bill, QWidget* parent) : QDialog(parent), m_form(bill), m_editor(bill.bill())
@@ -18,7 +19,8 @@ TlineEditorForm::TlineEditorForm(TbillForm& bill, QWidget* parent) : QDialog(par
     auto* grid = new QGridLayout;
     const QStringList labels = {QStringLiteral("商品代码"), QStringLiteral("商品名称"), QStringLiteral("规格/型号"),
                                 QStringLiteral("计量单位"), QStringLiteral("货位"),     QStringLiteral("数量"),
-                                QStringLiteral("单价"),     QStringLiteral("金额"),     QStringLiteral("税率"),
+                                QStringLiteral("单价"),     QStringLiteral("折扣(%)"),  QStringLiteral("金额"),
+                                QStringLiteral("税率"),
                                 QStringLiteral("税款"),     QStringLiteral("小计"),     QStringLiteral("备注")};
     // The kind's boxes show (a bill whose amount includes the tax has no
     // tax or total box, a bill without prices no price or money boxes).
@@ -41,6 +43,7 @@ TlineEditorForm::TlineEditorForm(TbillForm& bill, QWidget* parent) : QDialog(par
     hw_codeEdit = box(QStringLiteral("hw_code"));
     wz_numEdit = box(QStringLiteral("wz_num"));
     wz_priceEdit = box(QStringLiteral("wz_price"));
+    rateEdit = box(QStringLiteral("rate"));
     tax_rateEdit = box(QStringLiteral("tax_rate"));
     wz_moneyEdit = box(QStringLiteral("wz_money"));
     tax_moneyEdit = box(QStringLiteral("tax_money"));
@@ -53,6 +56,26 @@ TlineEditorForm::TlineEditorForm(TbillForm& bill, QWidget* parent) : QDialog(par
     for (QLineEdit* e : {wz_moneyEdit, tax_moneyEdit, all_moneyEdit})
         e->setReadOnly(true);
     outer->addLayout(grid);
+    if (shown.contains(QStringLiteral("rate"))) {
+        auto* modes = new QHBoxLayout;
+        using Mode = billform::LineEditor::Mode;
+        auto mode = [&](const QString& caption, Mode m) {
+            auto* b = new QRadioButton(caption, this);
+            modes->addWidget(b);
+            connect(b, &QRadioButton::toggled, this, [this, m](bool on) {
+                if (!on || m_filling)
+                    return;
+                collect();
+                m_editor.setMode(m);
+                refresh();
+            });
+            return b;
+        };
+        rate_wz_moneyRadioButton = mode(QStringLiteral("折扣算金额"), Mode::DiscountToAmount);
+        wz_money_rateRadioButton = mode(QStringLiteral("金额算折扣"), Mode::AmountToDiscount);
+        wz_money_priceRadioButton = mode(QStringLiteral("金额算单价"), Mode::AmountToPrice);
+        outer->addLayout(modes);
+    }
 
     auto* buttons = new QHBoxLayout;
     auto make = [&](const QString& caption) {
@@ -83,8 +106,10 @@ TlineEditorForm::TlineEditorForm(TbillForm& bill, QWidget* parent) : QDialog(par
     onEdit(wz_numEdit, &TlineEditorForm::wz_numEditChange);
     onEdit(wz_priceEdit, &TlineEditorForm::wz_priceEditChange);
     onEdit(tax_rateEdit, &TlineEditorForm::tax_rateEditChange);
+    onEdit(rateEdit, &TlineEditorForm::rateEditChange);
+    onEdit(wz_moneyEdit, &TlineEditorForm::wz_moneyEditChange);
     onEdit(remarkEdit, &TlineEditorForm::remarkEditChange);
-    for (QLineEdit* e : {wz_codeEdit, wz_numEdit, wz_priceEdit, tax_rateEdit, remarkEdit})
+    for (QLineEdit* e : {wz_codeEdit, wz_numEdit, wz_priceEdit, rateEdit, tax_rateEdit, remarkEdit})
         e->installEventFilter(this);
 }
 
@@ -107,6 +132,15 @@ void TlineEditorForm::refresh()
         if (m_boxes[i]->text() != text)
             m_boxes[i]->setText(text);
     }
+    // The mode decides which of amount, discount and price is typed.
+    for (QLineEdit* e : {wz_priceEdit, rateEdit, wz_moneyEdit})
+        e->setReadOnly(m_editor.readOnly(billform::LineEditor::columns()[int(m_boxes.indexOf(e))]));
+    if (rate_wz_moneyRadioButton) {
+        using Mode = billform::LineEditor::Mode;
+        rate_wz_moneyRadioButton->setChecked(m_editor.mode() == Mode::DiscountToAmount);
+        wz_money_rateRadioButton->setChecked(m_editor.mode() == Mode::AmountToDiscount);
+        wz_money_priceRadioButton->setChecked(m_editor.mode() == Mode::AmountToPrice);
+    }
     m_filling = false;
 }
 
@@ -123,6 +157,10 @@ void TlineEditorForm::typeInto(QLineEdit* e, const QString& text)
         wz_priceEditChange();
     else if (e == tax_rateEdit)
         tax_rateEditChange();
+    else if (e == rateEdit)
+        rateEditChange();
+    else if (e == wz_moneyEdit)
+        wz_moneyEditChange();
     else if (e == remarkEdit)
         remarkEditChange();
 }
@@ -158,6 +196,23 @@ void TlineEditorForm::tax_rateEditChange()
 {
     collect();
     m_editor.numberEditChange(QStringLiteral("tax_rate"));
+    refresh();
+}
+
+void TlineEditorForm::rateEditChange()
+{
+    collect();
+    m_editor.numberEditChange(QStringLiteral("rate"));
+    refresh();
+}
+
+void TlineEditorForm::wz_moneyEditChange()
+{
+    // In 折扣算金额 the amount only shows.
+    if (m_editor.mode() == billform::LineEditor::Mode::DiscountToAmount)
+        return;
+    collect();
+    m_editor.numberEditChange(QStringLiteral("wz_money"));
     refresh();
 }
 
@@ -223,7 +278,7 @@ bool TlineEditorForm::eventFilter(QObject* watched, QEvent* event)
         return QDialog::eventFilter(watched, event);
     // Enter or Down to the next box, Up to the previous; a number box tests
     // its text again on Enter.
-    QList<QWidget*> order = {wz_codeEdit, wz_numEdit, wz_priceEdit, tax_rateEdit, remarkEdit, okBitBtn};
+    QList<QWidget*> order = {wz_codeEdit, wz_numEdit, wz_priceEdit, rateEdit, tax_rateEdit, remarkEdit, okBitBtn};
     order.removeIf([](QWidget* w) { return w->isHidden(); });
     const int at = int(order.indexOf(static_cast<QWidget*>(watched)));
     if (at < 0)
@@ -235,6 +290,8 @@ bool TlineEditorForm::eventFilter(QObject* watched, QEvent* event)
             wz_priceEditChange();
         else if (watched == tax_rateEdit)
             tax_rateEditChange();
+        else if (watched == rateEdit)
+            rateEditChange();
     }
     if (forward && at + 1 < order.size())
         order[at + 1]->setFocus();

@@ -10,6 +10,7 @@
 
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class TbillForm;
 
 class TlineEditorForm : public QDialog {
@@ -26,6 +27,7 @@ public:
     QLineEdit* hw_codeEdit;
     QLineEdit* wz_numEdit;
     QLineEdit* wz_priceEdit;
+    QLineEdit* rateEdit;  // the discount, for kinds with one
     QLineEdit* tax_rateEdit;
     QLineEdit* wz_moneyEdit;
     QLineEdit* tax_moneyEdit;
@@ -36,12 +38,18 @@ public:
     QPushButton* addBitBtn;      // "增加"
     QPushButton* deleteBitBtn;   // "取消", also Esc
     QPushButton* quitBitBtn;     // "退出"
+    // The calculation modes of a discounted line (nullptr for other kinds).
+    QRadioButton* rate_wz_moneyRadioButton = nullptr;   // "折扣算金额"
+    QRadioButton* wz_money_rateRadioButton = nullptr;   // "金额算折扣"
+    QRadioButton* wz_money_priceRadioButton = nullptr;  // "金额算单价"
 
     void FormActivate();
     void wz_codeEditChange();
     void wz_numEditChange();
     void wz_priceEditChange();
     void tax_rateEditChange();
+    void rateEditChange();
+    void wz_moneyEditChange();
     void remarkEditChange();
     void seek_cxBitBtnClick();
     void okBitBtnClick();

@@ -448,7 +448,8 @@ private Q_SLOTS:
         QCOMPARE(t.scalar(QStringLiteral("select type1 from loan_all where code=?"), {taken}).toString(), first->subKind.value);
         QCOMPARE(stock(t, QStringLiteral("G1")), firstSign * 2);
 
-        // The other sub-kind's form: its day is empty, the number is not found.
+        // The other sub-kind's form: its day is empty; the number shows the
+        // first bill's lines, read-only, without its header.
         BillForm b(t.g(), *second);
         open(t, b);
         QVERIFY(b.dayList().isEmpty());
@@ -456,18 +457,23 @@ private Q_SLOTS:
         t.dialogs().reset();
         b.header().number = taken;
         b.findBitBtnClick();
-        QCOMPARE(b.state(), BillForm::State::NotFound);
-        QCOMPARE(shown(t), QStringLiteral("没有你要查找的借货单"));
-        QVERIFY(b.lines().isEmpty());
+        QCOMPARE(b.state(), BillForm::State::Stored);
+        QVERIFY(!b.editable());
+        QCOMPARE(shown(t), QString());
+        QCOMPARE(goodsOf(b), QStringList{QStringLiteral("G1")});
+        QVERIFY(b.header().store.isEmpty());
 
-        // Its number test passes, yet the number stays the first bill's: the
-        // save takes the next free one and says so.
+        // Numbers are unique over both sub-kinds: its number test refuses
+        // the first bill's number, and nothing is stored.
         t.dialogs().reset();
-        QVERIFY(enterBill(b, taken, {{QStringLiteral("G1"), 5}}));
-        QVERIFY(b.lastSave().renumbered);
-        const QString next = b.lastSave().number;
-        QVERIFY(next != taken);
-        QCOMPARE(shown(t), QStringLiteral("借货单号%1已被使用，本单已存为%2").arg(taken, next));
+        QVERIFY(!enterBill(b, taken, {{QStringLiteral("G1"), 5}}));
+        QCOMPARE(shown(t), QStringLiteral("此借货单号已经存在，不能存盘"));
+        QCOMPARE(count(t, QStringLiteral("loan_name")), 1);
+        const QString next = TgrobalsForm::codenext(taken);
+        t.dialogs().reset();
+        QVERIFY(enterBill(b, next, {{QStringLiteral("G1"), 5}}));
+        QVERIFY(!b.lastSave().renumbered);
+        QCOMPARE(b.lastSave().number, next);
         QCOMPARE(count(t, QStringLiteral("loan_name")), 2);
         QCOMPARE(t.scalar(QStringLiteral("select type1 from loan_name where code=?"), {next}).toString(), second->subKind.value);
         QCOMPARE(stock(t, QStringLiteral("G1")), firstSign * 2 + secondSign * 5);
@@ -495,14 +501,16 @@ private Q_SLOTS:
     void findNumberLooksInTheFormsSubKind_data()
     {
         QTest::addColumn<const bill::Kind*>("window");
-        QTest::addColumn<bool>("found");
+        QTest::addColumn<bool>("own");
         QTest::newRow("its own sub-kind") << &loanOut() << true;
         QTest::newRow("the other sub-kind") << &loanIn() << false;
     }
+    // The number of the form's own sub-kind loads the bill; a number of the
+    // other sub-kind shows that bill's lines read-only, without its header.
     void findNumberLooksInTheFormsSubKind()
     {
         QFETCH(const bill::Kind*, window);
-        QFETCH(bool, found);
+        QFETCH(bool, own);
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
@@ -520,14 +528,24 @@ private Q_SLOTS:
         QTest::keyClicks(w.CodeEdit, number);
         t.dialogs().reset();
         QTest::mouseClick(w.findBitBtn, Qt::LeftButton);
-        QCOMPARE(w.bill().state(), found ? BillForm::State::Stored : BillForm::State::NotFound);
-        QCOMPARE(shown(t), found ? QString() : QStringLiteral("没有你要查找的借货单"));
-        QCOMPARE(w.linesModel()->rowCount(), found ? 1 : 0);
-        if (found) {
-            QCOMPARE(cell(w, 0, QStringLiteral("wz_code")), QStringLiteral("G1"));
-            QCOMPARE(w.DateTimePicker1->date(), kDay);
-            QCOMPARE(w.storeBox->currentText(), QStringLiteral("总仓"));
-        }
+        QCOMPARE(w.bill().state(), BillForm::State::Stored);
+        QCOMPARE(shown(t), QString());
+        QCOMPARE(w.linesModel()->rowCount(), 1);
+        QCOMPARE(cell(w, 0, QStringLiteral("wz_code")), QStringLiteral("G1"));
+        QVERIFY(!w.okBitBtn->isEnabled());
+        QVERIFY(!w.bill().editable());
+        QCOMPARE(w.DateTimePicker1->date(), own ? kDay : kDay.addDays(-3));
+        QCOMPARE(w.storeBox->currentText(), own ? QStringLiteral("总仓") : QString());
+        if (own)
+            return;
+        // A number that no bill has is not found.
+        w.CodeEdit->clear();
+        QTest::keyClicks(w.CodeEdit, QStringLiteral("JH-2612140099"));
+        t.dialogs().reset();
+        QTest::mouseClick(w.findBitBtn, Qt::LeftButton);
+        QCOMPARE(w.bill().state(), BillForm::State::NotFound);
+        QCOMPARE(shown(t), QStringLiteral("没有你要查找的借货单"));
+        QCOMPARE(w.linesModel()->rowCount(), 0);
     }
 
     void requiredBoxesOfTheList_data()

@@ -1,0 +1,159 @@
+#include "sales/show_bill.h"
+
+#include "bills/bill.h"
+#include "core/grobals.h"
+
+namespace sales {
+
+namespace {
+
+QString col(const char* name) { return QString::fromLatin1(name); }
+
+const QString kOrderCode = QStringLiteral("reshow_code");
+
+bill::HeaderField field(const char* column, const char* label, bill::HeaderField::Box box, bill::HeaderField::Source source,
+                        int row, int at, int span = 1)
+{
+    bill::HeaderField f;
+    f.column = col(column);
+    f.label = QString::fromUtf8(label);
+    f.box = box;
+    f.source = source;
+    f.row = row;
+    f.at = at;
+    f.span = span;
+    return f;
+}
+
+}  // namespace
+
+const bill::Kind& show()
+{
+    static const bill::Kind k = [] {
+        using bill::Check;
+        using B = bill::HeaderField::Box;
+        using S = bill::HeaderField::Source;
+        bill::Kind k;
+        k.headerTable = col("show_name");
+        k.lineTable = col("show_all");
+        k.rightsKey = col("show");
+        k.word = QStringLiteral("销售单号");
+        k.headerColumns = {col("input_date"), col("name1"),         col("input_name"), col("store"),    col("xfdm"),
+                           col("explain"),    col("department"),    col("sfk"),        col("check_code"), col("sk_name"),
+                           col("wz_money"),   col("sk_department"), col("fpdm"),       col("fphm"),     kOrderCode};
+        // The bill's net amount with tax.
+        k.headerTotalColumn = col("wz_money");
+        k.lineColumns = {col("wz_code"), col("wz_num"),   col("wz_price"),  col("rate"),     col("remark"),
+                         col("wz_money"), col("tax_rate"), col("tax_money"), col("all_money")};
+        k.subKind = {col("type1"), QStringLiteral("销售")};
+        k.stock = bill::StockRule::store(-1);
+        k.money = bill::discounted();
+
+        bill::FormSpec& c = k.form;
+        c.formClass = QStringLiteral("TshowForm");
+        c.caption = QStringLiteral("销售单");
+        c.templateTable = col("SHOW1");
+        bill::HeaderField sfk = field("sfk", "收款方式", B::DropDown, S::Sql, 2, 5);
+        sfk.sql = QStringLiteral("select sfk_name from sfk where sfk_name is not null and sfk_name<>'' order by sfk_name");
+        c.fields = {
+            field("date1", "销售日期", B::Date, S::None, 0, 0),
+            field("code", "销售单号", B::Line, S::None, 0, 2),
+            field("department", "销售部门", B::DropDown, S::Departments, 0, 5),
+            field("input_date", "录入日期", B::Date, S::None, 1, 0),
+            field("name1", "业务员", B::DropDown, S::Staff, 1, 2),
+            field("store", "出仓仓库", B::DropDown, S::Stores, 1, 5),
+            field("xfdm", "客户", B::Partner, S::None, 2, 0, 3),
+            sfk,
+            field("check_code", "支票号", B::Line, S::None, 3, 0),
+            field("sk_department", "收款部门", B::DropDown, S::Departments, 3, 2),
+            field("sk_name", "收款人", B::DropDown, S::Staff, 3, 5),
+            field("buy1_code", "由销售订单号导入", B::DropDown, S::None, 4, 0),
+            field("explain", "备注", B::Line, S::None, 4, 2, 2),
+            field("txm_code", "条形码扫描", B::Scan, S::None, 4, 5),
+            field("fpdm", "所属增值税专用发票代码", B::Line, S::None, 5, 0),
+            field("fphm", "发票号码", B::Line, S::None, 5, 2),
+            field("all_money", "合计金额", B::ReadOnly, S::None, 5, 5),
+        };
+        c.noBills = QStringLiteral("没有销售单");
+        c.emptyNumber = QStringLiteral("销售单号不能为空");
+        c.notFound = QStringLiteral("没有你要查找的销售单");
+        // The first group stops at its first failure; the tail runs always.
+        c.checks = {
+            {Check::Required, QStringLiteral("销售单号不能为空"), true, col("code")},
+            {Check::NumberStored, QStringLiteral("此销售单号已经存在，不能存盘")},
+            {Check::Required, QStringLiteral("销售部门不能为空"), true, col("department")},
+            {Check::Required, QStringLiteral("业务员不能为空"), true, col("name1")},
+            {Check::Required, QStringLiteral("出仓仓库不能为空"), true, col("store")},
+            {Check::Required, QStringLiteral("客户不能为空"), true, col("xfdm")},
+            {Check::Required, QStringLiteral("收款部门不能为空"), true, col("sk_department")},
+        };
+        c.checks += bill::tailChecks(QStringLiteral("销售单号长度必须大于4位"), QStringLiteral("销售单号最后4位必须为数字"), false, 120);
+        c.columns = {
+            {col("wz_code"), QStringLiteral("商品代码"), 18},
+            {col("wz_name"), QStringLiteral("商品名称"), 16},
+            {col("wz_type"), QStringLiteral("规格/型号"), 18},
+            {col("wz_unit"), QStringLiteral("计量单位"), 8},
+            {col("wz_num"), QStringLiteral("数量")},
+            {col("wz_price"), QStringLiteral("价格")},
+            {col("rate"), QStringLiteral("折扣(%)")},
+            {col("wz_money"), QStringLiteral("金额")},
+            {col("tax_rate"), QStringLiteral("税率(%)")},
+            {col("tax_money"), QStringLiteral("税款"), 0, true},
+            {col("all_money"), QStringLiteral("小计"), 0, true},
+            {col("remark"), QStringLiteral("备注"), 30},
+            {col("code"), QStringLiteral("单号"), 18},
+        };
+        c.partnerTable = col("xfdm");
+        c.partnerColumn = col("xfdm");
+        c.partnerPicker = QStringLiteral("TxfdmselForm");
+        c.goodsPriceColumn = col("ck_show");
+        c.goodsTaxRateColumn = col("tax_rate_show");
+        c.goodsDiscountColumn = col("rate_show");
+        c.bomPriceColumn = col("show_price");
+        c.orderHeaderTable = col("reshow_name");
+        c.orderLineTable = col("reshow_all");
+        c.orderShippedStatus = QStringLiteral("已完成");
+        c.lineEditor = QStringLiteral("Tshow_inForm");
+        c.queryForm = QStringLiteral("Tshow_cxForm");
+        c.paymentForm = QStringLiteral("Tshow_skForm");
+        c.paymentCaption = QStringLiteral("销售收款");
+        c.priceForm = QStringLiteral("Txfdm_priceForm");
+        c.priceRightsKey = col("xfdm_price");
+
+        // The lines' CSV file: the discount besides the taxed layout; every
+        // line of a goods is taken.
+        k.csv.captions = QStringLiteral("商品代码,商品名称,商品规格,计量单位,单价,数量,折扣(％),金额,税率,税金,小计,备注").split(u',');
+        k.csv.columns = {col("wz_code"),  col("wz_name"),  col("wz_type"),   col("wz_unit"),   col("wz_price"), col("wz_num"),
+                         col("rate"),     col("wz_money"), col("tax_rate"),  col("tax_money"), col("all_money"), col("remark")};
+        k.csv.repeats = true;
+
+        k.print.headerColumns = {col("code"),    col("date1"),      col("store"), col("xfdm"),      col("name1"),
+                                 col("input_name"), col("explain"), col("sfk"),   col("check_code"), col("fpdm"),
+                                 col("fphm"),    col("wz_money")};
+        k.print.lineColumns = {col("wz_code"),  col("wz_name"), col("wz_type"),  col("wz_unit"),   col("wz_num"),
+                               col("wz_price"), col("rate"),    col("wz_money"), col("tax_rate"), col("tax_money"),
+                               col("all_money")};
+        k.print.amountColumn = col("all_money");
+        k.print.workingOrder = col("a2");
+        return k;
+    }();
+    return k;
+}
+
+ShowBill::ShowBill(TgrobalsForm& g) : BillForm(g, show()) {}
+
+void ShowBill::editfirst1()
+{
+    BillForm::editfirst1();
+    header().extra.remove(QStringLiteral("fpdm"));
+    header().extra.remove(QStringLiteral("fphm"));
+    header().orderCode.clear();
+}
+
+void ShowBill::prepareBill(bill::Bill& b)
+{
+    b.header.insert(kOrderCode, header().orderCode);
+    b.guard = bill::stockOutGuard(g(), b);
+}
+
+}  // namespace sales

@@ -1,0 +1,33 @@
+#include "sales/ui/cshow.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <memory>
+
+TshowForm::TshowForm(TgrobalsForm& g, QWidget* parent) : TbillForm(g, std::make_unique<sales::ShowBill>(g), parent)
+{
+    cacu_rateBitBtn = new QPushButton(QStringLiteral("算折扣"), this);
+    cacu_rateBitBtn->setObjectName(QStringLiteral("cacu_rateBitBtn"));
+    extraButtons()->addWidget(cacu_rateBitBtn);
+    connect(cacu_rateBitBtn, &QPushButton::clicked, this, &TshowForm::cacu_rateBitBtnClick);
+}
+
+sales::ShowBill& TshowForm::show() { return static_cast<sales::ShowBill&>(bill()); }
+
+void TshowForm::cacu_rateBitBtnClick()
+{
+    collect();
+    show().cacu_rateBitBtnClick();
+    refresh();
+}
+
+void TshowForm::refreshExtra()
+{
+    if (cacu_rateBitBtn)
+        cacu_rateBitBtn->setEnabled(show().editable());
+}
+
+void registerSalesForms(TgrobalsForm& g)
+{
+    registerBillForm(sales::show(), [&g] { return std::make_unique<TshowForm>(g); });
+}

@@ -1,0 +1,28 @@
+#pragma once
+// "销售单": the sales bill form.  Goods that leave one warehouse for one
+// customer; its save lowers that warehouse's stock.  The bill form window on
+// the sales bill's description (sales/show_bill.h), with "算折扣".
+
+#include "bills/ui/billform.h"
+#include "sales/show_bill.h"
+
+class QPushButton;
+class TgrobalsForm;
+
+class TshowForm : public TbillForm {
+    Q_OBJECT
+public:
+    explicit TshowForm(TgrobalsForm& g, QWidget* parent = nullptr);
+
+    sales::ShowBill& show();
+    void show_refresh() { gridRefresh(); }
+
+    QPushButton* cacu_rateBitBtn = nullptr;  // "算折扣"
+    void cacu_rateBitBtnClick();
+
+protected:
+    void refreshExtra() override;
+};
+
+// Registers "TshowForm" (a new form for each opening).
+void registerSalesForms(TgrobalsForm& g);

@@ -1,0 +1,130 @@
+// The road from the login to a stored sales bill: log in, open "销售出库单"
+// from the menu past the rights and the master-data gate, choose the
+// customer and the goods through the pickers, give the quantity in the line
+// editor, "存盘"; the bill, its lines and the lowered stock are stored.
+#include "core/login.h"
+#include "core/menu.h"
+#include "platform/forms.h"
+#include "platform/ui/qtdialogs.h"
+#include "bills/ui/line_editor_form.h"
+#include "sales/ui/cshow.h"
+#include "bill_fixture.h"
+
+#include <QComboBox>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace {
+
+QString g_saved;    // the number the bill was stored under
+QString g_failure;  // what went wrong inside the form
+int g_formsShown = 0;
+int g_editorsShown = 0;
+
+// The operator at the line editor: 4 of the goods, then 存盘.
+int edit(TlineEditorForm& e)
+{
+    ++g_editorsShown;
+    e.FormActivate();
+    e.wz_numEdit->clear();
+    QTest::keyClicks(e.wz_numEdit, QStringLiteral("4"));
+    QTest::mouseClick(e.okBitBtn, Qt::LeftButton);
+    return 1;
+}
+
+// The operator at the sales bill form.
+int operate(QDialog* dialog)
+{
+    if (auto* e = qobject_cast<TlineEditorForm*>(dialog))
+        return edit(*e);
+    auto* f = qobject_cast<TshowForm*>(dialog);
+    if (!f)
+        return 0;
+    ++g_formsShown;
+    f->FormActivate();
+    f->departmentBox->setEditText(QStringLiteral("销售部"));
+    f->name1Box->setEditText(QStringLiteral("张三"));
+    f->storeBox->setEditText(QStringLiteral("总仓"));
+    f->comboBox(QStringLiteral("sk_department"))->setEditText(QStringLiteral("销售部"));
+    {
+        plat::FormStandIn picker(QStringLiteral("TxfdmselForm"), ptest::handsBack({QStringLiteral("K00001")}));
+        QTest::mouseClick(f->selegfdmBitBtn, Qt::LeftButton);
+    }
+    ptest::pickGoods(*f, {QStringLiteral("G2")});
+    if (f->linesModel()->rowCount() != 1) {
+        g_failure = QStringLiteral("lines: %1").arg(f->linesModel()->rowCount());
+        return 0;
+    }
+    QTest::mouseClick(f->writeBitBtn, Qt::LeftButton);
+    g_saved = f->CodeEdit->text();
+    QTest::mouseClick(f->okBitBtn, Qt::LeftButton);
+    return 1;
+}
+
+void masterData(TestDb& t)
+{
+    const QStringList rows = {
+        QStringLiteral("insert into units (units) values ('个')"),
+        QStringLiteral("insert into color (color) values ('红')"),
+        QStringLiteral("insert into mycompany (unitname) values ('样本公司')"),
+        QStringLiteral("insert into department (department, short) values ('销售部', 'xs')"),
+        QStringLiteral("insert into region (region) values ('华南')"),
+        QStringLiteral("insert into ck (storename, storeplace) values ('总仓', '一楼')"),
+        QStringLiteral("insert into wzdml (code, name, short, unit) values ('C00001', '五金', 'WJ', '个')"),
+        QStringLiteral("insert into wzdm (code, name, shape, units, type, ck_show, rate_show, tax_rate_show) values "
+                       "('G1', '螺丝', 'M6', '个', '五金', 10, 0, 17), ('G2', '螺母', 'M6', '个', '五金', 2.5, 90, 13)"),
+        QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华南五金')"),
+        QStringLiteral("insert into xfdm (code, unitname) values ('K00001', '北方商贸')"),
+        QStringLiteral("insert into name (name, code, department, empowers) values ('张三', '001', '销售部', '是')"),
+        QStringLiteral("insert into sfk (sfk_name, bank_name) values ('现金', '现金—人民币')"),
+        QStringLiteral("insert into rmb (name1, rate1, yes1) values ('人民币', 1, '是')"),
+        QStringLiteral("insert into kc_name_all (code1, store, num) values ('G2', '总仓', 10)"),
+        QStringLiteral("insert into function_limited (function1, yes1) values ('can_out', 'N')"),
+    };
+    for (const QString& sql : rows)
+        QVERIFY2(t.exec(sql), qPrintable(sql));
+}
+
+}  // namespace
+
+class TestSalesRoad : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void fromTheLoginToAStoredSale()
+    {
+        TestDb t(false);
+        TESTDB_VERIFY(t);
+        TgrobalsForm& g = t.g();
+        const DatabaseStart start = login::startup(t.dm(), g);
+        QVERIFY2(start.ok(), qPrintable(start.error));
+        login::Session session;
+        QCOMPARE(session.ok1(g, QStringLiteral("系统默认"), QStringLiteral("超级用户"), QString()), login::Outcome::Success);
+        masterData(t);
+
+        registerSalesForms(g);
+        plat::setModalRunner(&operate);
+        const menu::Opened opened = menu::open(g, QStringLiteral("show1"));
+        plat::setModalRunner(nullptr);
+        QCOMPARE(opened, menu::Opened::Shown);
+        QCOMPARE(g_formsShown, 1);
+        QCOMPARE(g_editorsShown, 1);
+        QVERIFY2(g_failure.isEmpty(), qPrintable(g_failure));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(ptest::problems(t)));
+
+        QVERIFY(g_saved.startsWith(QStringLiteral("XS-")));
+        QCOMPARE(t.scalar(QStringLiteral("select xfdm from show_name where code=?"), {g_saved}).toString(), QStringLiteral("K00001"));
+        QCOMPARE(t.scalar(QStringLiteral("select type1 from show_name where code=?"), {g_saved}).toString(), QStringLiteral("销售"));
+        QCOMPARE(t.scalar(QStringLiteral("select input_name from show_name where code=?"), {g_saved}).toString(), QStringLiteral("超级用户"));
+        // 4 x 2.5 at 90% = 9, 13% tax 1.17.
+        QCOMPARE(t.scalar(QStringLiteral("select wz_money from show_name where code=?"), {g_saved}).toDouble(), 10.17);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from show_all where code=?"), {g_saved}).toInt(), 1);
+        QCOMPARE(t.scalar(QStringLiteral("select rate from show_all where code=?"), {g_saved}).toDouble(), 90.0);
+        QCOMPARE(t.scalar(QStringLiteral("select wz_num from show_all where code=?"), {g_saved}).toDouble(), 4.0);
+        QCOMPARE(ptest::stock(t, QStringLiteral("G2")), 6.0);
+        plat::forms().remove(QStringLiteral("TshowForm"));
+    }
+};
+
+QTEST_MAIN(TestSalesRoad)
+#include "tst_sales_road.moc"
