@@ -156,6 +156,9 @@ plat::CsvResult importLines(TgrobalsForm& g, const bill::Kind& kind, const QStri
                 l.insert(column, code);
             } else if (kind.money.computed.contains(column)) {
                 continue;
+            } else if (column == u"rate" && values[i].trimmed().isEmpty()) {
+                // No discount given: the full price, as a goods without one.
+                l.insert(column, 100.0);
             } else if (isNumber(kind, column)) {
                 double v = 0;
                 usable = usable && number(values[i], &v);

@@ -265,18 +265,24 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::Append));
         QStringEncoder encode("GB18030");
         file.write(encode(QStringLiteral("GX,无此商品,,,1,1,100,1,0,0,1,\r\n")));
+        // A line without a discount is sold at the full price.
+        file.write(encode(QStringLiteral("G2,螺母,M6,个,2,3,,,0,,,\r\n")));
         file.close();
         QVERIFY(f.clearLines());
         const plat::CsvResult r = bill_csv::importLines(t.g(), sales::show(), f.workTable(), path, f.header().number);
         QCOMPARE(r.outcome, plat::CsvResult::Done);
         QCOMPARE(r.skipped.size(), 1);
-        QCOMPARE(goodsOf(f).mid(0, 3), (QStringList{QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G1")}));
+        QCOMPARE(goodsOf(f).mid(0, 4),
+                 (QStringList{QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G1"), QStringLiteral("G2")}));
+        const QList<billform::Line> all = f.lines();
+        QCOMPARE(num(all.at(3), "rate"), 100.0);
+        QCOMPARE(num(all.at(3), "wz_money"), 6.0);
         const billform::Line l = lineOf(f, keyOf(f, QStringLiteral("G1")));
         QCOMPARE(num(l, "rate"), 50.0);
         QCOMPARE(num(l, "all_money"), 11.7);
         QCOMPARE(l.value(QStringLiteral("remark")).toString(), QStringLiteral("急件,先发"));
         QVERIFY(f.All_money11());
-        QCOMPARE(f.header().total, QStringLiteral("33.57"));
+        QCOMPARE(f.header().total, QStringLiteral("39.57"));
     }
 
     // The checks in their order: the first group stops at its first failure,
