@@ -55,10 +55,13 @@ Load loadStoredBill(TgrobalsForm& g, const bill::Kind& kind, const QString& numb
     QStringList heads;
     for (const QString& c : kind.print.headerColumns)
         heads << QStringLiteral("h.") + c;
+    // The partner's name from the kind's partner table, by the header's code.
+    const QString partners = db.tableSql(kind.form.partnerTable);
+    const QString partner = partners.isEmpty() || kind.form.partnerColumn.isEmpty()
+                                ? QStringLiteral("null")
+                                : QStringLiteral("(select s.unitname from %1 s where s.code = h.%2 limit 1)").arg(partners, kind.form.partnerColumn);
     QList<QSqlRecord> rows;
-    if (!db.select(QStringLiteral("select %1, (select s.unitname from gfdm s where s.code = h.gfdm limit 1) as gfmc "
-                                  "from %2 h where h.code=?")
-                       .arg(heads.join(QStringLiteral(", ")), kind.headerTable),
+    if (!db.select(QStringLiteral("select %1, %2 as gfmc from %3 h where h.code=?").arg(heads.join(QStringLiteral(", ")), partner, kind.headerTable),
                    {number}, &rows)) {
         qWarning().noquote() << QStringLiteral("database error on %1:").arg(kind.headerTable) << db.lastError();
         return Load::Failed;
@@ -155,7 +158,7 @@ bool loadPartner(TgrobalsForm& g, const bill::Kind& kind, const QString& code, Q
     const QString t = db.tableSql(kind.form.partnerTable);
     QList<QSqlRecord> rows;
     if (t.isEmpty() ||
-        !db.select(QStringLiteral("select unitname, address, tel, fax, name from %1 where code=? limit 1").arg(t), {code}, &rows)) {
+        !db.select(QStringLiteral("select * from %1 where code=? limit 1").arg(t), {code}, &rows)) {
         qWarning().noquote() << "database error on" << kind.form.partnerTable << ":" << db.lastError();
         return false;
     }
@@ -166,7 +169,11 @@ bool loadPartner(TgrobalsForm& g, const bill::Kind& kind, const QString& code, Q
 
 QVariantMap labels(const Layout& layout, const bill::Header& h, const Company& c, const QSqlRecord& partner)
 {
-    const auto text = [&partner](const char* column) { return partner.value(QLatin1String(column)).toString(); };
+    // A partner table may lack a column (the suppliers keep no goods yard).
+    const auto text = [&partner](const char* column) {
+        const int i = partner.indexOf(QLatin1String(column));
+        return i < 0 ? QString() : partner.value(i).toString();
+    };
     QString company;
     if (layout.title.company == Title::Company::UserUnit)
         company = c.userunit;
@@ -175,10 +182,13 @@ QVariantMap labels(const Layout& layout, const bill::Header& h, const Company& c
     const double total = h.total.toDouble();
     const QString tel = text("tel");
     const QString fax = text("fax");
-    return {
+    QVariantMap m;
+    for (auto it = h.extra.constBegin(); it != h.extra.constEnd(); ++it)
+        m.insert(it.key().toLower(), it.value().toString());
+    m.insert(QVariantMap{
         {QStringLiteral("titlename"), company + layout.title.text},
         {QStringLiteral("code"), h.number},
-        {QStringLiteral("date1"), h.date.isValid() ? h.date.toString(QStringLiteral("yyyy-MM-dd")) : QString()},
+        {QStringLiteral("date1"), h.date.isValid() ? h.date.toString(layout.dateFormat) : QString()},
         {QStringLiteral("store"), h.store},
         {QStringLiteral("department"), h.department},
         {QStringLiteral("unitname"), h.partner},
@@ -195,7 +205,19 @@ QVariantMap labels(const Layout& layout, const bill::Header& h, const Company& c
         {QStringLiteral("address1"), text("address")},
         {QStringLiteral("tel1"), fax.isEmpty() ? tel : tel + u'/' + fax},
         {QStringLiteral("name2"), text("name")},
-    };
+        {QStringLiteral("hc_tel1"), text("hc_tel")},
+        {QStringLiteral("hc_address1"), text("hc_address")},
+        {QStringLiteral("post1"), text("post")},
+        {QStringLiteral("mycompany"), c.unitname},
+    });
+    return m;
+}
+
+bool loadCurrencySign(TgrobalsForm& g, QString* sign)
+{
+    bool ok = true;
+    *sign = firstText(g, QStringLiteral("select sign from rmb where yes1=? limit 1"), {QStringLiteral("是")}, &ok);
+    return ok;
 }
 
 namespace {
@@ -209,6 +231,19 @@ bool complete(TgrobalsForm& g, const bill::Kind& kind, const Layout& layout, con
     if (!loadCompany(g, &company) || (layout.partnerContact && !loadPartner(g, kind, h.partnerCode, &partner)))
         return false;
     p->labels = labels(layout, h, company, partner);
+    for (const auto& [label, column] : layout.sums) {
+        double sum = 0;
+        for (const QSqlRecord& l : p->lines)
+            sum += l.value(column).toDouble();
+        p->labels.insert(label, money::numberText(money::roundHalfEven(sum, 2)));
+    }
+    if (layout.currency) {
+        QString sign;
+        if (!loadCurrencySign(g, &sign))
+            return false;
+        p->labels.insert(QStringLiteral("sign"), sign);
+        p->labels.insert(QStringLiteral("sign_total"), sign + money::numberText(h.total.toDouble()));
+    }
     return true;
 }
 

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <utility>
+
 #include "bills/bill.h"
 #include "bills/kind.h"
 
@@ -72,6 +74,11 @@ struct Column {
     QString column;
     double width = 0;
     Qt::AlignmentFlag align = Qt::AlignLeft;
+    // The number of the printed line (1, 2, …, the blank lines included)
+    // instead of a line column.
+    bool lineNumber = false;
+    // The caption is followed by the default currency's sign in brackets.
+    bool currency = false;
 };
 
 // The printed lines: boxed cells under boxed captions.
@@ -81,6 +88,9 @@ struct Lines {
     double rowHeight = 6;
     // The widths are shares of the printable width, not millimetres.
     bool stretch = false;
+    // Lines on every page, the last page filled up with blank lines; 0: as
+    // many as fit, no blank lines.
+    int perPage = 0;
 };
 
 // The total in a row of boxes under the lines, at the top of the summary:
@@ -93,11 +103,18 @@ struct TotalBoxes {
     double height = 6;
 };
 
-// The page number, right-aligned at the foot of every page.
+// The page number, right-aligned at the foot of every page ("页码 1"), or,
+// with top, in the page header under the title; with count followed by the
+// number of pages ("第1页 共2页").
 struct PageNumber {
     double band = 6;
     double y = 1;
     double height = 5;
+    QString prefix = QStringLiteral("页码 ");
+    QString suffix;
+    bool count = false;
+    bool top = false;
+    bool shown = true;
 };
 
 // A printed bill.  The labels its fields and title name are those of
@@ -105,7 +122,9 @@ struct PageNumber {
 // partner), name1 (the handler), input_name, explain, all_money1 (the total
 // in figures, "￥…元"), all_money2 (the total in capitals), soft_label (the
 // footer text), the own company's address, email, tel and fax, and the
-// partner's address1, tel1 (telephone/fax) and name2 (contact).
+// partner's address1, tel1 (telephone/fax), name2 (contact), hc_tel1,
+// hc_address1 and post1; mycompany (the own-company record's unitname), and
+// the header's other columns (Header::extra) by their names.
 struct Layout {
     QString form;  // the print form's name in the registry, "TinprintForm"
     QString name;  // the preview's caption, "进仓单打印"
@@ -122,6 +141,14 @@ struct Layout {
     // The partner's address, telephone, fax and contact are printed (looked
     // up by the header's partner code).
     bool partnerContact = false;
+    // The bill's date as the label date1 prints it.
+    QString dateFormat = QStringLiteral("yyyy-MM-dd");
+    // Labels that hold the sum of a line column over the printed lines
+    // (label, column), as amounts to the cent.
+    QList<std::pair<QString, QString>> sums;
+    // The default currency's sign is printed: the label sign, the total
+    // after it (sign_total) and the captions of Column::currency.
+    bool currency = false;
 };
 
 // The own company's two rows of fields from y: address and e-mail, then
@@ -142,6 +169,9 @@ struct Printout {
 
 // The own company; false when a lookup failed.
 bool loadCompany(TgrobalsForm& g, Company* company);
+// The sign of the default currency (rmb, yes1 "是"); empty without one;
+// false when the lookup failed.
+bool loadCurrencySign(TgrobalsForm& g, QString* sign);
 
 enum class Load { Found, NotFound, Failed };
 

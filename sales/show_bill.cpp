@@ -114,6 +114,15 @@ const bill::Kind& show()
         c.orderLineTable = col("reshow_all");
         c.orderShippedStatus = QStringLiteral("已完成");
         c.lineEditor = QStringLiteral("Tshow_inForm");
+        c.prints = {
+            {QStringLiteral("打印(A4)"), QStringLiteral("TshowprintForm")},
+            {QStringLiteral("打印(22X14)"), QStringLiteral("Tshowprint2Form")},
+            {QStringLiteral("打印(22X15)"), QStringLiteral("Tshowprint22Form")},
+            {QStringLiteral("打印(22X9)"), QStringLiteral("Tshowprint3Form")},
+            {QStringLiteral("打印(含税a4)"), QStringLiteral("Tshow_taxprintForm")},
+            {QStringLiteral("打印(22x14_1)"), QStringLiteral("Tshowprint22x14_mdForm")},
+            {QStringLiteral("打印(英文)"), QStringLiteral("Tshow_eprintForm")},
+        };
         c.queryForm = QStringLiteral("Tshow_cxForm");
         c.paymentForm = QStringLiteral("Tshow_skForm");
         c.paymentCaption = QStringLiteral("销售收款");
@@ -129,10 +138,10 @@ const bill::Kind& show()
 
         k.print.headerColumns = {col("code"),    col("date1"),      col("store"), col("xfdm"),      col("name1"),
                                  col("input_name"), col("explain"), col("sfk"),   col("check_code"), col("fpdm"),
-                                 col("fphm"),    col("wz_money")};
+                                 col("fphm"),    col("wz_money"), col("sk_name")};
         k.print.lineColumns = {col("wz_code"),  col("wz_name"), col("wz_type"),  col("wz_unit"),   col("wz_num"),
                                col("wz_price"), col("rate"),    col("wz_money"), col("tax_rate"), col("tax_money"),
-                               col("all_money")};
+                               col("all_money"), col("remark")};
         k.print.amountColumn = col("all_money");
         k.print.workingOrder = col("a2");
         return k;

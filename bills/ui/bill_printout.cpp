@@ -69,7 +69,7 @@ PageSetup pageSetup(const Paper& p)
     return s;
 }
 
-Report report(const Layout& l)
+Report report(const Layout& l, const QString& sign)
 {
     Report r(pageSetup(l.paper));
     r.setName(l.name);
@@ -87,7 +87,10 @@ Report report(const Layout& l)
     }
     Table t;
     for (const Column& c : l.lines.columns)
-        t.col(c.caption, field(c.column), c.width * k, c.align);
+        t.col(c.currency ? c.caption + u'(' + sign + u')' : c.caption, c.lineNumber         ? Content(lineNumber())
+              : c.column.isEmpty() ? Content(QString())
+                                   : Content(field(c.column)),
+              c.width * k, c.align);
     t.cellStyle(TextStyle().box().shrink());
 
     const double captions = l.lines.captionHeight;
@@ -102,6 +105,7 @@ Report report(const Layout& l)
         r.columnHeader(captions).captions(t);
     }
     r.detail(l.lines.rowHeight).cells(t);
+    r.setLinesPerPage(l.lines.perPage);
 
     Band& s = r.summary(l.summary.height);
     if (!l.total.caption.isEmpty()) {
@@ -118,9 +122,20 @@ Report report(const Layout& l)
         s.text(QRectF(figures.left(), 0, last.right() - figures.left(), h), param(QStringLiteral("all_money1")), TextStyle().box().shrink());
     }
     fields(s, w, l.summary.fields);
-    r.pageFooter(l.pageNumber.band).text({0, l.pageNumber.y, w, l.pageNumber.height}, QStringLiteral("页码 ") + pageNumber(),
-                                         TextStyle(8).right());
+    const PageNumber& n = l.pageNumber;
+    if (n.shown) {
+        Content page = Content(n.prefix) + pageNumber() + n.suffix;
+        if (n.count)
+            page += Content(QStringLiteral(" 共")) + pageCount() + QStringLiteral("页");
+        Band& b = n.top ? r.pageHeader(l.title.band) : r.pageFooter(n.band);
+        b.text({0, n.y, w, n.height}, page, TextStyle(n.top ? 9 : 8).right());
+    }
     return r;
+}
+
+Report report(const Layout& layout, const Printout& printout)
+{
+    return report(layout, printout.labels.value(QStringLiteral("sign")).toString());
 }
 
 Report filled(Report layout, const Printout& printout)
@@ -162,7 +177,7 @@ bool printStored(TgrobalsForm& g, const bill::Kind& kind, const Layout& layout, 
         tellNotLoaded(l);
         return false;
     }
-    return preview(p, report(layout), output);
+    return preview(p, report(layout, p), output);
 }
 
 bool printWorking(TgrobalsForm& g, const bill::Kind& kind, const Layout& layout, const QString& workTable,
@@ -173,7 +188,7 @@ bool printWorking(TgrobalsForm& g, const bill::Kind& kind, const Layout& layout,
         plat::messageBox(msg::dbError());
         return false;
     }
-    return preview(p, report(layout), output);
+    return preview(p, report(layout, p), output);
 }
 
 void registerPrintForms(TgrobalsForm& g, const bill::Kind& kind, const QList<Layout>& layouts)

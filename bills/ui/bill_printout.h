@@ -23,9 +23,11 @@ void companyRows(plat::print::Band& band, double w, double y);
 void fields(plat::print::Band& band, double w, const QList<Field>& fields);
 
 // The paper of a layout and the report it describes, its labels still to be
-// filled (Report::setParam).
+// filled (Report::setParam); sign follows the captions of Column::currency.
 plat::print::PageSetup pageSetup(const Paper& paper);
-plat::print::Report report(const Layout& layout);
+plat::print::Report report(const Layout& layout, const QString& sign = QString());
+// The report of a layout for a printout (the currency sign from its labels).
+plat::print::Report report(const Layout& layout, const Printout& printout);
 
 // A layout with a
 // printout's labels (Report::setParam), amounts in capitals by

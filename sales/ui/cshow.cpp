@@ -1,5 +1,8 @@
 #include "sales/ui/cshow.h"
 
+#include "bills/ui/bill_printout.h"
+#include "sales/show_print.h"
+
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <memory>
@@ -30,4 +33,5 @@ void TshowForm::refreshExtra()
 void registerSalesForms(TgrobalsForm& g)
 {
     registerBillForm(sales::show(), [&g] { return std::make_unique<TshowForm>(g); });
+    bill_print::registerPrintForms(g, sales::show(), show_print::layouts());
 }

@@ -1,0 +1,376 @@
+// The printed sales bill: the seven layouts written to PDF and read back,
+// the blank lines and page counts of the padded layouts, a stored bill
+// printed as stored, and the print menu of the form, which stores a new bill
+// first and prints only a stored one.
+#include "bills/ui/bill_printout.h"
+#include "pdf_text.h"
+#include "platform/forms.h"
+#include "sales/show_bill.h"
+#include "sales/show_print.h"
+#include "sales/ui/cshow.h"
+#include "bill_fixture.h"
+
+#include <QDir>
+#include <QSet>
+#include <QtTest>
+
+using show_print::Format;
+using namespace plat::print;
+using namespace ptest;
+
+Q_DECLARE_METATYPE(show_print::Format)
+
+namespace {
+
+const QString kNumber = QStringLiteral("XS-2612140001");
+const QString kStore = QStringLiteral("总仓");
+
+// The printouts' world (goods G1 六角螺丝 and G2 平垫圈, the own company 样本公司,
+// the own unit 本公司, the footer), the goods G3 垫圈, 销售部 and 总仓, the
+// customer K001 东方商行 with its contact and goods yard, and the currencies:
+// HK$ the default one.
+bool seedSales(TestDb& t)
+{
+    return seed(t, printouts()) &&
+           t.exec(QStringLiteral("insert into department (department, short) values ('销售部', 'xs')")) &&
+           t.exec(QStringLiteral("insert into ck (storename) values (?)"), {kStore}) &&
+           t.exec(QStringLiteral("insert into wzdm (code, name, shape, units) values ('G3', '垫圈', 'D10', '只')")) &&
+           t.exec(QStringLiteral("insert into xfdm (code, unitname, tel, fax, address, name, hc_tel, hc_address, post) values "
+                                 "('K001', '东方商行', '010-5550101', '010-5550102', '北京市长安街8号', '钱七', '010-5550199', "
+                                 "'北京市通州货场3号', '100001')")) &&
+           t.exec(QStringLiteral("insert into rmb (name1, rate1, sign, yes1) values ('美元', 7, 'US$', '否'), ('港币', 0.9, 'HK$', '是')"));
+}
+
+QVariantMap saleLine(const QString& goods, double num, double price, double discount, double rate, const QString& remark = QString())
+{
+    QVariantMap l{{QStringLiteral("wz_code"), goods}, {QStringLiteral("wz_num"), num},        {QStringLiteral("wz_price"), price},
+                  {QStringLiteral("rate"), discount}, {QStringLiteral("tax_rate"), rate}, {QStringLiteral("remark"), remark}};
+    sales::show().money.apply(l);
+    return l;
+}
+
+bill::Bill saleBill(const QString& number, const QList<QVariantMap>& lines)
+{
+    bill::Bill b;
+    b.number = number;
+    b.department = QStringLiteral("销售部");
+    b.date = QDate(2026, 3, 5);
+    b.store = kStore;
+    b.subKind = QStringLiteral("销售");
+    for (const QString& c : sales::show().headerColumns)
+        b.header.insert(c, QString());
+    b.header.insert(QStringLiteral("input_date"), b.date);
+    b.header.insert(QStringLiteral("name1"), QStringLiteral("赵六"));
+    b.header.insert(QStringLiteral("input_name"), QStringLiteral("李四"));
+    b.header.insert(QStringLiteral("xfdm"), QStringLiteral("K001"));
+    b.header.insert(QStringLiteral("department"), b.department);
+    b.header.insert(QStringLiteral("store"), kStore);
+    b.header.insert(QStringLiteral("sk_department"), b.department);
+    b.header.insert(QStringLiteral("sk_name"), QStringLiteral("孙八"));
+    b.header.insert(QStringLiteral("sfk"), QStringLiteral("支票"));
+    b.header.insert(QStringLiteral("check_code"), QStringLiteral("ZP778"));
+    b.header.insert(QStringLiteral("fpdm"), QStringLiteral("FP0101"));
+    b.header.insert(QStringLiteral("fphm"), QStringLiteral("No.4455"));
+    b.header.insert(QStringLiteral("explain"), QStringLiteral("月初送货"));
+    b.lines = lines;
+    return b;
+}
+
+// Three lines: 2 × 10 at 90 % and 17 % (18 / 3.06 / 21.06), 3 × 5 at 13 %
+// (15 / 1.95 / 16.95), 1 × 2.5 without tax; 35.5 + 5.01 = 40.51.
+QList<QVariantMap> threeLines()
+{
+    return {saleLine(QStringLiteral("G1"), 2, 10, 90, 17, QStringLiteral("加急")), saleLine(QStringLiteral("G2"), 3, 5, 100, 13),
+            saleLine(QStringLiteral("G3"), 1, 2.5, 100, 0)};
+}
+
+bool store(TestDb& t, const QList<QVariantMap>& lines)
+{
+    return storeBill(t.g(), sales::show(), saleBill(kNumber, lines));
+}
+
+Document printed(TestDb& t, Format format)
+{
+    const bill_print::Layout& l = show_print::layoutOf(format);
+    bill_print::Printout p;
+    if (bill_print::storedPrintout(t.g(), sales::show(), l, kNumber, &p) != bill_print::Load::Found)
+        return {};
+    return bill_print::pages(bill_print::report(l, p), p);
+}
+
+// The printed lines of each page (blank ones included): the rows of the detail band.
+QList<int> rowsPerPage(const Document& doc)
+{
+    QList<int> rows;
+    for (const Page& page : doc.pages) {
+        QSet<int> tops;
+        for (const Placed& p : page.items)
+            if (p.band == BandKind::Detail)
+                tops.insert(qRound(p.rect.top() * 10));
+        rows << int(tops.size());
+    }
+    return rows;
+}
+
+}  // namespace
+
+class TestShowPrint : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup()
+    {
+        for (const bill_print::Layout& l : show_print::layouts())
+            plat::forms().remove(l.form);
+        plat::forms().remove(QStringLiteral("TshowForm"));
+    }
+
+    void eachLayout_data()
+    {
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<QSizeF>("paperMm");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        const QStringList lines = {"六角螺丝", "M6", "平垫圈", "D8", "垫圈", "D10", "只"};
+        const QStringList customer = {"客户单位:东方商行", "客户地址:北京市长安街8号", "电话传真:010-5550101/010-5550102", "联系人:钱七"};
+        QTest::newRow("A4") << Format::A4 << QSizeF(210, 297)
+                            << lines + customer +
+                                   QStringList{"本公司销售单",
+                                               "销售单号：" + kNumber,
+                                               "销售日期：2026-03-05",
+                                               "出仓仓库：总仓",
+                                               "业务员：赵六",
+                                               "收款人：孙八",
+                                               "支票号：ZP778",
+                                               "收款方式：支票",
+                                               "货场电话:010-5550199",
+                                               "邮编：100001",
+                                               "货场地址:北京市通州货场3号",
+                                               "商品名称商品规格单位数量单价折扣(%)金额备注",
+                                               "六角螺丝M6个2109018加急",
+                                               "金额合计：￥40.51元",
+                                               "大写金额：肆拾元伍角壹分",
+                                               "备注：月初送货",
+                                               "仓管：",
+                                               "开单人：李四",
+                                               "本单位地址：上海市中山路1号",
+                                               "传真：021-87654321",
+                                               "本单位电话：021-12345678",
+                                               kFooter,
+                                               "页码1"}
+                            << QStringList{"HK$", "税额"};
+        QTest::newRow("22X14") << Format::Bill22x14 << QSizeF(210, 140)
+                               << lines + customer +
+                                      QStringList{"本公司销售单", "销售单号：" + kNumber, "收款人：孙八", "支票号：ZP778",
+                                                  "收款方式：支票", "商品名称规格/型号单位数量单价金额备注", "六角螺丝M6个21018",
+                                                  "金额合计：￥40.51元", "大写金额：肆拾元伍角壹分", "e-mail：jc@example.com",
+                                                  "制单：李四", kFooter, "页码1"}
+                               << QStringList{"加急", "折扣", "货场", "开单人："};
+        QTest::newRow("22X15") << Format::Bill22x15 << QSizeF(210, 140)
+                               << lines + customer +
+                                      QStringList{"本公司销售单", "商品名称规格/型号单位数量单价金额备注", "六角螺丝M6个21018加急",
+                                                  "金额合计：￥40.51元", "大写金额：肆拾元伍角壹分", "制单人：李四送货：核准：签收：",
+                                                  "备注：月初送货", "e-mail：jc@example.com", "页码1"}
+                               << QStringList{"折扣", "货场"};
+        QTest::newRow("22X9") << Format::Bill22x9 << QSizeF(220, 90)
+                              << lines + QStringList{"样本公司销售单", "销售单号：" + kNumber, "销售日期：2026-03-05",
+                                                     "出仓仓库：总仓", "客户单位:东方商行", "开单人：李四",
+                                                     "商品名称单位数量单价金额备注", "六角螺丝M6个21018",
+                                                     "金额合计：￥40.51元", "大写金额：肆拾元伍角壹分", "签收：",
+                                                     "备注：月初送货", kFooter}
+                              << QStringList{"加急", "页码", "北京市长安街8号", "本单位地址"};
+        QTest::newRow("含税a4") << Format::TaxA4 << QSizeF(210, 297)
+                               << lines + QStringList{"销售货物或者提供应税劳务清单", "第1页共1页", "购买方名称:东方商行",
+                                                      "销售方名称:样本公司", "所属增值税专用发票代码:FP0101", "号码:No.4455",
+                                                      "序号货物劳务名称规格型号单位数量单价金额税率(%)税额",
+                                                      "1六角螺丝M6个210181", "合计35.55.01", "备注月初送货", "销售方(章)",
+                                                      "销售日期：2026年3月5日",
+                                                      "注：本清单一式两联：第一联，销售方留存；第二联，销售方送交购买方。"}
+                               << QStringList{"大写", "肆拾元", "本公司销售", "钱七"};
+        QTest::newRow("22x14_1") << Format::Bill22x14Md << QSizeF(210, 140)
+                                 << lines + QStringList{"本公司销售单", "销售单号：" + kNumber, "收款人：孙八",
+                                                        "客户单位:东方商行", "客户电话:010-5550101/010-5550102",
+                                                        "商品名称规格/型号单位数量单价金额备注", "金额合计￥40.51元",
+                                                        "大写金额肆拾元伍角壹分", "说明：月初送货", "白单存根红单回单黄单客户",
+                                                        "已付订金：", "尚欠：", "送货验收及经手人：", "签收单位及欠款人：",
+                                                        "本单位地址：上海市中山路1号", "本单位电话：021-12345678", kFooter}
+                                 << QStringList{"加急", "折扣"};
+        QTest::newRow("English") << Format::English << QSizeF(210, 297)
+                                 << lines + QStringList{"本公司SalesBill", "BillNo.:" + kNumber, "Date:2026-03-05",
+                                                        "Warehouse:总仓", "Salesman:赵六", "Payee:孙八", "Customer:东方商行",
+                                                        "Tel/Fax:010-5550101/010-5550102", "ChequeNo.:ZP778", "Payment:支票",
+                                                        "YardAddress:北京市通州货场3号",
+                                                        "GoodsModelUnitQuantityPrice(HK$)Discount(%)AmountRemark",
+                                                        "六角螺丝M6个2109018加急", "Total:HK$40.51", "Inwords:肆拾元伍角壹分",
+                                                        "Remark:月初送货", "Issuedby:李四", "Ourtel:021-12345678", "Page1"}
+                                 << QStringList{"US$", "销售单号", "金额合计", "￥"};
+    }
+    void eachLayout()
+    {
+        QFETCH(Format, format);
+        QFETCH(QSizeF, paperMm);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedSales(t));
+        QVERIFY(store(t, threeLines()));
+        const Document doc = printed(t, format);
+        QCOMPARE(doc.name, QStringLiteral("销售单打印"));
+        const pdftext::Pdf pdf = pdftext::read(doc, QDir(t.dir()).filePath(QStringLiteral("sale.pdf")));
+        PTEST_VERIFY(pdftext::mismatch(pdf, 1, paperMm));
+        PTEST_VERIFY(pdftext::missing(pdf.text, present));
+        PTEST_VERIFY(pdftext::unexpected(pdf.text, absent));
+    }
+
+    // The padded layouts fill every page with blank lines up to their
+    // count; the goods list of the invoice numbers every row and counts
+    // its pages.
+    void blankLinesAndPages_data()
+    {
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<int>("lines");
+        QTest::addColumn<QList<int>>("rows");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        QTest::newRow("22X14") << Format::Bill22x14 << 3 << QList<int>{10} << QStringList() << QStringList();
+        QTest::newRow("22x14_1") << Format::Bill22x14Md << 3 << QList<int>{10} << QStringList() << QStringList();
+        QTest::newRow("22X9") << Format::Bill22x9 << 3 << QList<int>{6} << QStringList() << QStringList();
+        QTest::newRow("A4 not padded") << Format::A4 << 3 << QList<int>{3} << QStringList() << QStringList();
+        QTest::newRow("22X15 not padded") << Format::Bill22x15 << 3 << QList<int>{3} << QStringList() << QStringList();
+        QTest::newRow("含税a4 26") << Format::TaxA4 << 26 << QList<int>{26} << QStringList{"第1页 共1页", "26"}
+                                  << QStringList{"27"};
+        QTest::newRow("含税a4 27") << Format::TaxA4 << 27 << QList<int>{26, 26} << QStringList{"第1页 共2页", "第2页 共2页", "27", "52"}
+                                  << QStringList{"53"};
+        QTest::newRow("22X14 two pages") << Format::Bill22x14 << 11 << QList<int>{10, 10} << QStringList{"页码 2"} << QStringList();
+    }
+    void blankLinesAndPages()
+    {
+        QFETCH(Format, format);
+        QFETCH(int, lines);
+        QFETCH(QList<int>, rows);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedSales(t));
+        QList<QVariantMap> ls;
+        for (int i = 0; i < lines; ++i)
+            ls << saleLine(i % 2 ? QStringLiteral("G1") : QStringLiteral("G2"), i + 100, 1, 100, 0);
+        QVERIFY(store(t, ls));
+        const Document doc = printed(t, format);
+        QCOMPARE(rowsPerPage(doc), rows);
+        QStringList texts;
+        for (const Page& p : doc.pages)
+            texts += p.texts();
+        for (const QString& s : present)
+            QVERIFY2(texts.contains(s), qPrintable(s + u' ' + texts.join(u'|')));
+        for (const QString& s : absent)
+            QVERIFY2(!texts.contains(s), qPrintable(s));
+        // The summary prints once, on the last page, beneath the lines.
+        int summaries = 0;
+        for (const Page& p : doc.pages)
+            for (const Placed& i : p.items)
+                summaries += i.band == BandKind::Summary && i.kind == Placed::Kind::Text && !i.text.isEmpty() ? 1 : 0;
+        QVERIFY(summaries > 0);
+        const PageWalk walk = walkPages(doc, {}, QStringLiteral("\x01"));
+        if (format != Format::TaxA4 && format != Format::Bill22x9)
+            PTEST_VERIFY(walk.failure);
+    }
+
+    // What is stored prints, not what the screen or the goods master says
+    // today; the registry's print forms print a stored sale by its number.
+    void aStoredBillPrintsAsStored_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QSizeF>("paperMm");
+        for (const bill_print::Layout& l : show_print::layouts())
+            QTest::newRow(qPrintable(l.form)) << l.form << pageSetup(l.paper).paperMm();
+    }
+    void aStoredBillPrintsAsStored()
+    {
+        QFETCH(QString, form);
+        QFETCH(QSizeF, paperMm);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedSales(t));
+        QVERIFY(store(t, threeLines()));
+        QVERIFY(t.exec(QStringLiteral("update show_name set explain='已出库' where code=?"), {kNumber}));
+        QVERIFY(t.exec(QStringLiteral("update show_all set wz_price=10.5 where code=? and wz_code='G1'"), {kNumber}));
+        QVERIFY(t.exec(QStringLiteral("update wzdm set ck_show=66")));
+        registerSalesForms(t.g());
+        RecordingPrintOutput out;
+        const std::optional<int> shown = showPrintForm(form, kNumber, out);
+        QVERIFY(shown && *shown == 1);
+        QCOMPARE(out.jobs().size(), 1);
+        QVERIFY(pdftext::sameSize(out.last().doc.page.paperMm(), paperMm));
+        const QString text = out.last().doc.pages.first().texts().join(u' ');
+        QVERIFY2(text.contains(QStringLiteral("10.5")) && text.contains(QStringLiteral("已出库")) && !text.contains(QStringLiteral("66")),
+                 qPrintable(text));
+    }
+
+    // The print menu of the form: every entry stores a new bill first, with
+    // all checks, and prints it as stored; a refused save prints nothing.
+    void theMenuStoresANewBillFirst_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("stockOut");  // the setting can_out; empty: none
+        QTest::addColumn<bool>("printed");
+        for (const bill::PrintEntry& e : sales::show().form.prints)
+            QTest::newRow(qPrintable(e.caption)) << e.form << QString() << true;
+        QTest::newRow("22X9 beyond stock") << QStringLiteral("Tshowprint3Form") << QStringLiteral("N") << false;
+        QTest::newRow("A4 beyond stock") << QStringLiteral("TshowprintForm") << QStringLiteral("N") << false;
+    }
+    void theMenuStoresANewBillFirst()
+    {
+        QFETCH(QString, form);
+        QFETCH(QString, stockOut);
+        QFETCH(bool, printed);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedSales(t));
+        QVERIFY(t.exec(QStringLiteral("insert into name (name, department) values ('赵六', '销售部')")));
+        if (!stockOut.isEmpty())
+            QVERIFY(t.exec(QStringLiteral("insert into function_limited (function1, yes1) values ('can_out', ?)"), {stockOut}));
+        registerSalesForms(t.g());
+        sales::ShowBill f(t.g());
+        ptest::open(t, f);
+        f.header().department = QStringLiteral("销售部");
+        f.departmentBoxChange();
+        f.header().handler = QStringLiteral("赵六");
+        f.header().store = kStore;
+        f.header().extra.insert(QStringLiteral("sk_department"), QStringLiteral("销售部"));
+        {
+            plat::FormStandIn picker(QStringLiteral("TxfdmselForm"), handsBack({QStringLiteral("K001")}));
+            f.selegfdmBitBtnClick();
+        }
+        const QString number = f.header().number;
+        QString key = f.blankLine();
+        if (key.isEmpty())
+            f.insertBlankLine(&key);
+        f.setCell(key, QStringLiteral("wz_code"), QStringLiteral("G1"));
+        f.setCell(key, QStringLiteral("wz_num"), QStringLiteral("4"));
+        f.setCell(key, QStringLiteral("wz_price"), QStringLiteral("2.5"));
+        t.dialogs().reset();
+        RecordingPrintOutput out;
+        {
+            PrintOutputScope scope(&out);
+            QCOMPARE(f.printBill(form), printed);
+        }
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from show_name where code=?"), {number}).toInt(), printed ? 1 : 0);
+        if (!printed) {
+            QVERIFY(out.jobs().isEmpty());
+            QVERIFY2(t.dialogs().shownTexts().join(u' ').contains(QStringLiteral("数量超出库存,不能存盘")), qPrintable(shown(t)));
+            QCOMPARE(f.header().number, number);
+            return;
+        }
+        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(shown(t)));
+        QCOMPARE(out.jobs().size(), 1);
+        const QString text = out.last().doc.pages.first().texts().join(u' ');
+        QVERIFY2(text.contains(QStringLiteral("东方商行")) && text.contains(QStringLiteral("六角螺丝")), qPrintable(text));
+        // The blank lines of the report never reach the stored bill.
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from show_all where code=?"), {number}).toInt(), 1);
+    }
+};
+
+QTEST_MAIN(TestShowPrint)
+#include "tst_show_print.moc"
