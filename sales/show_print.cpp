@@ -139,20 +139,22 @@ Layout half(const QString& form, int perPage)
     return l;
 }
 
+// The summary of the 210 × 140 mm bills: the total, two rows of the bill's
+// own (from 6 mm), the own company's rows and the footer text.
+bill_print::Block halfSummary(const QList<Field>& bill)
+{
+    return {32, bill_print::totalFields(1) + bill + bill_print::companyFields(16) + QList<Field>{{"", "soft_label", 27, 0, 1}}};
+}
+
 Layout bill22x14()
 {
     Layout l = half("Tshowprint2Form", 10);
-    l.summary = {26,
-                 bill_print::totalFields(1) +
-                     QList<Field>{{"备注：", "explain", 6, 0, 1},
-                                  {"仓管：", "", 11, 0, 0.2},
-                                  {"核准：", "", 11, 0.2, 0.2},
-                                  {"送货：", "", 11, 0.4, 0.2},
-                                  {"签收：", "", 11, 0.6, 0.2},
-                                  {"制单：", "input_name", 11, 0.8, 0.2},
-                                  {"", "soft_label", 27, 0, 1}} +
-                     bill_print::companyFields(16)};
-    l.summary.height = 32;
+    l.summary = halfSummary({{"备注：", "explain", 6, 0, 1},
+                             {"仓管：", "", 11, 0, 0.2},
+                             {"核准：", "", 11, 0.2, 0.2},
+                             {"送货：", "", 11, 0.4, 0.2},
+                             {"签收：", "", 11, 0.6, 0.2},
+                             {"制单：", "input_name", 11, 0.8, 0.2}});
     return l;
 }
 
@@ -160,15 +162,11 @@ Layout bill22x15()
 {
     Layout l = half("Tshowprint22Form", 0);
     l.lines.columns = halfColumns(true);
-    l.summary = {32,
-                 bill_print::totalFields(1) +
-                     QList<Field>{{"制单人：", "input_name", 6, 0, 0.25},
-                                  {"送货：", "", 6, 0.25, 0.25},
-                                  {"核准：", "", 6, 0.5, 0.25},
-                                  {"签收：", "", 6, 0.75, 0.25},
-                                  {"备注：", "explain", 11, 0, 1},
-                                  {"", "soft_label", 27, 0, 1}} +
-                     bill_print::companyFields(16)};
+    l.summary = halfSummary({{"制单人：", "input_name", 6, 0, 0.25},
+                             {"送货：", "", 6, 0.25, 0.25},
+                             {"核准：", "", 6, 0.5, 0.25},
+                             {"签收：", "", 6, 0.75, 0.25},
+                             {"备注：", "explain", 11, 0, 1}});
     return l;
 }
 

@@ -10,7 +10,12 @@
 #include "sales/ui/cshow.h"
 #include "bill_fixture.h"
 
+#include <QAction>
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
 #include <QSet>
 #include <QtTest>
 
@@ -369,6 +374,51 @@ private Q_SLOTS:
         QVERIFY2(text.contains(QStringLiteral("东方商行")) && text.contains(QStringLiteral("六角螺丝")), qPrintable(text));
         // The blank lines of the report never reach the stored bill.
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from show_all where code=?"), {number}).toInt(), 1);
+    }
+
+    // Through the window: "打印" pops the menu up with its seven entries; the
+    // last one, chosen by the keyboard, stores the sale and previews it in
+    // English.
+    void theWindowPrintsInEnglish()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedSales(t));
+        QVERIFY(t.exec(QStringLiteral("insert into name (name, department) values ('赵六', '销售部')")));
+        t.g().setOperator(kSuper);
+        registerSalesForms(t.g());
+        TshowForm f(t.g());
+        f.FormActivate();
+        f.show();
+        QStringList captions;
+        for (const QAction* a : f.PopupMenu1->actions())
+            captions << a->text();
+        QCOMPARE(captions, (QStringList{"打印(A4)", "打印(22X14)", "打印(22X15)", "打印(22X9)", "打印(含税a4)", "打印(22x14_1)", "打印(英文)"}));
+        f.departmentBox->setEditText(QStringLiteral("销售部"));
+        const QString number = f.CodeEdit->text();
+        f.name1Box->setEditText(QStringLiteral("赵六"));
+        f.storeBox->setEditText(kStore);
+        f.comboBox(QStringLiteral("sk_department"))->setEditText(QStringLiteral("销售部"));
+        {
+            plat::FormStandIn picker(QStringLiteral("TxfdmselForm"), handsBack({QStringLiteral("K001")}));
+            QTest::mouseClick(f.selegfdmBitBtn, Qt::LeftButton);
+        }
+        QVERIFY(typeCell(f, 0, QStringLiteral("wz_code"), QStringLiteral("G1")));
+        QVERIFY(typeCell(f, 0, QStringLiteral("wz_num"), QStringLiteral("4")));
+        QVERIFY(typeCell(f, 0, QStringLiteral("wz_price"), QStringLiteral("2.5")));
+        t.dialogs().reset();
+        RecordingPrintOutput out;
+        PrintOutputScope scope(&out);
+        QTest::mouseClick(f.printBitBtn, Qt::LeftButton);
+        QTRY_VERIFY(f.PopupMenu1->isVisible());
+        QTest::keyClick(f.PopupMenu1, Qt::Key_Up);
+        QTest::keyClick(f.PopupMenu1, Qt::Key_Return);
+        QTRY_COMPARE(out.jobs().size(), 1);
+        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(shown(t)));
+        QCOMPARE(t.scalar(QStringLiteral("select xfdm from show_name where code=?"), {number}).toString(), QStringLiteral("K001"));
+        const QString text = out.last().doc.pages.first().texts().join(u' ');
+        QVERIFY2(text.contains(number) && text.contains(QStringLiteral("Price(HK$)")) && text.contains(QStringLiteral("HK$10")),
+                 qPrintable(text));
     }
 };
 
