@@ -258,7 +258,7 @@ void TbillForm::build()
     lastBitBtn = button(QStringLiteral("最后一张单"), this);
     seek_cxBitBtn = button(QStringLiteral("查找单据"), this);
     in_fkBitBtn = c.paymentForm.isEmpty() ? nullptr : button(c.paymentCaption, this);
-    gfdm_priceBitBtn = button(QStringLiteral("进货单价查询"), this);
+    gfdm_priceBitBtn = button(c.priceCaption, this);
     helpBitBtn = button(QStringLiteral("帮助"), this);
     out_dataBitBtn = button(QStringLiteral("导出数据"), this);
     in_dataBitBtn = button(QStringLiteral("导入数据"), this);
@@ -270,6 +270,12 @@ void TbillForm::build()
                            helpBitBtn, out_dataBitBtn, in_dataBitBtn, in_bomBitBtn})
         if (b)
             row2->addWidget(b);
+    for (int i = 0; i < c.moreForms.size(); ++i) {
+        QPushButton* b = button(c.moreForms.at(i).caption, this);
+        row2->insertWidget(row2->indexOf(gfdm_priceBitBtn) + 1 + i, b);
+        connect(b, &QPushButton::clicked, this, [this, i] { run([this, i] { m_bill->moreFormClick(i); }); });
+        moreFormButtons.append(b);
+    }
     m_extraButtons = row2;
     outer->addLayout(row1);
     outer->addLayout(row2);
