@@ -352,62 +352,35 @@ private Q_SLOTS:
             QVERIFY(!caption.isEmpty());
     }
 
-    // The sales bill's further forms: 库存数量 needs "查询" under kc_name,
-    // the purchase price history either level under gfdm_price.
-    void moreFormsRights_data()
-    {
-        QTest::addColumn<QString>("button");
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("level");
-        QTest::addColumn<bool>("shown");
-        QTest::newRow("库存数量, query") << QStringLiteral("库存数量") << QStringLiteral("kc_name") << QStringLiteral("查询") << true;
-        QTest::newRow("库存数量, entry only") << QStringLiteral("库存数量") << QStringLiteral("kc_name") << QStringLiteral("录入") << false;
-        QTest::newRow("库存数量, none") << QStringLiteral("库存数量") << QString() << QString() << false;
-        QTest::newRow("进货单价查询, query") << QStringLiteral("进货单价查询") << QStringLiteral("gfdm_price") << QStringLiteral("查询") << true;
-        QTest::newRow("进货单价查询, entry") << QStringLiteral("进货单价查询") << QStringLiteral("gfdm_price") << QStringLiteral("录入") << true;
-        QTest::newRow("进货单价查询, another key") << QStringLiteral("进货单价查询") << QStringLiteral("xfdm_price") << QStringLiteral("录入") << false;
-    }
-    void moreFormsRights()
-    {
-        QFETCH(QString, button);
-        QFETCH(QString, key);
-        QFETCH(QString, level);
-        QFETCH(bool, shown);
-        TestDb t;
-        TESTDB_VERIFY(t);
-        if (!level.isEmpty())
-            QVERIFY(t.exec(QStringLiteral("insert into empowers (code, name, menu1, menu2, empowers) values ('1', '王五', 'x', ?, ?)"),
-                           {key, level}));
-        const int i = moreForm(sales::show(), button);
-        QVERIFY(i >= 0);
-        int opened = 0;
-        plat::FormStandIn form(sales::show().form.moreForms.at(i).form, [&](const QVariantMap&) { return ++opened; });
-        BillForm f(t.g(), sales::show());
-        open(t, f, QStringLiteral("王五"));
-        t.dialogs().reset();
-        f.moreFormClick(i);
-        QCOMPARE(opened, shown ? 1 : 0);
-        QCOMPARE(t.dialogs().shownTexts(), shown ? QStringList() : QStringList{QStringLiteral("对不起,你无权使用")});
-    }
-
-    // The payment button tests the rights of its menu entry.
-    void paymentRights_data()
+    // The rights the buttons to other forms test: the payment form those of
+    // its menu entry; the sales bill's 库存数量 "查询" under kc_name, its
+    // purchase price history either level under gfdm_price.
+    void governedButtons_data()
     {
         QTest::addColumn<const bill::Kind*>("kind");
+        QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("level");
         QTest::addColumn<bool>("shown");
         for (const auto& [kind, key] : {std::pair{&purchasing::stockIn(), QStringLiteral("in_fk")}, std::pair{&sales::show(), QStringLiteral("show_sk")}}) {
             const QByteArray name = kind->form.paymentCaption.toUtf8();
-            QTest::newRow(name + " query") << kind << key << QStringLiteral("查询") << true;
-            QTest::newRow(name + " entry") << kind << key << QStringLiteral("录入") << true;
-            QTest::newRow(name + " another key") << kind << QStringLiteral("in_cx") << QStringLiteral("录入") << false;
-            QTest::newRow(name + " none") << kind << key << QString() << false;
+            QTest::newRow(name + ", query") << kind << kind->form.paymentCaption << key << QStringLiteral("查询") << true;
+            QTest::newRow(name + ", entry") << kind << kind->form.paymentCaption << key << QStringLiteral("录入") << true;
+            QTest::newRow(name + ", another key") << kind << kind->form.paymentCaption << QStringLiteral("in_cx") << QStringLiteral("录入") << false;
+            QTest::newRow(name + ", none") << kind << kind->form.paymentCaption << key << QString() << false;
         }
+        const bill::Kind* s = &sales::show();
+        QTest::newRow("库存数量, query") << s << QStringLiteral("库存数量") << QStringLiteral("kc_name") << QStringLiteral("查询") << true;
+        QTest::newRow("库存数量, entry only") << s << QStringLiteral("库存数量") << QStringLiteral("kc_name") << QStringLiteral("录入") << false;
+        QTest::newRow("库存数量, none") << s << QStringLiteral("库存数量") << QString() << QString() << false;
+        QTest::newRow("进货单价查询, query") << s << QStringLiteral("进货单价查询") << QStringLiteral("gfdm_price") << QStringLiteral("查询") << true;
+        QTest::newRow("进货单价查询, entry") << s << QStringLiteral("进货单价查询") << QStringLiteral("gfdm_price") << QStringLiteral("录入") << true;
+        QTest::newRow("进货单价查询, another key") << s << QStringLiteral("进货单价查询") << QStringLiteral("xfdm_price") << QStringLiteral("录入") << false;
     }
-    void paymentRights()
+    void governedButtons()
     {
         QFETCH(const bill::Kind*, kind);
+        QFETCH(QString, button);
         QFETCH(QString, key);
         QFETCH(QString, level);
         QFETCH(bool, shown);
@@ -418,12 +391,19 @@ private Q_SLOTS:
         if (!level.isEmpty())
             QVERIFY(t.exec(QStringLiteral("insert into empowers (code, name, menu1, menu2, empowers) values ('1', '王五', 'x', ?, ?)"),
                            {key, level}));
+        const bool payment = button == kind->form.paymentCaption;
+        const int i = moreForm(*kind, button);
+        QVERIFY(payment || i >= 0);
         int opened = 0;
-        plat::FormStandIn payment(kind->form.paymentForm, [&](const QVariantMap&) { return ++opened; });
+        plat::FormStandIn form(payment ? kind->form.paymentForm : kind->form.moreForms.at(i).form,
+                               [&](const QVariantMap&) { return ++opened; });
         BillForm f(t.g(), *kind);
         open(t, f, QStringLiteral("王五"));
         t.dialogs().reset();
-        f.in_fkBitBtnClick();
+        if (payment)
+            f.in_fkBitBtnClick();
+        else
+            f.moreFormClick(i);
         QCOMPARE(opened, shown ? 1 : 0);
         QCOMPARE(t.dialogs().shownTexts(), shown ? QStringList() : QStringList{QStringLiteral("对不起,你无权使用")});
     }
