@@ -1,6 +1,7 @@
 #include "bills/ui/billform.h"
 
 #include "core/grobals.h"
+#include "core/menu.h"
 #include "core/messages.h"
 #include "core/money.h"
 #include "platform/dialogs.h"
@@ -544,7 +545,7 @@ void TbillForm::writeBitBtnClick()
     if (!key.isEmpty())
         m_bill->setCurrentLine(key);
     if (!plat::forms().showModal(m_bill->config().lineEditor, {{QStringLiteral("bill"), QVariant::fromValue<QObject*>(this)}}))
-        plat::messageBox(QStringLiteral("此功能尚未提供"), msg::hintCaption());
+        menu::notAvailable(m_bill->config().lineEditor);
     refresh();
 }
 
