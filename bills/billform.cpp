@@ -3,6 +3,7 @@
 #include "platform/text.h"
 #include "bills/bill_csv.h"
 #include "core/grobals.h"
+#include "core/menu.h"
 #include "core/messages.h"
 #include "core/money.h"
 #include "core/schema.h"
@@ -116,7 +117,7 @@ bool BillForm::dbFailed()
 bool BillForm::showForm(const QString& form, const QVariantMap& args)
 {
     if (form.isEmpty() || !plat::forms().showModal(form, args)) {
-        plat::messageBox(QStringLiteral("此功能尚未提供"), msg::hintCaption());
+        menu::notAvailable(form);
         return false;
     }
     return true;
@@ -1273,18 +1274,38 @@ bool BillForm::buy1_codeBoxChange(const QString& order)
 
 void BillForm::seek_cxBitBtnClick() { showForm(m_kind.form.queryForm); }
 
-void BillForm::in_fkBitBtnClick() { showForm(m_kind.form.paymentForm); }
+void BillForm::in_fkBitBtnClick()
+{
+    // The payment form opens as the menu opens it, with its rights test.
+    if (const menu::Entry* e = menu::entryOpening(m_kind.form.paymentForm))
+        menu::open(m_g, *e);
+    else
+        showForm(m_kind.form.paymentForm);
+}
 
 void BillForm::helpBitBtnClick() { showForm(m_kind.form.helpForm); }
 
 void BillForm::gfdm_priceBitBtnClick()
 {
+    openGoverned(m_kind.form.priceForm, m_kind.form.priceRightsKey, false);
+}
+
+void BillForm::moreFormClick(int index)
+{
+    if (index < 0 || index >= m_kind.form.moreForms.size())
+        return;
+    const Config::Opener& o = m_kind.form.moreForms.at(index);
+    openGoverned(o.form, o.rightsKey, o.queryOnly);
+}
+
+void BillForm::openGoverned(const QString& form, const QString& rightsKey, bool queryOnly)
+{
     const QString op = m_g.get_Operator();
     bool allowed = op == msg::superUser();
-    for (const QString& level : {kQuery, kEntry}) {
+    for (const QString& level : queryOnly ? QStringList{kQuery} : QStringList{kQuery, kEntry}) {
         if (allowed)
             break;
-        const Lookup l = m_g.seek3(op, m_kind.form.priceRightsKey, level);
+        const Lookup l = m_g.seek3(op, rightsKey, level);
         if (l.failed()) {
             dbFailed();
             return;
@@ -1295,7 +1316,7 @@ void BillForm::gfdm_priceBitBtnClick()
         tell(QStringLiteral("对不起,你无权使用"));
         return;
     }
-    showForm(m_kind.form.priceForm);
+    showForm(form);
 }
 
 void BillForm::out_dataBitBtnClick()

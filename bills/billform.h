@@ -233,6 +233,7 @@ public:
     void seek_cxBitBtnClick();     // "查找单据"
     void in_fkBitBtnClick();       // "进仓付款"
     void gfdm_priceBitBtnClick();  // "进货单价查询"
+    void moreFormClick(int index); // the kind's further forms (FormSpec::moreForms)
     void helpBitBtnClick();        // "帮助"
     void out_dataBitBtnClick();    // "导出数据"
     void in_dataBitBtnClick();     // "导入数据"
@@ -277,6 +278,9 @@ protected:
     void tell(const QString& text);
     bool dbFailed();
     bool showForm(const QString& form, const QVariantMap& args = {});
+    // A form for the superuser and holders of the rights key, else
+    // "对不起,你无权使用".
+    void openGoverned(const QString& form, const QString& rightsKey, bool queryOnly);
 
 private:
     // The stored header of a number among the bills of the form's sub-kind.

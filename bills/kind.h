@@ -234,8 +234,19 @@ struct FormSpec {
     QString queryForm;        // "查找单据"
     QString paymentForm;      // its button: paymentCaption
     QString paymentCaption = QStringLiteral("进仓付款");
-    QString priceForm;        // "进货单价查询"
-    QString priceRightsKey;   // its rights key
+    QString priceForm;        // the price history: priceCaption
+    QString priceCaption = QStringLiteral("进货单价查询");
+    QString priceRightsKey;   // its rights key, either level
+    // Further forms, each a button of its own after the price history,
+    // open to the superuser and to holders of the rights key ("查询" or
+    // "录入"; "查询" alone where queryOnly).
+    struct Opener {
+        QString caption;
+        QString form;
+        QString rightsKey;
+        bool queryOnly = false;
+    };
+    QList<Opener> moreForms;
     QString helpForm = QStringLiteral("TremarksForm");
     // The boxes the line editor shows, by the line column they show
     // (billform::LineEditor::columns()).  Empty: every box, but for tax and total where the amount

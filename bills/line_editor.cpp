@@ -221,16 +221,25 @@ bool LineEditor::inserttoin()
         m_target = m_bill.blankLine();
         m_adding = true;
     }
-    if (m_adding) {
-        bool onBill = false;
-        if (!m_bill.goodsOnBill(code, &onBill, m_target)) {
-            plat::messageBox(msg::dbError());
-            return false;
-        }
-        if (onBill) {
-            plat::messageBox(QStringLiteral("商品重复,不能存盘"));
-            return false;
-        }
+    // Only goods of the goods master, each once on the bill: a changed line
+    // may not take the goods of another line either.
+    const Lookup goods = m_bill.g().seek11(QStringLiteral("wzdm"), QStringLiteral("code"), code);
+    if (goods.failed()) {
+        plat::messageBox(msg::dbError());
+        return false;
+    }
+    if (!goods.found()) {
+        plat::messageBox(QStringLiteral("商品代码") + code + QStringLiteral("不存在,不能存盘"));
+        return false;
+    }
+    bool onBill = false;
+    if (!m_bill.goodsOnBill(code, &onBill, m_target)) {
+        plat::messageBox(msg::dbError());
+        return false;
+    }
+    if (onBill) {
+        plat::messageBox(QStringLiteral("商品重复,不能存盘"));
+        return false;
     }
     QVariantMap v{{QStringLiteral("code"), m_bill.header().number}};
     for (const QString& c : columns())

@@ -5,8 +5,9 @@
 // the bill form's working table.
 //
 // The editor works on a target line.  Opened on a line of the bill, it edits
-// that line in place; after "增加" (or opened on no line) it adds a line,
-// and then refuses a goods that the bill already holds.
+// that line in place; after "增加" (or opened on no line) "存盘" adds a line.
+// Either way "存盘" refuses a goods the goods master does not know and a
+// goods another line of the bill holds, writing nothing.
 
 #include <QMap>
 #include <QString>
@@ -68,7 +69,9 @@ public:
     // tax from the amount.
     void cacu1();
     // "存盘": the boxes into the target line (or a new line).  False when
-    // nothing was written.
+    // nothing was written: a number box that is not a number ("请输入数字"),
+    // unknown goods ("商品代码..不存在,不能存盘"), goods of another line
+    // ("商品重复,不能存盘").
     bool okBitBtnClick();
     // "增加": the next "存盘" adds a line.
     void addBitBtnClick();

@@ -169,6 +169,21 @@ const Entry* entry(const QString& opener)
     return nullptr;
 }
 
+const Entry* entryOpening(const QString& formClass)
+{
+    for (const Entry& e : entries())
+        if (!formClass.isEmpty() && e.form == formClass)
+            return &e;
+    return nullptr;
+}
+
+void notAvailable(const QString& formClass)
+{
+    const QString caption = formCaption(formClass);
+    plat::messageBox(caption.isEmpty() ? QStringLiteral("此功能尚未提供") : caption + QStringLiteral("：此功能尚未提供"),
+                     msg::hintCaption());
+}
+
 QString formCaption(const QString& formClass)
 {
     static const QHash<QString, QString> captions = {
@@ -325,9 +340,7 @@ Opened open(TgrobalsForm& g, const Entry& e)
     if (e.gate && !g.base_writed())
         return Opened::Gated;
     if (!plat::forms().showModal(e.form)) {
-        const QString caption = formCaption(e.form);
-        plat::messageBox(caption.isEmpty() ? QStringLiteral("此功能尚未提供") : caption + QStringLiteral("：此功能尚未提供"),
-                         msg::hintCaption());
+        notAvailable(e.form);
         return Opened::NotAvailable;
     }
     return Opened::Shown;

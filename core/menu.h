@@ -45,6 +45,8 @@ struct Entry {
 // item.
 const QList<Entry>& entries();
 const Entry* entry(const QString& opener);
+// The entry that opens a form (the first of the menu order), or none.
+const Entry* entryOpening(const QString& formClass);
 
 // The menu bar's groups, the tool bar's tool tips and the pages, in order.
 QStringList menuGroups();
@@ -67,6 +69,9 @@ enum class Opened {
     NotAvailable,  // the target form does not exist yet: said so
     Shown,
 };
+// Tells that a form does not exist yet: its caption (when known) and
+// "：此功能尚未提供".
+void notAvailable(const QString& formClass);
 // The opener pattern: rights, gate, then the form shown modally.
 Opened open(TgrobalsForm& g, const Entry& e);
 Opened open(TgrobalsForm& g, const QString& opener);

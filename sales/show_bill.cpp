@@ -127,7 +127,10 @@ const bill::Kind& show()
         c.paymentForm = QStringLiteral("Tshow_skForm");
         c.paymentCaption = QStringLiteral("销售收款");
         c.priceForm = QStringLiteral("Txfdm_priceForm");
+        c.priceCaption = QStringLiteral("销售单价查询");
         c.priceRightsKey = col("xfdm_price");
+        c.moreForms = {{QStringLiteral("库存数量"), QStringLiteral("Tkc_nameForm"), col("kc_name"), true},
+                       {QStringLiteral("进货单价查询"), QStringLiteral("Tgfdm_priceForm"), col("gfdm_price"), false}};
 
         // The lines' CSV file: the discount besides the taxed layout; every
         // line of a goods is taken.

@@ -1,5 +1,6 @@
 #include "bills/ui/bill_cx.h"
 
+#include "core/menu.h"
 #include "core/messages.h"
 #include "core/money.h"
 #include "platform/dialogs.h"
@@ -335,7 +336,7 @@ void Tbill_cxForm::pickClick(const QString& column)
     if (!b || !b->edit)
         return;
     if (!plat::forms().showModal(b->filter->picker)) {
-        plat::messageBox(QStringLiteral("此功能尚未提供"), msg::hintCaption());
+        menu::notAvailable(b->filter->picker);
         return;
     }
     const QString partner = bill_query::pickedPartner(m_g, *b->filter);

@@ -1,6 +1,7 @@
 #include "bills/ui/billform.h"
 
 #include "core/grobals.h"
+#include "core/menu.h"
 #include "core/messages.h"
 #include "core/money.h"
 #include "platform/dialogs.h"
@@ -258,7 +259,7 @@ void TbillForm::build()
     lastBitBtn = button(QStringLiteral("最后一张单"), this);
     seek_cxBitBtn = button(QStringLiteral("查找单据"), this);
     in_fkBitBtn = c.paymentForm.isEmpty() ? nullptr : button(c.paymentCaption, this);
-    gfdm_priceBitBtn = button(QStringLiteral("进货单价查询"), this);
+    gfdm_priceBitBtn = button(c.priceCaption, this);
     helpBitBtn = button(QStringLiteral("帮助"), this);
     out_dataBitBtn = button(QStringLiteral("导出数据"), this);
     in_dataBitBtn = button(QStringLiteral("导入数据"), this);
@@ -270,6 +271,12 @@ void TbillForm::build()
                            helpBitBtn, out_dataBitBtn, in_dataBitBtn, in_bomBitBtn})
         if (b)
             row2->addWidget(b);
+    for (int i = 0; i < c.moreForms.size(); ++i) {
+        QPushButton* b = button(c.moreForms.at(i).caption, this);
+        row2->insertWidget(row2->indexOf(gfdm_priceBitBtn) + 1 + i, b);
+        connect(b, &QPushButton::clicked, this, [this, i] { run([this, i] { m_bill->moreFormClick(i); }); });
+        moreFormButtons.append(b);
+    }
     m_extraButtons = row2;
     outer->addLayout(row1);
     outer->addLayout(row2);
@@ -538,7 +545,7 @@ void TbillForm::writeBitBtnClick()
     if (!key.isEmpty())
         m_bill->setCurrentLine(key);
     if (!plat::forms().showModal(m_bill->config().lineEditor, {{QStringLiteral("bill"), QVariant::fromValue<QObject*>(this)}}))
-        plat::messageBox(QStringLiteral("此功能尚未提供"), msg::hintCaption());
+        menu::notAvailable(m_bill->config().lineEditor);
     refresh();
 }
 

@@ -105,6 +105,7 @@ public:
     QPushButton* seek_cxBitBtn;
     QPushButton* in_fkBitBtn;      // absent for a kind without payment form
     QPushButton* gfdm_priceBitBtn;
+    QList<QPushButton*> moreFormButtons;  // the kind's further forms
     QPushButton* helpBitBtn;
     QPushButton* out_dataBitBtn;
     QPushButton* in_dataBitBtn;

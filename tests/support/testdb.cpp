@@ -225,3 +225,15 @@ QVariant TestDb::scalar(const QString& sql, const QVariantList& binds)
         qWarning().noquote() << "fixture statement failed:" << db().lastError();
     return v;
 }
+
+bool fillMasterData(TestDb& t)
+{
+    for (const TgrobalsForm::GateEntry& e : TgrobalsForm::gateEntries()) {
+        if (t.scalar(QStringLiteral("select count(*) from %1").arg(e.table)).toInt() > 0)
+            continue;
+        const QString column = t.db().columns(e.table).first().name;
+        if (!t.exec(QStringLiteral("insert into %1 (%2) values ('x')").arg(e.table, column)))
+            return false;
+    }
+    return true;
+}

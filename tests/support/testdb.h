@@ -59,5 +59,10 @@ struct PgServer {
     plat::ConnectionSettings settings(const QString& database) const;
 };
 
+// Every master table the menu's gate counts gets a row (where it has none),
+// so the gate lets bills and payments through.  False when a row cannot be
+// written.
+bool fillMasterData(TestDb& t);
+
 // For QVERIFY2: the text of a failed fixture step.
 #define TESTDB_VERIFY(t) QVERIFY2((t).ok(), qPrintable((t).error()))

@@ -3,8 +3,13 @@
 // line tools (pickers, barcode, order and BOM import), the line editor,
 // discarding a bill and printing.
 #include "core/grobals.h"
+#include "purchasing/buy1_bill.h"
 #include "purchasing/stockin_bill.h"
+#include "purchasing/togf_bill.h"
+#include "sales/show_bill.h"
+#include "core/menu.h"
 #include "core/messages.h"
+#include "core/money.h"
 #include "masterdata/picker.h"
 #include "platform/forms.h"
 #include "platform/workdir.h"
@@ -17,6 +22,8 @@
 #include <QtTest>
 
 using billform::BillForm;
+
+Q_DECLARE_METATYPE(const bill::Kind*)
 using namespace ptest;
 
 namespace {
@@ -37,6 +44,15 @@ void seed(TestDb& t)
     // Two suppliers of the same name: the bill keeps the one chosen.
     m.suppliers << Supplier{"C00002", "华南五金"};
     QVERIFY(ptest::seed(t, m));
+}
+
+// The index of a further form's button of a kind, -1 when it has none.
+int moreForm(const bill::Kind& kind, const QString& caption)
+{
+    for (int i = 0; i < kind.form.moreForms.size(); ++i)
+        if (kind.form.moreForms.at(i).caption == caption)
+            return i;
+    return -1;
 }
 
 bool saveBill(BillForm& f, const QList<QPair<QString, double>>& lines)
@@ -279,41 +295,117 @@ private Q_SLOTS:
         QCOMPARE(t.dialogs().shownTexts(), shown ? QStringList() : QStringList{QStringLiteral("对不起,你无权使用")});
     }
 
+    // The buttons' forms open through the registry; the payment form as the
+    // menu opens it.  A form that does not exist yet is told as the menu
+    // tells it.
     void buttonsOpenTheirForms_data()
     {
+        QTest::addColumn<const bill::Kind*>("kind");
         QTest::addColumn<QString>("button");
         QTest::addColumn<QString>("form");
-        QTest::newRow("查找单据") << QStringLiteral("查找单据") << QStringLiteral("Tin_cxForm");
-        QTest::newRow("进仓付款") << QStringLiteral("进仓付款") << QStringLiteral("Tin_fkForm");
-        QTest::newRow("帮助") << QStringLiteral("帮助") << QStringLiteral("TremarksForm");
+        QTest::newRow("进仓单 查找单据") << &purchasing::stockIn() << QStringLiteral("查找单据") << QStringLiteral("Tin_cxForm");
+        QTest::newRow("进仓单 进仓付款") << &purchasing::stockIn() << QStringLiteral("进仓付款") << QStringLiteral("Tin_fkForm");
+        QTest::newRow("进仓单 帮助") << &purchasing::stockIn() << QStringLiteral("帮助") << QStringLiteral("TremarksForm");
+        QTest::newRow("销售单 查找单据") << &sales::show() << QStringLiteral("查找单据") << QStringLiteral("Tshow_cxForm");
+        QTest::newRow("销售单 销售收款") << &sales::show() << QStringLiteral("进仓付款") << QStringLiteral("Tshow_skForm");
+        QTest::newRow("销售单 销售单价查询") << &sales::show() << QStringLiteral("单价查询") << QStringLiteral("Txfdm_priceForm");
+        QTest::newRow("销售单 库存数量") << &sales::show() << QStringLiteral("库存数量") << QStringLiteral("Tkc_nameForm");
+        QTest::newRow("销售单 进货单价查询") << &sales::show() << QStringLiteral("进货单价查询") << QStringLiteral("Tgfdm_priceForm");
     }
     void buttonsOpenTheirForms()
     {
+        QFETCH(const bill::Kind*, kind);
         QFETCH(QString, button);
         QFETCH(QString, form);
         TestDb t;
         TESTDB_VERIFY(t);
-        BillForm f(t.g(), purchasing::stockIn());
+        seed(t);
+        QVERIFY(fillMasterData(t));
+        BillForm f(t.g(), *kind);
         open(t, f);
         auto press = [&] {
             if (button == u"查找单据")
                 f.seek_cxBitBtnClick();
             else if (button == u"进仓付款")
                 f.in_fkBitBtnClick();
-            else
+            else if (button == u"单价查询")
+                f.gfdm_priceBitBtnClick();
+            else if (button == u"帮助")
                 f.helpBitBtnClick();
+            else
+                f.moreFormClick(moreForm(*kind, button));
         };
         t.dialogs().reset();
         {
-            int shown = 0;
-            plat::FormStandIn standIn(form, [&](const QVariantMap&) { return ++shown; });
+            int opened = 0;
+            plat::FormStandIn standIn(form, [&](const QVariantMap&) { return ++opened; });
             press();
-            QCOMPARE(shown, 1);
+            QVERIFY2(opened == 1, qPrintable(shown(t)));
         }
         QVERIFY(t.dialogs().shownTexts().isEmpty());
         plat::forms().remove(form);
         press();
-        QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("此功能尚未提供")});
+        const QString caption = menu::formCaption(form);
+        QCOMPARE(t.dialogs().shownTexts(),
+                 QStringList{caption.isEmpty() ? QStringLiteral("此功能尚未提供") : caption + QStringLiteral("：此功能尚未提供")});
+        if (form != u"TremarksForm")
+            QVERIFY(!caption.isEmpty());
+    }
+
+    // The rights the buttons to other forms test: the payment form those of
+    // its menu entry; the sales bill's 库存数量 "查询" under kc_name, its
+    // purchase price history either level under gfdm_price.
+    void governedButtons_data()
+    {
+        QTest::addColumn<const bill::Kind*>("kind");
+        QTest::addColumn<QString>("button");
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("level");
+        QTest::addColumn<bool>("shown");
+        for (const auto& [kind, key] : {std::pair{&purchasing::stockIn(), QStringLiteral("in_fk")}, std::pair{&sales::show(), QStringLiteral("show_sk")}}) {
+            const QByteArray name = kind->form.paymentCaption.toUtf8();
+            QTest::newRow(name + ", query") << kind << kind->form.paymentCaption << key << QStringLiteral("查询") << true;
+            QTest::newRow(name + ", entry") << kind << kind->form.paymentCaption << key << QStringLiteral("录入") << true;
+            QTest::newRow(name + ", another key") << kind << kind->form.paymentCaption << QStringLiteral("in_cx") << QStringLiteral("录入") << false;
+            QTest::newRow(name + ", none") << kind << kind->form.paymentCaption << key << QString() << false;
+        }
+        const bill::Kind* s = &sales::show();
+        QTest::newRow("库存数量, query") << s << QStringLiteral("库存数量") << QStringLiteral("kc_name") << QStringLiteral("查询") << true;
+        QTest::newRow("库存数量, entry only") << s << QStringLiteral("库存数量") << QStringLiteral("kc_name") << QStringLiteral("录入") << false;
+        QTest::newRow("库存数量, none") << s << QStringLiteral("库存数量") << QString() << QString() << false;
+        QTest::newRow("进货单价查询, query") << s << QStringLiteral("进货单价查询") << QStringLiteral("gfdm_price") << QStringLiteral("查询") << true;
+        QTest::newRow("进货单价查询, entry") << s << QStringLiteral("进货单价查询") << QStringLiteral("gfdm_price") << QStringLiteral("录入") << true;
+        QTest::newRow("进货单价查询, another key") << s << QStringLiteral("进货单价查询") << QStringLiteral("xfdm_price") << QStringLiteral("录入") << false;
+    }
+    void governedButtons()
+    {
+        QFETCH(const bill::Kind*, kind);
+        QFETCH(QString, button);
+        QFETCH(QString, key);
+        QFETCH(QString, level);
+        QFETCH(bool, shown);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        QVERIFY(fillMasterData(t));
+        if (!level.isEmpty())
+            QVERIFY(t.exec(QStringLiteral("insert into empowers (code, name, menu1, menu2, empowers) values ('1', '王五', 'x', ?, ?)"),
+                           {key, level}));
+        const bool payment = button == kind->form.paymentCaption;
+        const int i = moreForm(*kind, button);
+        QVERIFY(payment || i >= 0);
+        int opened = 0;
+        plat::FormStandIn form(payment ? kind->form.paymentForm : kind->form.moreForms.at(i).form,
+                               [&](const QVariantMap&) { return ++opened; });
+        BillForm f(t.g(), *kind);
+        open(t, f, QStringLiteral("王五"));
+        t.dialogs().reset();
+        if (payment)
+            f.in_fkBitBtnClick();
+        else
+            f.moreFormClick(i);
+        QCOMPARE(opened, shown ? 1 : 0);
+        QCOMPARE(t.dialogs().shownTexts(), shown ? QStringList() : QStringList{QStringLiteral("对不起,你无权使用")});
     }
 
     // ---- saving, the day list, numbering ---------------------------------------------------------------
@@ -845,6 +937,81 @@ private Q_SLOTS:
         e.setBox(QStringLiteral("wz_num"), QStringLiteral("99"));
         QVERIFY(!e.okBitBtnClick());
         QCOMPARE(t.scalar(QStringLiteral("select sum(wz_num) from in_all")).toDouble(), 5.0);
+    }
+
+    // What "存盘" of the line editor refuses, on every kind: a number box
+    // that is not a number, a goods the goods master does not know, and a
+    // goods another line holds (also when a line is changed to it).  A
+    // refusal writes nothing; "增加" alone adds no line.
+    void lineEditorRefusals_data()
+    {
+        QTest::addColumn<const bill::Kind*>("kind");
+        QTest::newRow("进仓单") << &purchasing::stockIn();
+        QTest::newRow("工业进仓单") << &purchasing::industrialStockIn();
+        QTest::newRow("采购订购单") << &purchasing::purchaseOrder();
+        QTest::newRow("进货退货单") << &purchasing::purchaseReturn();
+        QTest::newRow("销售单") << &sales::show();
+    }
+    void lineEditorRefusals()
+    {
+        QFETCH(const bill::Kind*, kind);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        BillForm f(t.g(), *kind);
+        open(t, f);
+        f.appendBitBtnClick();
+        billform::LineEditor e(f);
+        e.FormActivate();
+        auto type = [&](const QString& goods, const QString& num) {
+            e.setBox(QStringLiteral("wz_code"), goods);
+            e.wz_codeEditChange();
+            e.setBox(QStringLiteral("wz_num"), num);
+        };
+        auto lines = [&] {
+            QStringList l;
+            for (const billform::Line& x : f.lines())
+                l << x.value(QStringLiteral("wz_code")).toString() + u'=' +
+                         money::numberText(x.value(QStringLiteral("wz_num")).toDouble());
+            return l;
+        };
+        type(QStringLiteral("G1"), QStringLiteral("2"));
+        QVERIFY(e.okBitBtnClick());
+        e.addBitBtnClick();
+        QCOMPARE(lines(), QStringList{QStringLiteral("G1=2")});
+        type(QStringLiteral("G2"), QStringLiteral("3"));
+        QVERIFY(e.okBitBtnClick());
+        const QStringList two{QStringLiteral("G1=2"), QStringLiteral("G2=3")};
+        QCOMPARE(lines(), two);
+
+        t.dialogs().reset();
+        // Changing the second line: letters, unknown goods, the first line's goods.
+        e.setBox(QStringLiteral("wz_num"), QStringLiteral("4x"));
+        QVERIFY(!e.okBitBtnClick());
+        type(QStringLiteral("NOSUCH"), QStringLiteral("4"));
+        QVERIFY(!e.okBitBtnClick());
+        type(QStringLiteral("G1"), QStringLiteral("4"));
+        QVERIFY(!e.okBitBtnClick());
+        QCOMPARE(lines(), two);
+        // A new line: the same refusals.
+        e.addBitBtnClick();
+        type(QStringLiteral("G2"), QStringLiteral("1"));
+        QVERIFY(!e.okBitBtnClick());
+        type(QStringLiteral("NOSUCH"), QStringLiteral("1"));
+        QVERIFY(!e.okBitBtnClick());
+        QCOMPARE(lines(), two);
+        QCOMPARE(t.dialogs().shownTexts(),
+                 (QStringList{QStringLiteral("请输入数字"), QStringLiteral("商品代码NOSUCH不存在,不能存盘"),
+                              QStringLiteral("商品重复,不能存盘"), QStringLiteral("商品重复,不能存盘"),
+                              QStringLiteral("商品代码NOSUCH不存在,不能存盘")}));
+        // Its own goods again is no repeat; a free goods is written.
+        t.dialogs().reset();
+        type(QStringLiteral("G3"), QStringLiteral("1"));
+        QVERIFY(e.okBitBtnClick());
+        type(QStringLiteral("G3"), QStringLiteral("5"));
+        QVERIFY(e.okBitBtnClick());
+        QCOMPARE(lines(), (QStringList{QStringLiteral("G1=2"), QStringLiteral("G2=3"), QStringLiteral("G3=5")}));
+        QVERIFY(t.dialogs().shownTexts().isEmpty());
     }
 
     // ---- printing -------------------------------------------------------------------------------

@@ -5,7 +5,11 @@
 #include "core/grobals.h"
 #include "purchasing/buy1_bill.h"
 #include "purchasing/stockin_bill.h"
+#include "purchasing/togf_bill.h"
+#include "sales/show_bill.h"
+#include "bills/ui/line_editor_form.h"
 #include "bills/billform.h"
+#include "platform/forms.h"
 #include "bills/ui/bill_cx.h"
 #include "bills/ui/billform.h"
 #include "bill_fixture.h"
@@ -16,6 +20,7 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTableView>
 #include <QTableWidget>
 #include <QtTest>
@@ -219,6 +224,58 @@ private Q_SLOTS:
         QCOMPARE(w->bill().header().department, QStringLiteral("仓储部"));
         QCOMPARE(w->bill().header().handler, QStringLiteral("王五"));
         QVERIFY2(boxes.texts.isEmpty(), qPrintable(boxes.texts.join(u'\n')));
+    }
+
+    // The line editor opened on the second line by its button: typing the
+    // first line's goods, an unknown goods or letters in 数量 and clicking
+    // 存盘 is refused each time, and the bill's lines stay as they were.
+    void editorRefusalsKeepTheLines_data()
+    {
+        QTest::addColumn<const bill::Kind*>("kind");
+        QTest::newRow("进仓单") << &purchasing::stockIn();
+        QTest::newRow("进货退货单") << &purchasing::purchaseReturn();
+        QTest::newRow("销售单") << &sales::show();
+    }
+    void editorRefusalsKeepTheLines()
+    {
+        QFETCH(const bill::Kind*, kind);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        auto w = openWindow(t, *kind, {{QStringLiteral("G1"), 1}, {QStringLiteral("G2"), 2}});
+        QVERIFY(w);
+        registerBillForm(*kind, [] { return std::unique_ptr<TbillForm>(); });
+        const auto unregister = qScopeGuard([kind] {
+            plat::forms().remove(kind->form.formClass);
+            plat::forms().remove(kind->form.lineEditor);
+        });
+        clickCell(w->DBGrid1, 1, 0);
+        t.dialogs().reset();
+        ScriptedLineEditor editor;
+        editor.edit = [](TlineEditorForm& d) {
+            QCOMPARE(d.wz_codeEdit->text(), QStringLiteral("G2"));
+            auto retype = [](QLineEdit* e, const QString& text) {
+                e->selectAll();
+                QTest::keyClicks(e, text);
+            };
+            retype(d.wz_codeEdit, QStringLiteral("G1"));
+            QTest::mouseClick(d.okBitBtn, Qt::LeftButton);
+            retype(d.wz_codeEdit, QStringLiteral("NOSUCH"));
+            QTest::mouseClick(d.okBitBtn, Qt::LeftButton);
+            retype(d.wz_codeEdit, QStringLiteral("G2"));
+            retype(d.wz_numEdit, QStringLiteral("x"));
+            QTest::mouseClick(d.okBitBtn, Qt::LeftButton);
+        };
+        QTest::mouseClick(w->writeBitBtn, Qt::LeftButton);
+        QCOMPARE(editor.shown, 1);
+        const QStringList texts = t.dialogs().shownTexts();
+        QVERIFY2(texts.size() >= 3, qPrintable(texts.join(u'\n')));
+        QCOMPARE(texts.first(), QStringLiteral("商品重复,不能存盘"));
+        QVERIFY(texts.contains(QStringLiteral("商品代码NOSUCH不存在,不能存盘")));
+        QCOMPARE(texts.last(), QStringLiteral("请输入数字"));
+        QStringList goods = goodsOf(w->bill());
+        goods.removeAll(QString());  // the blank line kinds keep for typing
+        QCOMPARE(goods, (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));
+        QCOMPARE(lineOf(w->bill(), keyOf(w->bill(), QStringLiteral("G2"))).value(QStringLiteral("wz_num")).toDouble(), 2.0);
     }
 
     // ---- the lines ------------------------------------------------------------------------

@@ -21,17 +21,6 @@ void grant(TestDb& t, const QString& who, const QString& key, const QString& lev
                    {who, key, level}));
 }
 
-// Every master table gets a row, so the gate lets bills through.
-void fillMasterData(TestDb& t)
-{
-    for (const TgrobalsForm::GateEntry& e : TgrobalsForm::gateEntries()) {
-        if (t.scalar(QStringLiteral("select count(*) from %1").arg(e.table)).toInt() > 0)
-            continue;
-        const QString column = t.db().columns(e.table).first().name;
-        QVERIFY(t.exec(QStringLiteral("insert into %1 (%2) values ('x')").arg(e.table, column)));
-    }
-}
-
 }  // namespace
 
 class TestMenu : public QObject {
@@ -147,7 +136,7 @@ private Q_SLOTS:
                 t.dialogs().expect(e.message);
         QCOMPARE(menu::open(g, QStringLiteral("in1")), menu::Opened::Gated);
         QCOMPARE(shown, 1);  // the gate showed the units form
-        fillMasterData(t);
+        QVERIFY(fillMasterData(t));
         QCOMPARE(menu::open(g, QStringLiteral("in1")), menu::Opened::Shown);
         QCOMPARE(shown, 2);
         // Master-data editors run no gate.
@@ -177,7 +166,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        fillMasterData(t);
+        QVERIFY(fillMasterData(t));
         plat::FormStandIn stock(QStringLiteral("TinForm"), [](const QVariantMap&) { return 1; });
         t.g().setOperator(QStringLiteral("张三"));
         grant(t, QStringLiteral("张三"), QStringLiteral("in"), QStringLiteral("录入"));

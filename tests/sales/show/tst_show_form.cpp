@@ -497,6 +497,45 @@ private Q_SLOTS:
         QVERIFY(!f.okBitBtn->isEnabled());
     }
 
+    // The sales form's buttons to other forms, clicked: each opens its form.
+    void buttonsToOtherForms_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<QString>("form");
+        QTest::newRow("查找单据") << QStringLiteral("查找单据") << QStringLiteral("Tshow_cxForm");
+        QTest::newRow("销售收款") << QStringLiteral("销售收款") << QStringLiteral("Tshow_skForm");
+        QTest::newRow("销售单价查询") << QStringLiteral("销售单价查询") << QStringLiteral("Txfdm_priceForm");
+        QTest::newRow("进货单价查询") << QStringLiteral("进货单价查询") << QStringLiteral("Tgfdm_priceForm");
+        QTest::newRow("库存数量") << QStringLiteral("库存数量") << QStringLiteral("Tkc_nameForm");
+    }
+    void buttonsToOtherForms()
+    {
+        QFETCH(QString, caption);
+        QFETCH(QString, form);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        QVERIFY(fillMasterData(t));
+        t.g().setOperator(kSuper);
+        TshowForm f(t.g());
+        f.FormActivate();
+        static_cast<QWidget&>(f).show();  // show() of TshowForm is its bill
+        QPushButton* button = nullptr;
+        for (QPushButton* b : f.findChildren<QPushButton*>())
+            if (b->text() == caption) {
+                QVERIFY2(!button, "one button of that caption");
+                button = b;
+            }
+        QVERIFY(button);
+        QVERIFY(button->isVisible());
+        int opened = 0;
+        plat::FormStandIn standIn(form, [&](const QVariantMap&) { return ++opened; });
+        t.dialogs().reset();
+        QTest::mouseClick(button, Qt::LeftButton);
+        QCOMPARE(opened, 1);
+        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(shown(t)));
+    }
+
     // The line editor's modes: what each one computes from the boxes, which
     // of amount, discount and price it lets the operator type, and the line
     // 存盘 writes keeping its amount.
