@@ -15,19 +15,19 @@ TshowForm::TshowForm(TgrobalsForm& g, QWidget* parent) : TbillForm(g, std::make_
     connect(cacu_rateBitBtn, &QPushButton::clicked, this, &TshowForm::cacu_rateBitBtnClick);
 }
 
-sales::ShowBill& TshowForm::show() { return static_cast<sales::ShowBill&>(bill()); }
+sales::ShowBill& TshowForm::sale() { return static_cast<sales::ShowBill&>(bill()); }
 
 void TshowForm::cacu_rateBitBtnClick()
 {
     collect();
-    show().cacu_rateBitBtnClick();
+    sale().cacu_rateBitBtnClick();
     refresh();
 }
 
 void TshowForm::refreshExtra()
 {
     if (cacu_rateBitBtn)
-        cacu_rateBitBtn->setEnabled(show().editable());
+        cacu_rateBitBtn->setEnabled(sale().editable());
 }
 
 void registerSalesForms(TgrobalsForm& g)

@@ -14,7 +14,7 @@ class TshowForm : public TbillForm {
 public:
     explicit TshowForm(TgrobalsForm& g, QWidget* parent = nullptr);
 
-    sales::ShowBill& show();
+    sales::ShowBill& sale();
     void show_refresh() { gridRefresh(); }
 
     QPushButton* cacu_rateBitBtn = nullptr;  // "算折扣"

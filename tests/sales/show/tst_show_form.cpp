@@ -519,7 +519,7 @@ private Q_SLOTS:
         t.g().setOperator(kSuper);
         TshowForm f(t.g());
         f.FormActivate();
-        static_cast<QWidget&>(f).show();  // show() of TshowForm is its bill
+        f.show();
         QPushButton* button = nullptr;
         for (QPushButton* b : f.findChildren<QPushButton*>())
             if (b->text() == caption) {
