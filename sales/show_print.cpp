@@ -184,7 +184,7 @@ Layout bill22x9()
                {"出仓仓库：", "store", 0, 2 * third, third},
                {"客户单位:", "unitname", 5, 0, 0.6},
                {"开单人：", "input_name", 5, 0.6, 0.4}}};
-    // The specification follows the name without a caption of its own.
+    // The goods' model (规格) follows the name without a caption of its own.
     l.lines = {{{"商品名称", "wz_name", 50},
                 {"", "wz_type", 30},
                 {"单位", "wz_unit", 14},
