@@ -227,19 +227,21 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
     return r;
 }
 
-std::function<bool(QStringList* problems)> stockOutGuard(TgrobalsForm& g, const Bill& b)
+std::function<bool(QStringList* problems)> stockOutGuard(TgrobalsForm& g, const Bill& b, bool always)
 {
     QList<QPair<QString, double>> wanted;
     for (const QVariantMap& l : b.lines)
         wanted.append({l.value(QStringLiteral("wz_code")).toString(), l.value(QStringLiteral("wz_num")).toDouble()});
     TgrobalsForm* gp = &g;
     const QString store = b.store;
-    return [gp, wanted, store](QStringList* problems) {
-        const std::optional<bool> checked = gp->stock_out_checked();
-        if (!checked)
-            return false;
-        if (!*checked)
-            return true;
+    return [gp, wanted, store, always](QStringList* problems) {
+        if (!always) {
+            const std::optional<bool> checked = gp->stock_out_checked();
+            if (!checked)
+                return false;
+            if (!*checked)
+                return true;
+        }
         QString shortage;
         if (gp->check_stock(wanted, store, &shortage))
             return true;

@@ -99,7 +99,8 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill);
 // it asks for the test, the bill's quantities summed per goods against the
 // stock of the bill's warehouse (the stock rows locked on the server until
 // the save ends).  A shortage refuses the save with
-// "代码..数量超出库存,不能存盘".
-std::function<bool(QStringList* problems)> stockOutGuard(TgrobalsForm& g, const Bill& bill);
+// "代码..数量超出库存,不能存盘".  With always the test runs whatever the
+// setting says.
+std::function<bool(QStringList* problems)> stockOutGuard(TgrobalsForm& g, const Bill& bill, bool always = false);
 
 }  // namespace bill

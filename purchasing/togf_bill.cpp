@@ -250,25 +250,7 @@ void TogfBill::prepareBill(bill::Bill& b)
     // The stock test runs inside the save's transaction (stock rows locked
     // on the server): "存盘" always, a print's save when the stock-out
     // setting asks for it.  Goods without stock have none.
-    TgrobalsForm* g = &this->g();
-    const QString work = workTable();
-    const QString store = header().store;
-    const bool print = printing();
-    b.guard = [g, work, store, print](QStringList* problems) {
-        if (print) {
-            const std::optional<bool> checked = g->stock_out_checked();
-            if (!checked)
-                return false;
-            if (!*checked)
-                return true;
-        }
-        QString shortage;
-        if (g->check_num(work, store, &shortage))
-            return true;
-        if (!shortage.isEmpty())
-            problems->append(shortage);
-        return false;
-    };
+    b.guard = bill::stockOutGuard(g(), b, !printing());
 }
 
 }  // namespace togf
