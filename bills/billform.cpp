@@ -22,7 +22,6 @@ namespace billform {
 
 namespace {
 
-QString col(const char* name) { return QString::fromLatin1(name); }
 
 const QString kGoodsTable = QStringLiteral("wzdm");
 const QString kKey = QStringLiteral("a2");
