@@ -22,7 +22,6 @@ namespace billform {
 
 namespace {
 
-
 const QString kGoodsTable = QStringLiteral("wzdm");
 const QString kKey = QStringLiteral("a2");
 const QString kEntry = QStringLiteral("录入");
