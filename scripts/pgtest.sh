@@ -29,11 +29,21 @@ as_server() {
   fi
 }
 
-data="$dir/data"
+# The server's own folder: DIR itself, or (when the postgres user cannot
+# reach DIR, as below a folder closed to others) a folder of its own under
+# /tmp, named in DIR/server_dir.
+server_dir() {
+  if [ -f "$dir/server_dir" ]; then cat "$dir/server_dir"; else echo "$dir"; fi
+}
 
 stop_server() {
-  if [ -f "$data/postmaster.pid" ]; then
-    as_server "$bindir/pg_ctl" -D "$data" -m immediate -w -t 30 stop >/dev/null 2>&1 || true
+  local srv
+  srv=$(server_dir)
+  if [ -f "$srv/data/postmaster.pid" ]; then
+    as_server "$bindir/pg_ctl" -D "$srv/data" -m immediate -w -t 30 stop >/dev/null 2>&1 || true
+  fi
+  if [ "$srv" != "$dir" ]; then
+    case "$srv" in /tmp/jxc-pgtest.*) rm -rf "$srv" ;; esac
   fi
 }
 
@@ -50,23 +60,31 @@ stop_server
 rm -rf "$dir"
 mkdir -p "$dir" || fail "cannot make $dir"
 dir=$(cd "$dir" && pwd)
-data="$dir/data"
+srv="$dir"
 
 if [ "$(id -u)" -eq 0 ]; then
   id postgres >/dev/null 2>&1 || fail "no postgres system user (the Debian package makes it)"
   chown postgres: "$dir" || fail "cannot hand $dir to the postgres user"
-  runuser -u postgres -- test -w "$dir" || fail "the postgres user cannot reach $dir (a parent folder is closed to other users)"
+  if ! runuser -u postgres -- test -w "$dir"; then
+    # A parent folder is closed to other users: the server works in a
+    # folder of its own.
+    srv=$(mktemp -d /tmp/jxc-pgtest.XXXXXX) || fail "cannot make a folder for the server"
+    chown postgres: "$srv" || fail "cannot hand $srv to the postgres user"
+    runuser -u postgres -- test -w "$srv" || fail "the postgres user cannot reach $srv"
+    echo "$srv" > "$dir/server_dir"
+  fi
 fi
+data="$srv/data"
 
 password=$(head -c 18 /dev/urandom | base64 | tr -dc 'A-Za-z0-9' | head -c 20)
-pwfile="$dir/pw"
+pwfile="$srv/pw"
 printf '%s\n' "$password" > "$pwfile"
 chmod 600 "$pwfile"
 [ "$(id -u)" -eq 0 ] && chown postgres: "$pwfile"
 
 as_server "$bindir/initdb" -D "$data" -U jxc_test --pwfile="$pwfile" -E UTF8 --locale=C.UTF-8 \
-  --auth-local=trust --auth-host=scram-sha-256 --no-sync >"$dir/initdb.log" 2>&1 ||
-  fail "initdb failed: $(tail -n 5 "$dir/initdb.log")"
+  --auth-local=trust --auth-host=scram-sha-256 --no-sync >"$srv/initdb.log" 2>&1 ||
+  fail "initdb failed: $(tail -n 5 "$srv/initdb.log")"
 rm -f "$pwfile"
 
 port_free() {
@@ -77,14 +95,14 @@ started=""
 for attempt in 1 2 3 4 5 6 7 8; do
   port=$((20000 + RANDOM % 30000))
   port_free "$port" || continue
-  if as_server "$bindir/pg_ctl" -D "$data" -l "$dir/server.log" -w -t 60 \
+  if as_server "$bindir/pg_ctl" -D "$data" -l "$srv/server.log" -w -t 60 \
       -o "-c listen_addresses=127.0.0.1 -c port=$port -c unix_socket_directories=$data -c fsync=off -c synchronous_commit=off -c full_page_writes=off -c max_connections=200" \
       start >/dev/null 2>&1; then
     started=$port
     break
   fi
 done
-[ -n "$started" ] || fail "the server did not start: $(tail -n 5 "$dir/server.log" 2>/dev/null)"
+[ -n "$started" ] || fail "the server did not start: $(tail -n 5 "$srv/server.log" 2>/dev/null)"
 
 # Every test database gets the case-insensitive text type from the template.
 as_server "$bindir/psql" -h "$data" -p "$started" -U jxc_test -d template1 -q -v ON_ERROR_STOP=1 \
