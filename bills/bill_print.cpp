@@ -183,8 +183,13 @@ QVariantMap labels(const Layout& layout, const bill::Header& h, const Company& c
     const QString tel = text("tel");
     const QString fax = text("fax");
     QVariantMap m;
-    for (auto it = h.extra.constBegin(); it != h.extra.constEnd(); ++it)
-        m.insert(it.key().toLower(), it.value().toString());
+    for (auto it = h.extra.constBegin(); it != h.extra.constEnd(); ++it) {
+        // A date of the header (a delivery date) prints as the bill's date does.
+        const QMetaType::Type t = QMetaType::Type(it.value().typeId());
+        const QString v = t == QMetaType::QDate || t == QMetaType::QDateTime ? plat::toDate(it.value()).toString(layout.dateFormat)
+                                                                             : it.value().toString();
+        m.insert(it.key().toLower(), v);
+    }
     m.insert(QVariantMap{
         {QStringLiteral("titlename"), company + layout.title.text},
         {QStringLiteral("code"), h.number},

@@ -108,6 +108,8 @@ bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, co
         const FilterValue box = c.filters.value(f.column);
         if (box.ticked && !box.text.isEmpty() && !narrow(g, f, box.text, &where, &binds))
             return false;
+        if (!f.listed)
+            continue;
         const QString column = db.columnSql(f.listColumn());
         const QString value = listValue(db, f);
         if (column.isEmpty() || value.isEmpty())
@@ -115,16 +117,20 @@ bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, co
         columns << column;
         values << value;
     }
+    // The bill's stored total: the kind's total column.
+    const QString stored = db.columnSql(kind.headerTotalColumn.isEmpty() ? QStringLiteral("all_money") : kind.headerTotalColumn);
+    if (stored.isEmpty())
+        return refuse(g, kind.headerTotalColumn);
     switch (kind.query.money) {
     case ListMoney::None:
         break;
     case ListMoney::HeaderTotal:
         columns << QStringLiteral("money1");
-        values << QStringLiteral("h.all_money");
+        values << QStringLiteral("h.") + stored;
         break;
     case ListMoney::LineTotal:
         columns << QStringLiteral("money1");
-        values << QStringLiteral("coalesce((select sum(l.all_money) from %1 l where l.code = h.code), h.all_money)").arg(lines);
+        values << QStringLiteral("coalesce((select sum(l.all_money) from %1 l where l.code = h.code), h.%2)").arg(lines, stored);
         break;
     }
     const QString sql = QStringLiteral("insert into %1 (%2) select %3 from %4 h where %5 order by h.code")

@@ -148,6 +148,10 @@ public:
     void storeBoxChange();                        // ck.txt
     // "选择" (and Enter in the partner box): the partner picker.
     void selegfdmBitBtnClick();
+    // The partner-code box: a code the partner table holds puts that partner
+    // on the bill; any other text changes nothing.  True when the partner
+    // changed.
+    bool partnerCodeChange(const QString& text);
 
     // "增加一张单": a new bill keeping the header of the one shown.
     void appendBitBtnClick();

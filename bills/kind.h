@@ -252,6 +252,9 @@ struct FormSpec {
     // (billform::LineEditor::columns()).  Empty: every box, but for tax and total where the amount
     // includes the tax (MoneyRule::taxInAmount).
     QStringList editorBoxes;
+    // The line editor of a discounted line offers "金额算单价" besides
+    // "折扣算金额" and "金额算折扣".
+    bool editorPriceMode = true;
     // The print menu; one entry is printed by "打印" directly.  With
     // printButtons every entry is a button of its own.
     QList<PrintEntry> prints;
@@ -350,6 +353,9 @@ struct QueryFilter {
     QString partnerTable;  // "gfdm"
     QString picker;        // "TgfdmselForm"
     QString nameColumn;    // "gfmc"
+    // The list carries the filter's column (a kind whose list has no such
+    // column: false).
+    bool listed = true;
 
     // The list column the filter fills: the partner's name, or the column.
     QString listColumn() const { return source == Source::Partner ? nameColumn : column; }

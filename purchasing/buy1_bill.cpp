@@ -119,71 +119,9 @@ const bill::Kind& purchaseOrder()
 
 namespace buy1 {
 
-namespace {
-
-QString col(const char* name) { return QString::fromLatin1(name); }
-
-const QString kJhDate = QStringLiteral("jh_date");
-const QString kStatus = QStringLiteral("status");
-
-}  // namespace
-
-QString completedStatus() { return QStringLiteral("已完成"); }
-
 QString printFormName() { return QStringLiteral("Tbuy1printForm"); }
 
-
-Buy1Bill::Buy1Bill(TgrobalsForm& g) : BillForm(g, purchasing::purchaseOrder())
-{
-    // The delivery date starts at today; clearing the boxes keeps it.
-    setJhDate(QDate::currentDate());
-    setStatus(QString());
-}
-
-QDate Buy1Bill::jhDate() const { return header().extra.value(kJhDate).toDate(); }
-
-void Buy1Bill::setJhDate(const QDate& date) { header().extra.insert(kJhDate, date); }
-
-QString Buy1Bill::status() const { return header().extra.value(col("status")).toString(); }
-
-void Buy1Bill::setStatus(const QString& status)
-{
-    header().extra.insert(col("status"), status.isNull() ? QStringLiteral("") : status);
-}
-
-void Buy1Bill::editfirst()
-{
-    BillForm::editfirst();
-    setStatus(QString());
-}
-
-void Buy1Bill::loadHeader(const QVariantMap& row)
-{
-    setStatus(row.value(col("status")).toString());
-    const QDate delivery = plat::toDate(row.value(kJhDate));
-    // An order stored without delivery date shows the date the box had.
-    if (delivery.isValid())
-        setJhDate(delivery);
-}
-
-bool Buy1Bill::storedLocked(const QVariantMap& row) { return row.value(col("status")).toString() == completedStatus(); }
-
-bool Buy1Bill::statusBoxEnter(QStringList* items)
-{
-    items->clear();
-    setStatus(QString());
-    plat::Db& db = g().db();
-    QList<QSqlRecord> rows;
-    if (!db.select(QStringLiteral("select jh_status from base where jh_status is not null and jh_status<>? order by %1")
-                       .arg(db.rowOrderColumn()),
-                   {QStringLiteral("")}, &rows)) {
-        g().error_db(QStringLiteral("base"));
-        return dbFailed();
-    }
-    for (const QSqlRecord& r : rows)
-        items->append(r.value(0).toString());
-    return true;
-}
+Buy1Bill::Buy1Bill(TgrobalsForm& g) : OrderBill(g, purchasing::purchaseOrder()) {}
 
 bool Buy1Bill::printBitBtnClick()
 {

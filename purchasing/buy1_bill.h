@@ -11,10 +11,7 @@
 // number (header and lines replaced in one transaction).  The stock-in
 // bill's order import reads the orders stored here.
 
-#include "bills/billform.h"
-#include "purchasing/buy1_bill.h"
-
-#include <QDate>
+#include "bills/order_bill.h"
 
 namespace purchasing {
 
@@ -27,36 +24,18 @@ const bill::Kind& purchaseOrder();
 namespace buy1 {
 
 // The status that locks a stored order.
-QString completedStatus();  // "已完成"
+using billform::completedStatus;  // "已完成"
 // The print form of "打印".
 QString printFormName();    // "Tbuy1printForm"
 
-class Buy1Bill : public billform::BillForm {
+class Buy1Bill : public billform::OrderBill {
 public:
     explicit Buy1Bill(TgrobalsForm& g);
-
-    // The delivery date box jhDateTimePicker (today when the form is made;
-    // the stored date when an order is loaded) and the status box statusBox.
-    QDate jhDate() const;
-    void setJhDate(const QDate& date);
-    QString status() const;
-    void setStatus(const QString& status);
-
-    // Entering the status box: it is emptied (its text too) and lists every
-    // non-empty order status of the option list, in the list's order.
-    bool statusBoxEnter(QStringList* items);
 
     // "打印": "没有数据不能打印" when the working table has no line;
     // otherwise the order is printed (an order that is not stored is saved
     // first, with all checks, and printed only when that succeeded).
     bool printBitBtnClick();
-
-protected:
-    // The frame's boxes and the status; the delivery date keeps its value.
-    void editfirst() override;
-    void loadHeader(const QVariantMap& row) override;
-    // Read-only only when its status is "已完成".
-    bool storedLocked(const QVariantMap& row) override;
 };
 
 }  // namespace buy1

@@ -229,20 +229,7 @@ bool TogfBill::in_codeBoxChange(const QString& text)
     return All_money11();
 }
 
-bool TogfBill::gfdmEditChange(const QString& text)
-{
-    const QString code = text.trimmed();
-    if (!editable() || code.isEmpty())
-        return false;
-    const Lookup l = g().seek11(config().partnerTable, QStringLiteral("code"), code);
-    if (l.failed())
-        return dbFailed();
-    if (!l.found())
-        return false;
-    header().partnerCode = l.text(QStringLiteral("code"));
-    header().partner = l.text(QStringLiteral("unitname"));
-    return true;
-}
+bool TogfBill::gfdmEditChange(const QString& text) { return partnerCodeChange(text); }
 
 void TogfBill::prepareBill(bill::Bill& b)
 {

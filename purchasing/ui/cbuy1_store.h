@@ -5,37 +5,26 @@
 // and the supplier-code box.
 
 #include "purchasing/buy1_bill.h"
-#include "bills/ui/billform.h"
+#include "bills/ui/order_form.h"
 
-class QComboBox;
-class QDateEdit;
 class QLineEdit;
 class TgrobalsForm;
 
-class Tbuy1Form : public TbillForm {
+class Tbuy1Form : public TorderForm {
     Q_OBJECT
 public:
     explicit Tbuy1Form(TgrobalsForm& g, QWidget* parent = nullptr);
 
     buy1::Buy1Bill& order();
 
-    QDateEdit* jhDateTimePicker;  // 交货日期
-    QComboBox* statusBox;         // 采购状况
     QLineEdit* gfdmEdit;          // 供货商代码: shown, not used
 
-    // Entering the status box: emptied, and the order statuses to choose from.
-    void statusBoxEnter();
     // "打印": the one layout, at once.
     void printBitBtnClick();
 
     // The bill's routines, the window shown again after each.
     void tobuy1(const QString& number);
     void buy_refresh() { gridRefresh(); }
-
-protected:
-    void collectExtra() override;
-    void refreshExtra() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Registers "Tbuy1Form" (a new form for each opening), its line editor

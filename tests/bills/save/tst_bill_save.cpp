@@ -4,6 +4,7 @@
 #include "purchasing/togf_bill.h"
 #include "purchasing/buy1_bill.h"
 #include "purchasing/stockin_bill.h"
+#include "sales/reshow_bill.h"
 #include "core/grobals.h"
 #include "bills/bill.h"
 #include "bill_fixture.h"
@@ -12,6 +13,8 @@
 #include <QtTest>
 
 using namespace ptest;
+
+Q_DECLARE_METATYPE(const bill::Kind*)
 
 namespace {
 
@@ -195,8 +198,17 @@ private Q_SLOTS:
 
     // An order saved again under its number replaces header and lines; a
     // kind that moves stock is never replaced.
+    void replacingAStoredOrder_data()
+    {
+        QTest::addColumn<const bill::Kind*>("kind");
+        QTest::addColumn<QString>("total");  // the header's total column
+        QTest::newRow("purchase order") << &purchasing::purchaseOrder() << QStringLiteral("all_money");
+        QTest::newRow("sales order") << &sales::salesOrder() << QStringLiteral("wz_money");
+    }
     void replacingAStoredOrder()
     {
+        QFETCH(const bill::Kind*, kind);
+        QFETCH(QString, total);
         TestDb t;
         TESTDB_VERIFY(t);
         auto order = [](double num, const QString& status) {
@@ -206,19 +218,21 @@ private Q_SLOTS:
             b.header.insert(QStringLiteral("jh_date"), QDate(2026, 12, 20));
             return b;
         };
-        QVERIFY(bill::save(t.g(), purchasing::purchaseOrder(), order(3, QStringLiteral("未完成"))).ok);
+        const QString header = kind->headerTable;
+        const QString lines = kind->lineTable;
+        QVERIFY(bill::save(t.g(), *kind, order(3, QStringLiteral("未完成"))).ok);
         bill::Bill again = order(5, QStringLiteral("已完成"));
         again.lines.removeLast();
         again.replace = true;
-        const bill::Saved s = bill::save(t.g(), purchasing::purchaseOrder(), again);
+        const bill::Saved s = bill::save(t.g(), *kind, again);
         QVERIFY2(s.ok, qPrintable(s.error));
         QCOMPARE(s.number, QStringLiteral("CG-2612140001"));
         QVERIFY(!s.renumbered);
-        QCOMPARE(t.scalar(QStringLiteral("select count(*) from buy1_name")).toInt(), 1);
-        QCOMPARE(t.scalar(QStringLiteral("select status from buy1_name")).toString(), QStringLiteral("已完成"));
-        QCOMPARE(t.scalar(QStringLiteral("select all_money from buy1_name")).toDouble(), 10.0);
-        QCOMPARE(t.scalar(QStringLiteral("select count(*) from buy1_all")).toInt(), 1);
-        QCOMPARE(t.scalar(QStringLiteral("select wz_num from buy1_all")).toDouble(), 5.0);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from %1").arg(header)).toInt(), 1);
+        QCOMPARE(t.scalar(QStringLiteral("select status from %1").arg(header)).toString(), QStringLiteral("已完成"));
+        QCOMPARE(t.scalar(QStringLiteral("select %1 from %2").arg(total, header)).toDouble(), 10.0);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from %1").arg(lines)).toInt(), 1);
+        QCOMPARE(t.scalar(QStringLiteral("select wz_num from %1").arg(lines)).toDouble(), 5.0);
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all")).toInt(), 0);
 
         QVERIFY(bill::save(t.g(), purchasing::stockIn(), stockInBill(QStringLiteral("CG-2612140001"), {line(QStringLiteral("G1"), 1, 1, 0)})).ok);
