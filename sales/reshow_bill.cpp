@@ -1,6 +1,7 @@
 #include "sales/reshow_bill.h"
 
 #include "core/grobals.h"
+#include "sales/show_bill.h"
 
 namespace sales {
 
@@ -25,8 +26,7 @@ const bill::Kind& salesOrder()
                            col("department"), col("wz_money"), col("jh_date"),    col("status")};
         // The order's total with tax.
         k.headerTotalColumn = col("wz_money");
-        k.lineColumns = {col("wz_code"),  col("wz_num"),   col("wz_price"),  col("rate"),     col("remark"),
-                         col("wz_money"), col("tax_rate"), col("tax_money"), col("all_money")};
+        k.lineColumns = salesLineColumns();
         k.lineStore = false;
         k.stock = bill::StockRule::none();
         k.money = bill::discounted();
@@ -63,23 +63,10 @@ const bill::Kind& salesOrder()
         };
         c.checks += bill::tailChecks(QStringLiteral("销售订单号长度必须大于4位"), QStringLiteral("销售订单号最后4位必须为数字"), false);
         c.storedRewritable = true;
-        c.columns = {
-            {col("wz_code"), QStringLiteral("商品代码"), 18},
-            {col("wz_name"), QStringLiteral("商品名称"), 16},
-            {col("wz_type"), QStringLiteral("规格/型号"), 18},
-            {col("wz_unit"), QStringLiteral("计量单位"), 8},
-            {col("wz_num"), QStringLiteral("数量")},
-            {col("wz_price"), QStringLiteral("价格")},
-            {col("rate"), QStringLiteral("折扣(%)")},
-            {col("wz_money"), QStringLiteral("金额")},
-            {col("tax_rate"), QStringLiteral("税率(%)")},
-            {col("tax_money"), QStringLiteral("税款"), 0, true},
-            {col("all_money"), QStringLiteral("小计"), 0, true},
-            {col("remark"), QStringLiteral("备注"), 30},
-            {col("Serial"), QStringLiteral("条形码"), 4},
-            {col("Wzdml"), QStringLiteral("商品类别"), 12},
-            {col("code"), QStringLiteral("单号"), 18},
-        };
+        // The sales bill's grid with barcode and category before the number.
+        c.columns = salesGrid();
+        c.columns.insert(c.columns.size() - 1, {col("Serial"), QStringLiteral("条形码"), 4});
+        c.columns.insert(c.columns.size() - 1, {col("Wzdml"), QStringLiteral("商品类别"), 12});
         c.partnerTable = col("xfdm");
         c.partnerColumn = col("xfdm");
         c.partnerPicker = QStringLiteral("TxfdmselForm");
@@ -147,10 +134,7 @@ const bill::Kind& salesOrder()
         k.print.amountColumn = col("all_money");
 
         // The lines' CSV file: the sales bill's.
-        k.csv.captions = QStringLiteral("商品代码,商品名称,商品规格,计量单位,单价,数量,折扣(％),金额,税率,税金,小计,备注").split(u',');
-        k.csv.columns = {col("wz_code"),  col("wz_name"),  col("wz_type"),  col("wz_unit"),   col("wz_price"),  col("wz_num"),
-                         col("rate"),     col("wz_money"), col("tax_rate"), col("tax_money"), col("all_money"), col("remark")};
-        k.csv.repeats = true;
+        k.csv = salesCsv();
         return k;
     }();
     return k;

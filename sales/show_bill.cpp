@@ -27,6 +27,42 @@ bill::HeaderField field(const char* column, const char* label, bill::HeaderField
 
 }  // namespace
 
+QStringList salesLineColumns()
+{
+    return {col("wz_code"), col("wz_num"),   col("wz_price"),  col("rate"),     col("remark"),
+            col("wz_money"), col("tax_rate"), col("tax_money"), col("all_money")};
+}
+
+QList<bill::GridColumn> salesGrid()
+{
+    return {
+        {col("wz_code"), QStringLiteral("商品代码"), 18},
+        {col("wz_name"), QStringLiteral("商品名称"), 16},
+        {col("wz_type"), QStringLiteral("规格/型号"), 18},
+        {col("wz_unit"), QStringLiteral("计量单位"), 8},
+        {col("wz_num"), QStringLiteral("数量")},
+        {col("wz_price"), QStringLiteral("价格")},
+        {col("rate"), QStringLiteral("折扣(%)")},
+        {col("wz_money"), QStringLiteral("金额")},
+        {col("tax_rate"), QStringLiteral("税率(%)")},
+        {col("tax_money"), QStringLiteral("税款"), 0, true},
+        {col("all_money"), QStringLiteral("小计"), 0, true},
+        {col("remark"), QStringLiteral("备注"), 30},
+        {col("code"), QStringLiteral("单号"), 18},
+    };
+}
+
+bill::CsvSpec salesCsv()
+{
+    // The discount besides the taxed layout; every line of a goods is taken.
+    bill::CsvSpec csv;
+    csv.captions = QStringLiteral("商品代码,商品名称,商品规格,计量单位,单价,数量,折扣(％),金额,税率,税金,小计,备注").split(u',');
+    csv.columns = {col("wz_code"),  col("wz_name"),  col("wz_type"),  col("wz_unit"),   col("wz_price"),  col("wz_num"),
+                   col("rate"),     col("wz_money"), col("tax_rate"), col("tax_money"), col("all_money"), col("remark")};
+    csv.repeats = true;
+    return csv;
+}
+
 const bill::Kind& show()
 {
     static const bill::Kind k = [] {
@@ -43,8 +79,7 @@ const bill::Kind& show()
                            col("wz_money"),   col("sk_department"), col("fpdm"),       col("fphm"),     kOrderCode};
         // The bill's net amount with tax.
         k.headerTotalColumn = col("wz_money");
-        k.lineColumns = {col("wz_code"), col("wz_num"),   col("wz_price"),  col("rate"),     col("remark"),
-                         col("wz_money"), col("tax_rate"), col("tax_money"), col("all_money")};
+        k.lineColumns = salesLineColumns();
         k.subKind = {col("type1"), QStringLiteral("销售")};
         k.stock = bill::StockRule::store(-1);
         k.money = bill::discounted();
@@ -88,21 +123,7 @@ const bill::Kind& show()
             {Check::Required, QStringLiteral("收款部门不能为空"), true, col("sk_department")},
         };
         c.checks += bill::tailChecks(QStringLiteral("销售单号长度必须大于4位"), QStringLiteral("销售单号最后4位必须为数字"), false, 120);
-        c.columns = {
-            {col("wz_code"), QStringLiteral("商品代码"), 18},
-            {col("wz_name"), QStringLiteral("商品名称"), 16},
-            {col("wz_type"), QStringLiteral("规格/型号"), 18},
-            {col("wz_unit"), QStringLiteral("计量单位"), 8},
-            {col("wz_num"), QStringLiteral("数量")},
-            {col("wz_price"), QStringLiteral("价格")},
-            {col("rate"), QStringLiteral("折扣(%)")},
-            {col("wz_money"), QStringLiteral("金额")},
-            {col("tax_rate"), QStringLiteral("税率(%)")},
-            {col("tax_money"), QStringLiteral("税款"), 0, true},
-            {col("all_money"), QStringLiteral("小计"), 0, true},
-            {col("remark"), QStringLiteral("备注"), 30},
-            {col("code"), QStringLiteral("单号"), 18},
-        };
+        c.columns = salesGrid();
         c.partnerTable = col("xfdm");
         c.partnerColumn = col("xfdm");
         c.partnerPicker = QStringLiteral("TxfdmselForm");
@@ -132,12 +153,7 @@ const bill::Kind& show()
         c.moreForms = {{QStringLiteral("库存数量"), QStringLiteral("Tkc_nameForm"), col("kc_name"), true},
                        {QStringLiteral("进货单价查询"), QStringLiteral("Tgfdm_priceForm"), col("gfdm_price"), false}};
 
-        // The lines' CSV file: the discount besides the taxed layout; every
-        // line of a goods is taken.
-        k.csv.captions = QStringLiteral("商品代码,商品名称,商品规格,计量单位,单价,数量,折扣(％),金额,税率,税金,小计,备注").split(u',');
-        k.csv.columns = {col("wz_code"),  col("wz_name"),  col("wz_type"),   col("wz_unit"),   col("wz_price"), col("wz_num"),
-                         col("rate"),     col("wz_money"), col("tax_rate"),  col("tax_money"), col("all_money"), col("remark")};
-        k.csv.repeats = true;
+        k.csv = salesCsv();
 
         k.print.headerColumns = {col("code"),    col("date1"),      col("store"), col("xfdm"),      col("name1"),
                                  col("input_name"), col("explain"), col("sfk"),   col("check_code"), col("fpdm"),

@@ -16,6 +16,13 @@ namespace sales {
 // The sales bill 销售单: out of the header's warehouse, sub-kind "销售".
 const bill::Kind& show();
 
+// What the sales documents share: the stored columns of a line (discount
+// and tax), the grid over them with the bill number last, and the lines'
+// CSV file.
+QStringList salesLineColumns();
+QList<bill::GridColumn> salesGrid();
+bill::CsvSpec salesCsv();
+
 class ShowBill : public billform::BillForm {
 public:
     explicit ShowBill(TgrobalsForm& g);

@@ -16,7 +16,9 @@ public:
 
     reshow::ReshowBill& order();
 
-    QLineEdit* xfdmEdit = nullptr;  // 客户代码
+    QLineEdit* xfdmEdit = nullptr;      // 客户代码
+    QLineEdit* wz_MoneyEdit = nullptr;  // 商品金额: the lines' amounts before tax
+    QLineEdit* tax_moneyEdit = nullptr; // 合计税款: their tax
 
     // "打印": the one layout, at once.
     void printBitBtnClick();

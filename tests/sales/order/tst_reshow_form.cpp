@@ -99,6 +99,8 @@ private Q_SLOTS:
         QCOMPARE(cell(f, 1, QStringLiteral("rate")), QStringLiteral("80"));
         // 30 + 5.1 and 8 + 1.04
         QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("44.14"));
+        QCOMPARE(f.wz_MoneyEdit->text(), QStringLiteral("38"));
+        QCOMPARE(f.tax_moneyEdit->text(), QStringLiteral("6.14"));
         QVERIFY(f.grab().save(QStringLiteral("/tmp/reshow_form.png")));
 
         // "打印" on the new order: saved with its checks first, then printed.
