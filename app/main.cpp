@@ -13,6 +13,9 @@
 #include "purchasing/ui/cin_store.h"
 #include "purchasing/ui/ctogf.h"
 #include "sales/ui/cshow.h"
+#include "inventory/ui/cbad.h"
+#include "inventory/ui/cchg.h"
+#include "inventory/ui/inventory_cx.h"
 #include "platform/dialogs.h"
 #include "platform/print/output.h"
 #include "platform/single_instance.h"
@@ -65,6 +68,9 @@ int main(int argc, char* argv[])
     registerIndustrialStockInForms(g);
     registerPurchaseReturnForms(g);
     registerSalesForms(g);
+    registerScrapForms(g);
+    registerTransferForms(g);
+    registerInventoryQueryForms(g);
 
     int rc;
     {

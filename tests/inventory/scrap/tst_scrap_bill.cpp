@@ -1,0 +1,222 @@
+// The scrap bill's form without a window: its checks in their order, the
+// number 增加商品 and the department propose, the question before a line
+// goes, and a bill saved, stocked out and printed once.
+#include "bill_fixture.h"
+#include "core/grobals.h"
+#include "inventory/bad_bill.h"
+#include "inventory/ui/cbad.h"
+#include "platform/print/output.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace ptest;
+using inventory::BadBill;
+
+namespace {
+
+const QString kFirst = QStringLiteral("CG-2612140001");
+
+void seed(TestDb& t)
+{
+    MasterData m = billForms();
+    m.ownUnit = QStringLiteral("本公司");
+    QVERIFY(ptest::seed(t, m));
+    QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values ('G1', '总仓', 10)")));
+}
+
+// A valid new bill on screen: 采购部, 张三, 总仓, G1 × 4.
+void enterBill(TestDb& t, BadBill& f)
+{
+    open(t, f);
+    fillHeader(f);
+    typeLine(f, QStringLiteral("G1"), 4);
+}
+
+// A scrap bill of 采购部 stored on `date`.
+bool storeScrap(TestDb& t, const QString& number, const QDate& date = kDay)
+{
+    return t.exec(QStringLiteral("insert into bad_name (code, date1, department, store) values (?, ?, '采购部', '总仓')"), {number, date});
+}
+
+}  // namespace
+
+class TestScrapBill : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void cleanup()
+    {
+        for (const char* form : {"TbadForm", "Tbad_inForm", "TbadprintForm"})
+            plat::forms().remove(QString::fromLatin1(form));
+    }
+
+    // ---- the checks ---------------------------------------------------------------------------
+    void checksInOrder_data()
+    {
+        QTest::addColumn<QVariantMap>("change");
+        QTest::addColumn<QStringList>("messages");
+        QTest::newRow("a stored number skips the next three")
+            << columns({{"code", QStringLiteral("CG-2612149999")}, {"name1", ""}, {"explain", QString(41, QChar(u'说'))}})
+            << QStringList{"此报废单号已经存在，不能存盘", "说明超过80个字符，不能存盘"};
+        QTest::newRow("a stored short number: the digits still told")
+            << columns({{"code", QStringLiteral("AB1")}})
+            << QStringList{"此报废单号已经存在，不能存盘", "报废单号最后4位必须为数字"};
+        QTest::newRow("of handler, department, warehouse only the first")
+            << columns({{"name1", ""}, {"department", ""}, {"store", ""}}) << QStringList{"经手人空，不能存盘"};
+        QTest::newRow("department, then the number's own checks")
+            << columns({{"department", ""}, {"code", ""}})
+            << QStringList{"报废部门空，不能存盘", "报废单号空，不能存盘", "报废单号长度必须大于4位", "报废单号最后4位必须为数字"};
+        QTest::newRow("warehouse") << columns({{"store", ""}}) << QStringList{"存储仓库空，不能存盘"};
+        QTest::newRow("a number without four digits") << columns({{"code", QStringLiteral("CG-26121400X1")}})
+                                                      << QStringList{"报废单号最后4位必须为数字"};
+        QTest::newRow("80 bytes of explain pass") << columns({{"explain", QString(40, QChar(u'说'))}}) << QStringList{};
+    }
+    void checksInOrder()
+    {
+        QFETCH(QVariantMap, change);
+        QFETCH(QStringList, messages);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        // Numbers stored on another day, so that the day shown is blank.
+        QVERIFY(storeScrap(t, QStringLiteral("CG-2612149999"), kDay.addDays(-1)) &&
+                storeScrap(t, QStringLiteral("AB1"), kDay.addDays(-1)));
+        BadBill f(t.g());
+        enterBill(t, f);
+        applyHeader(f, change);
+        for (const QString& m : messages)
+            t.dialogs().expect(m);
+        QCOMPARE(f.cansave1(), messages.isEmpty());
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+    }
+
+    // ---- numbers --------------------------------------------------------------------------------
+    // 增加商品 proposes the next number only after a scrap bill of the
+    // department that day, and never empties the box.
+    void addGoodsNumbering_data()
+    {
+        QTest::addColumn<bool>("storedThatDay");
+        QTest::addColumn<QString>("number");
+        QTest::newRow("no scrap bill that day: the number stays") << false << kFirst;
+        QTest::newRow("after the day's last one") << true << QStringLiteral("CG-2612140002");
+    }
+    void addGoodsNumbering()
+    {
+        QFETCH(bool, storedThatDay);
+        QFETCH(QString, number);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        if (storedThatDay)
+            QVERIFY(storeScrap(t, kFirst));
+        BadBill f(t.g());
+        open(t, f);
+        f.appendBitBtnClick();
+        fillHeader(f, {.departmentBoxChange = false});
+        f.header().number = kFirst;
+        // One line with goods and none without.
+        QString key = f.blankLine();
+        if (key.isEmpty())
+            QVERIFY(f.insertBlankLine(&key));
+        QVERIFY(f.updateLine(key, {{QStringLiteral("wz_code"), QStringLiteral("G1")}, {QStringLiteral("wz_num"), 1}}));
+        QVERIFY(f.addBitBtnClick());
+        QCOMPARE(f.header().number, number);
+    }
+
+    // The department proposes the day's first number into an empty box only.
+    void departmentKeepsANumber()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        BadBill f(t.g());
+        open(t, f);
+        f.header().number = QStringLiteral("MY-2612140007");
+        fillHeader(f);
+        QCOMPARE(f.header().number, QStringLiteral("MY-2612140007"));
+        f.header().number.clear();
+        f.departmentBoxChange();
+        QCOMPARE(f.header().number, kFirst);
+    }
+
+    // ---- lines ------------------------------------------------------------------------------------
+    void deletingALineAsks_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<int>("left");
+        QTest::newRow("Cancel keeps it") << int(plat::Cancel) << 2;
+        QTest::newRow("OK removes it") << int(plat::Ok) << 1;
+    }
+    void deletingALineAsks()
+    {
+        QFETCH(int, answer);
+        QFETCH(int, left);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        BadBill f(t.g());
+        enterBill(t, f);
+        typeLine(f, QStringLiteral("G2"), 1);
+        f.setCurrentLine(keyOf(f, QStringLiteral("G1")));
+        t.dialogs().expect(QStringLiteral("确定要删除吗?"), plat::Button(answer), QStringLiteral("操作提示"));
+        f.deleteBitBtnClick();
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QCOMPARE(int(goodsOf(f).size()) - (f.blankLine().isEmpty() ? 0 : 1), left);
+    }
+
+    // ---- save and print -----------------------------------------------------------------------------
+    // 打印 of a new valid bill stores it once (the stock lowered once) and
+    // prints it; a second 打印 writes nothing; the printout reads back.
+    void printStoresOnceAndPrints()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        registerScrapForms(t.g());
+        BadBill f(t.g());
+        enterBill(t, f);
+        f.header().explain = QStringLiteral("受潮");
+        plat::print::RecordingPrintOutput out;
+        {
+            plat::print::PrintOutputScope scope(&out);
+            QVERIFY(f.printBill(QStringLiteral("TbadprintForm")));
+            QVERIFY(f.printBill(QStringLiteral("TbadprintForm")));
+        }
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QCOMPARE(count(t, QStringLiteral("bad_name")), 1);
+        QCOMPARE(count(t, QStringLiteral("bad_all")), 1);
+        QCOMPARE(stock(t, QStringLiteral("G1")), 6.0);
+        QCOMPARE(out.jobs().size(), 2);
+        QCOMPARE(out.last().doc.name, QStringLiteral("报废单打印"));
+        const pdftext::Pdf pdf = pdftext::read(out.last().doc, QDir(t.dir()).filePath(QStringLiteral("scrap.pdf")));
+        PTEST_VERIFY(pdf.failure);
+        PTEST_VERIFY(pdftext::missing(pdf.text, {QStringLiteral("本公司报废单"), QStringLiteral("报废单号：") + kFirst,
+                                                 QStringLiteral("储存仓库:总仓"), QStringLiteral("螺丝"), QStringLiteral("数量合计：4"),
+                                                 QStringLiteral("开单人：超级用户"), QStringLiteral("打印日期：") + today()}));
+    }
+
+    // A bill the checks refuse is neither stored nor printed.
+    void aRefusedBillPrintsNothing()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        registerScrapForms(t.g());
+        BadBill f(t.g());
+        enterBill(t, f);
+        f.header().handler.clear();
+        t.dialogs().expect(QStringLiteral("经手人空，不能存盘"));
+        plat::print::RecordingPrintOutput out;
+        {
+            plat::print::PrintOutputScope scope(&out);
+            QVERIFY(!f.printBill(QStringLiteral("TbadprintForm")));
+        }
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QVERIFY(out.jobs().isEmpty());
+        QCOMPARE(count(t, QStringLiteral("bad_name")), 0);
+        QCOMPARE(stock(t, QStringLiteral("G1")), 10.0);
+    }
+};
+
+QTEST_MAIN(TestScrapBill)
+#include "tst_scrap_bill.moc"
