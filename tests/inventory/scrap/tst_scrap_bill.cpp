@@ -5,9 +5,15 @@
 #include "core/grobals.h"
 #include "inventory/bad_bill.h"
 #include "inventory/ui/cbad.h"
+#include "bills/ui/line_editor_form.h"
 #include "platform/print/output.h"
+#include "window_events.h"
 
+#include <QComboBox>
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
 #include <QtTest>
 
 using namespace ptest;
@@ -162,6 +168,45 @@ private Q_SLOTS:
         f.deleteBitBtnClick();
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
         QCOMPARE(int(goodsOf(f).size()) - (f.blankLine().isEmpty() ? 0 : 1), left);
+    }
+
+    // The window: the line editor without price and money; 删除商品 asks
+    // with a real message box whose default (Enter) keeps the line.
+    void theWindowsLinesByMouseAndKeys()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        t.g().setOperator(kSuper);
+        registerScrapForms(t.g());
+        TbadForm w(t.g());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(!w.All_MoneyEdit->isEnabled() || w.All_MoneyEdit->isReadOnly());
+        typeLine(w.bill(), QStringLiteral("G1"), 4);
+        w.gridRefresh();
+        w.DBGrid1->setCurrentIndex(w.linesModel()->index(0, 0));
+        {
+            ScriptedLineEditor editor;
+            editor.edit = [](TlineEditorForm& e) {
+                QCOMPARE(e.wz_codeEdit->text(), QStringLiteral("G1"));
+                QCOMPARE(e.wz_numEdit->text(), QStringLiteral("4"));
+                QVERIFY(e.wz_priceEdit->isHidden() && e.wz_moneyEdit->isHidden() && e.tax_rateEdit->isHidden());
+                e.typeInto(e.wz_numEdit, QStringLiteral("6"));
+                e.okBitBtnClick();
+            };
+            QTest::mouseClick(w.writeBitBtn, Qt::LeftButton);
+            QCOMPARE(editor.shown, 1);
+        }
+        QCOMPARE(w.All_MoneyEdit->text(), QStringLiteral("6"));
+        RealMessageBoxes real;
+        w.DBGrid1->setCurrentIndex(w.linesModel()->index(0, 0));
+        std::shared_ptr<BoxSeen> seen = answerNextBox(Qt::Key_Return);
+        QTest::mouseClick(w.deleteBitBtn, Qt::LeftButton);
+        QTRY_VERIFY(seen->shown);
+        QCOMPARE(seen->text, QStringLiteral("确定要删除吗?"));
+        QCOMPARE(seen->defaultButton, QStringLiteral("取消"));
+        QCOMPARE(cell(w, 0, QStringLiteral("wz_code")), QStringLiteral("G1"));
     }
 
     // ---- save and print -----------------------------------------------------------------------------
