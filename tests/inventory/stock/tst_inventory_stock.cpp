@@ -212,12 +212,14 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         QVERIFY(setStockOut(t, QStringLiteral("N")));
         QVERIFY(t.exec(QStringLiteral("insert into department (department, short) values ('仓储部', 'cc')")));
-        const QStringList goods = {QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G3")};
+        const QStringList goods = {QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G3"), QStringLiteral("G4")};
         QMap<QPair<QString, QString>, double> start;
-        for (const QString& code : goods)
+        // Stock rows written against the goods-code order, so that the
+        // table's own order is not the order of the codes.
+        for (auto code = goods.crbegin(); code != goods.crend(); ++code)
             for (const QString& store : {kA, kB}) {
-                QVERIFY(seedStock(t, code, store, 60));
-                start[{code, store}] = 60;
+                QVERIFY(seedStock(t, *code, store, 60));
+                start[{*code, store}] = 60;
             }
         constexpr int kWorkers = 5, kBills = 100;
         struct Outcome {
