@@ -211,27 +211,43 @@ private Q_SLOTS:
 
     // ---- save and print -----------------------------------------------------------------------------
     // 打印 of a new valid bill stores it once (the stock lowered once) and
-    // prints it; a second 打印 writes nothing; the printout reads back.
+    // prints it, and a second 打印 writes nothing; a bill the checks refuse
+    // is neither stored nor printed.  The printout reads back.
+    void printStoresOnceAndPrints_data()
+    {
+        QTest::addColumn<QString>("handler");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("a valid bill") << "张三" << "";
+        QTest::newRow("a bill without handler") << "" << "经手人空，不能存盘";
+    }
     void printStoresOnceAndPrints()
     {
+        QFETCH(QString, handler);
+        QFETCH(QString, refusal);
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
         registerScrapForms(t.g());
         BadBill f(t.g());
         enterBill(t, f);
-        f.header().explain = QStringLiteral("受潮");
+        f.header().handler = handler;
+        // Each 打印 of a refused bill tells why.
+        if (!refusal.isEmpty())
+            t.dialogs().expect(refusal).expect(refusal);
         plat::print::RecordingPrintOutput out;
         {
             plat::print::PrintOutputScope scope(&out);
-            QVERIFY(f.printBill(QStringLiteral("TbadprintForm")));
-            QVERIFY(f.printBill(QStringLiteral("TbadprintForm")));
+            QCOMPARE(f.printBill(QStringLiteral("TbadprintForm")), refusal.isEmpty());
+            QCOMPARE(f.printBill(QStringLiteral("TbadprintForm")), refusal.isEmpty());
         }
+        const int stored = refusal.isEmpty() ? 1 : 0;
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
-        QCOMPARE(count(t, QStringLiteral("bad_name")), 1);
-        QCOMPARE(count(t, QStringLiteral("bad_all")), 1);
-        QCOMPARE(stock(t, QStringLiteral("G1")), 6.0);
-        QCOMPARE(out.jobs().size(), 2);
+        QCOMPARE(count(t, QStringLiteral("bad_name")), stored);
+        QCOMPARE(count(t, QStringLiteral("bad_all")), stored);
+        QCOMPARE(stock(t, QStringLiteral("G1")), 10.0 - 4 * stored);
+        QCOMPARE(out.jobs().size(), 2 * stored);
+        if (!stored)
+            return;
         QCOMPARE(out.last().doc.name, QStringLiteral("报废单打印"));
         const pdftext::Pdf pdf = pdftext::read(out.last().doc, QDir(t.dir()).filePath(QStringLiteral("scrap.pdf")));
         PTEST_VERIFY(pdf.failure);
@@ -240,26 +256,22 @@ private Q_SLOTS:
                                                  QStringLiteral("开单人：超级用户"), QStringLiteral("打印日期：") + today()}));
     }
 
-    // A bill the checks refuse is neither stored nor printed.
-    void aRefusedBillPrintsNothing()
+    // A scanned goods comes without quantity; the save stores the bill
+    // without that line and lowers the stock by the other.
+    void aScannedLineWithoutQuantityIsNotStored()
     {
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        registerScrapForms(t.g());
         BadBill f(t.g());
         enterBill(t, f);
-        f.header().handler.clear();
-        t.dialogs().expect(QStringLiteral("经手人空，不能存盘"));
-        plat::print::RecordingPrintOutput out;
-        {
-            plat::print::PrintOutputScope scope(&out);
-            QVERIFY(!f.printBill(QStringLiteral("TbadprintForm")));
-        }
-        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
-        QVERIFY(out.jobs().isEmpty());
-        QCOMPARE(count(t, QStringLiteral("bad_name")), 0);
-        QCOMPARE(stock(t, QStringLiteral("G1")), 10.0);
+        QVERIFY(f.txm_codeEditReturn(QStringLiteral("G2")));
+        QCOMPARE(lineOf(f, keyOf(f, QStringLiteral("G2"))).value(QStringLiteral("wz_num")).toDouble(), 0.0);
+        QVERIFY2(f.okBitBtnClick(), qPrintable(shown(t)));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from bad_all")).toInt(), 1);
+        QCOMPARE(t.scalar(QStringLiteral("select wz_code from bad_all")).toString(), QStringLiteral("G1"));
+        QCOMPARE(stock(t, QStringLiteral("G1")), 6.0);
+        QCOMPARE(stock(t, QStringLiteral("G2")), 0.0);
     }
 };
 
