@@ -14,6 +14,9 @@
 #include "purchasing/ui/ctogf.h"
 #include "sales/ui/cshow.h"
 #include "sales/ui/creshow.h"
+#include "inventory/ui/cbad.h"
+#include "inventory/ui/cchg.h"
+#include "inventory/ui/inventory_cx.h"
 #include "platform/dialogs.h"
 #include "platform/print/output.h"
 #include "platform/single_instance.h"
@@ -67,6 +70,9 @@ int main(int argc, char* argv[])
     registerPurchaseReturnForms(g);
     registerSalesForms(g);
     registerSalesOrderForms(g);
+    registerScrapForms(g);
+    registerTransferForms(g);
+    registerInventoryQueryForms(g);
 
     int rc;
     {

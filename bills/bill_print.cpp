@@ -203,6 +203,7 @@ QVariantMap labels(const Layout& layout, const bill::Header& h, const Company& c
         {QStringLiteral("all_money1"), QStringLiteral("￥") + money::numberText(total) + QStringLiteral("元")},
         {QStringLiteral("all_money2"), TgrobalsForm::SmallTOBig(total)},
         {QStringLiteral("soft_label"), TgrobalsForm::get_print_label()},
+        {QStringLiteral("print_daylabel"), QDate::currentDate().toString(layout.dateFormat)},
         {QStringLiteral("address"), c.address},
         {QStringLiteral("email"), c.email},
         {QStringLiteral("tel"), c.tel},

@@ -123,7 +123,8 @@ struct PageNumber {
 // in figures, "￥…元"), all_money2 (the total in capitals), soft_label (the
 // footer text), the own company's address, email, tel and fax, and the
 // partner's address1, tel1 (telephone/fax), name2 (contact), hc_tel1,
-// hc_address1 and post1; mycompany (the own-company record's unitname), and
+// hc_address1 and post1; mycompany (the own-company record's unitname),
+// print_daylabel (today, the day of printing), and
 // the header's other columns (Header::extra) by their names.
 struct Layout {
     QString form;  // the print form's name in the registry, "TinprintForm"

@@ -106,7 +106,8 @@ bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, co
     QStringList values = {QStringLiteral("h.code"), QStringLiteral("h.date1")};
     for (const QueryFilter& f : kind.query.filters) {
         const FilterValue box = c.filters.value(f.column);
-        if (box.ticked && !box.text.isEmpty() && !narrow(g, f, box.text, &where, &binds))
+        const bool counts = box.ticked || f.gate == QueryFilter::Gate::Always;
+        if (counts && !box.text.isEmpty() && !narrow(g, f, box.text, &where, &binds))
             return false;
         if (!f.listed)
             continue;
@@ -172,6 +173,28 @@ bool billLines(TgrobalsForm& g, const bill::Kind& kind, const QString& lineTable
     if (!g.db_clear(lineTable))
         return failed(g, lineTable);
     const QString columns = kind.query.lineColumns.join(QStringLiteral(", "));
+    const bill::QuerySpec& q = kind.query;
+    if (q.linePriceDecimals >= 0 || q.lineMoneyDecimals >= 0) {
+        // Price and money to the kind's decimals, halves to even.
+        QList<QSqlRecord> rows;
+        if (!db.select(QStringLiteral("select %1 from %2 where code=? order by %3").arg(columns, stored, schema::lineOrder(db)),
+                       {number}, &rows))
+            return failed(g, kind.lineTable);
+        const QString insert = QStringLiteral("insert into %1 (%2) values (%3)")
+                                   .arg(lines, columns, QStringList(q.lineColumns.size(), QStringLiteral("?")).join(u','));
+        for (const QSqlRecord& r : rows) {
+            QVariantList binds;
+            for (int i = 0; i < q.lineColumns.size(); ++i) {
+                const QString c = q.lineColumns.at(i).toLower();
+                const int decimals = c == u"wz_price" ? q.linePriceDecimals : c == u"wz_money" ? q.lineMoneyDecimals : -1;
+                const QVariant v = r.value(i);
+                binds << (decimals < 0 || v.isNull() ? v : QVariant(money::roundHalfEven(v.toDouble(), decimals)));
+            }
+            if (!db.exec(insert, binds))
+                return failed(g, lineTable);
+        }
+        return g.towzdm(lineTable, QStringLiteral("wz_code")) || failed(g, lineTable);
+    }
     if (!db.exec(QStringLiteral("insert into %1 (%2) select %2 from %3 where code=? order by %4")
                      .arg(lines, columns, stored, schema::lineOrder(db)),
                  {number}))
@@ -225,6 +248,7 @@ bool choices(TgrobalsForm& g, const bill::QueryFilter& filter, const QString& de
     case QueryFilter::Source::Statuses:
         return g.select11(QStringLiteral("base"), QStringLiteral("jh_status"), names) || failed(g, QStringLiteral("base"));
     case QueryFilter::Source::Partner:
+    case QueryFilter::Source::Choice:
         break;
     }
     return true;

@@ -341,6 +341,21 @@ bool BillForm::readStoredLines(const QString& lineTable, const QStringList& colu
     return true;
 }
 
+bool BillForm::replaceLines(const QList<QVariantMap>& values)
+{
+    QStringList keys;
+    if (!clearLines() || !insertLines(values, &keys) || !m_g.towzdm(workTable(), QStringLiteral("wz_code")))
+        return false;
+    if (keys.isEmpty()) {
+        QString key;
+        if (!insertBlankLine(&key))
+            return false;
+        keys << key;
+    }
+    m_current = keys.first();
+    return true;
+}
+
 void BillForm::showAt(int position)
 {
     m_position = position;
@@ -1122,7 +1137,8 @@ bool BillForm::fillFromPicker(const QString& pickerForm, bool bom)
 {
     if (!editable())
         return false;
-    picker::writeCodeFile1(hasField(QStringLiteral("store")) ? m_header.store : QString());
+    const QString store = m_kind.form.pickerStoreColumn;
+    picker::writeCodeFile1(hasField(store) ? m_header.text(store, m_kind.form.partnerColumn) : QString());
     picker::clearHandBack();
     if (!showForm(pickerForm))
         return false;

@@ -119,7 +119,7 @@ public:
     // The day list: the numbers of the bills of a date, in text order.
     bool find_date(const QDate& date);
     // Shows a day: its first bill, or a blank bill when it has none.
-    bool daytoalldbfirst(const QDate& date);
+    virtual bool daytoalldbfirst(const QDate& date);
     // Loads a bill into the working table and the boxes: a stored bill
     // read-only, a number that is not stored as a new bill.
     bool tobill(QString number);
@@ -136,7 +136,7 @@ public:
     void findBitBtnClick();
 
     // Header boxes.
-    void departmentBoxChange();                  // proposes the day's first number
+    virtual void departmentBoxChange();          // proposes the day's first number
     // The list a drop-down of the header offers as the operator enters it,
     // from the source of its field.  False when there is none to offer (a
     // failed statement has been told; staff without a department is
@@ -223,9 +223,9 @@ public:
     // already there.  False when nothing was added.
     bool txm_codeEditReturn(const QString& text);
     // "增加商品": a blank line, unless one exists.
-    bool addBitBtnClick();
+    virtual bool addBitBtnClick();
     // "删除商品": removes the current line.
-    bool deleteBitBtnClick();
+    virtual bool deleteBitBtnClick();
     // Entering the order box: the partner's orders that are not shipped.
     bool buy1_codeBoxEnter(QStringList* orders);
     // An order chosen: its lines replace the bill's lines, prices as ordered.
@@ -277,6 +277,11 @@ protected:
     // False, the table named to the operator, when the statement failed.
     bool readStoredLines(const QString& lineTable, const QStringList& columns, const QString& number,
                          QList<QVariantMap>* values);
+
+    // Lines taken from elsewhere (an import) replace the lines on screen,
+    // named from the goods master; a blank line where none came.  False
+    // when a statement failed (not yet told).
+    bool replaceLines(const QList<QVariantMap>& values);
 
     // Shows a message box (a failed statement: the database message).
     void tell(const QString& text);

@@ -15,6 +15,7 @@
 #include <QStringList>
 #include <QVariantMap>
 #include <functional>
+#include <utility>
 
 namespace billform {
 class BillForm;
@@ -222,6 +223,8 @@ struct FormSpec {
     QString bomPriceColumn = QStringLiteral("in_price");
     bool bomTaxRateZero = false;  // BOM lines get tax rate 0
     bool storeWritesCk = true;  // a change of the warehouse box rewrites ck.txt
+    // The header box whose warehouse the goods picker is given (code1.txt).
+    QString pickerStoreColumn = QStringLiteral("store");
     bool csv = true;            // "导出数据" and "导入数据"
 
     // Orders offered by the order import: not yet shipped.
@@ -316,6 +319,7 @@ enum class LinesShown {
     OnEnteringEitherGrid,
     OnEnteringList,
     OnLeavingList,  // and when the current row of the list changes
+    OnClickOnly,    // a click in a list cell alone
 };
 
 // A filter of the query: its check box and box on the form and the header
@@ -339,6 +343,13 @@ struct QueryFilter {
         Staff,        // the staff of the department chosen in `follows`
         Statuses,     // the order statuses; a status may be typed too
         Partner,      // a typed name, or the partner the picker hands back
+        Choice,       // one of `choices`, by radio buttons (the first chosen at opening)
+    };
+    // When the filter's box counts.
+    enum class Gate {
+        CheckBox,     // ticked: its own check box, or that of the filter it follows
+        OwnCheckBox,  // its own check box, though its list follows another filter
+        Always,       // no check box: whenever the box holds text
     };
     QString column;  // the header column: "gfdm", "store", "department", "name1", "status"
     QString label;   // the caption on the form: "供货单位"
@@ -353,9 +364,13 @@ struct QueryFilter {
     QString partnerTable;  // "gfdm"
     QString picker;        // "TgfdmselForm"
     QString nameColumn;    // "gfmc"
-    // The list carries the filter's column (a kind whose list has no such
-    // column: false).
+    Gate gate = Gate::CheckBox;
+    // The box takes typed text besides its list.
+    bool typed = false;
+    // The list carries the column (false: the list has no such column).
     bool listed = true;
+    // Source::Choice: the radio buttons, (caption, the column's value).
+    QList<std::pair<QString, QString>> choices;
 
     // The list column the filter fills: the partner's name, or the column.
     QString listColumn() const { return source == Source::Partner ? nameColumn : column; }
@@ -402,6 +417,12 @@ struct QuerySpec {
     QString totalCaption;
     QString capitalsCaption;
     bool softLabel = false;  // the footer text of printouts in the summary
+    // Said when no bill matches; empty: nothing is said.
+    QString nothingFound = QStringLiteral("没有符合条件的数据");
+    // The line view's wz_price and wz_money rounded to these decimals
+    // (halves to even); -1: as stored.
+    int linePriceDecimals = -1;
+    int lineMoneyDecimals = -1;
 };
 
 // ---- printouts and the CSV file ----------------------------------------------------

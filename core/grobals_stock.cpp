@@ -51,6 +51,8 @@ bool TgrobalsForm::applyLines(const QString& lineTable, const QString& where, co
         if (storeSql.isEmpty())
             return fail(lineTable, QStringLiteral("not a column name: %1").arg(warehouseColumn));
     }
+    // Saves of every kind take the stock rows in one order, by goods code
+    // (then warehouse), so that two saves never wait for each other.
     // One statement for the whole bill: the quantities summed per goods (and
     // per warehouse column when the lines carry their own warehouses), each
     // added atomically to its one stock row; a new row takes the goods'
@@ -69,9 +71,9 @@ bool TgrobalsForm::applyLines(const QString& lineTable, const QString& where, co
                        "coalesce((select w.name from wzdm w where w.code = g.wz_code limit 1), ''), "
                        "coalesce((select w.shape from wzdm w where w.code = g.wz_code limit 1), ''), "
                        "coalesce((select w.units from wzdm w where w.code = g.wz_code limit 1), ''), "
-                       "%1, coalesce(g.n, 0) * ? from (%2) g where true "
+                       "%1, coalesce(g.n, 0) * ? from (%2) g where true order by %3 "
                        "on conflict (code1, store) do update set num = coalesce(kc_name_all.num, 0) + excluded.num")
-            .arg(storeExpr, inner);
+            .arg(storeExpr, inner, storeSql.isEmpty() ? QStringLiteral("g.wz_code") : QStringLiteral("g.wz_code, g.store"));
     QVariantList all;
     if (storeSql.isEmpty())
         all << warehouse;
@@ -95,11 +97,23 @@ bool TgrobalsForm::cacu_kc_name_all2(const QString& lineTable, const QString& bi
 
 bool TgrobalsForm::cacu_kc_name_all_chg(const QString& billCode, double sign)
 {
-    const QString lines = QStringLiteral("chg_all");
-    return inTransaction([&] {
-        return applyLines(lines, QStringLiteral("code=?"), {billCode}, QStringLiteral("in_store"), {}, sign) &&
-               applyLines(lines, QStringLiteral("code=?"), {billCode}, QStringLiteral("out_store"), {}, -sign);
-    });
+    // Into each line's in_store and out of its out_store, by one statement
+    // over both warehouses, so that the rows are taken in the one order of
+    // every save (a transfer into its own warehouse nets 0 on its one row).
+    static const QString sql = QStringLiteral(
+        "insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
+        "select g.wz_code, "
+        "coalesce((select w.name from wzdm w where w.code = g.wz_code limit 1), ''), "
+        "coalesce((select w.shape from wzdm w where w.code = g.wz_code limit 1), ''), "
+        "coalesce((select w.units from wzdm w where w.code = g.wz_code limit 1), ''), "
+        "g.store, coalesce(g.n, 0) * ? from ("
+        "select m.wz_code, m.store, sum(m.n) as n from ("
+        "select wz_code, in_store as store, wz_num as n from chg_all where code=? "
+        "union all select wz_code, out_store as store, -wz_num as n from chg_all where code=?) m "
+        "where m.wz_code is not null and m.wz_code <> '' group by m.wz_code, m.store) g where true "
+        "order by g.wz_code, g.store "
+        "on conflict (code1, store) do update set num = coalesce(kc_name_all.num, 0) + excluded.num");
+    return inTransaction([&] { return run(QStringLiteral("chg_all"), sql, {sign, billCode, billCode}); });
 }
 
 bool TgrobalsForm::check_num(const QString& lineTable, const QString& warehouse)
@@ -159,8 +173,9 @@ bool TgrobalsForm::check_stock(const QList<QPair<QString, double>>& lines, const
     QVariantList binds = {warehouse};
     for (const QString& key : order)
         binds << spelled.value(key);
+    // Rows are locked in goods-code order, the order every save takes them in.
     QList<QSqlRecord> stock;
-    if (!db().select(QStringLiteral("select code1, num from kc_name_all where store=? and code1 in (%1)")
+    if (!db().select(QStringLiteral("select code1, num from kc_name_all where store=? and code1 in (%1) order by code1")
                              .arg(QStringList(order.size(), QStringLiteral("?")).join(u',')) +
                          lock,
                      binds, &stock))

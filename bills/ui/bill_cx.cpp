@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTableWidget>
@@ -130,7 +131,8 @@ Tbill_cxForm::Tbill_cxForm(TgrobalsForm& g, const bill::Kind& kind, QWidget* par
         const FilterBoxes& b = m_filters.at(i);
         const int row = i / 3, column = i % 3 * 3;
         filters->addWidget(b.check ? static_cast<QWidget*>(b.check) : b.caption, row, column);
-        filters->addWidget(b.list ? static_cast<QWidget*>(b.list) : b.edit, row, column + 1);
+        filters->addWidget(b.list ? static_cast<QWidget*>(b.list) : b.edit ? static_cast<QWidget*>(b.edit) : b.choiceBox, row,
+                           column + 1);
         if (b.pick)
             filters->addWidget(b.pick, row, column + 2);
     }
@@ -180,19 +182,31 @@ void Tbill_cxForm::addFilterBoxes(const bill::QueryFilter& f)
     using Source = bill::QueryFilter::Source;
     FilterBoxes b;
     b.filter = &f;
-    if (f.follows.isEmpty())
+    using Gate = bill::QueryFilter::Gate;
+    if (f.gate == Gate::OwnCheckBox || (f.gate == Gate::CheckBox && f.follows.isEmpty()))
         b.check = new QCheckBox(f.label, this);
     else
         b.caption = new QLabel(f.label, this);
-    if (f.source == Source::Partner) {
+    if (f.source == Source::Choice) {
+        b.choiceBox = new QWidget(this);
+        auto* row = new QHBoxLayout(b.choiceBox);
+        row->setContentsMargins(0, 0, 0, 0);
+        for (const auto& [caption, value] : f.choices) {
+            auto* r = new QRadioButton(caption, b.choiceBox);
+            r->setChecked(b.choices.isEmpty());
+            row->addWidget(r);
+            b.choices << r;
+        }
+    } else if (f.source == Source::Partner) {
         b.edit = new QLineEdit(this);
         b.edit->setToolTip(QStringLiteral("可以按关键字查找"));
         b.pick = new QPushButton(QStringLiteral("选择"), this);
         connect(b.pick, &QPushButton::clicked, this, [this, column = f.column] { pickClick(column); });
     } else {
         b.list = new QComboBox(this);
-        // A status is typed or chosen; the other lists are chosen from.
-        b.list->setEditable(f.source == Source::Statuses);
+        // A status is typed or chosen; the other lists are chosen from,
+        // unless the kind takes typed names.
+        b.list->setEditable(f.source == Source::Statuses || f.typed);
         if (b.list->isEditable())
             b.list->setInsertPolicy(QComboBox::NoInsert);
         b.list->setMinimumContentsLength(10);
@@ -234,7 +248,24 @@ QString Tbill_cxForm::filterText(const QString& column) const
     const FilterBoxes* b = filter(column);
     if (!b)
         return {};
-    return b->list ? b->list->currentText() : b->edit->text();
+    if (!b->choices.isEmpty()) {
+        for (int i = 0; i < b->choices.size(); ++i)
+            if (b->choices.at(i)->isChecked())
+                return b->filter->choices.value(i).second;
+        return {};
+    }
+    return b->list ? b->list->currentText() : b->edit ? b->edit->text() : QString();
+}
+
+bool Tbill_cxForm::filterTicked(const QString& column) const
+{
+    const FilterBoxes* b = filter(column);
+    if (!b)
+        return false;
+    if (b->filter->gate == bill::QueryFilter::Gate::Always)
+        return true;
+    const QCheckBox* ticks = filterCheck(column);
+    return ticks && ticks->isChecked();
 }
 
 void Tbill_cxForm::showEvent(QShowEvent* event)
@@ -276,6 +307,8 @@ bool Tbill_cxForm::eventFilter(QObject* watched, QEvent* event)
         case LinesShown::OnLeavingList:
             if (type == QEvent::FocusOut && watched == DBGrid1)
                 DBGrid1Exit();
+            break;
+        case LinesShown::OnClickOnly:
             break;
         }
     }
@@ -351,15 +384,13 @@ void Tbill_cxForm::findBitBtnClick()
     bill_query::Criteria c;
     c.from = DateTimePicker1->date();
     c.to = DateTimePicker2->date();
-    for (const FilterBoxes& b : m_filters) {
-        const QCheckBox* ticks = filterCheck(b.filter->column);
-        c.set(b.filter->column, filterText(b.filter->column), ticks && ticks->isChecked());
-    }
+    for (const FilterBoxes& b : m_filters)
+        c.set(b.filter->column, filterText(b.filter->column), filterTicked(b.filter->column));
     int count = 0;
     if (!bill_query::query(m_g, m_kind, m_list.name(), c, &count)) {
         plat::messageBox(msg::dbError());
-    } else if (count == 0) {
-        plat::messageBox(QStringLiteral("没有符合条件的数据"));
+    } else if (count == 0 && !m_kind.query.nothingFound.isEmpty()) {
+        plat::messageBox(m_kind.query.nothingFound);
     }
     showList();
     all_money11();
@@ -391,8 +422,11 @@ void Tbill_cxForm::printBitBtnClick()
     bill_query::ListTexts texts;
     texts.from = DateTimePicker1->date();
     texts.to = DateTimePicker2->date();
+    // Every box's text, ticked or not; a choice only where it is ticked.
     for (const FilterBoxes& b : m_filters)
-        texts.boxes.insert(b.filter->column, filterText(b.filter->column));
+        texts.boxes.insert(b.filter->column, b.choices.isEmpty() || filterTicked(b.filter->column)
+                                                 ? filterText(b.filter->column)
+                                                 : QString());
     bill_query::print1(m_g, m_kind, m_list.name(), texts);
 }
 

@@ -17,6 +17,7 @@ class QDateEdit;
 class QLabel;
 class QLineEdit;
 class QPushButton;
+class QRadioButton;
 class QTableWidget;
 
 class Tbill_cxForm : public QDialog {
@@ -34,6 +35,8 @@ public:
         QComboBox* list = nullptr;    // a filter with a list: chosen (a status typed too)
         QLineEdit* edit = nullptr;    // a partner's name; a part of the name finds it too
         QPushButton* pick = nullptr;  // 选择: the partner picker
+        QList<QRadioButton*> choices;  // a choice's radio buttons
+        QWidget* choiceBox = nullptr;  // ... and the panel holding them
     };
 
     QDateEdit* DateTimePicker1;     // 查询日期  从
@@ -57,8 +60,11 @@ public:
     QCheckBox* filterCheck(const QString& column) const;
     QComboBox* filterList(const QString& column) const;
     QLineEdit* filterEdit(const QString& column) const;
-    // The text of a column's box, typed or chosen.
+    // The text of a column's box, typed or chosen (a choice: the value of
+    // its radio button chosen).
     QString filterText(const QString& column) const;
+    // Whether a column's filter counts: ticked, or without check box.
+    bool filterTicked(const QString& column) const;
 
     // Fresh working tables, empty grids and totals, both dates today.
     void FormActivate();

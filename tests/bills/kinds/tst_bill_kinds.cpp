@@ -5,6 +5,7 @@
 // rows; what each kind does beyond the frame is tested with the kind.
 
 #include "bill_fixture.h"
+#include "inventory/bad_bill.h"
 #include "purchasing/buy1_bill.h"
 #include "purchasing/stockin_bill.h"
 #include "purchasing/togf_bill.h"
@@ -46,6 +47,9 @@ KindRow row(const QString& name)
                 },
                 // The saved order stays on screen under its number, open to changes.
                 QString(), 0, QStringLiteral("采购部门空，不能存盘"), true, QStringLiteral("CG-2612140001")};
+    if (name == u"scrap")
+        return {&inventory::scrap(), [](TgrobalsForm& g) { return std::make_unique<inventory::BadBill>(g); }, QString(), -1,
+                QStringLiteral("经手人空，不能存盘"), false, QStringLiteral("CG-2612140002")};
     return {&purchasing::purchaseReturn(), [](TgrobalsForm& g) { return std::make_unique<togf::TogfBill>(g); },
             QStringLiteral("gfdm"), -1, QStringLiteral("部门不能为空"), false, QStringLiteral("gfdmCG-2612140002")};
 }
@@ -53,7 +57,7 @@ KindRow row(const QString& name)
 void kindRows()
 {
     QTest::addColumn<QString>("kind");
-    for (const char* k : {"stock-in", "industrial stock-in", "purchase order", "purchase return"})
+    for (const char* k : {"stock-in", "industrial stock-in", "purchase order", "purchase return", "scrap"})
         QTest::newRow(k) << QString::fromLatin1(k);
 }
 
@@ -126,6 +130,8 @@ private slots:
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from %1 where code=?").arg(k.kind->headerTable), {number}).toInt(), 1);
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from %1 where code=?").arg(k.kind->lineTable), {number}).toInt(), 2);
         // The header's total is the sum of the lines' money by the kind's rule.
+        if (k.kind->headerTotalColumn.isEmpty())
+            return;
         double total = 0;
         for (const billform::Line& l : f->lines()) {
             QVariantMap m = l;
