@@ -13,6 +13,8 @@
 #include "purchasing/ui/cin_store.h"
 #include "purchasing/ui/ctogf.h"
 #include "sales/ui/cshow.h"
+#include "inventory/ui/ccheck.h"
+#include "inventory/ui/cloan.h"
 #include "platform/dialogs.h"
 #include "platform/print/output.h"
 #include "platform/single_instance.h"
@@ -65,6 +67,8 @@ int main(int argc, char* argv[])
     registerIndustrialStockInForms(g);
     registerPurchaseReturnForms(g);
     registerSalesForms(g);
+    registerLoanForms(g);
+    registerStocktakeForms(g);
 
     int rc;
     {
