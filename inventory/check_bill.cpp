@@ -21,16 +21,11 @@ const bill::Kind& stocktake()
 {
     static const bill::Kind k = [] {
         using bill::Check;
-        using B = bill::HeaderField::Box;
-        using S = bill::HeaderField::Source;
-        bill::Kind k;
-        k.headerTable = col("check_name");
-        k.lineTable = col("check_all");
-        k.rightsKey = col("check");
+        bill::Kind k = typedKind(col("check_name"), col("check_all"), col("check"), QStringLiteral("TcheckForm"),
+                                 QStringLiteral("仓库盘点单"), col("check1"), QStringLiteral("Tcheck_cxForm"),
+                                 {QStringLiteral("盘点日期"), QStringLiteral("盘赢单号"), QStringLiteral("盘点仓库"), QStringLiteral("盘点部门")}, true);
         k.word = QStringLiteral("盘点单号");
-        k.headerColumns = typedHeaderColumns();
         k.lineColumns = {col("wz_code"), col("wz_price"), col("wz_num"), col("wz_money"), col("remark")};
-        k.subKind.column = col("type1");
         k.subKind.value = kGain;
         k.subKind.choices = {
             {kGain, col("check_winButton"), QString(), QStringLiteral("盘赢单号"), QString(), QStringLiteral("没有你要查找的盘赢单号"),
@@ -48,26 +43,6 @@ const bill::Kind& stocktake()
         };
 
         bill::FormSpec& c = k.form;
-        c.formClass = QStringLiteral("TcheckForm");
-        c.caption = QStringLiteral("仓库盘点单");
-        c.templateTable = col("check1");
-        c.fields = {
-            field("date1", QStringLiteral("盘点日期"), B::Date, S::None, 0, 0),
-            field("code", QStringLiteral("盘赢单号"), B::Line, S::None, 0, 2),
-            field("name1", QStringLiteral("经手人"), B::DropDown, S::Staff, 0, 5),
-            field("input_date", QStringLiteral("录入日期"), B::Date, S::None, 1, 0),
-            field("store", QStringLiteral("盘点仓库"), B::DropDown, S::Stores, 1, 2),
-            field("all_num", QStringLiteral("合计数量"), B::ReadOnly, S::None, 1, 5),
-            field("explain", QStringLiteral("说明"), B::Line, S::None, 2, 0, 3),
-            field("department", QStringLiteral("盘点部门"), B::DropDown, S::Departments, 2, 5),
-            field("all_money", QStringLiteral("合计金额"), B::ReadOnly, S::None, 3, 0),
-            field("txm_code", QStringLiteral("条形码扫描"), B::Scan, S::None, 3, 2, 2),
-        };
-        c.dateLabel = QStringLiteral("盘点日期");
-        c.numberLabel = QStringLiteral("盘赢单号");
-        c.handlerLabel = QStringLiteral("经手人");
-        c.storeLabel = QStringLiteral("盘点仓库");
-        c.departmentLabel = QStringLiteral("盘点部门");
         c.noBills = QStringLiteral("没有盘点单");
         c.emptyNumber = QStringLiteral("盘点单号不能为空");
         c.notFound = QStringLiteral("没有你要查找的盘赢单号");
@@ -98,25 +73,14 @@ const bill::Kind& stocktake()
             {col("remark"), QStringLiteral("备注"), 30},
             {col("code"), QStringLiteral("单号"), 12},
         };
-        c.partnerColumn.clear();
-        // A scanned goods comes without quantity.
-        c.scanQuantity = 0;
-        c.bomPicker.clear();
-        c.csv = false;
-        c.helpForm.clear();
         c.lineEditor = QStringLiteral("Tcheck_inForm");
-        c.queryForm = QStringLiteral("Tcheck_cxForm");
         c.editorBoxes = {col("wz_code"), col("wz_name"), col("wz_type"),  col("wz_unit"), col("hw_code"),
                          col("wz_num"),  col("wz_price"), col("wz_money"), col("remark")};
         c.prints = {{QStringLiteral("打印"), col("Tcheck_winprintForm")}};
 
-        k.query.formName = QStringLiteral("Tcheck_cxForm");
-
-        k.print.headerColumns = typedPrintHeader();
         k.print.lineColumns = {col("wz_code"),  col("wz_name"),  col("wz_type"), col("wz_unit"),
                                col("wz_num"),   col("wz_price"), col("wz_money"), col("remark")};
         k.print.amountColumn = col("wz_money");
-        k.print.workingOrder = col("a2");
         return k;
     }();
     return k;

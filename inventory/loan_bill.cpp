@@ -18,16 +18,11 @@ const bill::Kind& loan()
 {
     static const bill::Kind k = [] {
         using bill::Check;
-        using B = bill::HeaderField::Box;
-        using S = bill::HeaderField::Source;
-        bill::Kind k;
-        k.headerTable = col("loan_name");
-        k.lineTable = col("loan_all");
-        k.rightsKey = col("loan");
+        bill::Kind k = typedKind(col("loan_name"), col("loan_all"), col("loan"), QStringLiteral("TloanForm"), QStringLiteral("借出/借入"),
+                                 col("LOAN1"), QStringLiteral("Tloan_cxForm"),
+                                 {QStringLiteral("借出日期"), QStringLiteral("借出单号"), QStringLiteral("存储仓库"), QStringLiteral("经手部门")}, false);
         k.word = QStringLiteral("单号");
-        k.headerColumns = typedHeaderColumns();
         k.lineColumns = {col("wz_code"), col("wz_num"), col("remark")};
-        k.subKind.column = col("type1");
         k.subKind.value = kOut;
         k.subKind.choices = {
             {kOut, col("loan_outButton"), QStringLiteral("借出日期"), QStringLiteral("借出单号"), QStringLiteral("借出单号不能为空"),
@@ -40,25 +35,6 @@ const bill::Kind& loan()
         k.money.apply = [](QVariantMap&) {};
 
         bill::FormSpec& c = k.form;
-        c.formClass = QStringLiteral("TloanForm");
-        c.caption = QStringLiteral("借出/借入");
-        c.templateTable = col("LOAN1");
-        c.fields = {
-            field("date1", QStringLiteral("借出日期"), B::Date, S::None, 0, 0),
-            field("code", QStringLiteral("借出单号"), B::Line, S::None, 0, 2),
-            field("name1", QStringLiteral("经手人"), B::DropDown, S::Staff, 0, 5),
-            field("input_date", QStringLiteral("录入日期"), B::Date, S::None, 1, 0),
-            field("store", QStringLiteral("存储仓库"), B::DropDown, S::Stores, 1, 2),
-            field("all_num", QStringLiteral("合计数量"), B::ReadOnly, S::None, 1, 5),
-            field("explain", QStringLiteral("说明"), B::Line, S::None, 2, 0, 3),
-            field("department", QStringLiteral("经手部门"), B::DropDown, S::Departments, 2, 5),
-            field("txm_code", QStringLiteral("条形码扫描"), B::Scan, S::None, 3, 0, 3),
-        };
-        c.dateLabel = QStringLiteral("借出日期");
-        c.numberLabel = QStringLiteral("借出单号");
-        c.handlerLabel = QStringLiteral("经手人");
-        c.storeLabel = QStringLiteral("存储仓库");
-        c.departmentLabel = QStringLiteral("经手部门");
         c.noBills = QStringLiteral("没有借出/归还单");
         c.emptyNumber = QStringLiteral("借出单号不能为空");
         c.notFound = QStringLiteral("没有你要查找的借出单号");
@@ -92,23 +68,12 @@ const bill::Kind& loan()
             {col("code"), QStringLiteral("单号"), 18},
             {col("all_num"), QStringLiteral("数量合计"), 0, true},
         };
-        c.partnerColumn.clear();
-        // A scanned goods comes without quantity, as on the scrap bill.
-        c.scanQuantity = 0;
-        c.bomPicker.clear();
-        c.csv = false;
-        c.helpForm.clear();
         c.lineEditor = QStringLiteral("Tloan_inForm");
-        c.queryForm = QStringLiteral("Tloan_cxForm");
         c.editorBoxes = {col("wz_code"), col("wz_name"), col("wz_type"), col("wz_unit"), col("hw_code"), col("wz_num"), col("remark")};
         c.prints = {{QStringLiteral("打印"), col("Tloan_outprintForm")}};
         c.blankDayNumbered = true;
 
-        k.query.formName = QStringLiteral("Tloan_cxForm");
-
-        k.print.headerColumns = typedPrintHeader();
         k.print.lineColumns = {col("wz_code"), col("wz_name"), col("wz_type"), col("wz_unit"), col("wz_num"), col("remark")};
-        k.print.workingOrder = col("a2");
         return k;
     }();
     return k;
