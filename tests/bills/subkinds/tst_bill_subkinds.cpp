@@ -12,11 +12,13 @@
 #include "inventory/ui/ccheck.h"
 #include "inventory/ui/cloan.h"
 
+#include <QApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTableView>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -254,6 +256,18 @@ private slots:
         QCOMPARE(w->bill().subKind(), k.first);
         QVERIFY(captionShown(k.firstLabel));
         QVERIFY(w->okBitBtn->isEnabled());
+        // A quantity typed into the grid: 合计数量 follows at once.
+        QVERIFY(typeCell(*w, 0, QStringLiteral("wz_code"), QStringLiteral("G1")));
+        auto* quantity = qobject_cast<QLineEdit*>(w->box(QStringLiteral("all_num")));
+        QVERIFY(quantity);
+        const QModelIndex at = w->linesModel()->index(0, column(*w, QStringLiteral("wz_num")));
+        QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, w->DBGrid1->visualRect(at).center());
+        QTest::keyClick(w->DBGrid1, Qt::Key_F2);
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        // The item editor commits once the event loop runs.
+        QTRY_COMPARE(cell(*w, 0, QStringLiteral("wz_num")), QStringLiteral("7"));
+        QCOMPARE(quantity->text(), QStringLiteral("7"));
         QCOMPARE(problems(t), QString());
         w->close();
     }
