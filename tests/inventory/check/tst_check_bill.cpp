@@ -8,9 +8,12 @@
 #include "inventory/check_bill.h"
 #include "inventory/ui/ccheck.h"
 #include "core/money.h"
+#include "bills/ui/line_editor_form.h"
 #include "pdf_text.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace ptest;
@@ -196,6 +199,38 @@ private slots:
         QCOMPARE(f.state(), BillForm::State::Stored);
         QTEST(f.header().total, "total");
         QTEST(f.header().extra.value(QStringLiteral("all_num")).toString(), "quantity");
+    }
+
+    // 编辑商品 opens Tcheck_inForm: a goods typed there brings its cost
+    // price, the amount follows quantity x price, and the line comes onto
+    // the bill with the totals.
+    void theLineEditorPricesTheLine()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seedCheck(t);
+        t.g().setOperator(kSuper);
+        registerStocktakeForms(t.g());
+        TcheckForm w(t.g());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        ScriptedLineEditor editor;
+        editor.edit = [](TlineEditorForm& d) {
+            QVERIFY(!d.wz_priceEdit->isHidden());
+            QVERIFY(d.tax_rateEdit->isHidden());
+            QTest::keyClicks(d.wz_codeEdit, QStringLiteral("G1"));
+            QCOMPARE(d.wz_priceEdit->text(), QStringLiteral("2.5"));
+            QTest::keyClicks(d.wz_numEdit, QStringLiteral("3"));
+            QCOMPARE(d.wz_moneyEdit->text(), QStringLiteral("7.5"));
+            QTest::mouseClick(d.okBitBtn, Qt::LeftButton);
+        };
+        QTest::mouseClick(w.writeBitBtn, Qt::LeftButton);
+        QCOMPARE(editor.shown, 1);
+        QCOMPARE(cell(w, 0, QStringLiteral("wz_code")), QStringLiteral("G1"));
+        QCOMPARE(cell(w, 0, QStringLiteral("wz_money")), QStringLiteral("7.5"));
+        QCOMPARE(w.All_MoneyEdit->text(), QStringLiteral("7.5"));
+        QCOMPARE(qobject_cast<QLineEdit*>(w.box(QStringLiteral("all_num")))->text(), QStringLiteral("3"));
+        w.close();
     }
 
     // ---- printouts -------------------------------------------------------------------------------------

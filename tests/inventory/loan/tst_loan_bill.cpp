@@ -7,9 +7,12 @@
 #include "bill_fixture.h"
 #include "inventory/loan_bill.h"
 #include "inventory/ui/cloan.h"
+#include "bills/ui/line_editor_form.h"
 #include "pdf_text.h"
 
 #include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 
 using namespace ptest;
@@ -219,6 +222,42 @@ private slots:
         QCOMPARE(goodsOf(f).contains(QStringLiteral("G1")), enters);
         QCOMPARE(f.okBitBtnClick(), enters);
         QCOMPARE(count(t, QStringLiteral("loan_name")), enters ? 1 : 0);
+    }
+
+    // ---- the line editor -----------------------------------------------------------------------------
+    // 编辑商品 opens Tloan_inForm without price or money: a goods and its
+    // quantity typed there come onto the bill, a quantity that is no number
+    // is answered at once.
+    void theLineEditorWritesGoodsAndQuantity()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seedLoan(t);
+        t.g().setOperator(kSuper);
+        registerLoanForms(t.g());
+        TloanForm w(t.g());
+        w.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        t.dialogs().reset();
+        ScriptedLineEditor editor;
+        editor.edit = [](TlineEditorForm& d) {
+            QVERIFY(d.wz_priceEdit->isHidden());
+            QVERIFY(d.wz_moneyEdit->isHidden());
+            QVERIFY(!d.wz_numEdit->isHidden());
+            QTest::keyClicks(d.wz_codeEdit, QStringLiteral("G1"));
+            QTest::keyClicks(d.wz_numEdit, QStringLiteral("x"));
+            d.wz_numEdit->clear();
+            QTest::keyClicks(d.wz_numEdit, QStringLiteral("4"));
+            QTest::mouseClick(d.okBitBtn, Qt::LeftButton);
+        };
+        QTest::mouseClick(w.writeBitBtn, Qt::LeftButton);
+        QCOMPARE(editor.shown, 1);
+        QCOMPARE(t.dialogs().shownTexts().value(0), QStringLiteral("请输入数字"));
+        QCOMPARE(cell(w, 0, QStringLiteral("wz_code")), QStringLiteral("G1"));
+        QCOMPARE(cell(w, 0, QStringLiteral("wz_name")), QStringLiteral("螺丝"));
+        QCOMPARE(cell(w, 0, QStringLiteral("wz_num")), QStringLiteral("4"));
+        QCOMPARE(qobject_cast<QLineEdit*>(w.box(QStringLiteral("all_num")))->text(), QStringLiteral("4"));
+        w.close();
     }
 
     // ---- printouts ----------------------------------------------------------------------------------
