@@ -17,6 +17,8 @@
 #include "inventory/ui/cbad.h"
 #include "inventory/ui/cchg.h"
 #include "inventory/ui/inventory_cx.h"
+#include "inventory/ui/ccheck.h"
+#include "inventory/ui/cloan.h"
 #include "platform/dialogs.h"
 #include "platform/print/output.h"
 #include "platform/single_instance.h"
@@ -73,6 +75,8 @@ int main(int argc, char* argv[])
     registerScrapForms(g);
     registerTransferForms(g);
     registerInventoryQueryForms(g);
+    registerLoanForms(g);
+    registerStocktakeForms(g);
 
     int rc;
     {

@@ -80,7 +80,12 @@ Hooks& hooks(const QString& formClass)
 
 // ---- the form ----------------------------------------------------------------------
 
-BillForm::BillForm(TgrobalsForm& g, const bill::Kind& kind) : m_g(g), m_kind(kind), m_fields(bill::headerFields(kind)) {}
+BillForm::BillForm(TgrobalsForm& g, const bill::Kind& kind) : m_g(g), m_kind(kind), m_fields(bill::headerFields(kind))
+{
+    // A form opens on the first of the sub-kinds the operator chooses.
+    if (m_kind.subKind.switchable())
+        switchSubKind(m_kind.subKind.choices.first().value);
+}
 
 BillForm::~BillForm() = default;
 
@@ -134,6 +139,9 @@ bool BillForm::FormActivate()
         m_canEnter = right.found();
     }
     m_work.reset();
+    // Every opening starts on the first sub-kind the operator may choose.
+    if (m_kind.subKind.switchable())
+        switchSubKind(m_kind.subKind.choices.first().value);
     m_work = std::make_unique<WorkTable>(m_g, m_kind.form.templateTable);
     m_priceLocked = false;
     if (!m_work->ok() || !clearLines())
@@ -210,6 +218,10 @@ bool BillForm::daytoalldbfirst(const QDate& date)
         m_loaded.clear();
         m_lockedStored = false;
         setState(State::Blank);
+        if (m_kind.form.blankDayNumbered) {
+            const QString first = m_g.cac_codefirst(m_header.department, date);
+            m_header.number = first.isEmpty() ? first : m_kind.numberPrefix + first;
+        }
         QString key;
         if (!insertBlankLine(&key))
             return dbFailed();
@@ -413,6 +425,43 @@ void BillForm::DateTimePicker1Change()
     All_money11();
 }
 
+bool BillForm::switchSubKind(const QString& value)
+{
+    bill::SubKind& sub = m_kind.subKind;
+    const auto chosen = std::find_if(sub.choices.cbegin(), sub.choices.cend(),
+                                     [&value](const bill::SubKind::Choice& c) { return c.value == value; });
+    if (chosen == sub.choices.cend())
+        return false;
+    sub.value = chosen->value;
+    bill::FormSpec& f = m_kind.form;
+    if (!chosen->dateLabel.isEmpty())
+        f.dateLabel = chosen->dateLabel;
+    if (!chosen->numberLabel.isEmpty())
+        f.numberLabel = chosen->numberLabel;
+    if (!chosen->emptyNumber.isEmpty())
+        f.emptyNumber = chosen->emptyNumber;
+    if (!chosen->notFound.isEmpty())
+        f.notFound = chosen->notFound;
+    if (!chosen->print.isEmpty())
+        f.prints = {{QStringLiteral("打印"), chosen->print}};
+    for (bill::HeaderField& h : m_fields) {
+        if (h.column == u"date1" && !chosen->dateLabel.isEmpty())
+            h.label = chosen->dateLabel;
+        else if (h.column == u"code" && !chosen->numberLabel.isEmpty())
+            h.label = chosen->numberLabel;
+    }
+    // Before the opening there is no bill to discard.
+    if (!m_work)
+        return true;
+    // The bill on screen goes; today's bills of the sub-kind chosen.
+    clearLines();
+    editfirst();
+    Forminit();
+    daytoalldbfirst(m_header.date);
+    All_money11();
+    return true;
+}
+
 void BillForm::findBitBtnClick()
 {
     const QString number = m_header.number;
@@ -431,7 +480,9 @@ void BillForm::findBitBtnClick()
         return;
     }
     // A bill of another kind sharing the tables: its lines, read-only.
-    if (kind().subKind.isSet()) {
+    // Sub-kinds the operator switches are not shown across: the number is
+    // not one of the sub-kind chosen.
+    if (kind().subKind.isSet() && !kind().subKind.switchable()) {
         const Lookup other = m_g.seek11(kind().headerTable, QStringLiteral("code"), number);
         if (other.failed()) {
             dbFailed();
@@ -572,7 +623,7 @@ QString BillForm::appendNumber()
     if (m_header.department.isEmpty())
         return m_header.number;
     QString next;
-    if (!m_g.codenext_table(kind().headerTable, m_header.department, m_header.date, &next, kind().subKind.column,
+    if (!m_g.codenext_table(kind().headerTable, m_header.department, m_header.date, &next, kind().subKind.numberingColumn(),
                             kind().subKind.value))
         dbFailed();
     return next;
@@ -697,7 +748,7 @@ bool BillForm::cansave1()
             break;
         }
         if (!pass) {
-            tell(c.message);
+            tell(c.text ? c.text(*this) : c.message);
             ok = false;
             if (c.stops)
                 stopped = true;
@@ -781,7 +832,7 @@ void BillForm::afterSave()
     // that the next save or print does not copy it under a new number.
     if (!m_kind.form.storedRewritable && !m_header.department.isEmpty()) {
         QString next;
-        if (m_g.codenext_table(kind().headerTable, m_header.department, m_header.date, &next, kind().subKind.column,
+        if (m_g.codenext_table(kind().headerTable, m_header.department, m_header.date, &next, kind().subKind.numberingColumn(),
                                kind().subKind.value))
             m_header.number = next;
         else
@@ -1055,6 +1106,12 @@ bool BillForm::All_money11()
     }
     m_header.total = money::numberText(money::roundHalfEven(sum, 2));
     m_header.totalReadOnly = true;
+    if (hasField(QStringLiteral("all_num"))) {
+        double quantity = 0;
+        for (const Line& l : ls)
+            quantity += number(l.value(QStringLiteral("wz_num")));
+        m_header.extra.insert(QStringLiteral("all_num"), money::numberText(quantity));
+    }
     return true;
 }
 

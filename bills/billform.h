@@ -131,6 +131,14 @@ public:
     // The bill date changed, or "刷新": the day of the bill date.
     void DateTimePicker1Change();
     void refreshBitBtnClick() { DateTimePicker1Change(); }
+    // The sub-kind the form works on (bill::SubKind::value; empty for kinds
+    // without one).
+    const QString& subKind() const { return m_kind.subKind.value; }
+    // A radio button of a kind whose sub-kinds the operator switches
+    // (bill::SubKind::choices): the bill on screen is discarded, the
+    // labels, messages and print follow the chosen sub-kind, and today's
+    // bills of it are shown.  False for a value that is no choice.
+    bool switchSubKind(const QString& value);
     // "查找单号": the bill whose number is in the number box; the number of
     // a bill of another sub-kind shows that bill's lines read-only.
     void findBitBtnClick();

@@ -73,6 +73,20 @@ QList<Check> tailChecks(const QString& tooShort, const QString& badTail, bool ex
     };
 }
 
+HeaderField field(const QString& column, const QString& label, HeaderField::Box box, HeaderField::Source source, int row, int at,
+                  int span)
+{
+    HeaderField f;
+    f.column = column;
+    f.label = label;
+    f.box = box;
+    f.source = source;
+    f.row = row;
+    f.at = at;
+    f.span = span;
+    return f;
+}
+
 QList<Check> requiredChecks(const QList<HeaderField>& fields)
 {
     QList<Check> checks;

@@ -32,6 +32,28 @@ struct SubKind {
     QString column;  // "type1"
     QString value;   // "借出"
     bool isSet() const { return !column.isEmpty(); }
+
+    // A sub-kind the operator chooses on the form (a radio button): its
+    // value, the button's name, and what the form shows and says while it
+    // is chosen.  Empty texts keep the form's own.
+    struct Choice {
+        QString value;        // "借出", also the button's caption
+        QString button;       // the radio button's object name, "loan_outButton"
+        QString dateLabel;    // "借出日期"
+        QString numberLabel;  // "借出单号"
+        QString emptyNumber;  // the day's first bill without number: "借出单号不能为空"
+        QString notFound;     // "查找单号" found none: "没有你要查找的借出单号"
+        QString print;        // the print form "打印" fills: "Tloan_outprintForm"
+    };
+    // The sub-kinds the operator switches between (the first is chosen when
+    // the form opens; `value` follows the choice).  Empty: the kind's
+    // sub-kind is fixed.  The bills of switched sub-kinds share one number
+    // sequence per department and day, and a number names one bill of them.
+    QList<Choice> choices;
+    bool switchable() const { return !choices.isEmpty(); }
+    // The column a day's number sequence is counted within (empty: the
+    // whole header table).
+    QString numberingColumn() const { return switchable() ? QString() : column; }
 };
 
 // How a saved bill moves the running stock (kc_name_all).
@@ -108,6 +130,9 @@ struct Check {
     QString column;  // Required, TooLong: a header column (Header::text)
     int limit = 0;   // TooLong
     std::function<bool(billform::BillForm&)> test;  // Custom: true when the check passes
+    // The message when it depends on the bill on screen (its sub-kind);
+    // unset: `message`.
+    std::function<QString(const billform::BillForm&)> text;
 };
 
 // A column of the line grid.
@@ -133,7 +158,8 @@ struct PrintEntry {
 // "查找单号"), "date1" (the bill date: the day shown follows it),
 // "input_date", "name1" (the handler), "department" (a change proposes the
 // number), "store" (a change may rewrite ck.txt), the partner column,
-// "explain", "buy1_code" (the order import) and "all_money" (the total).
+// "explain", "buy1_code" (the order import), "all_money" (the total) and
+// "all_num" (合计数量, the sum of the lines' quantities).
 // Any other column is one of the kind's own (Header::extra).
 struct HeaderField {
     enum class Box {
@@ -167,6 +193,10 @@ struct HeaderField {
     int at = 0;
     int span = 1;
 };
+
+// A header box from its column, caption, kind, list and place.
+HeaderField field(const QString& column, const QString& label, HeaderField::Box box, HeaderField::Source source, int row, int at,
+                  int span = 1);
 
 // What the bill form of a kind shows and offers.
 struct FormSpec {
@@ -264,6 +294,10 @@ struct FormSpec {
     bool printButtons = false;
     // A print whose save is refused still shows the bill on screen.
     bool printUnsaved = false;
+    // A day without bills shows a new bill numbered as a department change
+    // numbers it (the day's first number of the department box; of no
+    // department: YYMMDD0001).  Unset: a blank bill without number.
+    bool blankDayNumbered = false;
 };
 
 // The checks a kind's save ends with: the explain's length in GBK bytes

@@ -23,6 +23,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -168,13 +169,17 @@ void TbillForm::build()
     Panel1->setObjectName(QStringLiteral("Panel1"));
     m_headerLayout = new QGridLayout(Panel1);
     auto label = [&](const QString& text, int row, int column) {
-        m_headerLayout->addWidget(new QLabel(text, Panel1), row, column);
+        auto* l = new QLabel(text, Panel1);
+        m_headerLayout->addWidget(l, row, column);
+        return l;
     };
     // The header boxes, from the kind's list.
     using Box = bill::HeaderField::Box;
     QWidget* scan = nullptr;
+    int lastRow = 0;
     for (const bill::HeaderField& f : m_bill->fields()) {
-        label(f.label, f.row, f.at);
+        m_labels.insert(f.column.toLower(), label(f.label, f.row, f.at));
+        lastRow = qMax(lastRow, f.row);
         QWidget* w = nullptr;
         if (f.box == Box::DropDown) {
             w = combo(Panel1);
@@ -213,6 +218,25 @@ void TbillForm::build()
     departmentBox = comboBox(QStringLiteral("department"));
     buy1_codeBox = comboBox(QStringLiteral("buy1_code"));
     txm_codeEdit = qobject_cast<QLineEdit*>(scan);
+    // The sub-kinds the operator switches: a row of radio buttons under the
+    // boxes, the first chosen.
+    if (m_bill->kind().subKind.switchable()) {
+        auto* choices = new QHBoxLayout;
+        for (const bill::SubKind::Choice& choice : m_bill->kind().subKind.choices) {
+            auto* r = new QRadioButton(choice.value, Panel1);
+            r->setObjectName(choice.button);
+            r->setChecked(choice.value == m_bill->subKind());
+            choices->addWidget(r);
+            subKindButtons.append(r);
+            const QString value = choice.value;
+            connect(r, &QRadioButton::clicked, this, [this, value] {
+                if (!m_filling)
+                    subKindButtonClick(value);
+            });
+        }
+        choices->addStretch();
+        m_headerLayout->addLayout(choices, lastRow + 1, 0, 1, -1);
+    }
     // A bill always has its number and date, shown or not.
     if (!DateTimePicker1) {
         DateTimePicker1 = datePicker(Panel1);
@@ -368,12 +392,14 @@ void TbillForm::build()
         connect(txm_codeEdit, &QLineEdit::returnPressed, this, &TbillForm::txm_codeEditReturn);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { currentRowChanged(); });
     connect(m_model, &BillLinesModel::edited, this, [this] {
-        // A cell typed: the total and the buttons; the grid updates itself.
-        if (!All_MoneyEdit)
-            return;
+        // A cell typed: the totals and the buttons; the grid updates itself.
         m_filling = true;
-        All_MoneyEdit->setText(m_bill->header().total);
-        All_MoneyEdit->setReadOnly(m_bill->header().totalReadOnly);
+        if (QLineEdit* quantity = lineBox(QStringLiteral("all_num")))
+            quantity->setText(m_bill->header().text(QStringLiteral("all_num"), m_bill->config().partnerColumn));
+        if (All_MoneyEdit) {
+            All_MoneyEdit->setText(m_bill->header().total);
+            All_MoneyEdit->setReadOnly(m_bill->header().totalReadOnly);
+        }
         m_filling = false;
     });
     installEventFilter(this);  // its activation
@@ -431,6 +457,12 @@ void TbillForm::refresh()
     m_filling = true;
     CodeEdit->setText(h.number);
     DateTimePicker1->setDate(h.date);
+    // The captions and the radio buttons follow the sub-kind shown.
+    for (const bill::HeaderField& f : m_bill->fields())
+        if (QLabel* l = m_labels.value(f.column.toLower()))
+            l->setText(f.label);
+    for (QRadioButton* r : std::as_const(subKindButtons))
+        r->setChecked(r->text() == m_bill->subKind());
     using Box = bill::HeaderField::Box;
     for (const bill::HeaderField& f : m_bill->fields()) {
         const QString c = f.column.toLower();
@@ -660,6 +692,15 @@ void TbillForm::DBGrid1DblClick()
 void TbillForm::DateTimePicker1Change()
 {
     run([this] { m_bill->DateTimePicker1Change(); });
+}
+
+void TbillForm::subKindButtonClick(const QString& value)
+{
+    if (value == m_bill->subKind()) {
+        refresh();
+        return;
+    }
+    run([this, value] { m_bill->switchSubKind(value); });
 }
 
 void TbillForm::departmentBoxChange()

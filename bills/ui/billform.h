@@ -19,6 +19,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QPushButton;
+class QRadioButton;
 class QTableView;
 class QGridLayout;
 class QHBoxLayout;
@@ -82,6 +83,9 @@ public:
     QComboBox* departmentBox = nullptr;
     QComboBox* buy1_codeBox = nullptr;     // the order import
     QLineEdit* txm_codeEdit = nullptr;     // the barcode box
+    // The sub-kinds the operator switches (bill::SubKind::choices), one
+    // radio button each, named as the choice says; empty for other kinds.
+    QList<QRadioButton*> subKindButtons;
     // The box of any header column of the list (nullptr: none), as a line
     // box or a drop-down.
     QWidget* box(const QString& column) const;
@@ -145,6 +149,8 @@ public:
     void selegfdmBitBtnClick();
     void DBGrid1DblClick();
     void DateTimePicker1Change();
+    // A sub-kind's radio button clicked.
+    void subKindButtonClick(const QString& value);
     void departmentBoxChange();
     void departmentBoxEnter();
     void name1BoxEnter();
@@ -191,6 +197,7 @@ private:
     std::unique_ptr<billform::BillForm> m_bill;
     BillLinesModel* m_model = nullptr;
     QHash<QString, QWidget*> m_boxes;  // the header boxes by lower-case column
+    QHash<QString, QLabel*> m_labels;  // their captions
     QGridLayout* m_headerLayout = nullptr;
     QHBoxLayout* m_extraButtons = nullptr;
     bool m_filling = false;
