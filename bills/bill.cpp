@@ -135,7 +135,7 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
         // The next free number of the department's day among the kind's own
         // bills, free among every bill of the table.
         QString next = number;
-        if (!g.codenext_table(kind.headerTable, bill.department, bill.date, &next, kind.subKind.column, kind.subKind.value)) {
+        if (!g.codenext_table(kind.headerTable, bill.department, bill.date, &next, kind.subKind.numberingColumn(), kind.subKind.value)) {
             r.error = g.lastError();
             return r;
         }

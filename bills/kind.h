@@ -30,7 +30,16 @@ namespace bill {
 struct SubKind {
     QString column;  // "type1"
     QString value;   // "借出"
-    bool isSet() const { return !column.isEmpty(); }
+    // The kind's bills are those without a sub-kind: written without the
+    // column, its day list and stored bills are the rows whose column is
+    // empty.
+    bool unmarked = false;
+    bool isSet() const { return !column.isEmpty() && !unmarked; }
+    // The form's day list and its stored bills are narrowed by the column.
+    bool narrows() const { return !column.isEmpty(); }
+    // The column numbers are counted by (codenext_table): empty where the
+    // bill has no sub-kind of its own.
+    QString numberingColumn() const { return isSet() ? column : QString(); }
 };
 
 // How a saved bill moves the running stock (kc_name_all).
@@ -208,6 +217,7 @@ struct FormSpec {
     // quantity a scanned goods gets (0: none), the BOM picker and its price.
     QString goodsPicker = QStringLiteral("TwzdmselForm3");
     QString goodsPriceColumn = QStringLiteral("ck_inprice");
+    // Empty: a goods chosen keeps the line's tax rate.
     QString goodsTaxRateColumn = QStringLiteral("rate_in");
     // The goods column of a new line's discount percent (the line's rate);
     // 0 or nothing there counts as full price, 100.  Empty: no discount.
@@ -228,6 +238,7 @@ struct FormSpec {
     QString orderHeaderTable = QStringLiteral("buy1_name");
     QString orderLineTable = QStringLiteral("buy1_all");
     QString orderShippedStatus = QStringLiteral("已发货");
+    QString orderClosedStatus;  // a further status not offered; empty: none
 
     // Forms the buttons open (empty: the kind has no such button).
     QString lineEditor;       // "编辑商品"
@@ -252,6 +263,9 @@ struct FormSpec {
     // (billform::LineEditor::columns()).  Empty: every box, but for tax and total where the amount
     // includes the tax (MoneyRule::taxInAmount).
     QStringList editorBoxes;
+    // The line editor of a discounted line offers 金额算单价 besides 折扣算金额
+    // and 金额算折扣.
+    bool amountToPrice = true;
     // The print menu; one entry is printed by "打印" directly.  With
     // printButtons every entry is a button of its own.
     QList<PrintEntry> prints;

@@ -154,6 +154,8 @@ const bill::Kind& show()
 
 ShowBill::ShowBill(TgrobalsForm& g) : BillForm(g, show()) {}
 
+ShowBill::ShowBill(TgrobalsForm& g, const bill::Kind& kind) : BillForm(g, kind) {}
+
 void ShowBill::editfirst1()
 {
     BillForm::editfirst1();

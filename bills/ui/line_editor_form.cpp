@@ -73,7 +73,8 @@ TlineEditorForm::TlineEditorForm(TbillForm& bill, QWidget* parent) : QDialog(par
         };
         rate_wz_moneyRadioButton = mode(QStringLiteral("折扣算金额"), Mode::DiscountToAmount);
         wz_money_rateRadioButton = mode(QStringLiteral("金额算折扣"), Mode::AmountToDiscount);
-        wz_money_priceRadioButton = mode(QStringLiteral("金额算单价"), Mode::AmountToPrice);
+        if (bill.bill().config().amountToPrice)
+            wz_money_priceRadioButton = mode(QStringLiteral("金额算单价"), Mode::AmountToPrice);
         outer->addLayout(modes);
     }
 
@@ -139,7 +140,8 @@ void TlineEditorForm::refresh()
         using Mode = billform::LineEditor::Mode;
         rate_wz_moneyRadioButton->setChecked(m_editor.mode() == Mode::DiscountToAmount);
         wz_money_rateRadioButton->setChecked(m_editor.mode() == Mode::AmountToDiscount);
-        wz_money_priceRadioButton->setChecked(m_editor.mode() == Mode::AmountToPrice);
+        if (wz_money_priceRadioButton)
+            wz_money_priceRadioButton->setChecked(m_editor.mode() == Mode::AmountToPrice);
     }
     m_filling = false;
 }
