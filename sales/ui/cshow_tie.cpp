@@ -13,6 +13,12 @@ Tshow_tieForm::Tshow_tieForm(TgrobalsForm& g, QWidget* parent) : TbillForm(g, st
     qt_add_moneyEdit = lineBox(QStringLiteral("qt_add_money"));
     connect(qt_moneyEdit, &QLineEdit::textEdited, this, &Tshow_tieForm::qt_moneyEditChange);
     connect(qt_add_moneyEdit, &QLineEdit::textEdited, this, &Tshow_tieForm::qt_add_moneyEditChange);
+    // A weight typed into the grid: the weight totals with the total.
+    connect(linesModel(), &BillLinesModel::edited, this, [this] {
+        for (const char* c : {"all_jz_num", "all_kz_num", "all_wz_num"})
+            if (QLineEdit* e = lineBox(QString::fromLatin1(c)))
+                e->setText(bill().header().extra.value(QString::fromLatin1(c)).toString());
+    });
 }
 
 sales::WeightBill& Tshow_tieForm::weight() { return static_cast<sales::WeightBill&>(bill()); }
