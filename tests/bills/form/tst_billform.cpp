@@ -7,6 +7,7 @@
 #include "purchasing/stockin_bill.h"
 #include "purchasing/togf_bill.h"
 #include "sales/show_bill.h"
+#include "sales/show_xk_bill.h"
 #include "core/menu.h"
 #include "core/messages.h"
 #include "core/money.h"
@@ -951,6 +952,7 @@ private Q_SLOTS:
         QTest::newRow("采购订购单") << &purchasing::purchaseOrder();
         QTest::newRow("进货退货单") << &purchasing::purchaseReturn();
         QTest::newRow("销售单") << &sales::show();
+        QTest::newRow("现款销售单") << &sales::cashSale();
     }
     void lineEditorRefusals()
     {
