@@ -62,6 +62,20 @@ MoneyRule discounted()
     return r;
 }
 
+HeaderField field(const char* column, const char* label, HeaderField::Box box, HeaderField::Source source, int row, int at,
+                  int span)
+{
+    HeaderField f;
+    f.column = QString::fromLatin1(column);
+    f.label = QString::fromUtf8(label);
+    f.box = box;
+    f.source = source;
+    f.row = row;
+    f.at = at;
+    f.span = span;
+    return f;
+}
+
 QList<Check> tailChecks(const QString& tooShort, const QString& badTail, bool explainStops, int explainLimit)
 {
     return {

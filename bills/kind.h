@@ -274,6 +274,11 @@ struct FormSpec {
     bool printUnsaved = false;
 };
 
+// A box of the header list: its column (Latin-1), its caption (UTF-8), the
+// kind of box, the list it offers and its place in the header's grid.
+HeaderField field(const char* column, const char* label, HeaderField::Box box, HeaderField::Source source, int row, int at,
+                  int span = 1);
+
 // The checks a kind's save ends with: the explain's length in GBK bytes
 // ("说明超过80个字符，不能存盘" for the limit 80, stopping the run where
 // explainStops), the number's length and last four digits (the kind's two

@@ -8,23 +8,11 @@
 
 namespace sales {
 
+using bill::field;
+
 namespace {
 
 QString col(const char* name) { return QString::fromLatin1(name); }
-
-bill::HeaderField field(const char* column, const char* label, bill::HeaderField::Box box, bill::HeaderField::Source source,
-                        int row, int at, int span = 1)
-{
-    bill::HeaderField f;
-    f.column = col(column);
-    f.label = QString::fromUtf8(label);
-    f.box = box;
-    f.source = source;
-    f.row = row;
-    f.at = at;
-    f.span = span;
-    return f;
-}
 
 bill::HeaderField listed(const char* column, const char* label, const char* sql, int row, int at)
 {
@@ -224,17 +212,14 @@ double WeightBill::otherSurcharge() const { return amount(header().extra.value(c
 
 double WeightBill::billTotal(double linesSum)
 {
-    double jz = 0, kz = 0, wz = 0;
     QList<billform::Line> ls;
-    if (readLines(&ls))
-        for (const billform::Line& l : ls) {
-            jz += l.value(col("jz_num")).toDouble();
-            kz += l.value(col("kz_num")).toDouble();
-            wz += l.value(col("wz_num")).toDouble();
-        }
-    header().extra.insert(col("all_jz_num"), money::numberText(money::roundHalfEven(jz, 2)));
-    header().extra.insert(col("all_kz_num"), money::numberText(money::roundHalfEven(kz, 2)));
-    header().extra.insert(col("all_wz_num"), money::numberText(money::roundHalfEven(wz, 2)));
+    readLines(&ls);
+    for (const auto& [label, column] : weightVoucher().sums) {
+        double sum = 0;
+        for (const billform::Line& l : ls)
+            sum += l.value(column).toDouble();
+        header().extra.insert(label, money::numberText(money::roundHalfEven(sum, 2)));
+    }
     return money::roundHalfEven(money::roundHalfEven(linesSum, 2) - otherCharges() + otherSurcharge(), 2);
 }
 
@@ -285,6 +270,10 @@ const bill_print::Layout& weightVoucher()
                    7,
                    6};
         l.lines.stretch = true;
+        // The weight totals, as the form shows them.
+        l.sums = {{QStringLiteral("all_jz_num"), col("jz_num")},
+                  {QStringLiteral("all_kz_num"), col("kz_num")},
+                  {QStringLiteral("all_wz_num"), col("wz_num")}};
         l.summary = {50,
                      {{"小计  净重：", "all_jz_num", 1, 0, 0.25},
                       {"扣杂：", "all_kz_num", 1, 0.25, 0.2},
@@ -329,16 +318,7 @@ bill_print::Load voucherPrintout(TgrobalsForm& g, const QString& number, bill_pr
     const double total = money::roundHalfEven(header.value(col("all_money")).toDouble(), 2);
     const double charges = header.value(col("qt_money")).toDouble();
     const double surcharge = header.value(col("qt_add_money")).toDouble();
-    double jz = 0, kz = 0, wz = 0;
-    for (const QSqlRecord& r : lines) {
-        jz += r.value(col("jz_num")).toDouble();
-        kz += r.value(col("kz_num")).toDouble();
-        wz += r.value(col("wz_num")).toDouble();
-    }
     p.labels.insert(QStringLiteral("xfdm_code"), header.value(col("xfdm")).toString());
-    p.labels.insert(QStringLiteral("all_jz_num"), money::numberText(money::roundHalfEven(jz, 2)));
-    p.labels.insert(QStringLiteral("all_kz_num"), money::numberText(money::roundHalfEven(kz, 2)));
-    p.labels.insert(QStringLiteral("all_wz_num"), money::numberText(money::roundHalfEven(wz, 2)));
     p.labels.insert(QStringLiteral("lines_money"), money(money::roundHalfEven(total - surcharge + charges, 2)));
     p.labels.insert(QStringLiteral("qt_money1"), money(charges));
     p.labels.insert(QStringLiteral("qt_add_money1"), money(surcharge));

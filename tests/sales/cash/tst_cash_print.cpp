@@ -37,6 +37,14 @@ void seedCash(TestDb& t)
     QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values ('G1', ?, 10)"), {kStore}));
 }
 
+// The cash sale's forms registered, the bill form opened on the test's day.
+void start(TestDb& t, sales::CashSaleBill& f)
+{
+    seedCash(t);
+    registerCashSaleForms(t.g());
+    open(t, f);
+}
+
 // A new cash sale of `quantity` G1 at 2.5 on screen.
 QString newBill(sales::CashSaleBill& f, const QString& quantity)
 {
@@ -89,10 +97,8 @@ private Q_SLOTS:
         QFETCH(QString, title);
         TestDb t;
         TESTDB_VERIFY(t);
-        seedCash(t);
-        registerCashSaleForms(t.g());
         sales::CashSaleBill f(t.g());
-        open(t, f);
+        start(t, f);
         QString form;
         for (const bill::PrintEntry& e : f.config().prints)
             if (e.caption == caption)
@@ -141,11 +147,9 @@ private Q_SLOTS:
         QFETCH(QString, form);
         TestDb t;
         TESTDB_VERIFY(t);
-        seedCash(t);
-        QVERIFY(t.exec(QStringLiteral("insert into function_limited (function1, yes1) values ('can_out', 'N')")));
-        registerCashSaleForms(t.g());
         sales::CashSaleBill f(t.g());
-        open(t, f);
+        start(t, f);
+        QVERIFY(t.exec(QStringLiteral("insert into function_limited (function1, yes1) values ('can_out', 'N')")));
         const QString number = newBill(f, QStringLiteral("11"));
         t.dialogs().reset();
         RecordingPrintOutput out;
@@ -175,10 +179,8 @@ private Q_SLOTS:
         QFETCH(QString, message);
         TestDb t;
         TESTDB_VERIFY(t);
-        seedCash(t);
-        registerCashSaleForms(t.g());
         sales::CashSaleBill f(t.g());
-        open(t, f);
+        start(t, f);
         // "查找单号" of a number nobody holds leaves no line.
         f.header().number = QStringLiteral("xkXS-2612149999");
         f.findBitBtnClick();

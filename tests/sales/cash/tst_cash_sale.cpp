@@ -56,6 +56,14 @@ void fillHeader(sales::CashSaleBill& f)
     f.selegfdmBitBtnClick();
 }
 
+// The cash sale opened on the test's day by the superuser, its header filled.
+void start(TestDb& t, sales::CashSaleBill& f)
+{
+    seed(t);
+    open(t, f);
+    fillHeader(f);
+}
+
 // A line typed into the grid: goods, quantity, and where given price and tax.
 QString typeSale(billform::BillForm& f, const QString& goods, const QString& num, const QString& price = QString(),
                  const QString& taxRate = QString())
@@ -109,10 +117,8 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        seed(t);
         sales::CashSaleBill f(t.g());
-        open(t, f);
-        fillHeader(f);
+        start(t, f);
         const QString number = f.header().number;
         QCOMPARE(number, QStringLiteral("xkXS-2612140001"));
         typeSale(f, QStringLiteral("G1"), QStringLiteral("10"), QString(), QStringLiteral("17"));
@@ -270,10 +276,8 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         TestDb t;
         TESTDB_VERIFY(t);
-        seed(t);
         sales::CashSaleBill f(t.g());
-        open(t, f);
-        fillHeader(f);
+        start(t, f);
         typeSale(f, QStringLiteral("G1"), QStringLiteral("2"));
         for (auto it = change.cbegin(); it != change.cend(); ++it) {
             if (it.key() == u"sk_department")
@@ -295,10 +299,8 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        seed(t);
         sales::CashSaleBill f(t.g());
-        open(t, f);
-        fillHeader(f);
+        start(t, f);
         t.dialogs().reset();
         QVERIFY(!f.okBitBtnClick());
         QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("没有数据,不能存盘")});
@@ -376,10 +378,8 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        seed(t);
         sales::CashSaleBill f(t.g());
-        open(t, f);
-        fillHeader(f);
+        start(t, f);
         const QString number = f.header().number;
         typeSale(f, QStringLiteral("G1"), QStringLiteral("2"));
         QVERIFY(f.okBitBtnClick());
@@ -402,10 +402,8 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        seed(t);
         sales::CashSaleBill f(t.g());
-        open(t, f);
-        fillHeader(f);
+        start(t, f);
         QVERIFY(f.setCell(f.blankLine(), QStringLiteral("tax_rate"), QStringLiteral("6")));
         QVERIFY(pickGoods(f, {QStringLiteral("G2"), QStringLiteral("G1")}));
         const billform::Line g2 = lineOf(f, keyOf(f, QStringLiteral("G2")));

@@ -64,6 +64,14 @@ void fillWeightHeader(sales::WeightBill& f)
     f.selegfdmBitBtnClick();
 }
 
+// The weight bill opened on the test's day by the superuser, its header filled.
+void start(TestDb& t, sales::WeightBill& f)
+{
+    seedWeights(t);
+    open(t, f);
+    fillWeightHeader(f);
+}
+
 // A weighed line typed into the grid: goods, net weight and deduction.
 QString typeWeight(billform::BillForm& f, const QString& goods, const QString& net, const QString& deduction)
 {
@@ -190,10 +198,8 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        seedWeights(t);
         sales::WeightBill f(t.g());
-        open(t, f);
-        fillWeightHeader(f);
+        start(t, f);
         const QString a = typeWeight(f, QStringLiteral("S1"), QStringLiteral("3"), QStringLiteral("1"));
         const QString b = typeWeight(f, QStringLiteral("S1"), QStringLiteral("5"), QStringLiteral("0.5"));
         QVERIFY(a != b);
@@ -232,10 +238,8 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         TestDb t;
         TESTDB_VERIFY(t);
-        seedWeights(t);
         sales::WeightBill f(t.g());
-        open(t, f);
-        fillWeightHeader(f);
+        start(t, f);
         const QString key = typeWeight(f, QStringLiteral("S1"), QStringLiteral("10.5"), QStringLiteral("0.3"));
         for (auto it = change.cbegin(); it != change.cend(); ++it) {
             const QString c = it.key();
