@@ -44,24 +44,9 @@ int operate(QDialog* dialog)
     if (!f)
         return 0;
     ++g_formsShown;
-    f->FormActivate();
-    f->departmentBox->setEditText(QStringLiteral("销售部"));
-    f->name1Box->setEditText(QStringLiteral("张三"));
-    f->storeBox->setEditText(QStringLiteral("总仓"));
-    f->comboBox(QStringLiteral("sk_department"))->setEditText(QStringLiteral("销售部"));
-    f->comboBox(QStringLiteral("sfk"))->setEditText(QStringLiteral("现金"));
-    {
-        plat::FormStandIn picker(QStringLiteral("TxfdmselForm"), ptest::handsBack({QStringLiteral("K00001")}));
-        QTest::mouseClick(f->selegfdmBitBtn, Qt::LeftButton);
-    }
-    ptest::pickGoods(*f, {QStringLiteral("G2")});
-    if (f->linesModel()->rowCount() != 1) {
-        g_failure = QStringLiteral("lines: %1").arg(f->linesModel()->rowCount());
+    g_saved = salesroad::enterSale(*f, &g_failure);
+    if (g_saved.isEmpty())
         return 0;
-    }
-    QTest::mouseClick(f->writeBitBtn, Qt::LeftButton);
-    g_saved = f->CodeEdit->text();
-    QTest::mouseClick(f->okBitBtn, Qt::LeftButton);
     // The day's last bill is shown: the one just stored.
     if (f->bill().loadedNumber() != g_saved) {
         g_failure = QStringLiteral("shown after the save: ") + f->bill().loadedNumber();

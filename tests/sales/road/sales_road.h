@@ -4,8 +4,13 @@
 // 总仓 holding 10 of G2, the customer K00001 北方商贸, the goods G1 and G2
 // with sales prices, the payment 现金, stock-out refused beyond stock), and
 // the operator at the line editor giving a quantity.
+#include "bill_fixture.h"
+#include "bills/ui/billform.h"
 #include "bills/ui/line_editor_form.h"
+#include "platform/forms.h"
 #include "testdb.h"
+
+#include <QComboBox>
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -45,6 +50,33 @@ inline int editQuantity(TlineEditorForm& e, const QString& quantity)
     QTest::keyClicks(e.wz_numEdit, quantity);
     QTest::mouseClick(e.okBitBtn, Qt::LeftButton);
     return 1;
+}
+
+// The operator at a sales kind's window: the header of 销售部 (payment
+// 现金), the customer K00001 through the picker, the goods G2 picked, the
+// line editor, then 存盘.  The number the bill was entered under; empty,
+// with the reason in *failure, when a step went wrong.
+inline QString enterSale(TbillForm& f, QString* failure)
+{
+    f.FormActivate();
+    f.departmentBox->setEditText(QStringLiteral("销售部"));
+    f.name1Box->setEditText(QStringLiteral("张三"));
+    f.storeBox->setEditText(QStringLiteral("总仓"));
+    f.comboBox(QStringLiteral("sk_department"))->setEditText(QStringLiteral("销售部"));
+    f.comboBox(QStringLiteral("sfk"))->setEditText(QStringLiteral("现金"));
+    {
+        plat::FormStandIn picker(QStringLiteral("TxfdmselForm"), ptest::handsBack({QStringLiteral("K00001")}));
+        QTest::mouseClick(f.selegfdmBitBtn, Qt::LeftButton);
+    }
+    ptest::pickGoods(f, {QStringLiteral("G2")});
+    if (f.linesModel()->rowCount() != 1) {
+        *failure = QStringLiteral("lines: %1").arg(f.linesModel()->rowCount());
+        return {};
+    }
+    QTest::mouseClick(f.writeBitBtn, Qt::LeftButton);
+    const QString number = f.CodeEdit->text();
+    QTest::mouseClick(f.okBitBtn, Qt::LeftButton);
+    return number;
 }
 
 }  // namespace salesroad
