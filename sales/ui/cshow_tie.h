@@ -16,7 +16,7 @@ public:
 
     sales::WeightBill& weight();
 
-    QLineEdit* qt_moneyEdit = nullptr;      // 其它用款
+    QLineEdit* qt_moneyEdit = nullptr;      // 其它用款; Enter: the customer picker
     QLineEdit* qt_add_moneyEdit = nullptr;  // 其它加价
     // A change of an adjustment: the total again, or, for a text that is not
     // a number, "请重新输入其它用款" / "请重新输入其它加款".

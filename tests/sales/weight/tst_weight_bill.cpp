@@ -5,6 +5,7 @@
 // refused, a print that stores the bill once, the voucher read back from its
 // PDF, the order import, and the window's adjustment boxes.
 #include "bill_fixture.h"
+#include "bills/bill_csv.h"
 #include "bills/ui/bill_printout.h"
 #include "core/grobals.h"
 #include "pdf_text.h"
@@ -14,6 +15,9 @@
 
 #include <QComboBox>
 #include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QStringDecoder>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
@@ -362,6 +366,55 @@ private Q_SLOTS:
         w.qt_add_moneyEdit->selectAll();
         QTest::keyClicks(w.qt_add_moneyEdit, QStringLiteral("50"));
         QCOMPARE(w.All_MoneyEdit->text(), QStringLiteral("13781.2"));
+        // Enter in 其它用款 takes the customer the picker hands back.
+        int picked = 0;
+        {
+            plat::FormStandIn picker(QStringLiteral("TxfdmselForm"), handsBack({QStringLiteral("K001")}, &picked));
+            QTest::keyClick(w.qt_moneyEdit, Qt::Key_Return);
+        }
+        QCOMPARE(picked, 1);
+        QCOMPARE(w.gfmcEdit->text(), QStringLiteral("东方商行"));
+        QCOMPARE(w.bill().header().partnerCode, QStringLiteral("K001"));
+    }
+
+    // The lines' CSV file: thirteen columns with the weights; read back,
+    // a goods' repeated line is skipped and the settlement weight computed
+    // again from net weight and deduction.
+    void theLinesCsvFile()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        sales::WeightBill f(t.g());
+        start(t, f);
+        typeWeight(f, QStringLiteral("S1"), QStringLiteral("10.5"), QStringLiteral("0.3"));
+        const QString header = QStringLiteral("商品代码,商品名称,商品规格,计量单位,单价,净重,扣重,结算重量,金额,税率(％),税额,小计,备注");
+        const QString path = QDir(t.dir()).filePath(QStringLiteral("weights.csv"));
+        QVERIFY(bill_csv::exportLines(t.g(), f.kind(), f.workTable(), path).done());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QStringDecoder gbk("GB18030");
+        const QStringList rows = QString(gbk(file.readAll())).split(QRegularExpression(QStringLiteral("\\r?\\n")), Qt::SkipEmptyParts);
+        // The line and the blank line for the next goods, as the grid shows them.
+        QCOMPARE(rows.size(), 3);
+        QCOMPARE(rows.value(0), header);
+        QCOMPARE(rows.value(1), QStringLiteral("S1,重废,A,吨,1200,10.5,0.3,10.2,12240,13,1591.2,13831.2,"));
+
+        // Read back: the second S1 line is skipped, the weights recomputed.
+        QFile in(QDir(t.dir()).filePath(QStringLiteral("in.csv")));
+        QVERIFY(in.open(QIODevice::WriteOnly));
+        in.write((header + QStringLiteral("\r\nS1,重废,A,吨,1000,8,0.5,99,0,13,0,0,一车\r\nS1,重废,A,吨,1,1,0,1,1,0,0,1,\r\n")).toUtf8());
+        in.close();
+        QVERIFY(f.clearLines());
+        const plat::CsvResult r = bill_csv::importLines(t.g(), f.kind(), f.workTable(), in.fileName(), f.header().number);
+        QVERIFY2(r.done(), qPrintable(r.error));
+        QVERIFY(f.All_money11());
+        const QList<billform::Line> ls = f.lines();
+        QCOMPARE(ls.size(), 1);
+        QCOMPARE(num(ls.first(), "jz_num"), 8.0);
+        QCOMPARE(num(ls.first(), "kz_num"), 0.5);
+        QCOMPARE(num(ls.first(), "wz_num"), 7.5);
+        QCOMPARE(num(ls.first(), "wz_money"), 7500.0);
+        QCOMPARE(ls.first().value(QStringLiteral("remark")).toString(), QStringLiteral("一车"));
     }
 };
 
