@@ -3,9 +3,21 @@
 #include "bills/ui/bill_printout.h"
 #include "sales/show_print.h"
 
+#include <QHBoxLayout>
+#include <QLabel>
 #include <memory>
 
-Tshow_xkForm::Tshow_xkForm(TgrobalsForm& g, QWidget* parent) : TshowForm(g, std::make_unique<sales::CashSaleBill>(g), parent) {}
+Tshow_xkForm::Tshow_xkForm(TgrobalsForm& g, QWidget* parent) : TshowForm(g, std::make_unique<sales::CashSaleBill>(g), parent)
+{
+    // No status line (software, operator and date) under the buttons.
+    for (QHBoxLayout* row : findChildren<QHBoxLayout*>()) {
+        if (row->indexOf(signer) < 0)
+            continue;
+        for (int i = 0; i < row->count(); ++i)
+            if (QWidget* w = row->itemAt(i)->widget())
+                w->hide();
+    }
+}
 
 sales::CashSaleBill& Tshow_xkForm::cash() { return static_cast<sales::CashSaleBill&>(bill()); }
 

@@ -14,6 +14,8 @@
 #include "sales/ui/cshow_xk.h"
 
 #include <QComboBox>
+#include <QDateEdit>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
@@ -430,10 +432,12 @@ private Q_SLOTS:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         QCOMPARE(w.windowTitle(), QStringLiteral("现款销售单"));
+        QVERIFY(!w.operator_->isVisible());
+        QVERIFY(!w.signer->isVisible());
         QVERIFY(!w.in_bomBitBtn || !w.in_bomBitBtn->isVisible());
         QVERIFY(!w.gfdm_priceBitBtn || !w.gfdm_priceBitBtn->isVisible());
         w.departmentBox->setEditText(kDept);
-        QCOMPARE(w.CodeEdit->text(), QStringLiteral("xkXS-2612140001"));
+        QCOMPARE(w.CodeEdit->text(), QStringLiteral("xkXS-") + w.DateTimePicker1->date().toString(QStringLiteral("yyMMdd")) + QStringLiteral("0001"));
         QVERIFY(typeCell(w, 0, QStringLiteral("wz_code"), QStringLiteral("G1")));
         QVERIFY(typeCell(w, 0, QStringLiteral("wz_num"), QStringLiteral("3")));
         QVERIFY(typeCell(w, 0, QStringLiteral("tax_rate"), QStringLiteral("17")));
