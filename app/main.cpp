@@ -19,6 +19,8 @@
 #include "inventory/ui/inventory_cx.h"
 #include "inventory/ui/ccheck.h"
 #include "inventory/ui/cloan.h"
+#include "sales/ui/cshow_xk.h"
+#include "sales/ui/cshow_tie.h"
 #include "platform/dialogs.h"
 #include "platform/print/output.h"
 #include "platform/single_instance.h"
@@ -77,6 +79,8 @@ int main(int argc, char* argv[])
     registerInventoryQueryForms(g);
     registerLoanForms(g);
     registerStocktakeForms(g);
+    registerCashSaleForms(g);
+    registerWeightBillForms(g);
 
     int rc;
     {

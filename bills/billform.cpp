@@ -35,7 +35,8 @@ bool moneyColumn(const QString& c)
 
 bool numberColumn(const QString& c)
 {
-    return c == u"wz_num" || c == u"wz_price" || c == u"rate" || c == u"tax_rate" || moneyColumn(c);
+    return c == u"wz_num" || c == u"wz_price" || c == u"rate" || c == u"tax_rate" || c == u"jz_num" || c == u"kz_num" ||
+           moneyColumn(c);
 }
 
 double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
@@ -187,7 +188,9 @@ bool BillForm::find_date(const QDate& date)
     QList<QSqlRecord> rows;
     // Kinds with sub-kinds: the day of the form's sub-kind.
     const bill::SubKind& sub = kind().subKind;
-    const QString where = sub.isSet() ? QStringLiteral(" and %1=?").arg(db.columnSql(sub.column)) : QString();
+    const QString where = !sub.narrows()  ? QString()
+                          : sub.unmarked ? QStringLiteral(" and coalesce(%1,'')=''").arg(db.columnSql(sub.column))
+                                         : QStringLiteral(" and %1=?").arg(db.columnSql(sub.column));
     QVariantList binds = {date};
     if (sub.isSet())
         binds << sub.value;
@@ -246,7 +249,7 @@ bool BillForm::tobill(QString number)
     if (stored.failed())
         return dbFailed();
     // A number of another sub-kind is not this form's bill: its lines stay.
-    if ((stored.found() || !kind().subKind.isSet()) && !loadLines(number))
+    if ((stored.found() || !kind().subKind.narrows()) && !loadLines(number))
         return dbFailed();
     if (!stored.found()) {
         // Not stored: a new bill under this number.
@@ -321,7 +324,18 @@ Lookup BillForm::storedHeader(const QString& number)
     const bill::SubKind& sub = kind().subKind;
     if (sub.isSet())
         return m_g.seek22(kind().headerTable, QStringLiteral("code"), number, sub.column, sub.value);
-    return m_g.seek11(kind().headerTable, QStringLiteral("code"), number);
+    Lookup l = m_g.seek11(kind().headerTable, QStringLiteral("code"), number);
+    if (sub.unmarked && l.found()) {
+        // Only the rows without a sub-kind are the kind's bills.
+        QList<QSqlRecord> own;
+        for (const QSqlRecord& r : l.rows)
+            if (r.value(sub.column).toString().isEmpty())
+                own.append(r);
+        l.rows = own;
+        if (own.isEmpty())
+            l.state = Lookup::NotFound;
+    }
+    return l;
 }
 
 bool BillForm::loadLines(const QString& number)
@@ -329,7 +343,8 @@ bool BillForm::loadLines(const QString& number)
     // The stored columns of a line that the kind's line table has (a
     // return's lines hold one amount, no tax or total).
     QStringList cols = {QStringLiteral("code")};
-    for (const char* c : {"wz_code", "wz_num", "wz_price", "rate", "tax_rate", "remark", "wz_money", "tax_money", "all_money"})
+    for (const char* c : {"wz_code", "wz_num", "wz_price", "rate", "tax_rate", "remark", "wz_money", "tax_money", "all_money",
+                          "jz_num", "kz_num"})
         if (kind().lineColumns.contains(QLatin1String(c)))
             cols << QString::fromLatin1(c);
     QList<QVariantMap> values;
@@ -482,7 +497,7 @@ void BillForm::findBitBtnClick()
     // A bill of another kind sharing the tables: its lines, read-only.
     // Sub-kinds the operator switches are not shown across: the number is
     // not one of the sub-kind chosen.
-    if (kind().subKind.isSet() && !kind().subKind.switchable()) {
+    if (kind().subKind.narrows() && !kind().subKind.switchable()) {
         const Lookup other = m_g.seek11(kind().headerTable, QStringLiteral("code"), number);
         if (other.failed()) {
             dbFailed();
@@ -1104,7 +1119,7 @@ bool BillForm::All_money11()
         if (!changed.isEmpty() && !updateLine(l.value(kKey).toString(), changed))
             return false;
     }
-    m_header.total = money::numberText(money::roundHalfEven(sum, 2));
+    m_header.total = money::numberText(billTotal(sum));
     m_header.totalReadOnly = true;
     if (hasField(QStringLiteral("all_num"))) {
         double quantity = 0;
@@ -1114,6 +1129,8 @@ bool BillForm::All_money11()
     }
     return true;
 }
+
+double BillForm::billTotal(double linesSum) { return money::roundHalfEven(linesSum, 2); }
 
 void BillForm::keepAmount(const QString& key, bool keep)
 {
@@ -1183,8 +1200,9 @@ bool BillForm::writeGoods(const QString& key, const QString& goodsCode, bool bom
     QVariantMap v{{QStringLiteral("wz_name"), text(g, QStringLiteral("name"))},
                   {QStringLiteral("wz_type"), text(g, QStringLiteral("shape"))},
                   {QStringLiteral("wz_unit"), text(g, QStringLiteral("units"))},
-                  {QStringLiteral("wz_price"), number(g.value(m_kind.form.goodsPriceColumn))},
-                  {QStringLiteral("tax_rate"), number(g.value(m_kind.form.goodsTaxRateColumn))}};
+                  {QStringLiteral("wz_price"), number(g.value(m_kind.form.goodsPriceColumn))}};
+    if (!m_kind.form.goodsTaxRateColumn.isEmpty())
+        v.insert(QStringLiteral("tax_rate"), number(g.value(m_kind.form.goodsTaxRateColumn)));
     if (!m_kind.form.goodsDiscountColumn.isEmpty())
         v.insert(QStringLiteral("rate"), goodsDiscount(g.value(m_kind.form.goodsDiscountColumn)));
     return updateLine(key, v);
@@ -1320,9 +1338,10 @@ bool BillForm::buy1_codeBoxEnter(QStringList* orders)
     const QString partner = db.columnSql(m_kind.form.partnerColumn);
     if (partner.isEmpty())
         return false;
-    if (!db.select(QStringLiteral("select code from %1 where %2=? and coalesce(status,'')<>? order by code")
+    const QString closed = m_kind.form.orderClosedStatus.isEmpty() ? m_kind.form.orderShippedStatus : m_kind.form.orderClosedStatus;
+    if (!db.select(QStringLiteral("select code from %1 where %2=? and coalesce(status,'')<>? and coalesce(status,'')<>? order by code")
                        .arg(db.tableSql(m_kind.form.orderHeaderTable), partner),
-                   {m_header.partnerCode, m_kind.form.orderShippedStatus}, &rows)) {
+                   {m_header.partnerCode, m_kind.form.orderShippedStatus, closed}, &rows)) {
         m_g.error_db(m_kind.form.orderHeaderTable);
         return dbFailed();
     }

@@ -210,6 +210,8 @@ public:
     // The money of every line and the bill's total in the total box.  A bill
     // that cannot be changed shows its money as it stands.
     bool All_money11();
+    // The bill's total from the sum of its lines' totals (to the cent).
+    virtual double billTotal(double linesSum);
     // "算折扣": the current line's discount from its amount, a whole
     // percentage; the amount stays.  Quantity or price 0: "数量或价格为0,
     // 不能算折扣" and nothing changes.

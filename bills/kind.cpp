@@ -62,6 +62,12 @@ MoneyRule discounted()
     return r;
 }
 
+HeaderField field(const char* column, const char* label, HeaderField::Box box, HeaderField::Source source, int row, int at,
+                  int span)
+{
+    return field(QString::fromLatin1(column), QString::fromUtf8(label), box, source, row, at, span);
+}
+
 QList<Check> tailChecks(const QString& tooShort, const QString& badTail, bool explainStops, int explainLimit)
 {
     return {

@@ -31,7 +31,13 @@ namespace bill {
 struct SubKind {
     QString column;  // "type1"
     QString value;   // "借出"
-    bool isSet() const { return !column.isEmpty(); }
+    // The kind's bills are those without a sub-kind: written without the
+    // column, its day list and stored bills are the rows whose column is
+    // empty.
+    bool unmarked = false;
+    bool isSet() const { return !column.isEmpty() && !unmarked; }
+    // The form's day list and its stored bills are narrowed by the column.
+    bool narrows() const { return !column.isEmpty(); }
 
     // A sub-kind the operator chooses on the form (a radio button): its
     // value, the button's name, and what the form shows and says while it
@@ -52,8 +58,8 @@ struct SubKind {
     QList<Choice> choices;
     bool switchable() const { return !choices.isEmpty(); }
     // The column a day's number sequence is counted within (empty: the
-    // whole header table).
-    QString numberingColumn() const { return switchable() ? QString() : column; }
+    // whole header table, for switched sub-kinds and bills without one).
+    QString numberingColumn() const { return switchable() || !isSet() ? QString() : column; }
 };
 
 // How a saved bill moves the running stock (kc_name_all).
@@ -239,6 +245,7 @@ struct FormSpec {
     // quantity a scanned goods gets (0: none), the BOM picker and its price.
     QString goodsPicker = QStringLiteral("TwzdmselForm3");
     QString goodsPriceColumn = QStringLiteral("ck_inprice");
+    // Empty: a goods chosen keeps the line's tax rate.
     QString goodsTaxRateColumn = QStringLiteral("rate_in");
     // The goods column of a new line's discount percent (the line's rate);
     // 0 or nothing there counts as full price, 100.  Empty: no discount.
@@ -261,6 +268,7 @@ struct FormSpec {
     QString orderHeaderTable = QStringLiteral("buy1_name");
     QString orderLineTable = QStringLiteral("buy1_all");
     QString orderShippedStatus = QStringLiteral("已发货");
+    QString orderClosedStatus;  // a further status not offered; empty: none
 
     // Forms the buttons open (empty: the kind has no such button).
     QString lineEditor;       // "编辑商品"
@@ -299,6 +307,10 @@ struct FormSpec {
     // department: YYMMDD0001).  Unset: a blank bill without number.
     bool blankDayNumbered = false;
 };
+
+// The same from a column in Latin-1 and a caption in UTF-8.
+HeaderField field(const char* column, const char* label, HeaderField::Box box, HeaderField::Source source, int row, int at,
+                  int span = 1);
 
 // The checks a kind's save ends with: the explain's length in GBK bytes
 // ("说明超过80个字符，不能存盘" for the limit 80, stopping the run where

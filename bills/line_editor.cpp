@@ -105,7 +105,8 @@ void LineEditor::wz_codeEditChange()
     m_boxes[QStringLiteral("wz_unit")] = g.text(QStringLiteral("units"));
     m_boxes[QStringLiteral("hw_code")] = g.text(QStringLiteral("hw_code"));
     m_boxes[QStringLiteral("wz_price")] = money::numberText(g.value(m_bill.config().goodsPriceColumn).toDouble());
-    m_boxes[QStringLiteral("tax_rate")] = money::numberText(g.value(m_bill.config().goodsTaxRateColumn).toDouble());
+    if (!m_bill.config().goodsTaxRateColumn.isEmpty())
+        m_boxes[QStringLiteral("tax_rate")] = money::numberText(g.value(m_bill.config().goodsTaxRateColumn).toDouble());
     if (discounted()) {
         // None or 0 is full price, as on the grid.
         const double d = g.value(m_bill.config().goodsDiscountColumn).toDouble();
@@ -179,8 +180,12 @@ void LineEditor::cacu1()
         }
         QVariantMap line{{QStringLiteral("wz_money"), m}, {QStringLiteral("tax_rate"), value(box(QStringLiteral("tax_rate")))}};
         rule.fromAmount(line);
-        for (const QString& c : rule.computed)
+        for (const QString& c : rule.computed) {
+            // An amount being typed stays as typed ("20." on its way to 20.33).
+            if (c == u"wz_money" && m_mode != Mode::DiscountToAmount)
+                continue;
             m_boxes[c] = money::numberText(line.value(c).toDouble());
+        }
         return;
     }
     // The money as the bill will store it.

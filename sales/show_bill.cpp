@@ -5,17 +5,13 @@
 
 namespace sales {
 
+using bill::field;
+
 namespace {
 
 QString col(const char* name) { return QString::fromLatin1(name); }
 
 const QString kOrderCode = QStringLiteral("reshow_code");
-
-bill::HeaderField field(const char* column, const char* label, bill::HeaderField::Box box, bill::HeaderField::Source source,
-                        int row, int at, int span = 1)
-{
-    return bill::field(col(column), QString::fromUtf8(label), box, source, row, at, span);
-}
 
 }  // namespace
 
@@ -161,6 +157,8 @@ const bill::Kind& show()
 }
 
 ShowBill::ShowBill(TgrobalsForm& g) : BillForm(g, show()) {}
+
+ShowBill::ShowBill(TgrobalsForm& g, const bill::Kind& kind) : BillForm(g, kind) {}
 
 void ShowBill::editfirst1()
 {

@@ -32,6 +32,9 @@ public:
     void editfirst1() override;
 
 protected:
+    // A kind made on the sales bill (its own description of it).
+    ShowBill(TgrobalsForm& g, const bill::Kind& kind);
+
     // The order link and the stock test inside the save's transaction.
     void prepareBill(bill::Bill& b) override;
 };

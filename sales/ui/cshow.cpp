@@ -7,7 +7,9 @@
 #include <QPushButton>
 #include <memory>
 
-TshowForm::TshowForm(TgrobalsForm& g, QWidget* parent) : TbillForm(g, std::make_unique<sales::ShowBill>(g), parent)
+TshowForm::TshowForm(TgrobalsForm& g, QWidget* parent) : TshowForm(g, std::make_unique<sales::ShowBill>(g), parent) {}
+
+TshowForm::TshowForm(TgrobalsForm& g, std::unique_ptr<sales::ShowBill> bill, QWidget* parent) : TbillForm(g, std::move(bill), parent)
 {
     cacu_rateBitBtn = new QPushButton(QStringLiteral("算折扣"), this);
     cacu_rateBitBtn->setObjectName(QStringLiteral("cacu_rateBitBtn"));

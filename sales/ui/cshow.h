@@ -6,6 +6,8 @@
 #include "bills/ui/billform.h"
 #include "sales/show_bill.h"
 
+#include <memory>
+
 class QPushButton;
 class TgrobalsForm;
 
@@ -21,6 +23,9 @@ public:
     void cacu_rateBitBtnClick();
 
 protected:
+    // A window of a kind made on the sales bill.
+    TshowForm(TgrobalsForm& g, std::unique_ptr<sales::ShowBill> bill, QWidget* parent);
+
     void refreshExtra() override;
 };
 

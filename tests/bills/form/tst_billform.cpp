@@ -8,6 +8,8 @@
 #include "purchasing/togf_bill.h"
 #include "sales/show_bill.h"
 #include "sales/reshow_bill.h"
+#include "sales/show_tie_bill.h"
+#include "sales/show_xk_bill.h"
 #include "core/menu.h"
 #include "core/messages.h"
 #include "core/money.h"
@@ -312,6 +314,11 @@ private Q_SLOTS:
         QTest::newRow("销售单 销售单价查询") << &sales::show() << QStringLiteral("单价查询") << QStringLiteral("Txfdm_priceForm");
         QTest::newRow("销售单 库存数量") << &sales::show() << QStringLiteral("库存数量") << QStringLiteral("Tkc_nameForm");
         QTest::newRow("销售单 进货单价查询") << &sales::show() << QStringLiteral("进货单价查询") << QStringLiteral("Tgfdm_priceForm");
+        QTest::newRow("现款销售单 查找单据") << &sales::cashSale() << QStringLiteral("查找单据") << QStringLiteral("Tshow_cxForm");
+        QTest::newRow("现款销售单 销售收款") << &sales::cashSale() << QStringLiteral("进仓付款") << QStringLiteral("Tshow_skForm");
+        QTest::newRow("现款销售单 库存数量") << &sales::cashSale() << QStringLiteral("库存数量") << QStringLiteral("Tkc_nameForm");
+        QTest::newRow("过磅销售单 查找单据") << &sales::weightBill() << QStringLiteral("查找单据") << QStringLiteral("Tshow_cxForm");
+        QTest::newRow("过磅销售单 销售收款") << &sales::weightBill() << QStringLiteral("进仓付款") << QStringLiteral("Tshow_skForm");
     }
     void buttonsOpenTheirForms()
     {
@@ -953,6 +960,7 @@ private Q_SLOTS:
         QTest::newRow("进货退货单") << &purchasing::purchaseReturn();
         QTest::newRow("销售单") << &sales::show();
         QTest::newRow("销售订单") << &sales::salesOrder();
+        QTest::newRow("现款销售单") << &sales::cashSale();
     }
     void lineEditorRefusals()
     {

@@ -12,6 +12,8 @@
 #include "purchasing/stockin_bill.h"
 #include "purchasing/togf_bill.h"
 #include "bill_fixture.h"
+#include "sales/show_tie_bill.h"
+#include "sales/show_xk_bill.h"
 
 #include <QFile>
 #include <QSqlField>
@@ -73,6 +75,8 @@ private Q_SLOTS:
         QTest::newRow("stock-in") << &purchasing::stockIn();
         QTest::newRow("purchase order") << &purchasing::purchaseOrder();
         QTest::newRow("purchase return") << &purchasing::purchaseReturn();
+        QTest::newRow("cash sale") << &sales::cashSale();
+        QTest::newRow("weight bill") << &sales::weightBill();
     }
     void storedLinesKeepTheirEntryOrder()
     {
@@ -86,7 +90,9 @@ private Q_SLOTS:
         for (int i = 0; i < kLines; ++i)
             lines << line(i % 2 ? QStringLiteral("G2") : QStringLiteral("G1"), order[i].toDouble(), 1.5, 17,
                           QStringLiteral("第%1行").arg(i + 1));
-        QVERIFY(storeBill(t.g(), *kind, enteredBill(number, kDay, QStringLiteral("总仓"), lines)));
+        bill::Bill b = enteredBill(number, kDay, QStringLiteral("总仓"), lines);
+        b.subKind = kind->subKind.value;
+        QVERIFY(storeBill(t.g(), *kind, b));
         const QString table = kind->lineTable;
         // The save numbers the lines 1..n in the bill's order.
         QList<QSqlRecord> stored;
@@ -126,14 +132,17 @@ private Q_SLOTS:
         QCOMPARE(int(bill_print::loadStoredBill(t.g(), *kind, number, &header, &printed, &total)), int(bill_print::Load::Found));
         QCOMPARE(quantities(printed), order);
 
-        // The query's lines, shown twice (the line table is refilled).
-        WorkTable queryLines(t.g(), kind->query.lineTemplate);
-        QVERIFY(queryLines.ok());
-        for (int shownAgain = 0; shownAgain < 2; ++shownAgain) {
-            QVERIFY(bill_query::billLines(t.g(), *kind, queryLines.name(), number));
-            QList<QSqlRecord> rows;
-            QVERIFY(bill_query::lineRows(t.g(), queryLines.name(), &rows));
-            QCOMPARE(quantities(rows), order);
+        // The query's lines, shown twice (the line table is refilled), for
+        // kinds with a query of their own.
+        if (!kind->query.lineTemplate.isEmpty()) {
+            WorkTable queryLines(t.g(), kind->query.lineTemplate);
+            QVERIFY(queryLines.ok());
+            for (int shownAgain = 0; shownAgain < 2; ++shownAgain) {
+                QVERIFY(bill_query::billLines(t.g(), *kind, queryLines.name(), number));
+                QList<QSqlRecord> rows;
+                QVERIFY(bill_query::lineRows(t.g(), queryLines.name(), &rows));
+                QCOMPARE(quantities(rows), order);
+            }
         }
 
         // The CSV file of the bill on the form.
@@ -148,8 +157,9 @@ private Q_SLOTS:
                 rows.removeLast();
             rows.removeFirst();  // the captions
             QStringList exported;
+            const int quantity = int(kind->csv.columns.indexOf(QStringLiteral("wz_num")));
             for (const QByteArray& row : rows)
-                exported << QString::fromLatin1(row.split(',').value(5)).trimmed();  // 数量
+                exported << QString::fromLatin1(row.split(',').value(quantity)).trimmed();
             QCOMPARE(exported, order);
         }
     }

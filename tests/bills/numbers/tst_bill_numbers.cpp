@@ -8,6 +8,8 @@
 #include "purchasing/buy1_bill.h"
 #include "purchasing/stockin_bill.h"
 #include "purchasing/togf_bill.h"
+#include "sales/show_tie_bill.h"
+#include "sales/show_xk_bill.h"
 #include "bill_fixture.h"
 
 #include <QtTest>
@@ -27,6 +29,10 @@ std::unique_ptr<BillForm> form(TgrobalsForm& g, const QString& kind)
         return std::make_unique<in_gy::IndustrialStockInBill>(g);
     if (kind == u"purchase order")
         return std::make_unique<buy1::Buy1Bill>(g);
+    if (kind == u"cash sale")
+        return std::make_unique<sales::CashSaleBill>(g);
+    if (kind == u"weight bill")
+        return std::make_unique<sales::WeightBill>(g);
     return std::make_unique<togf::TogfBill>(g);
 }
 
@@ -42,6 +48,8 @@ private Q_SLOTS:
         QTest::newRow("industrial stock-in") << QStringLiteral("industrial stock-in");
         QTest::newRow("purchase order") << QStringLiteral("purchase order");
         QTest::newRow("purchase return") << QStringLiteral("purchase return");
+        QTest::newRow("cash sale") << QStringLiteral("cash sale");
+        QTest::newRow("weight bill") << QStringLiteral("weight bill");
     }
     void numberOrderPastSequence9999()
     {
@@ -51,10 +59,16 @@ private Q_SLOTS:
         QVERIFY(seed(t, billForms()));
         std::unique_ptr<BillForm> f = form(t.g(), kind);
         const bill::Kind& k = f->kind();
+        // A bill of the kind (its sub-kind, where it has one).
+        const auto entered = [&](const QString& n, const QList<QVariantMap>& lines) {
+            bill::Bill b = enteredBill(n, kDay, QStringLiteral("总仓"), lines);
+            b.subKind = k.subKind.value;
+            return b;
+        };
         const auto number = [&](int sequence) { return k.numberPrefix + QStringLiteral("CG-261214%1").arg(sequence, 4, 10, QLatin1Char('0')); };
         // The day holds ...9998 to ...10001, stored out of order.
         for (const int s : {10001, 9998, 10000, 9999})
-            QVERIFY(storeBill(t.g(), k, enteredBill(number(s), kDay, QStringLiteral("总仓"), {line(QStringLiteral("G1"), s % 10 + 1, 1)})));
+            QVERIFY(storeBill(t.g(), k, entered(number(s), {line(QStringLiteral("G1"), s % 10 + 1, 1)})));
         const QStringList inOrder{number(9998), number(9999), number(10000), number(10001)};
 
         // The day list, the first and the last bill, stepping through.
@@ -92,7 +106,7 @@ private Q_SLOTS:
         QCOMPARE(f->header().number, number(10002));
 
         // A save under a taken number is stored under the next free one.
-        const bill::Saved s = bill::save(t.g(), k, enteredBill(number(9999), kDay, QStringLiteral("总仓"), {line(QStringLiteral("G2"), 1, 1)}));
+        const bill::Saved s = bill::save(t.g(), k, entered(number(9999), {line(QStringLiteral("G2"), 1, 1)}));
         QVERIFY2(s.ok, qPrintable(s.error));
         QVERIFY(s.renumbered);
         QCOMPARE(s.number, number(10002));

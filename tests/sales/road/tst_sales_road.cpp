@@ -9,6 +9,7 @@
 #include "bills/ui/line_editor_form.h"
 #include "sales/ui/cshow.h"
 #include "bill_fixture.h"
+#include "sales_road.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -26,11 +27,7 @@ int g_editorsShown = 0;
 int edit(TlineEditorForm& e)
 {
     ++g_editorsShown;
-    e.FormActivate();
-    e.wz_numEdit->clear();
-    QTest::keyClicks(e.wz_numEdit, QStringLiteral("4"));
-    QTest::mouseClick(e.okBitBtn, Qt::LeftButton);
-    return 1;
+    return salesroad::editQuantity(e, QStringLiteral("4"));
 }
 
 // The operator at the sales bill form.
@@ -42,48 +39,10 @@ int operate(QDialog* dialog)
     if (!f)
         return 0;
     ++g_formsShown;
-    f->FormActivate();
-    f->departmentBox->setEditText(QStringLiteral("销售部"));
-    f->name1Box->setEditText(QStringLiteral("张三"));
-    f->storeBox->setEditText(QStringLiteral("总仓"));
-    f->comboBox(QStringLiteral("sk_department"))->setEditText(QStringLiteral("销售部"));
-    {
-        plat::FormStandIn picker(QStringLiteral("TxfdmselForm"), ptest::handsBack({QStringLiteral("K00001")}));
-        QTest::mouseClick(f->selegfdmBitBtn, Qt::LeftButton);
-    }
-    ptest::pickGoods(*f, {QStringLiteral("G2")});
-    if (f->linesModel()->rowCount() != 1) {
-        g_failure = QStringLiteral("lines: %1").arg(f->linesModel()->rowCount());
+    g_saved = salesroad::enterSale(*f, &g_failure);
+    if (g_saved.isEmpty())
         return 0;
-    }
-    QTest::mouseClick(f->writeBitBtn, Qt::LeftButton);
-    g_saved = f->CodeEdit->text();
-    QTest::mouseClick(f->okBitBtn, Qt::LeftButton);
     return 1;
-}
-
-void masterData(TestDb& t)
-{
-    const QStringList rows = {
-        QStringLiteral("insert into units (units) values ('个')"),
-        QStringLiteral("insert into color (color) values ('红')"),
-        QStringLiteral("insert into mycompany (unitname) values ('样本公司')"),
-        QStringLiteral("insert into department (department, short) values ('销售部', 'xs')"),
-        QStringLiteral("insert into region (region) values ('华南')"),
-        QStringLiteral("insert into ck (storename, storeplace) values ('总仓', '一楼')"),
-        QStringLiteral("insert into wzdml (code, name, short, unit) values ('C00001', '五金', 'WJ', '个')"),
-        QStringLiteral("insert into wzdm (code, name, shape, units, type, ck_show, rate_show, tax_rate_show) values "
-                       "('G1', '螺丝', 'M6', '个', '五金', 10, 0, 17), ('G2', '螺母', 'M6', '个', '五金', 2.5, 90, 13)"),
-        QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华南五金')"),
-        QStringLiteral("insert into xfdm (code, unitname) values ('K00001', '北方商贸')"),
-        QStringLiteral("insert into name (name, code, department, empowers) values ('张三', '001', '销售部', '是')"),
-        QStringLiteral("insert into sfk (sfk_name, bank_name) values ('现金', '现金—人民币')"),
-        QStringLiteral("insert into rmb (name1, rate1, yes1) values ('人民币', 1, '是')"),
-        QStringLiteral("insert into kc_name_all (code1, store, num) values ('G2', '总仓', 10)"),
-        QStringLiteral("insert into function_limited (function1, yes1) values ('can_out', 'N')"),
-    };
-    for (const QString& sql : rows)
-        QVERIFY2(t.exec(sql), qPrintable(sql));
 }
 
 }  // namespace
@@ -100,7 +59,7 @@ private Q_SLOTS:
         QVERIFY2(start.ok(), qPrintable(start.error));
         login::Session session;
         QCOMPARE(session.ok1(g, QStringLiteral("系统默认"), QStringLiteral("超级用户"), QString()), login::Outcome::Success);
-        masterData(t);
+        salesroad::masterData(t);
 
         registerSalesForms(g);
         plat::setModalRunner(&operate);

@@ -1,0 +1,82 @@
+#pragma once
+// What the roads from the login to a stored sales bill share: the master
+// data the menu's gate lets through (the sales department 销售部 with 张三,
+// 总仓 holding 10 of G2, the customer K00001 北方商贸, the goods G1 and G2
+// with sales prices, the payment 现金, stock-out refused beyond stock), and
+// the operator at the line editor giving a quantity.
+#include "bill_fixture.h"
+#include "bills/ui/billform.h"
+#include "bills/ui/line_editor_form.h"
+#include "platform/forms.h"
+#include "testdb.h"
+
+#include <QComboBox>
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QtTest>
+
+namespace salesroad {
+
+inline void masterData(TestDb& t)
+{
+    const QStringList rows = {
+        QStringLiteral("insert into units (units) values ('个')"),
+        QStringLiteral("insert into color (color) values ('红')"),
+        QStringLiteral("insert into mycompany (unitname) values ('样本公司')"),
+        QStringLiteral("insert into department (department, short) values ('销售部', 'xs')"),
+        QStringLiteral("insert into region (region) values ('华南')"),
+        QStringLiteral("insert into ck (storename, storeplace) values ('总仓', '一楼')"),
+        QStringLiteral("insert into wzdml (code, name, short, unit) values ('C00001', '五金', 'WJ', '个')"),
+        QStringLiteral("insert into wzdm (code, name, shape, units, type, ck_show, rate_show, tax_rate_show) values "
+                       "('G1', '螺丝', 'M6', '个', '五金', 10, 0, 17), ('G2', '螺母', 'M6', '个', '五金', 2.5, 90, 13)"),
+        QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华南五金')"),
+        QStringLiteral("insert into xfdm (code, unitname) values ('K00001', '北方商贸')"),
+        QStringLiteral("insert into name (name, code, department, empowers) values ('张三', '001', '销售部', '是')"),
+        QStringLiteral("insert into sfk (sfk_name, bank_name) values ('现金', '现金—人民币')"),
+        QStringLiteral("insert into rmb (name1, rate1, yes1) values ('人民币', 1, '是')"),
+        QStringLiteral("insert into kc_name_all (code1, store, num) values ('G2', '总仓', 10)"),
+        QStringLiteral("insert into function_limited (function1, yes1) values ('can_out', 'N')"),
+    };
+    for (const QString& sql : rows)
+        QVERIFY2(t.exec(sql), qPrintable(sql));
+}
+
+// The operator at the line editor: the quantity typed, then 存盘.
+inline int editQuantity(TlineEditorForm& e, const QString& quantity)
+{
+    e.FormActivate();
+    e.wz_numEdit->clear();
+    QTest::keyClicks(e.wz_numEdit, quantity);
+    QTest::mouseClick(e.okBitBtn, Qt::LeftButton);
+    return 1;
+}
+
+// The operator at a sales kind's window: the header of 销售部 (payment
+// 现金), the customer K00001 through the picker, the goods G2 picked, the
+// line editor, then 存盘.  The number the bill was entered under; empty,
+// with the reason in *failure, when a step went wrong.
+inline QString enterSale(TbillForm& f, QString* failure)
+{
+    f.FormActivate();
+    f.departmentBox->setEditText(QStringLiteral("销售部"));
+    f.name1Box->setEditText(QStringLiteral("张三"));
+    f.storeBox->setEditText(QStringLiteral("总仓"));
+    f.comboBox(QStringLiteral("sk_department"))->setEditText(QStringLiteral("销售部"));
+    f.comboBox(QStringLiteral("sfk"))->setEditText(QStringLiteral("现金"));
+    {
+        plat::FormStandIn picker(QStringLiteral("TxfdmselForm"), ptest::handsBack({QStringLiteral("K00001")}));
+        QTest::mouseClick(f.selegfdmBitBtn, Qt::LeftButton);
+    }
+    ptest::pickGoods(f, {QStringLiteral("G2")});
+    if (f.linesModel()->rowCount() != 1) {
+        *failure = QStringLiteral("lines: %1").arg(f.linesModel()->rowCount());
+        return {};
+    }
+    QTest::mouseClick(f.writeBitBtn, Qt::LeftButton);
+    const QString number = f.CodeEdit->text();
+    QTest::mouseClick(f.okBitBtn, Qt::LeftButton);
+    return number;
+}
+
+}  // namespace salesroad
