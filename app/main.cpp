@@ -13,6 +13,8 @@
 #include "purchasing/ui/cin_store.h"
 #include "purchasing/ui/ctogf.h"
 #include "sales/ui/cshow.h"
+#include "sales/ui/csales_cx.h"
+#include "sales/ui/ctoxf.h"
 #include "platform/dialogs.h"
 #include "platform/print/output.h"
 #include "platform/single_instance.h"
@@ -65,6 +67,8 @@ int main(int argc, char* argv[])
     registerIndustrialStockInForms(g);
     registerPurchaseReturnForms(g);
     registerSalesForms(g);
+    registerSalesReturnForms(g);
+    registerSalesQueryForms(g);
 
     int rc;
     {

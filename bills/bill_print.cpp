@@ -237,6 +237,13 @@ bool complete(TgrobalsForm& g, const bill::Kind& kind, const Layout& layout, con
             sum += l.value(column).toDouble();
         p->labels.insert(label, money::numberText(money::roundHalfEven(sum, 2)));
     }
+    for (const Layout::CaptionedSum& c : layout.captionedSums) {
+        double sum = 0;
+        for (const QSqlRecord& l : p->lines)
+            sum += l.value(c.column).toDouble();
+        sum = money::roundHalfEven(sum, 2);
+        p->labels.insert(c.label, sum == 0 ? QString() : c.caption + money::numberText(sum));
+    }
     if (layout.currency) {
         QString sign;
         if (!loadCurrencySign(g, &sign))

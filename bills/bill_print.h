@@ -146,6 +146,14 @@ struct Layout {
     // Labels that hold the sum of a line column over the printed lines
     // (label, column), as amounts to the cent.
     QList<std::pair<QString, QString>> sums;
+    // Labels that hold a caption and the sum of a line column over the
+    // printed lines, to the cent; nothing where the sum is 0.
+    struct CaptionedSum {
+        QString label;
+        QString caption;  // "其中税款："
+        QString column;   // "tax_money"
+    };
+    QList<CaptionedSum> captionedSums;
     // The default currency's sign is printed: the label sign, the total
     // after it (sign_total) and the captions of Column::currency.
     bool currency = false;

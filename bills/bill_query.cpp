@@ -47,6 +47,7 @@ bool narrow(TgrobalsForm& g, const QueryFilter& f, const QString& text, QString*
     case QueryFilter::Match::ListOnly:
         return true;
     case QueryFilter::Match::Exact:
+    case QueryFilter::Match::ExactUnlessFollowed:
         *where += QStringLiteral(" and h.%1=?").arg(column);
         *binds << text;
         return true;
@@ -106,7 +107,12 @@ bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, co
     QStringList values = {QStringLiteral("h.code"), QStringLiteral("h.date1")};
     for (const QueryFilter& f : kind.query.filters) {
         const FilterValue box = c.filters.value(f.column);
-        if (box.ticked && !box.text.isEmpty() && !narrow(g, f, box.text, &where, &binds))
+        bool followed = false;
+        if (f.match == QueryFilter::Match::ExactUnlessFollowed)
+            for (const QueryFilter& other : kind.query.filters)
+                if (other.follows == f.column && c.filters.value(other.column).ticked && !c.filters.value(other.column).text.isEmpty())
+                    followed = true;
+        if (box.ticked && !box.text.isEmpty() && !followed && !narrow(g, f, box.text, &where, &binds))
             return false;
         const QString column = db.columnSql(f.listColumn());
         const QString value = listValue(db, f);
@@ -115,12 +121,13 @@ bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, co
         columns << column;
         values << value;
     }
+    const QString total = db.columnSql(kind.headerTotalColumn.isEmpty() ? QStringLiteral("all_money") : kind.headerTotalColumn);
     switch (kind.query.money) {
     case ListMoney::None:
         break;
     case ListMoney::HeaderTotal:
         columns << QStringLiteral("money1");
-        values << QStringLiteral("h.all_money");
+        values << QStringLiteral("h.") + total;
         break;
     case ListMoney::LineTotal:
         columns << QStringLiteral("money1");
@@ -194,7 +201,7 @@ std::optional<Totals> totals(TgrobalsForm& g, const bill::Kind& kind, const QStr
         t.all = money::numberText(money::roundHalfEven(*all, kind.query.totalDecimals));
     }
     if (kind.query.subtotals) {
-        const std::optional<double> sum = g.All_money1(lineTable, QStringLiteral("all_money"));
+        const std::optional<double> sum = g.All_money1(lineTable, kind.query.subtotalColumn);
         const std::optional<double> quantity = g.All_money1(lineTable, QStringLiteral("wz_num"));
         if (!sum || !quantity) {
             failed(g, lineTable);

@@ -302,7 +302,7 @@ struct QueryPrintColumn {
 // What the list's money1 holds.
 enum class ListMoney {
     None,         // the list carries no amount, and there are no totals
-    HeaderTotal,  // the bill's stored total
+    HeaderTotal,  // the bill's stored total (Kind::headerTotalColumn, all_money where none)
     LineTotal,    // the sum of the bill's lines' all_money (tax included);
                   // a bill without lines keeps its stored total
 };
@@ -328,6 +328,9 @@ struct QueryFilter {
                   // contains the text (its % and _ taken as they are)
         ListOnly,  // nothing: the box only gives the list of the filter that
                    // follows it (a department for its handlers)
+        // As Exact, unless a filter that follows this one has a value (a
+        // handler chosen replaces the department)
+        ExactUnlessFollowed,
     };
     // What the box offers.
     enum class Source {
@@ -380,6 +383,11 @@ struct QuerySpec {
     int totalDecimals = 4;
     // 小计金额 and 小计数量: the sums of the shown lines.
     bool subtotals = false;
+    // The line column 小计金额 sums.
+    QString subtotalColumn = QStringLiteral("all_money");
+    // A query that finds no bill says "没有符合条件的数据"; without, the
+    // list is simply empty.
+    bool tellNothingFound = true;
     // The filters besides the dates, in the form's order.
     QList<QueryFilter> filters;
     LinesShown linesShown = LinesShown::OnEnteringEitherGrid;

@@ -3,8 +3,6 @@
 #include "core/grobals.h"
 #include "purchasing/stockin_bill.h"
 
-#include <QSqlRecord>
-#include <optional>
 
 namespace purchasing {
 
@@ -124,129 +122,28 @@ const bill::Kind& purchaseReturn()
 
 namespace togf {
 
-namespace {
-
-QString col(const char* name) { return QString::fromLatin1(name); }
-
-const QString kInCode = QStringLiteral("in_code");
-const QString kStockInHeader = QStringLiteral("in_name");
-const QString kStockInLines = QStringLiteral("in_all");
-
-}  // namespace
-
-
-TogfBill::TogfBill(TgrobalsForm& g) : BillForm(g, purchasing::purchaseReturn()) {}
-
-void TogfBill::setInCode(const QString& number)
+const billform::ReturnSource& stockInSource()
 {
-    header().extra.insert(kInCode, number.isNull() ? QStringLiteral("") : number);
-    m_inPartner = header().partnerCode;
+    static const billform::ReturnSource s = [] {
+        billform::ReturnSource s;
+        s.linkColumn = QStringLiteral("in_code");
+        s.headerTable = QStringLiteral("in_name");
+        s.lineTable = QStringLiteral("in_all");
+        s.lineColumns = {QStringLiteral("code"),     QStringLiteral("wz_code"),  QStringLiteral("wz_num"),
+                         QStringLiteral("wz_price"), QStringLiteral("tax_rate"), QStringLiteral("remark")};
+        s.unknown = QStringLiteral("没有此进仓单，不能导入");
+        s.noPartner = QStringLiteral("请先选择供货单位");
+        s.otherPartner = QStringLiteral("该进仓单不属于此供货单位，不能导入");
+        return s;
+    }();
+    return s;
 }
 
-QString TogfBill::inCode()
-{
-    const QString code = header().extra.value(kInCode).toString();
-    // The link holds for the supplier it was made for only.
-    if (!code.isEmpty() && header().partnerCode.compare(m_inPartner, Qt::CaseInsensitive) != 0) {
-        setInCode(QString());
-        return {};
-    }
-    return code;
-}
-
-void TogfBill::editfirst()
-{
-    BillForm::editfirst();
-    setInCode(QString());
-}
-
-void TogfBill::loadHeader(const QVariantMap& row) { setInCode(row.value(kInCode).toString()); }
-
-bool TogfBill::in_codeBoxEnter(QStringList* numbers)
-{
-    numbers->clear();
-    if (!editable())
-        return false;
-    inCode();
-    if (header().partnerCode.isEmpty())
-        return true;
-    plat::Db& db = g().db();
-    QList<QSqlRecord> rows;
-    if (!db.select(QStringLiteral("select code from %1 where gfdm=? order by code").arg(db.tableSql(kStockInHeader)),
-                   {header().partnerCode}, &rows)) {
-        g().error_db(kStockInHeader);
-        return dbFailed();
-    }
-    for (const QSqlRecord& r : rows)
-        numbers->append(r.value(0).toString());
-    return true;
-}
-
-bool TogfBill::in_codeBoxChange(const QString& text)
-{
-    if (!editable())
-        return false;
-    const QString number = text.trimmed();
-    if (number.isEmpty()) {
-        setInCode(QString());
-        return true;
-    }
-    const Lookup stockIn = g().seek11(kStockInHeader, QStringLiteral("code"), number);
-    if (stockIn.failed())
-        return dbFailed();
-    if (!stockIn.found()) {
-        tell(QStringLiteral("没有此进仓单，不能导入"));
-        return false;
-    }
-    if (header().partnerCode.isEmpty()) {
-        tell(QStringLiteral("请先选择供货单位"));
-        return false;
-    }
-    if (stockIn.text(QStringLiteral("gfdm")).compare(header().partnerCode, Qt::CaseInsensitive) != 0) {
-        tell(QStringLiteral("该进仓单不属于此供货单位，不能导入"));
-        return false;
-    }
-    const QString stored = stockIn.text(QStringLiteral("code"));
-    QList<QVariantMap> values;
-    if (!readStoredLines(kStockInLines,
-                         {QStringLiteral("code"), QStringLiteral("wz_code"), QStringLiteral("wz_num"), QStringLiteral("wz_price"),
-                          QStringLiteral("tax_rate"), QStringLiteral("remark")},
-                         stored, &values))
-        return dbFailed();
-    // Everything read: now the lines on screen give way.
-    QStringList keys;
-    if (!clearLines() || !insertLines(values, &keys) || !g().towzdm(workTable(), QStringLiteral("wz_code")))
-        return dbFailed();
-    if (keys.isEmpty()) {
-        QString key;
-        if (!insertBlankLine(&key))
-            return dbFailed();
-        keys << key;
-    }
-    setCurrentLine(keys.first());
-    setInCode(stored);
-    // The amounts by the return's rule, the tax included.
-    return All_money11();
-}
-
-bool TogfBill::gfdmEditChange(const QString& text)
-{
-    const QString code = text.trimmed();
-    if (!editable() || code.isEmpty())
-        return false;
-    const Lookup l = g().seek11(config().partnerTable, QStringLiteral("code"), code);
-    if (l.failed())
-        return dbFailed();
-    if (!l.found())
-        return false;
-    header().partnerCode = l.text(QStringLiteral("code"));
-    header().partner = l.text(QStringLiteral("unitname"));
-    return true;
-}
+TogfBill::TogfBill(TgrobalsForm& g) : ReturnBill(g, purchasing::purchaseReturn(), stockInSource()) {}
 
 void TogfBill::prepareBill(bill::Bill& b)
 {
-    b.header.insert(kInCode, inCode());
+    ReturnBill::prepareBill(b);
     // The stock test runs inside the save's transaction (stock rows locked
     // on the server): "存盘" always, a print's save when the stock-out
     // setting asks for it.  Goods without stock have none.

@@ -8,6 +8,7 @@
 #include "platform/ui/qtdialogs.h"
 #include "platform/ui/widgets.h"
 #include "bills/ui/bill_cxprint.h"
+#include "masterdata/picker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -335,6 +336,8 @@ void Tbill_cxForm::pickClick(const QString& column)
     const FilterBoxes* b = filter(column);
     if (!b || !b->edit)
         return;
+    // A cancelled picker hands nothing back and changes nothing.
+    picker::clearHandBack();
     if (!plat::forms().showModal(b->filter->picker)) {
         menu::notAvailable(b->filter->picker);
         return;
@@ -358,7 +361,7 @@ void Tbill_cxForm::findBitBtnClick()
     int count = 0;
     if (!bill_query::query(m_g, m_kind, m_list.name(), c, &count)) {
         plat::messageBox(msg::dbError());
-    } else if (count == 0) {
+    } else if (count == 0 && m_kind.query.tellNothingFound) {
         plat::messageBox(QStringLiteral("没有符合条件的数据"));
     }
     showList();
