@@ -7,6 +7,7 @@
 #include "purchasing/stockin_bill.h"
 #include "purchasing/togf_bill.h"
 #include "sales/show_bill.h"
+#include "sales/toxf_bill.h"
 #include "core/menu.h"
 #include "core/messages.h"
 #include "core/money.h"
@@ -311,6 +312,7 @@ private Q_SLOTS:
         QTest::newRow("销售单 销售单价查询") << &sales::show() << QStringLiteral("单价查询") << QStringLiteral("Txfdm_priceForm");
         QTest::newRow("销售单 库存数量") << &sales::show() << QStringLiteral("库存数量") << QStringLiteral("Tkc_nameForm");
         QTest::newRow("销售单 进货单价查询") << &sales::show() << QStringLiteral("进货单价查询") << QStringLiteral("Tgfdm_priceForm");
+        QTest::newRow("销售退货单 查找单据") << &sales::salesReturn() << QStringLiteral("查找单据") << QStringLiteral("Ttoxf_cxForm");
     }
     void buttonsOpenTheirForms()
     {
@@ -951,6 +953,7 @@ private Q_SLOTS:
         QTest::newRow("采购订购单") << &purchasing::purchaseOrder();
         QTest::newRow("进货退货单") << &purchasing::purchaseReturn();
         QTest::newRow("销售单") << &sales::show();
+        QTest::newRow("销售退货单") << &sales::salesReturn();
     }
     void lineEditorRefusals()
     {

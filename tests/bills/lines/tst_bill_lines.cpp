@@ -11,6 +11,7 @@
 #include "purchasing/buy1_bill.h"
 #include "purchasing/stockin_bill.h"
 #include "purchasing/togf_bill.h"
+#include "sales/toxf_bill.h"
 #include "bill_fixture.h"
 
 #include <QFile>
@@ -73,6 +74,7 @@ private Q_SLOTS:
         QTest::newRow("stock-in") << &purchasing::stockIn();
         QTest::newRow("purchase order") << &purchasing::purchaseOrder();
         QTest::newRow("purchase return") << &purchasing::purchaseReturn();
+        QTest::newRow("sales return") << &sales::salesReturn();
     }
     void storedLinesKeepTheirEntryOrder()
     {
