@@ -186,6 +186,35 @@ void ReturnBill::prepareBill(bill::Bill& b)
         b.guard = overReturnGuard(g(), kind(), m_source, b);
 }
 
+void returnForm(bill::FormSpec& c, const QString& partnerColumn, const QString& partnerLabel, const QString& partnerMissing)
+{
+    using bill::Check;
+    c.dateLabel = QStringLiteral("退货日期");
+    c.numberLabel = QStringLiteral("退货单号");
+    c.handlerLabel = QStringLiteral("经手人");
+    c.partnerLabel = partnerLabel;
+    c.storeLabel = QStringLiteral("储存仓库");
+    c.departmentLabel = QStringLiteral("部门");
+    c.orderLabel.clear();
+    c.emptyNumber = QStringLiteral("退货退款退款单号不能为空");
+    c.checks = {
+        {Check::NumberStored, QStringLiteral("此退货退款单号已经存在，不能存盘")},
+        {Check::Required, QStringLiteral("部门不能为空"), true, QStringLiteral("department")},
+        {Check::Required, QStringLiteral("经手人不能为空"), true, QStringLiteral("name1")},
+        {Check::Required, partnerMissing, true, partnerColumn},
+        {Check::Required, QStringLiteral("退货退款单号不能为空"), true, QStringLiteral("code")},
+        {Check::Required, QStringLiteral("储存仓库不能为空"), true, QStringLiteral("store")},
+    };
+    c.checks += bill::tailChecks(QStringLiteral("退货退款单号长度必须大于4位"), QStringLiteral("退货退款单号最后4位必须为数字"), false);
+    c.nothingToSave = QStringLiteral("没有数据,不能存盘");
+    c.bomPicker.clear();
+    c.csv = false;
+    c.storeWritesCk = false;
+    c.paymentForm.clear();
+    c.priceForm.clear();
+    c.helpForm.clear();
+}
+
 std::function<bool(QStringList* problems)> overReturnGuard(TgrobalsForm& g, const bill::Kind& kind, const ReturnSource& source,
                                                            const bill::Bill& b)
 {

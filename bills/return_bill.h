@@ -82,6 +82,13 @@ private:
     QString m_sourcePartner;
 };
 
+// What the return bills' forms share: the captions of the header (退货日期,
+// 退货单号, 经手人, the partner's label, 储存仓库, 部门), the messages of an
+// empty number and of nothing to save, the checks of the save in their
+// order (the partner's box empty: partnerMissing), and no order import,
+// BOM import, CSV file, payment, price history or help.
+void returnForm(bill::FormSpec& c, const QString& partnerColumn, const QString& partnerLabel, const QString& partnerMissing);
+
 // The over-return test of a return about to be stored, for Bill::guard: per
 // goods, the bill's quantities plus those of the stored returns naming the
 // same source may not exceed what the source holds of the goods.  A return

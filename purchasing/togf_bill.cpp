@@ -15,7 +15,6 @@ QString col(const char* name) { return QString::fromLatin1(name); }
 const bill::Kind& purchaseReturn()
 {
     static const bill::Kind k = [] {
-        using bill::Check;
         bill::Kind k;
         k.headerTable = col("togf_name");
         k.lineTable = col("togf_all");
@@ -33,27 +32,9 @@ const bill::Kind& purchaseReturn()
         c.formClass = QStringLiteral("TtogfForm");
         c.caption = QStringLiteral("进货退货退款单");
         c.templateTable = QStringLiteral("togf1");
-        c.dateLabel = QStringLiteral("退货日期");
-        c.numberLabel = QStringLiteral("退货单号");
-        c.handlerLabel = QStringLiteral("经手人");
-        c.partnerLabel = QStringLiteral("供货单位");
-        c.storeLabel = QStringLiteral("储存仓库");
-        c.departmentLabel = QStringLiteral("部门");
-        c.orderLabel.clear();
+        billform::returnForm(c, col("gfdm"), QStringLiteral("供货单位"), QStringLiteral("供货单位不能为空"));
         c.noBills = QStringLiteral("没有进货退货退款单");
-        c.emptyNumber = QStringLiteral("退货退款退款单号不能为空");
         c.notFound = QStringLiteral("没有你要查找的进货单");
-        c.checks = {
-            {Check::NumberStored, QStringLiteral("此退货退款单号已经存在，不能存盘")},
-            {Check::Required, QStringLiteral("部门不能为空"), true, col("department")},
-            {Check::Required, QStringLiteral("经手人不能为空"), true, col("name1")},
-            {Check::Required, QStringLiteral("供货单位不能为空"), true, col("gfdm")},
-            {Check::Required, QStringLiteral("退货退款单号不能为空"), true, col("code")},
-            {Check::Required, QStringLiteral("储存仓库不能为空"), true, col("store")},
-        };
-        c.checks += bill::tailChecks(QStringLiteral("退货退款单号长度必须大于4位"),
-                                       QStringLiteral("退货退款单号最后4位必须为数字"), false);
-        c.nothingToSave = QStringLiteral("没有数据,不能存盘");
         c.columns = {
             {col("wz_code"), QStringLiteral("商品代码"), 18},
             {col("wz_name"), QStringLiteral("商品名称"), 16},
@@ -70,14 +51,8 @@ const bill::Kind& purchaseReturn()
         // comes without quantity.
         c.codeLookup = false;
         c.scanQuantity = 0;
-        c.bomPicker.clear();
-        c.csv = false;
-        c.storeWritesCk = false;
         c.lineEditor = QStringLiteral("Ttogf_inForm");
         c.queryForm = QStringLiteral("Ttogf_cxForm");
-        c.paymentForm.clear();
-        c.priceForm.clear();
-        c.helpForm.clear();
         c.prints = {
             {QStringLiteral("打印(A4)"), QStringLiteral("TtogfprintForm")},
             {QStringLiteral("打印(22X14)"), QStringLiteral("Ttogfprint1Form")},

@@ -15,7 +15,6 @@ QString col(const char* name) { return QString::fromLatin1(name); }
 const bill::Kind& salesReturn()
 {
     static const bill::Kind k = [] {
-        using bill::Check;
         bill::Kind k;
         k.headerTable = col("toxf_name");
         k.lineTable = col("toxf_all");
@@ -37,28 +36,10 @@ const bill::Kind& salesReturn()
         c.formClass = QStringLiteral("TtoxfForm");
         c.caption = QStringLiteral("销售退货退款单");
         c.templateTable = col("toxf1");
-        c.dateLabel = QStringLiteral("退货日期");
-        c.numberLabel = QStringLiteral("退货单号");
-        c.handlerLabel = QStringLiteral("经手人");
-        c.partnerLabel = QStringLiteral("客户");
-        c.storeLabel = QStringLiteral("储存仓库");
-        c.departmentLabel = QStringLiteral("部门");
-        c.orderLabel.clear();
+        // The checks end with the goods names: unknown goods are never stored.
+        billform::returnForm(c, col("xfdm"), QStringLiteral("客户"), QStringLiteral("客户不能为空"));
         c.noBills = QStringLiteral("没有销售退货退款单");
-        c.emptyNumber = QStringLiteral("退货退款退款单号不能为空");
         c.notFound = QStringLiteral("没有你要查找的销售单");
-        c.checks = {
-            {Check::NumberStored, QStringLiteral("此退货退款单号已经存在，不能存盘")},
-            {Check::Required, QStringLiteral("部门不能为空"), true, col("department")},
-            {Check::Required, QStringLiteral("经手人不能为空"), true, col("name1")},
-            {Check::Required, QStringLiteral("客户不能为空"), true, col("xfdm")},
-            {Check::Required, QStringLiteral("退货退款单号不能为空"), true, col("code")},
-            {Check::Required, QStringLiteral("储存仓库不能为空"), true, col("store")},
-        };
-        // The tail ends with the goods names: unknown goods are never stored.
-        c.checks += bill::tailChecks(QStringLiteral("退货退款单号长度必须大于4位"),
-                                       QStringLiteral("退货退款单号最后4位必须为数字"), false);
-        c.nothingToSave = QStringLiteral("没有数据,不能存盘");
         c.columns = {
             {col("wz_code"), QStringLiteral("商品代码"), 18},
             {col("wz_name"), QStringLiteral("商品名称"), 16},
@@ -81,16 +62,10 @@ const bill::Kind& salesReturn()
         c.goodsTaxRateColumn.clear();
         c.goodsDiscountColumn = col("rate_show");
         c.blankAfterCode = false;
-        c.bomPicker.clear();
-        c.csv = false;
-        c.storeWritesCk = false;
         c.lineEditor = QStringLiteral("Ttoxf_inForm");
         c.editorBoxes = {col("wz_code"), col("wz_name"), col("wz_type"), col("wz_unit"), col("hw_code"),
                          col("wz_num"),  col("wz_price"), col("rate"),   col("wz_money"), col("remark")};
         c.queryForm = QStringLiteral("Ttoxf_cxForm");
-        c.paymentForm.clear();
-        c.priceForm.clear();
-        c.helpForm.clear();
         // Both entries print the one layout.
         c.prints = {
             {QStringLiteral("打印(A4)"), QStringLiteral("Ttoxfprint1Form")},
