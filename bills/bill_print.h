@@ -167,6 +167,14 @@ QList<Field> companyFields(double y);
 // "大写金额：" in capitals on the rest.
 QList<Field> totalFields(double y);
 
+// The header of a printed return, above the captions (23 mm): its number,
+// date and warehouse, the partner with telephone/fax, contact and address,
+// the handler and, with payee, the place of "收款人：".
+QList<Field> returnHeadFields(bool payee);
+// The summary of a printed return: the total, the own company, the writer,
+// the explain and the footer text (29 mm).
+QList<Field> returnSummaryFields();
+
 // ---- what a printout reads ------------------------------------------------------------
 
 // A printout: the labels of its layout by name and the lines to print.

@@ -11,22 +11,12 @@ using bill_print::Title;
 const QList<Layout>& layouts()
 {
     static const QList<Layout> l = [] {
-        constexpr double third = 1.0 / 3;
         Layout r{
             .form = "Ttoxfprint1Form",
             .name = "销售退货退款单打印",
             .paper = {Paper::A4Width, 140},
             .title = {Title::Company::UserUnit, "销售退货退款单", 14, 10, 8.4},
-            .head = {23,
-                     {{"退货单号：", "code", 0, 0, third},
-                      {"退货日期：", "date1", 0, third, third},
-                      {"出仓仓库：", "store", 0, 2 * third, third},
-                      {"客户单位:", "unitname", 5.5, 0, 0.5},
-                      {"电话传真:", "tel1", 5.5, 0.5, 0.25},
-                      {"联系人:", "name2", 5.5, 0.75, 0.25},
-                      {"客户地址:", "address1", 11, 0, 0.5},
-                      {"经手人：", "name1", 11, 0.5, 0.25},
-                      {"收款人：", "", 11, 0.75, 0.25}}},
+            .head = {23, bill_print::returnHeadFields(true)},
             .headOnEveryPage = true,
             .lines = {{{"商品代码", "wz_code", 24},
                        {"商品名称", "wz_name", 40},
@@ -37,16 +27,8 @@ const QList<Layout>& layouts()
                        {"折扣(%)", "rate", 16, Qt::AlignRight},
                        {"金额", "wz_money", 26, Qt::AlignRight}},
                       6, 6, true},
-            .summary = {29,
-                        bill_print::totalFields(1) + QList<bill_print::Field>{
-                         {"", "tax_text", 6.5, 0, 1, true},
-                         {"本单位地址：", "address", 6.5, 0, 0.5},
-                         {"e-mail：", "email", 6.5, 0.5, 0.3},
-                         {"本单位电话：", "tel", 12, 0, third},
-                         {"传真：", "fax", 12, third, third},
-                         {"开单人：", "input_name", 12, 2 * third, third},
-                         {"备注：", "explain", 17.5, 0, 1},
-                         {"", "soft_label", 23.5, 0, 1}}},
+            // The tax of the credit beside the footer text, where there is tax.
+            .summary = {29, bill_print::returnSummaryFields() + QList<bill_print::Field>{{"", "tax_text", 23.5, 0, 1, true}}},
             .partnerContact = true,
         };
         r.captionedSums = {{QStringLiteral("tax_text"), QStringLiteral("其中税款："), QStringLiteral("tax_money")}};

@@ -155,7 +155,7 @@ private Q_SLOTS:
         // The sales query lists the sale with its total.
         Tbill_cxForm q(t.g(), sales::show());
         q.FormActivate();
-        showDays(q, QDate::currentDate(), QDate::currentDate());
+        showDays(q, kDay, kDay);
         QCOMPARE(gridColumn(q.DBGrid1, 0), QStringList{sale});
         QCOMPARE(gridColumn(q.DBGrid1, 4), QStringList{QStringLiteral("117")});
     }
