@@ -181,6 +181,12 @@ private Q_SLOTS:
         QCOMPARE(gridRow(f.DBGrid2, 0).mid(0, 2), (QStringList{"G1", "六角螺丝"}));
         QCOMPARE(f.DBGrid2->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(f.DBGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
+        const QString shots = qEnvironmentVariable("JXC_FORM_PNG_DIR");
+        if (!shots.isEmpty()) {
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            QVERIFY(f.grab().save(shots + QStringLiteral("/show_cx.png")));
+        }
     }
 
     // Nothing found: the sales query shows an empty list and 合计金额 0, the
