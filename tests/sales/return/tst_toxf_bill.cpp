@@ -4,7 +4,6 @@
 // workstation and several at once), the stock, the checks and the printout.
 #include "bills/line_editor.h"
 #include "bills/ui/bill_printout.h"
-#include "core/datamodel1.h"
 #include "core/grobals.h"
 #include "platform/forms.h"
 #include "sales/show_bill.h"
@@ -13,7 +12,6 @@
 #include "bill_fixture.h"
 
 #include <QDir>
-#include <QThread>
 #include <QtTest>
 
 using sales::ToxfBill;
@@ -347,46 +345,13 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         seed(t);
         constexpr int kWriters = 4, kBills = 5;
-        struct Outcome {
-            int stored = 0;
-            int refused = 0;
-            QString error;
-        };
-        auto writer = [](int w, Outcome* out) {
-            Tdm1 dm(QStringLiteral("returns%1").arg(w));
-            if (!dm.connect(&out->error))
-                return;
-            TgrobalsForm g(dm);
-            for (int i = 0; i < kBills; ++i) {
-                bill::Bill b = returnOf(QStringLiteral("xfdmCG-2612140001"), QStringLiteral("XS-1"), {returnLine(QStringLiteral("G1"), 1)});
-                b.guard = billform::overReturnGuard(g, sales::salesReturn(), sales::salesSource(), b);
-                const bill::Saved s = bill::save(g, sales::salesReturn(), b);
-                if (s.ok) {
-                    ++out->stored;
-                } else if (s.refused == QStringList{QStringLiteral("代码G1") + kOver}) {
-                    ++out->refused;
-                } else {
-                    out->error = s.error + s.refused.join(u';');
-                    return;
-                }
-            }
-        };
-        Outcome outcomes[kWriters];
-        QList<QThread*> threads;
-        for (int w = 0; w < kWriters; ++w)
-            threads << QThread::create(writer, w, &outcomes[w]);
-        for (QThread* th : threads)
-            th->start();
-        for (QThread* th : threads) {
-            QVERIFY(th->wait(600000));
-            delete th;
-        }
-        int stored = 0, refused = 0;
-        for (const Outcome& o : outcomes) {
-            QVERIFY2(o.error.isEmpty(), qPrintable(o.error));
-            stored += o.stored;
-            refused += o.refused;
-        }
+        const ConcurrentSaves c = saveConcurrently(sales::salesReturn(), kWriters, kBills, [](TgrobalsForm& g) {
+            bill::Bill b = returnOf(QStringLiteral("xfdmCG-2612140001"), QStringLiteral("XS-1"), {returnLine(QStringLiteral("G1"), 1)});
+            b.guard = billform::overReturnGuard(g, sales::salesReturn(), sales::salesSource(), b);
+            return b;
+        }, QStringLiteral("代码G1") + kOver);
+        QVERIFY2(c.error.isEmpty(), qPrintable(c.error));
+        const int stored = c.stored, refused = c.refused;
         QCOMPARE(stored, 10);
         QCOMPARE(refused, kWriters * kBills - 10);
         QCOMPARE(t.scalar(QStringLiteral("select sum(wz_num) from toxf_all")).toDouble(), 10.0);
