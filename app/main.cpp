@@ -21,6 +21,8 @@
 #include "inventory/ui/cloan.h"
 #include "sales/ui/cshow_xk.h"
 #include "sales/ui/cshow_tie.h"
+#include "sales/ui/csales_cx.h"
+#include "sales/ui/ctoxf.h"
 #include "platform/dialogs.h"
 #include "platform/print/output.h"
 #include "platform/single_instance.h"
@@ -81,6 +83,8 @@ int main(int argc, char* argv[])
     registerStocktakeForms(g);
     registerCashSaleForms(g);
     registerWeightBillForms(g);
+    registerSalesReturnForms(g);
+    registerSalesQueryForms(g);
 
     int rc;
     {

@@ -121,6 +121,35 @@ QList<Field> totalFields(double y)
     };
 }
 
+QList<Field> returnHeadFields(bool payee)
+{
+    constexpr double third = 1.0 / 3;
+    QList<Field> f = {{QStringLiteral("退货单号："), QStringLiteral("code"), 0, 0, third},
+                      {QStringLiteral("退货日期："), QStringLiteral("date1"), 0, third, third},
+                      {QStringLiteral("出仓仓库："), QStringLiteral("store"), 0, 2 * third, third},
+                      {QStringLiteral("客户单位:"), QStringLiteral("unitname"), 5.5, 0, 0.5},
+                      {QStringLiteral("电话传真:"), QStringLiteral("tel1"), 5.5, 0.5, 0.25},
+                      {QStringLiteral("联系人:"), QStringLiteral("name2"), 5.5, 0.75, 0.25}};
+    if (payee)
+        return f + QList<Field>{{QStringLiteral("客户地址:"), QStringLiteral("address1"), 11, 0, 0.5},
+                                {QStringLiteral("经手人："), QStringLiteral("name1"), 11, 0.5, 0.25},
+                                {QStringLiteral("收款人："), QString(), 11, 0.75, 0.25}};
+    return f + QList<Field>{{QStringLiteral("客户地址:"), QStringLiteral("address1"), 11, 0, 0.75},
+                            {QStringLiteral("经手人："), QStringLiteral("name1"), 11, 0.75, 0.25}};
+}
+
+QList<Field> returnSummaryFields()
+{
+    constexpr double third = 1.0 / 3;
+    return totalFields(1) + QList<Field>{{QStringLiteral("本单位地址："), QStringLiteral("address"), 6.5, 0, 0.5},
+                                         {QStringLiteral("e-mail："), QStringLiteral("email"), 6.5, 0.5, 0.5},
+                                         {QStringLiteral("本单位电话："), QStringLiteral("tel"), 12, 0, third},
+                                         {QStringLiteral("传真："), QStringLiteral("fax"), 12, third, third},
+                                         {QStringLiteral("开单人："), QStringLiteral("input_name"), 12, 2 * third, third},
+                                         {QStringLiteral("备注："), QStringLiteral("explain"), 17.5, 0, 1},
+                                         {QString(), QStringLiteral("soft_label"), 23.5, 0, 1}};
+}
+
 bill::Header storedHeader(const bill::Kind& kind, const QSqlRecord& row, double total)
 {
     // The header columns shown in boxes of their own.
@@ -242,6 +271,13 @@ bool complete(TgrobalsForm& g, const bill::Kind& kind, const Layout& layout, con
         for (const QSqlRecord& l : p->lines)
             sum += l.value(column).toDouble();
         p->labels.insert(label, money::numberText(money::roundHalfEven(sum, 2)));
+    }
+    for (const Layout::CaptionedSum& c : layout.captionedSums) {
+        double sum = 0;
+        for (const QSqlRecord& l : p->lines)
+            sum += l.value(c.column).toDouble();
+        sum = money::roundHalfEven(sum, 2);
+        p->labels.insert(c.label, sum == 0 ? QString() : c.caption + money::numberText(sum));
     }
     if (layout.currency) {
         QString sign;

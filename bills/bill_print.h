@@ -147,6 +147,14 @@ struct Layout {
     // Labels that hold the sum of a line column over the printed lines
     // (label, column), as amounts to the cent.
     QList<std::pair<QString, QString>> sums;
+    // Labels that hold a caption and the sum of a line column over the
+    // printed lines, to the cent; nothing where the sum is 0.
+    struct CaptionedSum {
+        QString label;
+        QString caption;  // "其中税款："
+        QString column;   // "tax_money"
+    };
+    QList<CaptionedSum> captionedSums;
     // The default currency's sign is printed: the label sign, the total
     // after it (sign_total) and the captions of Column::currency.
     bool currency = false;
@@ -159,6 +167,14 @@ QList<Field> companyFields(double y);
 // The total's row of fields at y: "金额合计：" in figures on the first third,
 // "大写金额：" in capitals on the rest.
 QList<Field> totalFields(double y);
+
+// The header of a printed return, above the captions (23 mm): its number,
+// date and warehouse, the partner with telephone/fax, contact and address,
+// the handler and, with payee, the place of "收款人：".
+QList<Field> returnHeadFields(bool payee);
+// The summary of a printed return: the total, the own company, the writer,
+// the explain and the footer text (29 mm).
+QList<Field> returnSummaryFields();
 
 // ---- what a printout reads ------------------------------------------------------------
 

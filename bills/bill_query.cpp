@@ -47,6 +47,7 @@ bool narrow(TgrobalsForm& g, const QueryFilter& f, const QString& text, QString*
     case QueryFilter::Match::ListOnly:
         return true;
     case QueryFilter::Match::Exact:
+    case QueryFilter::Match::ExactUnlessFollowed:
         *where += QStringLiteral(" and h.%1=?").arg(column);
         *binds << text;
         return true;
@@ -106,7 +107,12 @@ bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, co
     QStringList values = {QStringLiteral("h.code"), QStringLiteral("h.date1")};
     for (const QueryFilter& f : kind.query.filters) {
         const FilterValue box = c.filters.value(f.column);
-        const bool counts = box.ticked || f.gate == QueryFilter::Gate::Always;
+        bool followed = false;
+        if (f.match == QueryFilter::Match::ExactUnlessFollowed)
+            for (const QueryFilter& other : kind.query.filters)
+                if (other.follows == f.column && c.filters.value(other.column).ticked && !c.filters.value(other.column).text.isEmpty())
+                    followed = true;
+        const bool counts = (box.ticked || f.gate == QueryFilter::Gate::Always) && !followed;
         if (counts && !box.text.isEmpty() && !narrow(g, f, box.text, &where, &binds))
             return false;
         if (!f.listed)
@@ -223,7 +229,7 @@ std::optional<Totals> totals(TgrobalsForm& g, const bill::Kind& kind, const QStr
         t.all = money::numberText(money::roundHalfEven(*all, kind.query.totalDecimals));
     }
     if (kind.query.subtotals) {
-        const std::optional<double> sum = g.All_money1(lineTable, QStringLiteral("all_money"));
+        const std::optional<double> sum = g.All_money1(lineTable, kind.query.subtotalColumn);
         const std::optional<double> quantity = g.All_money1(lineTable, QStringLiteral("wz_num"));
         if (!sum || !quantity) {
             failed(g, lineTable);

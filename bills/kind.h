@@ -354,7 +354,7 @@ struct QueryPrintColumn {
 // What the list's money1 holds.
 enum class ListMoney {
     None,         // the list carries no amount, and there are no totals
-    HeaderTotal,  // the bill's stored total
+    HeaderTotal,  // the bill's stored total (Kind::headerTotalColumn, all_money where none)
     LineTotal,    // the sum of the bill's lines' all_money (tax included);
                   // a bill without lines keeps its stored total
 };
@@ -381,6 +381,9 @@ struct QueryFilter {
                   // contains the text (its % and _ taken as they are)
         ListOnly,  // nothing: the box only gives the list of the filter that
                    // follows it (a department for its handlers)
+        // As Exact, unless a filter that follows this one has a value (a
+        // handler chosen replaces the department)
+        ExactUnlessFollowed,
     };
     // What the box offers.
     enum class Source {
@@ -447,6 +450,8 @@ struct QuerySpec {
     int totalDecimals = 4;
     // 小计金额 and 小计数量: the sums of the shown lines.
     bool subtotals = false;
+    // The line column 小计金额 sums.
+    QString subtotalColumn = QStringLiteral("all_money");
     // The filters besides the dates, in the form's order.
     QList<QueryFilter> filters;
     LinesShown linesShown = LinesShown::OnEnteringEitherGrid;

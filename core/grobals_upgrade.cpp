@@ -161,6 +161,15 @@ const Step kSteps[] = {
     {142, "reshow_all", "tax_rate", Step::AddFloat, 8},
     {143, "reshow_all", "tax_money", Step::AddFloat, 8},
     {144, "reshow_all", "all_money", Step::AddFloat, 8},
+    // The tax of a sales return's credit.
+    {145, "toxf_all", "tax_rate", Step::AddFloat, 8},
+    {146, "toxf_all", "tax_money", Step::AddFloat, 8},
+    {147, "toxf1", "tax_rate", Step::AddFloat, 8},
+    {148, "toxf1", "tax_money", Step::AddFloat, 8},
+    {149, "toxf1", "all_money", Step::AddFloat, 8},
+    {150, "toxf_temp", "tax_rate", Step::AddFloat, 8},
+    {151, "toxf_temp", "tax_money", Step::AddFloat, 8},
+    {152, "toxf_temp", "all_money", Step::AddFloat, 8},
 };
 
 }  // namespace

@@ -470,8 +470,11 @@ QList<Table> build()
         code(), date1(), inputDate(), name1(), inputName(), store(), text("xfdm", 0), explain(),
         department(), allMoney(), varchar("show_code", 18),
     });
+    // A returned line keeps the tax rate of the line it was sold on: its
+    // amount before tax, the tax, and the credit with tax.
     list << lines("toxf_all", {
         code(), date1(), wzCode(), wzNum(), wzPrice(), rate(), remark(), store(), wzMoney(), allMoney(),
+        taxRate(), taxMoney(),
     });
 
     const Cols issueHeader{code(), date1(), inputDate(), name1(), inputName(), store(), explain(), department()};
@@ -669,6 +672,9 @@ QList<Table> build()
         number("wz_money", "金额"),
         eRemark(), eCode(18), eA2(),
         varchar("hw_code", 10, "货位"),
+        number("tax_rate", "税率(%)"),
+        number("tax_money", "税款"),
+        number("all_money", "小计"),
     }, true);
     list << toxf1;
 

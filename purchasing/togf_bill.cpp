@@ -3,8 +3,6 @@
 #include "core/grobals.h"
 #include "purchasing/stockin_bill.h"
 
-#include <QSqlRecord>
-#include <optional>
 
 namespace purchasing {
 
@@ -17,7 +15,6 @@ QString col(const char* name) { return QString::fromLatin1(name); }
 const bill::Kind& purchaseReturn()
 {
     static const bill::Kind k = [] {
-        using bill::Check;
         bill::Kind k;
         k.headerTable = col("togf_name");
         k.lineTable = col("togf_all");
@@ -35,27 +32,9 @@ const bill::Kind& purchaseReturn()
         c.formClass = QStringLiteral("TtogfForm");
         c.caption = QStringLiteral("进货退货退款单");
         c.templateTable = QStringLiteral("togf1");
-        c.dateLabel = QStringLiteral("退货日期");
-        c.numberLabel = QStringLiteral("退货单号");
-        c.handlerLabel = QStringLiteral("经手人");
-        c.partnerLabel = QStringLiteral("供货单位");
-        c.storeLabel = QStringLiteral("储存仓库");
-        c.departmentLabel = QStringLiteral("部门");
-        c.orderLabel.clear();
+        billform::returnForm(c, col("gfdm"), QStringLiteral("供货单位"), QStringLiteral("供货单位不能为空"));
         c.noBills = QStringLiteral("没有进货退货退款单");
-        c.emptyNumber = QStringLiteral("退货退款退款单号不能为空");
         c.notFound = QStringLiteral("没有你要查找的进货单");
-        c.checks = {
-            {Check::NumberStored, QStringLiteral("此退货退款单号已经存在，不能存盘")},
-            {Check::Required, QStringLiteral("部门不能为空"), true, col("department")},
-            {Check::Required, QStringLiteral("经手人不能为空"), true, col("name1")},
-            {Check::Required, QStringLiteral("供货单位不能为空"), true, col("gfdm")},
-            {Check::Required, QStringLiteral("退货退款单号不能为空"), true, col("code")},
-            {Check::Required, QStringLiteral("储存仓库不能为空"), true, col("store")},
-        };
-        c.checks += bill::tailChecks(QStringLiteral("退货退款单号长度必须大于4位"),
-                                       QStringLiteral("退货退款单号最后4位必须为数字"), false);
-        c.nothingToSave = QStringLiteral("没有数据,不能存盘");
         c.columns = {
             {col("wz_code"), QStringLiteral("商品代码"), 18},
             {col("wz_name"), QStringLiteral("商品名称"), 16},
@@ -72,14 +51,8 @@ const bill::Kind& purchaseReturn()
         // comes without quantity.
         c.codeLookup = false;
         c.scanQuantity = 0;
-        c.bomPicker.clear();
-        c.csv = false;
-        c.storeWritesCk = false;
         c.lineEditor = QStringLiteral("Ttogf_inForm");
         c.queryForm = QStringLiteral("Ttogf_cxForm");
-        c.paymentForm.clear();
-        c.priceForm.clear();
-        c.helpForm.clear();
         c.prints = {
             {QStringLiteral("打印(A4)"), QStringLiteral("TtogfprintForm")},
             {QStringLiteral("打印(22X14)"), QStringLiteral("Ttogfprint1Form")},
@@ -124,116 +97,28 @@ const bill::Kind& purchaseReturn()
 
 namespace togf {
 
-namespace {
-
-QString col(const char* name) { return QString::fromLatin1(name); }
-
-const QString kInCode = QStringLiteral("in_code");
-const QString kStockInHeader = QStringLiteral("in_name");
-const QString kStockInLines = QStringLiteral("in_all");
-
-}  // namespace
-
-
-TogfBill::TogfBill(TgrobalsForm& g) : BillForm(g, purchasing::purchaseReturn()) {}
-
-void TogfBill::setInCode(const QString& number)
+const billform::ReturnSource& stockInSource()
 {
-    header().extra.insert(kInCode, number.isNull() ? QStringLiteral("") : number);
-    m_inPartner = header().partnerCode;
+    static const billform::ReturnSource s = [] {
+        billform::ReturnSource s;
+        s.linkColumn = QStringLiteral("in_code");
+        s.headerTable = QStringLiteral("in_name");
+        s.lineTable = QStringLiteral("in_all");
+        s.lineColumns = {QStringLiteral("code"),     QStringLiteral("wz_code"),  QStringLiteral("wz_num"),
+                         QStringLiteral("wz_price"), QStringLiteral("tax_rate"), QStringLiteral("remark")};
+        s.unknown = QStringLiteral("没有此进仓单，不能导入");
+        s.noPartner = QStringLiteral("请先选择供货单位");
+        s.otherPartner = QStringLiteral("该进仓单不属于此供货单位，不能导入");
+        return s;
+    }();
+    return s;
 }
 
-QString TogfBill::inCode()
-{
-    const QString code = header().extra.value(kInCode).toString();
-    // The link holds for the supplier it was made for only.
-    if (!code.isEmpty() && header().partnerCode.compare(m_inPartner, Qt::CaseInsensitive) != 0) {
-        setInCode(QString());
-        return {};
-    }
-    return code;
-}
-
-void TogfBill::editfirst()
-{
-    BillForm::editfirst();
-    setInCode(QString());
-}
-
-void TogfBill::loadHeader(const QVariantMap& row) { setInCode(row.value(kInCode).toString()); }
-
-bool TogfBill::in_codeBoxEnter(QStringList* numbers)
-{
-    numbers->clear();
-    if (!editable())
-        return false;
-    inCode();
-    if (header().partnerCode.isEmpty())
-        return true;
-    plat::Db& db = g().db();
-    QList<QSqlRecord> rows;
-    if (!db.select(QStringLiteral("select code from %1 where gfdm=? order by code").arg(db.tableSql(kStockInHeader)),
-                   {header().partnerCode}, &rows)) {
-        g().error_db(kStockInHeader);
-        return dbFailed();
-    }
-    for (const QSqlRecord& r : rows)
-        numbers->append(r.value(0).toString());
-    return true;
-}
-
-bool TogfBill::in_codeBoxChange(const QString& text)
-{
-    if (!editable())
-        return false;
-    const QString number = text.trimmed();
-    if (number.isEmpty()) {
-        setInCode(QString());
-        return true;
-    }
-    const Lookup stockIn = g().seek11(kStockInHeader, QStringLiteral("code"), number);
-    if (stockIn.failed())
-        return dbFailed();
-    if (!stockIn.found()) {
-        tell(QStringLiteral("没有此进仓单，不能导入"));
-        return false;
-    }
-    if (header().partnerCode.isEmpty()) {
-        tell(QStringLiteral("请先选择供货单位"));
-        return false;
-    }
-    if (stockIn.text(QStringLiteral("gfdm")).compare(header().partnerCode, Qt::CaseInsensitive) != 0) {
-        tell(QStringLiteral("该进仓单不属于此供货单位，不能导入"));
-        return false;
-    }
-    const QString stored = stockIn.text(QStringLiteral("code"));
-    QList<QVariantMap> values;
-    if (!readStoredLines(kStockInLines,
-                         {QStringLiteral("code"), QStringLiteral("wz_code"), QStringLiteral("wz_num"), QStringLiteral("wz_price"),
-                          QStringLiteral("tax_rate"), QStringLiteral("remark")},
-                         stored, &values))
-        return dbFailed();
-    // Everything read: now the lines on screen give way.
-    QStringList keys;
-    if (!clearLines() || !insertLines(values, &keys) || !g().towzdm(workTable(), QStringLiteral("wz_code")))
-        return dbFailed();
-    if (keys.isEmpty()) {
-        QString key;
-        if (!insertBlankLine(&key))
-            return dbFailed();
-        keys << key;
-    }
-    setCurrentLine(keys.first());
-    setInCode(stored);
-    // The amounts by the return's rule, the tax included.
-    return All_money11();
-}
-
-bool TogfBill::gfdmEditChange(const QString& text) { return partnerCodeChange(text); }
+TogfBill::TogfBill(TgrobalsForm& g) : ReturnBill(g, purchasing::purchaseReturn(), stockInSource()) {}
 
 void TogfBill::prepareBill(bill::Bill& b)
 {
-    b.header.insert(kInCode, inCode());
+    ReturnBill::prepareBill(b);
     // The stock test runs inside the save's transaction (stock rows locked
     // on the server): "存盘" always, a print's save when the stock-out
     // setting asks for it.  Goods without stock have none.

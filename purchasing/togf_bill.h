@@ -6,12 +6,11 @@
 // usually starts from one stock-in bill of the supplier, whose lines it takes
 // and whose number the header keeps in in_code.
 //
-// The bill form of billform.h on purchasing::purchaseReturn(), with the import of
+// The return bill of return_bill.h on purchasing::purchaseReturn(), with the import of
 // a stock-in bill, the supplier-code box and the stock test of the save.
 // The window is ui/ctogf.h.
 
-#include "bills/billform.h"
-#include "purchasing/togf_bill.h"
+#include "bills/return_bill.h"
 
 namespace purchasing {
 
@@ -23,44 +22,30 @@ const bill::Kind& purchaseReturn();
 
 namespace togf {
 
-class TogfBill : public billform::BillForm {
+// The stock-in bill a purchase return is taken from.
+const billform::ReturnSource& stockInSource();
+
+class TogfBill : public billform::ReturnBill {
 public:
     explicit TogfBill(TgrobalsForm& g);
 
     // The stock-in bill the lines were imported from (the header's in_code);
     // empty when there is none, or when the supplier was changed since.
-    QString inCode();
+    QString inCode() { return sourceCode(); }
 
     // Entering the import box: the numbers of the supplier's stock-in bills.
-    // The box keeps its text.  False when the bill takes no changes or a
-    // statement failed.
-    bool in_codeBoxEnter(QStringList* numbers);
+    bool in_codeBoxEnter(QStringList* numbers) { return sourceBoxEnter(numbers); }
     // A stock-in number chosen (or typed and confirmed): that bill's lines
-    // replace the lines on screen, named from the goods master, their amounts
-    // by the return's money rule, and the header keeps the number.  A number
-    // that is no stock-in bill, or a bill of another supplier, is refused with
-    // its message and changes nothing.  The empty text unlinks the return
-    // (the lines stay).
-    bool in_codeBoxChange(const QString& number);
+    // replace the lines on screen (ReturnBill::sourceBoxChange).
+    bool in_codeBoxChange(const QString& number) { return sourceBoxChange(number); }
 
     // "供货商代码": a supplier code that the supplier table holds puts that
-    // supplier into the supplier box.  False (and nothing changes) for any
-    // other text.
-    bool gfdmEditChange(const QString& code);
-
-    // Also empties the import box.
-    void editfirst() override;
+    // supplier into the supplier box.
+    bool gfdmEditChange(const QString& code) { return partnerCodeChange(code); }
 
 protected:
     // The header's in_code and the stock test inside the save's transaction.
     void prepareBill(bill::Bill& b) override;
-    void loadHeader(const QVariantMap& row) override;
-
-private:
-    void setInCode(const QString& number);
-
-    // The supplier the import belongs to.
-    QString m_inPartner;
 };
 
 }  // namespace togf

@@ -12,21 +12,12 @@ namespace {
 
 Layout returnLayout(const QString& form, const Paper& paper, double titlePoints)
 {
-    constexpr double third = 1.0 / 3;
     return {
         .form = form,
         .name = "进货退货退款单打印",
         .paper = paper,
         .title = {Title::Company::UserUnit, "进货退货退款单", titlePoints, titlePoints * 0.7, titlePoints * 0.6},
-        .head = {23,
-                 {{"退货单号：", "code", 0, 0, third},
-                  {"退货日期：", "date1", 0, third, third},
-                  {"出仓仓库：", "store", 0, 2 * third, third},
-                  {"客户单位:", "unitname", 5.5, 0, 0.5},
-                  {"电话传真:", "tel1", 5.5, 0.5, 0.25},
-                  {"联系人:", "name2", 5.5, 0.75, 0.25},
-                  {"客户地址:", "address1", 11, 0, 0.75},
-                  {"经手人：", "name1", 11, 0.75, 0.25}}},
+        .head = {23, bill_print::returnHeadFields(false)},
         .headOnEveryPage = true,
         // The goods columns share what the numbers leave.
         .lines = {{{"商品代码", "wz_code", 26},
@@ -38,15 +29,7 @@ Layout returnLayout(const QString& form, const Paper& paper, double titlePoints)
                    {"税率", "tax_rate", 14, Qt::AlignRight},
                    {"金额", "wz_money", 26, Qt::AlignRight}},
                   6, 6, true},
-        .summary = {29,
-                    bill_print::totalFields(1) + QList<bill_print::Field>{
-                     {"本单位地址：", "address", 6.5, 0, 0.5},
-                     {"e-mail：", "email", 6.5, 0.5, 0.5},
-                     {"本单位电话：", "tel", 12, 0, third},
-                     {"传真：", "fax", 12, third, third},
-                     {"开单人：", "input_name", 12, 2 * third, third},
-                     {"备注：", "explain", 17.5, 0, 1},
-                     {"", "soft_label", 23.5, 0, 1}}},
+        .summary = {29, bill_print::returnSummaryFields()},
         .partnerContact = true,
     };
 }

@@ -2,6 +2,7 @@
 
 #include "bills/bill.h"
 #include "core/grobals.h"
+#include "sales/sales_query.h"
 
 namespace sales {
 
@@ -140,6 +141,39 @@ const bill::Kind& show()
         c.priceRightsKey = col("xfdm_price");
         c.moreForms = {{QStringLiteral("库存数量"), QStringLiteral("Tkc_nameForm"), col("kc_name"), true},
                        {QStringLiteral("进货单价查询"), QStringLiteral("Tgfdm_priceForm"), col("gfdm_price"), false}};
+
+        // The query lists every bill of show_name, whatever its kind, with
+        // its stored total; a handler chosen replaces the department.
+        bill::QuerySpec& q = k.query;
+        q.formName = QStringLiteral("Tshow_cxForm");
+        q.caption = QStringLiteral("销售单据查询");
+        q.listTemplate = col("show_cx");
+        q.lineTemplate = col("SHOW1");
+        q.lineColumns = {col("code"), col("wz_code"), col("wz_num"), col("wz_price"), col("wz_money"), col("rate"), col("remark")};
+        q.money = bill::ListMoney::HeaderTotal;
+        q.totalDecimals = 4;
+        q.subtotals = true;
+        q.subtotalColumn = col("wz_money");
+        q.nothingFound.clear();
+        q.filters = QList<bill::QueryFilter>{customerFilter(), storeFilter()} +
+                    bill::departmentFilters(bill::QueryFilter::Match::ExactUnlessFollowed);
+        q.listGrid = bill::queryColumns({{"单号", "code"}, {"日期", "date1"}, {"仓库", "store"}, {"客户", "xfmc"},
+                                         {"金额", "money1"}, {"经手人", "name1"}});
+        q.lineGrid = bill::queryColumns({{"商品代码", "wz_code"}, {"商品名称", "wz_name"}, {"规格/型号", "wz_type"},
+                                         {"计量单位", "wz_unit"}, {"价格", "wz_price"}, {"数量", "wz_num"}, {"折扣(%)", "rate"},
+                                         {"金额", "wz_money"}, {"备注", "remark"}});
+        q.printName = QStringLiteral("销售单查询列表");
+        q.printTitle = QStringLiteral("销售单据查询列表");
+        q.printLabels = {{QStringLiteral("客户："), col("xfmc"), 6, 0, 0.3},
+                         {QStringLiteral("部门："), col("department"), 6, 0.3, 0.2},
+                         {QStringLiteral("储存仓库:"), col("store"), 0, 0.5, 0.5},
+                         {QStringLiteral("业务员："), col("name1"), 6, 0.5, 0.5}};
+        q.printColumns = {{QStringLiteral("单据号"), col("code"), 36},  {QStringLiteral("客户名称"), col("xfmc"), 54},
+                          {QStringLiteral("日期"), col("date1"), 24},   {QStringLiteral("销售金额"), col("money1"), 26, true},
+                          {QStringLiteral("仓库"), col("store"), 28},   {QStringLiteral("业务员"), col("name1"), 22}};
+        q.totalCaption = QStringLiteral("销售金额合计 :");
+        q.capitalsCaption = QStringLiteral("销售金额合计(大写) :");
+        q.softLabel = true;
 
         k.csv = salesCsv();
 

@@ -8,6 +8,7 @@
 #include "platform/ui/qtdialogs.h"
 #include "platform/ui/widgets.h"
 #include "bills/ui/bill_cxprint.h"
+#include "masterdata/picker.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -368,6 +369,8 @@ void Tbill_cxForm::pickClick(const QString& column)
     const FilterBoxes* b = filter(column);
     if (!b || !b->edit)
         return;
+    // A cancelled picker hands nothing back and changes nothing.
+    picker::clearHandBack();
     if (!plat::forms().showModal(b->filter->picker)) {
         menu::notAvailable(b->filter->picker);
         return;

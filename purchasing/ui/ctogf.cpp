@@ -1,6 +1,5 @@
 #include "purchasing/ui/ctogf.h"
 
-#include "platform/ui/widgets.h"
 #include "purchasing/togf_bill.h"
 
 #include "core/grobals.h"
@@ -8,97 +7,18 @@
 #include "bills/ui/bill_printout.h"
 #include "purchasing/ui/ctogfprint.h"
 
-#include <QComboBox>
-#include <QEvent>
-#include <QGridLayout>
-#include <QLabel>
-#include <QLineEdit>
 #include <memory>
 
-TtogfForm::TtogfForm(TgrobalsForm& g, QWidget* parent) : TbillForm(g, std::make_unique<togf::TogfBill>(g), parent)
+TtogfForm::TtogfForm(TgrobalsForm& g, QWidget* parent)
+    : TreturnForm(g, std::make_unique<togf::TogfBill>(g),
+                  {QStringLiteral("由进仓单号导入"), QStringLiteral("in_codeBox"), QStringLiteral("供货商代码"), QStringLiteral("gfdmEdit")},
+                  parent),
+      in_codeBox(sourceBox),
+      gfdmEdit(partnerCodeEdit)
 {
-    QWidget* panel = CodeEdit->parentWidget();
-    in_codeBox = new QComboBox(panel);
-    in_codeBox->setObjectName(QStringLiteral("in_codeBox"));
-    in_codeBox->setEditable(true);
-    in_codeBox->setInsertPolicy(QComboBox::NoInsert);
-    gfdmEdit = new QLineEdit(panel);
-    gfdmEdit->setObjectName(QStringLiteral("gfdmEdit"));
-    headerLayout()->addWidget(new QLabel(QStringLiteral("由进仓单号导入"), panel), 3, 0);
-    headerLayout()->addWidget(in_codeBox, 3, 1);
-    headerLayout()->addWidget(new QLabel(QStringLiteral("供货商代码"), panel), 4, 0);
-    headerLayout()->addWidget(gfdmEdit, 4, 1);
-
-    connect(in_codeBox, &QComboBox::textActivated, this, [this](const QString& text) {
-        if (!m_own)
-            in_codeBoxChange(text);
-    });
-    // A typed number counts once it is confirmed, not at each keystroke.
-    connect(in_codeBox->lineEdit(), &QLineEdit::editingFinished, this, [this] {
-        if (!m_own && in_codeBox->currentText() != togf().inCode())
-            in_codeBoxChange(in_codeBox->currentText());
-    });
-    connect(gfdmEdit, &QLineEdit::textEdited, this, [this] {
-        if (!m_own)
-            gfdmEditChange();
-    });
-    in_codeBox->installEventFilter(this);
-    gfdmEdit->installEventFilter(this);
 }
 
 togf::TogfBill& TtogfForm::togf() { return static_cast<togf::TogfBill&>(bill()); }
-
-void TtogfForm::in_codeBoxEnter()
-{
-    collect();
-    QStringList numbers;
-    if (!togf().in_codeBoxEnter(&numbers))
-        return;
-    // The list is the supplier's; the box keeps the number it shows.
-    m_own = true;
-    plat::refillDropDown(in_codeBox, numbers);
-    m_own = false;
-}
-
-void TtogfForm::in_codeBoxChange(const QString& number)
-{
-    collect();
-    togf().in_codeBoxChange(number);
-    refresh();
-}
-
-void TtogfForm::gfdmEditChange()
-{
-    const QString code = gfdmEdit->text();
-    collect();
-    if (togf().gfdmEditChange(code))
-        refresh();
-}
-
-void TtogfForm::refreshExtra()
-{
-    const bool editable = bill().editable();
-    m_own = true;
-    const QString in = togf().inCode();
-    if (in_codeBox->currentText() != in)
-        in_codeBox->setEditText(in);
-    m_own = false;
-    in_codeBox->setEnabled(editable);
-    gfdmEdit->setEnabled(editable);
-}
-
-bool TtogfForm::eventFilter(QObject* watched, QEvent* event)
-{
-    // Only the operator's own entry; focus that comes back from a message
-    // box, the box's list or another window changes nothing.
-    if (event->type() == QEvent::FocusIn && plat::isUserEntry(event)) {
-        if (watched == in_codeBox)
-            in_codeBoxEnter();
-        else if (watched == gfdmEdit)
-            gfdmEditEnter();
-    }
-    return TbillForm::eventFilter(watched, event);
-}
 
 void registerPurchaseReturnForms(TgrobalsForm& g)
 {

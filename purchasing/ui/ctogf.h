@@ -5,13 +5,11 @@
 // takes, and "供货商代码" (gfdmEdit), a supplier chosen by its code.
 
 #include "purchasing/togf_bill.h"
-#include "bills/ui/billform.h"
+#include "bills/ui/return_form.h"
 
-class QComboBox;
-class QLineEdit;
 class TgrobalsForm;
 
-class TtogfForm : public TbillForm {
+class TtogfForm : public TreturnForm {
     Q_OBJECT
 public:
     explicit TtogfForm(TgrobalsForm& g, QWidget* parent = nullptr);
@@ -22,22 +20,15 @@ public:
     QLineEdit* gfdmEdit;    // "供货商代码"
 
     // Entering the import box: the supplier's stock-in numbers as its list.
-    void in_codeBoxEnter();
+    void in_codeBoxEnter() { sourceBoxEnter(); }
     // A stock-in number chosen from the list, or typed and confirmed (Enter,
     // or leaving the box with a changed text).
-    void in_codeBoxChange(const QString& number);
+    void in_codeBoxChange(const QString& number) { sourceBoxChange(number); }
     // The supplier-code box changed or was entered.
-    void gfdmEditChange();
+    void gfdmEditChange() { partnerCodeChange(); }
     void gfdmEditEnter() { gfdmEditChange(); }
 
     void togf_refresh() { gridRefresh(); }
-
-protected:
-    void refreshExtra() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    bool m_own = false;  // our boxes are being filled
 };
 
 // Registers "TtogfForm" (a new form for each opening), its line editor

@@ -167,11 +167,18 @@ private Q_SLOTS:
         QVERIFY(t.exec(QStringLiteral("create table temp (code1 %1, num %2)").arg(txt, num)));
         QVERIFY(t.exec(QStringLiteral("insert into temp (code1, num) values ('G1', 5)")));
         QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name) values ('G1', 'Goods')")));
+        // Sales returns stored before their lines kept the tax sold.
+        QVERIFY(t.exec(QStringLiteral("create table toxf_all (code %1, wz_code %1, wz_money %2)").arg(txt, num)));
+        QVERIFY(t.exec(QStringLiteral("create table toxf1 (wz_code %1, wz_money %2)").arg(txt, num)));
 
         const UpgradeReport first = t.g().addfield();
         QVERIFY2(first.failed.isEmpty(), qPrintable(first.failed.join(u'\n')));
         QVERIFY(!first.applied.isEmpty());
         QVERIFY(db.columnExists(QStringLiteral("in_lsz"), QStringLiteral("explain")));
+        for (const char* c : {"tax_rate", "tax_money"})
+            QVERIFY2(db.columnExists(QStringLiteral("toxf_all"), QString::fromLatin1(c)), c);
+        for (const char* c : {"tax_rate", "tax_money", "all_money"})
+            QVERIFY2(db.columnExists(QStringLiteral("toxf1"), QString::fromLatin1(c)), c);
         for (const char* c : {"hw_code", "units2", "tax_rate_show", "produce_ph", "pf_show", "num2"})
             QVERIFY2(db.columnExists(QStringLiteral("wzdm"), QString::fromLatin1(c)), c);
         // Added number columns are double precision, text columns text.

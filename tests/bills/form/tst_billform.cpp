@@ -10,6 +10,7 @@
 #include "sales/reshow_bill.h"
 #include "sales/show_tie_bill.h"
 #include "sales/show_xk_bill.h"
+#include "sales/toxf_bill.h"
 #include "core/menu.h"
 #include "core/messages.h"
 #include "core/money.h"
@@ -319,6 +320,7 @@ private Q_SLOTS:
         QTest::newRow("现款销售单 库存数量") << &sales::cashSale() << QStringLiteral("库存数量") << QStringLiteral("Tkc_nameForm");
         QTest::newRow("过磅销售单 查找单据") << &sales::weightBill() << QStringLiteral("查找单据") << QStringLiteral("Tshow_cxForm");
         QTest::newRow("过磅销售单 销售收款") << &sales::weightBill() << QStringLiteral("进仓付款") << QStringLiteral("Tshow_skForm");
+        QTest::newRow("销售退货单 查找单据") << &sales::salesReturn() << QStringLiteral("查找单据") << QStringLiteral("Ttoxf_cxForm");
     }
     void buttonsOpenTheirForms()
     {
@@ -961,6 +963,7 @@ private Q_SLOTS:
         QTest::newRow("销售单") << &sales::show();
         QTest::newRow("销售订单") << &sales::salesOrder();
         QTest::newRow("现款销售单") << &sales::cashSale();
+        QTest::newRow("销售退货单") << &sales::salesReturn();
     }
     void lineEditorRefusals()
     {

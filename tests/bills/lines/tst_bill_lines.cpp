@@ -11,6 +11,7 @@
 #include "purchasing/buy1_bill.h"
 #include "purchasing/stockin_bill.h"
 #include "purchasing/togf_bill.h"
+#include "sales/toxf_bill.h"
 #include "bill_fixture.h"
 #include "sales/show_tie_bill.h"
 #include "sales/show_xk_bill.h"
@@ -77,6 +78,7 @@ private Q_SLOTS:
         QTest::newRow("purchase return") << &purchasing::purchaseReturn();
         QTest::newRow("cash sale") << &sales::cashSale();
         QTest::newRow("weight bill") << &sales::weightBill();
+        QTest::newRow("sales return") << &sales::salesReturn();
     }
     void storedLinesKeepTheirEntryOrder()
     {

@@ -1,5 +1,6 @@
 #include "bill_fixture.h"
 
+#include "core/datamodel1.h"
 #include "core/grobals.h"
 #include "masterdata/picker.h"
 #include "platform/ui/qtdialogs.h"
@@ -19,6 +20,7 @@
 #include <QTableView>
 #include <QTableWidget>
 #include <QTest>
+#include <QThread>
 
 namespace ptest {
 
@@ -393,6 +395,50 @@ QString printList(TestDb& t, Tbill_cxForm& f, const plat::print::RecordingPrintO
         return QStringLiteral("printed %1, not %2").arg(out.last().doc.name, name);
     *pdf = pdftext::read(out.last().doc, QDir(t.dir()).filePath(QStringLiteral("list.pdf")));
     return pdftext::mismatch(*pdf, 1, QSizeF(210, 297));
+}
+
+// ---- several workstations ------------------------------------------------------------------------------
+
+ConcurrentSaves saveConcurrently(const bill::Kind& kind, int writers, int bills,
+                                 const std::function<bill::Bill(TgrobalsForm&)>& make, const QString& refusal)
+{
+    QList<ConcurrentSaves> outcomes(writers);
+    auto writer = [&](int w) {
+        ConcurrentSaves& out = outcomes[w];
+        Tdm1 dm(QStringLiteral("writer%1").arg(w));
+        if (!dm.connect(&out.error))
+            return;
+        TgrobalsForm g(dm);
+        for (int i = 0; i < bills; ++i) {
+            const bill::Saved s = bill::save(g, kind, make(g));
+            if (s.ok) {
+                ++out.stored;
+            } else if (s.refused == QStringList{refusal}) {
+                ++out.refused;
+            } else {
+                out.error = s.error + s.refused.join(u';');
+                return;
+            }
+        }
+    };
+    QList<QThread*> threads;
+    for (int w = 0; w < writers; ++w)
+        threads << QThread::create(writer, w);
+    for (QThread* th : threads)
+        th->start();
+    ConcurrentSaves all;
+    for (QThread* th : threads) {
+        if (!th->wait(600000) && all.error.isEmpty())
+            all.error = QStringLiteral("a workstation did not finish");
+        delete th;
+    }
+    for (const ConcurrentSaves& o : outcomes) {
+        all.stored += o.stored;
+        all.refused += o.refused;
+        if (all.error.isEmpty())
+            all.error = o.error;
+    }
+    return all;
 }
 
 // ---- printouts ------------------------------------------------------------------------------------------

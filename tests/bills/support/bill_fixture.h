@@ -107,6 +107,18 @@ bill::Bill enteredBill(const QString& number, const QDate& date, const QString& 
 // Saves the bill; false, with a warning, when it is not saved.
 bool storeBill(TgrobalsForm& g, const bill::Kind& kind, const bill::Bill& b);
 
+// Several workstations at once: `writers` threads, each on a connection of
+// its own, save `bills` bills each (made by `make` for the workstation's
+// routines, its guard set) and count the saves stored and those refused
+// with exactly `refusal`; anything else ends a workstation with its error.
+struct ConcurrentSaves {
+    int stored = 0;
+    int refused = 0;
+    QString error;  // the first workstation's error; empty: none
+};
+ConcurrentSaves saveConcurrently(const bill::Kind& kind, int writers, int bills,
+                                 const std::function<bill::Bill(TgrobalsForm&)>& make, const QString& refusal);
+
 // ---- the bill form without a window ---------------------------------------------------------------
 // The form as `op` opens it, then on the test's day.
 void open(TestDb& t, billform::BillForm& f, const QString& op = kSuper);

@@ -8,6 +8,7 @@
 #include "purchasing/togf_bill.h"
 #include "sales/show_bill.h"
 #include "sales/show_xk_bill.h"
+#include "sales/toxf_bill.h"
 #include "bills/ui/line_editor_form.h"
 #include "bills/billform.h"
 #include "platform/forms.h"
@@ -237,6 +238,7 @@ private Q_SLOTS:
         QTest::newRow("进货退货单") << &purchasing::purchaseReturn();
         QTest::newRow("销售单") << &sales::show();
         QTest::newRow("现款销售单") << &sales::cashSale();
+        QTest::newRow("销售退货单") << &sales::salesReturn();
     }
     void editorRefusalsKeepTheLines()
     {

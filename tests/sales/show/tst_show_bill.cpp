@@ -2,11 +2,9 @@
 // kind's own bills in a table the cash sales share, and the stock-out test
 // inside the save's transaction, one workstation and several at once.
 #include "bill_fixture.h"
-#include "core/datamodel1.h"
 #include "core/grobals.h"
 #include "sales/show_bill.h"
 
-#include <QThread>
 #include <QtTest>
 
 using namespace ptest;
@@ -255,46 +253,13 @@ private slots:
         QVERIFY(setStockOut(t, QStringLiteral("N")));
         QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values ('G1', ?, 100)"), {kStore}));
         constexpr int kWriters = 4, kBills = 50;
-        struct Outcome {
-            int stored = 0;
-            int refused = 0;
-            QString error;
-        };
-        auto writer = [](int w, Outcome* out) {
-            Tdm1 dm(QStringLiteral("seller%1").arg(w));
-            if (!dm.connect(&out->error))
-                return;
-            TgrobalsForm g(dm);
-            for (int i = 0; i < kBills; ++i) {
-                bill::Bill b = saleBill(QStringLiteral("XS-2612140001"), {saleLine(QStringLiteral("G1"), 1)});
-                b.guard = bill::stockOutGuard(g, b);
-                const bill::Saved s = bill::save(g, sales::show(), b);
-                if (s.ok) {
-                    ++out->stored;
-                } else if (s.refused == QStringList{QStringLiteral("代码G1数量超出库存,不能存盘")}) {
-                    ++out->refused;
-                } else {
-                    out->error = s.error + s.refused.join(u';');
-                    return;
-                }
-            }
-        };
-        Outcome outcomes[kWriters];
-        QList<QThread*> threads;
-        for (int w = 0; w < kWriters; ++w)
-            threads << QThread::create(writer, w, &outcomes[w]);
-        for (QThread* th : threads)
-            th->start();
-        for (QThread* th : threads) {
-            QVERIFY(th->wait(600000));
-            delete th;
-        }
-        int stored = 0, refused = 0;
-        for (const Outcome& o : outcomes) {
-            QVERIFY2(o.error.isEmpty(), qPrintable(o.error));
-            stored += o.stored;
-            refused += o.refused;
-        }
+        const ConcurrentSaves c = saveConcurrently(sales::show(), kWriters, kBills, [](TgrobalsForm& g) {
+            bill::Bill b = saleBill(QStringLiteral("XS-2612140001"), {saleLine(QStringLiteral("G1"), 1)});
+            b.guard = bill::stockOutGuard(g, b);
+            return b;
+        }, QStringLiteral("代码G1数量超出库存,不能存盘"));
+        QVERIFY2(c.error.isEmpty(), qPrintable(c.error));
+        const int stored = c.stored, refused = c.refused;
         QCOMPARE(stored, 100);
         QCOMPARE(refused, kWriters * kBills - 100);
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from show_name")).toInt(), 100);

@@ -1,0 +1,23 @@
+#include "sales/ui/ctoxf.h"
+
+#include "bills/ui/bill_printout.h"
+#include "sales/toxf_print.h"
+
+#include <memory>
+
+TtoxfForm::TtoxfForm(TgrobalsForm& g, QWidget* parent)
+    : TreturnForm(g, std::make_unique<sales::ToxfBill>(g),
+                  {QStringLiteral("由销售单号导入"), QStringLiteral("show_codeBox"), QStringLiteral("客户代码"), QStringLiteral("xfdmEdit")},
+                  parent),
+      show_codeBox(sourceBox),
+      xfdmEdit(partnerCodeEdit)
+{
+}
+
+sales::ToxfBill& TtoxfForm::toxf() { return static_cast<sales::ToxfBill&>(bill()); }
+
+void registerSalesReturnForms(TgrobalsForm& g)
+{
+    registerBillForm(sales::salesReturn(), [&g] { return std::make_unique<TtoxfForm>(g); });
+    bill_print::registerPrintForms(g, sales::salesReturn(), toxf_print::layouts());
+}
