@@ -154,7 +154,7 @@ plat::CsvResult importLines(TgrobalsForm& g, const bill::Kind& kind, const QStri
             const QString& column = fileColumns[i];
             if (i == codeAt) {
                 l.insert(column, code);
-            } else if (kind.money.computed.contains(column)) {
+            } else if (kind.csv.recompute && kind.money.computed.contains(column)) {
                 continue;
             } else if (column == u"rate" && values[i].trimmed().isEmpty()) {
                 // No discount given: the full price, as a goods without one.
@@ -171,7 +171,7 @@ plat::CsvResult importLines(TgrobalsForm& g, const bill::Kind& kind, const QStri
             r.skip(file.lines[row], code, plat::CsvSkip::BadValue);
             continue;
         }
-        if (kind.money.apply)
+        if (kind.csv.recompute && kind.money.apply)
             kind.money.apply(l);
         taken.insert(plat::foldCase(code));
         lines << Taken{l, file.lines[row]};
@@ -200,7 +200,7 @@ plat::CsvResult importLines(TgrobalsForm& g, const bill::Kind& kind, const QStri
     if (!tx.ok() || !db.exec(QStringLiteral("delete from %1").arg(t)))
         return dbFailed(g, workTable, r);
     QStringList cols = fileColumns;
-    for (const QString& c : kind.money.computed)
+    for (const QString& c : kind.csv.recompute ? kind.money.computed : QStringList())
         if (!cols.contains(c))
             cols << c;
     // The lines keyed in the file's order, where the table has the key.

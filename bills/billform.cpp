@@ -607,6 +607,8 @@ bool BillForm::okBitBtnClick()
     }
     if (!cansave1() || !extraChecks())
         return false;
+    if (!m_kind.form.confirmSave.isEmpty() && !plat::confirm(m_kind.form.confirmSave, msg::hintCaption()))
+        return false;
     const QString asked = m_header.number;
     const bill::Saved s = ok1();
     if (!s.ok && !s.refused.isEmpty()) {
@@ -985,6 +987,9 @@ bool BillForm::setCell(const QString& key, const QString& column, const QVariant
     } else if (c == u"wz_num" || c == u"wz_price" || c == u"rate") {
         m_keptAmounts.remove(key);
     }
+    // Lines priced as their quantity is entered: their money now.
+    if (m_kind.money.onQuantity && (c == u"wz_num" || c == u"wz_price") && !priceLine(key, c == u"wz_num"))
+        return dbFailed();
     if (c == u"wz_code" && !v.toString().isEmpty() && m_kind.form.codeLookup) {
         if (!lookupGoods(key, v.toString()))
             return dbFailed();
@@ -1001,10 +1006,13 @@ bool BillForm::All_money11()
     if (!readLines(&ls))
         return false;
     double sum = 0;
+    double quantity = 0;
     const bill::MoneyRule& rule = kind().money;
-    const bool frozen = !editable();
+    // Lines priced as their quantity was entered keep the money they got.
+    const bool frozen = !editable() || rule.onQuantity;
     for (const Line& l : ls) {
         Line m = l;
+        quantity += number(l.value(QStringLiteral("wz_num")));
         if (frozen) {
             sum += number(m.value(rule.total));
             continue;
@@ -1025,7 +1033,27 @@ bool BillForm::All_money11()
     }
     m_header.total = money::numberText(money::roundHalfEven(sum, 2));
     m_header.totalReadOnly = true;
+    if (hasField(QStringLiteral("all_num")))
+        m_header.extra.insert(QStringLiteral("all_num"), money::numberText(quantity));
     return true;
+}
+
+bool BillForm::priceLine(const QString& key, bool quantity)
+{
+    Line l = lineOf(key);
+    if (l.isEmpty())
+        return true;
+    const bill::MoneyRule& rule = kind().money;
+    if (quantity) {
+        if (!rule.onQuantity(m_g, l))
+            return false;
+    } else {
+        rule.apply(l);
+    }
+    QVariantMap changed{{QStringLiteral("wz_price"), l.value(QStringLiteral("wz_price"))}};
+    for (const QString& c : rule.computed)
+        changed.insert(c, l.value(c));
+    return updateLine(key, changed);
 }
 
 void BillForm::keepAmount(const QString& key, bool keep)
@@ -1185,6 +1213,8 @@ bool BillForm::txm_codeEditReturn(const QString& text)
     if (!updateLine(target, {{QStringLiteral("wz_code"), goods}}) || !writeGoods(target, goods, false))
         return dbFailed();
     if (m_kind.form.scanQuantity != 0 && !updateLine(target, {{QStringLiteral("wz_num"), m_kind.form.scanQuantity}}))
+        return dbFailed();
+    if (m_kind.money.onQuantity && !priceLine(target, true))
         return dbFailed();
     m_current = target;
     return All_money11();

@@ -16,6 +16,8 @@
 #include <QVariantMap>
 #include <functional>
 
+class TgrobalsForm;
+
 namespace billform {
 class BillForm;
 }
@@ -74,6 +76,12 @@ struct MoneyRule {
     // money columns from that amount.  Empty: the amount is always computed
     // and cannot be set.
     std::function<void(QVariantMap& line)> fromAmount;
+    // Lines priced as their quantity is entered: a quantity typed into the
+    // grid, or a scanned goods, gives the line its price and amount anew from
+    // the goods (false: a lookup failed); a typed price gives the amount by
+    // `apply`.  Set, the bill form keeps each line's money as it was given
+    // rather than applying the rule to every line at every sum.
+    std::function<bool(TgrobalsForm& g, QVariantMap& line)> onQuantity;
 };
 // Amount = quantity x price to the cent; tax = the unrounded amount x rate /
 // 100 to the cent; total = amount + tax (wz_money, tax_money, all_money).
@@ -132,7 +140,8 @@ struct PrintEntry {
 // "查找单号"), "date1" (the bill date: the day shown follows it),
 // "input_date", "name1" (the handler), "department" (a change proposes the
 // number), "store" (a change may rewrite ck.txt), the partner column,
-// "explain", "buy1_code" (the order import) and "all_money" (the total).
+// "explain", "buy1_code" (the order import), "all_money" (the total) and
+// "all_num" (the quantity total, shown only).
 // Any other column is one of the kind's own (Header::extra).
 struct HeaderField {
     enum class Box {
@@ -208,6 +217,9 @@ struct FormSpec {
     // quantity a scanned goods gets (0: none), the BOM picker and its price.
     QString goodsPicker = QStringLiteral("TwzdmselForm3");
     QString goodsPriceColumn = QStringLiteral("ck_inprice");
+    // The goods column the line editor prices a goods at; empty: the one
+    // above.
+    QString editorPriceColumn;
     QString goodsTaxRateColumn = QStringLiteral("rate_in");
     // The goods column of a new line's discount percent (the line's rate);
     // 0 or nothing there counts as full price, 100.  Empty: no discount.
@@ -258,6 +270,9 @@ struct FormSpec {
     bool printButtons = false;
     // A print whose save is refused still shows the bill on screen.
     bool printUnsaved = false;
+    // The question "存盘" asks (caption "操作提示") once the checks passed,
+    // before anything is written; Cancel writes nothing.  Empty: none.
+    QString confirmSave;
 };
 
 // The checks a kind's save ends with: the explain's length in GBK bytes
@@ -421,6 +436,9 @@ struct CsvSpec {
     QStringList columns;
     bool ask = true;       // the confirmation and the stock-check hint first
     bool repeats = false;  // every line of a goods, not only its first
+    // The money rule's columns are computed afresh; false: prices and
+    // amounts are taken as the file has them.
+    bool recompute = true;
     QString done = QStringLiteral("数据导入完毕，请运行 系统维护-〉库存校验");
 };
 
