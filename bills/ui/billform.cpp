@@ -368,12 +368,14 @@ void TbillForm::build()
         connect(txm_codeEdit, &QLineEdit::returnPressed, this, &TbillForm::txm_codeEditReturn);
     connect(DBGrid1->selectionModel(), &QItemSelectionModel::currentRowChanged, this, [this] { currentRowChanged(); });
     connect(m_model, &BillLinesModel::edited, this, [this] {
-        // A cell typed: the total and the buttons; the grid updates itself.
-        if (!All_MoneyEdit)
-            return;
+        // A cell typed: the totals and the buttons; the grid updates itself.
         m_filling = true;
-        All_MoneyEdit->setText(m_bill->header().total);
-        All_MoneyEdit->setReadOnly(m_bill->header().totalReadOnly);
+        if (All_MoneyEdit) {
+            All_MoneyEdit->setText(m_bill->header().total);
+            All_MoneyEdit->setReadOnly(m_bill->header().totalReadOnly);
+        }
+        if (QLineEdit* quantity = lineBox(QStringLiteral("all_num")))
+            quantity->setText(m_bill->header().text(QStringLiteral("all_num"), m_bill->config().partnerColumn));
         m_filling = false;
     });
     installEventFilter(this);  // its activation
