@@ -1210,7 +1210,8 @@ bool BillForm::txm_codeEditReturn(const QString& text)
             target = m_current;
     if (target.isEmpty() && !insertLine({{QStringLiteral("code"), m_header.number}}, &target))
         return dbFailed();
-    if (!updateLine(target, {{QStringLiteral("wz_code"), goods}}) || !writeGoods(target, goods, false))
+    if (!updateLine(target, {{QStringLiteral("wz_code"), goods}, {QStringLiteral("code"), m_header.number}}) ||
+        !writeGoods(target, goods, false))
         return dbFailed();
     if (m_kind.form.scanQuantity != 0 && !updateLine(target, {{QStringLiteral("wz_num"), m_kind.form.scanQuantity}}))
         return dbFailed();

@@ -59,7 +59,7 @@ Layout half(const QString& form, const QString& word)
     l.name = word + QStringLiteral("单打印");
     l.paper = {Paper::Bill22x14};
     l.title = {Title::Company::UnitName, word + QStringLiteral("单"), 14, 10, 9};
-    l.head = {12,
+    l.head = {18,
               {{"部门：", "department", 0, 0, third},
                {"日期：", "date1", 0, third, third},
                {word + QStringLiteral("单号"), "code", 0, 2 * third, third},
