@@ -82,6 +82,20 @@ QList<Check> requiredChecks(const QList<HeaderField>& fields)
     return checks;
 }
 
+HeaderField headerField(const QString& column, const QString& label, HeaderField::Box box, HeaderField::Source source, int row,
+                        int at, int span)
+{
+    HeaderField f;
+    f.column = column;
+    f.label = label;
+    f.box = box;
+    f.source = source;
+    f.row = row;
+    f.at = at;
+    f.span = span;
+    return f;
+}
+
 QList<HeaderField> headerFields(const Kind& kind)
 {
     const FormSpec& c = kind.form;

@@ -176,6 +176,10 @@ struct HeaderField {
     int span = 1;
 };
 
+// A header box of a kind's own list at its place.
+HeaderField headerField(const QString& column, const QString& label, HeaderField::Box box, HeaderField::Source source, int row,
+                        int at, int span = 1);
+
 // What the bill form of a kind shows and offers.
 struct FormSpec {
     QString formClass;      // "TinForm"

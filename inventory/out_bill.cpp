@@ -12,20 +12,6 @@ QString col(const char* name) { return QString::fromLatin1(name); }
 
 double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
-bill::HeaderField field(const char* column, const QString& label, bill::HeaderField::Box box, bill::HeaderField::Source source,
-                        int row, int at, int span = 1)
-{
-    bill::HeaderField f;
-    f.column = col(column);
-    f.label = label;
-    f.box = box;
-    f.source = source;
-    f.row = row;
-    f.at = at;
-    f.span = span;
-    return f;
-}
-
 }  // namespace
 
 bill::MoneyRule averagePriced(int priceDecimals, int amountDecimals)
@@ -53,6 +39,9 @@ bill::Kind issueKind(const QString& rightsKey, const QString& word, const QStrin
     using bill::Check;
     using B = bill::HeaderField::Box;
     using S = bill::HeaderField::Source;
+    const auto field = [](const char* column, const QString& label, B box, S source, int row, int at, int span = 1) {
+        return bill::headerField(col(column), label, box, source, row, at, span);
+    };
     bill::Kind k;
     k.headerTable = rightsKey + QStringLiteral("_name");
     k.lineTable = rightsKey + QStringLiteral("_all");

@@ -23,14 +23,21 @@ QList<Column> columns(const char* price)
             {"备注", "remark", 32}};
 }
 
-// A4: the bill above the lines; the explain, the totals and the signatures
-// below.
-Layout a4(const QString& form, const QString& word)
+// A layout of the kind named by its word ("领料") on the paper given.
+Layout named(const QString& form, const QString& word, Paper::Size paper)
 {
     Layout l;
     l.form = form;
     l.name = word + QStringLiteral("单打印");
-    l.paper = {Paper::A4};
+    l.paper = {paper};
+    return l;
+}
+
+// A4: the bill above the lines; the explain, the totals and the signatures
+// below.
+Layout a4(const QString& form, const QString& word)
+{
+    Layout l = named(form, word, Paper::A4);
     l.title = {Title::Company::UserUnit, word + QStringLiteral("单"), 16, 12, 10};
     l.head = {7,
               {{word + QStringLiteral("单号："), "code", 0, 0, third},
@@ -54,10 +61,7 @@ Layout a4(const QString& form, const QString& word)
 // signatures below.
 Layout half(const QString& form, const QString& word)
 {
-    Layout l;
-    l.form = form;
-    l.name = word + QStringLiteral("单打印");
-    l.paper = {Paper::Bill22x14};
+    Layout l = named(form, word, Paper::Bill22x14);
     l.title = {Title::Company::UnitName, word + QStringLiteral("单"), 14, 10, 9};
     l.head = {18,
               {{"部门：", "department", 0, 0, third},

@@ -14,15 +14,7 @@ const QString kOrderCode = QStringLiteral("reshow_code");
 bill::HeaderField field(const char* column, const char* label, bill::HeaderField::Box box, bill::HeaderField::Source source,
                         int row, int at, int span = 1)
 {
-    bill::HeaderField f;
-    f.column = col(column);
-    f.label = QString::fromUtf8(label);
-    f.box = box;
-    f.source = source;
-    f.row = row;
-    f.at = at;
-    f.span = span;
-    return f;
+    return bill::headerField(col(column), QString::fromUtf8(label), box, source, row, at, span);
 }
 
 }  // namespace

@@ -65,6 +65,16 @@ void newBill(TestDb& t, billform::BillForm& f)
     fillHeader(f);
 }
 
+// The world and a new bill of the kind on the form.
+std::unique_ptr<billform::BillForm> startBill(TestDb& t, const QString& kind)
+{
+    if (!seedWorld(t))
+        return nullptr;
+    auto f = makeForm(t, kind);
+    newBill(t, *f);
+    return f;
+}
+
 // 存盘 answered OK to its question.
 bool saveConfirmed(TestDb& t, billform::BillForm& f)
 {
@@ -73,6 +83,14 @@ bool saveConfirmed(TestDb& t, billform::BillForm& f)
 }
 
 double num(const QVariant& v) { return v.toDouble(); }
+
+// A row for each kind.
+void kindRows()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("requisition") << "out";
+    QTest::newRow("return") << "turn";
+}
 
 }  // namespace
 
@@ -110,9 +128,8 @@ private Q_SLOTS:
         QFETCH(QString, value);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(seedWorld(t));
-        auto f = makeForm(t, kind);
-        newBill(t, *f);
+        auto f = startBill(t, kind);
+        QVERIFY(f);
         QString key;
         if (how == u"scan") {
             QVERIFY(f->txm_codeEditReturn(value));
@@ -144,18 +161,15 @@ private Q_SLOTS:
     // amount to the cent: 2 x 1.005 = 2.01.
     void theEditorPricesAtThePurchasePrice_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("requisition") << "out";
-        QTest::newRow("return") << "turn";
+        kindRows();
     }
     void theEditorPricesAtThePurchasePrice()
     {
         QFETCH(QString, kind);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(seedWorld(t));
-        auto f = makeForm(t, kind);
-        newBill(t, *f);
+        auto f = startBill(t, kind);
+        QVERIFY(f);
         billform::LineEditor e(*f);
         e.FormActivate();
         e.setBox(QStringLiteral("wz_code"), QStringLiteral("G1"));
@@ -269,18 +283,15 @@ private Q_SLOTS:
     // Cancel on the question writes nothing and keeps the bill on screen.
     void cancelWritesNothing_data()
     {
-        QTest::addColumn<QString>("kind");
-        QTest::newRow("requisition") << "out";
-        QTest::newRow("return") << "turn";
+        kindRows();
     }
     void cancelWritesNothing()
     {
         QFETCH(QString, kind);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(seedWorld(t));
-        auto f = makeForm(t, kind);
-        newBill(t, *f);
+        auto f = startBill(t, kind);
+        QVERIFY(f);
         typeLine(*f, QStringLiteral("G1"), QStringLiteral("1"));
         const QString number = f->header().number;
         t.dialogs().expect(kAsk, plat::Cancel, kHint);

@@ -61,6 +61,9 @@ bool seedJournal(TestDb& t)
            bill(t, "out", "cg0009", kMonday.addDays(3), "总仓", "采购部", "张三", {{"G1", 7, 1, 7, "later"}});
 }
 
+// The journal's world, and the journal open on it.
+bool openJournal(TestDb& t, out_lsz::Journal& j) { return seedJournal(t) && j.FormActivate(); }
+
 out_lsz::Filter period(const QDate& from = kMonday, const QDate& to = kMonday.addDays(1))
 {
     out_lsz::Filter f;
@@ -97,9 +100,8 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(seedJournal(t));
         out_lsz::Journal j(t.g());
-        QVERIFY(j.FormActivate());
+        QVERIFY(openJournal(t, j));
         QVERIFY(j.findBitBtnClick(period()));
         QCOMPARE(listed(j), (QStringList{"cg0001 G1 3 37.035", "cg0003 G1 -2 -11", "cg0001 G2 1 2", "gc0001 G3 4 4", "gc0001 G4 1 1",
                                          "cg0002 G1 1 12.345"}));
@@ -144,9 +146,8 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(seedJournal(t));
         out_lsz::Journal j(t.g());
-        QVERIFY(j.FormActivate());
+        QVERIFY(openJournal(t, j));
         out_lsz::Filter f = period();
         QFETCH(QString, store);
         QFETCH(QString, department);
@@ -168,9 +169,8 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(seedJournal(t));
         out_lsz::Journal j(t.g());
-        QVERIFY(j.FormActivate());
+        QVERIFY(openJournal(t, j));
         out_lsz::Filter f = period();
         f.sort = QStringLiteral("备注");
         QVERIFY(j.findBitBtnClick(f));
