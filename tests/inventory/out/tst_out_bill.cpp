@@ -52,10 +52,6 @@ bool setStockOut(TestDb& t, const QString& setting)
     return t.exec(QStringLiteral("insert into function_limited (function1, yes1) values ('can_out', ?)"), {setting});
 }
 
-bool setStock(TestDb& t, const QString& goods, double num)
-{
-    return t.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values (?, ?, ?)"), {goods, kStore, num});
-}
 
 // The header of a new bill of the department 采购部 by 张三 out of 总仓.
 void newBill(TestDb& t, billform::BillForm& f)
@@ -65,10 +61,16 @@ void newBill(TestDb& t, billform::BillForm& f)
     fillHeader(f);
 }
 
-// The world and a new bill of the kind on the form.
-std::unique_ptr<billform::BillForm> startBill(TestDb& t, const QString& kind)
+bool setStock(TestDb& t, const QString& goods, double num)
 {
-    if (!seedWorld(t))
+    return t.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values (?, ?, ?)"), {goods, kStore, num});
+}
+
+// The world (with the stock of G1 in 总仓 where one is given) and a new
+// bill of the kind on the form.
+std::unique_ptr<billform::BillForm> startBill(TestDb& t, const QString& kind, double stockOfG1 = 0)
+{
+    if (!seedWorld(t) || (stockOfG1 != 0 && !setStock(t, QStringLiteral("G1"), stockOfG1)))
         return nullptr;
     auto f = makeForm(t, kind);
     newBill(t, *f);
@@ -201,10 +203,8 @@ private Q_SLOTS:
         QFETCH(QString, kind);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(seedWorld(t));
-        QVERIFY(setStock(t, QStringLiteral("G1"), 10));
-        auto f = makeForm(t, kind);
-        newBill(t, *f);
+        auto f = startBill(t, kind, 10);
+        QVERIFY(f);
         typeLine(*f, QStringLiteral("G1"), QStringLiteral("3"));
         QVERIFY(saveConfirmed(t, *f));
         QTEST(t.scalar(QStringLiteral("select wz_price from %1").arg(lineTable(kind))).toDouble(), "price");
@@ -497,10 +497,8 @@ private Q_SLOTS:
         QFETCH(bool, valid);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(seedWorld(t));
-        QVERIFY(setStock(t, QStringLiteral("G1"), 10));
-        auto f = makeForm(t, kind);
-        newBill(t, *f);
+        auto f = startBill(t, kind, 10);
+        QVERIFY(f);
         typeLine(*f, QStringLiteral("G1"), QStringLiteral("2"));
         QStringList printed;
         plat::FormStandIn print(form, [&printed](const QVariantMap& args) {
