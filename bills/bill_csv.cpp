@@ -146,8 +146,13 @@ plat::CsvResult importLines(TgrobalsForm& g, const bill::Kind& kind, const QStri
     for (qsizetype row = 0; row < file.rows.size(); ++row) {
         const QStringList& values = file.rows[row];
         const QString code = values.value(codeAt).trimmed();
-        if (code.isEmpty() || (!kind.csv.repeats && taken.contains(plat::foldCase(code))))
+        if (code.isEmpty())
             continue;
+        if (!kind.csv.repeats && taken.contains(plat::foldCase(code))) {
+            if (kind.csv.nameRepeats)
+                r.skip(file.lines[row], code, plat::CsvSkip::Refused);
+            continue;
+        }
         QVariantMap l;
         bool usable = true;
         for (qsizetype i = 0; i < fileColumns.size(); ++i) {
@@ -264,6 +269,9 @@ QString skippedText(const plat::CsvResult& r)
     const QStringList unknown = r.skippedNames(plat::CsvSkip::Unknown);
     if (!unknown.isEmpty())
         parts << QStringLiteral("以下商品代码在商品资料中不存在，没有导入：") + unknown.join(QStringLiteral("，"));
+    const QStringList repeated = r.skippedNames(plat::CsvSkip::Refused);
+    if (!repeated.isEmpty())
+        parts << QStringLiteral("以下商品代码重复，只导入了第一行：") + repeated.join(QStringLiteral("，"));
     const QStringList bad = r.skippedNames(plat::CsvSkip::BadValue);
     if (!bad.isEmpty())
         parts << QStringLiteral("以下商品的单价、数量或税率不是数字，没有导入：") + bad.join(QStringLiteral("，"));

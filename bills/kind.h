@@ -440,6 +440,7 @@ struct CsvSpec {
     QStringList columns;
     bool ask = true;       // the confirmation and the stock-check hint first
     bool repeats = false;  // every line of a goods, not only its first
+    bool nameRepeats = false;  // the repeats left out are named to the operator
     // The money rule's columns are computed afresh; false: prices and
     // amounts are taken as the file has them.
     bool recompute = true;

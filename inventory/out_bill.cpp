@@ -108,6 +108,7 @@ bill::Kind issueKind(const QString& rightsKey, const QString& word, const QStrin
     k.csv.columns = {col("wz_code"),  col("wz_name"), col("wz_type"),  col("wz_unit"),
                      col("wz_price"), col("wz_num"),  col("wz_money"), col("remark")};
     k.csv.ask = false;
+    k.csv.nameRepeats = true;
     k.csv.recompute = false;
     k.csv.done = QStringLiteral("数据导入完毕");
 

@@ -584,6 +584,21 @@ private Q_SLOTS:
         g.in_dataBitBtnClick();
         QCOMPARE(goodsOf(g), (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));
         QVERIFY(QFile::exists(path));
+        // Repeats after the first and unknown goods are left out and named.
+        const QString repeats = QDir(t.dir()).filePath(QStringLiteral("repeats.csv"));
+        const QStringList first = {QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("个"),
+                                QStringLiteral("1"),  QStringLiteral("1"),    QStringLiteral("1"),  QString()};
+        QStringList again = first;
+        again[5] = QStringLiteral("9");
+        QStringList unknown = first;
+        unknown[0] = QStringLiteral("G9");
+        QVERIFY(plat::writeCsv(repeats, inventory::requisition().csv.captions, {first, again, unknown}));
+        t.dialogs().expectOpenFile(repeats);
+        t.dialogs().expect(QStringLiteral("以下商品代码在商品资料中不存在，没有导入：G9\n以下商品代码重复，只导入了第一行：G1"));
+        t.dialogs().expect(QStringLiteral("数据导入完毕"));
+        g.in_dataBitBtnClick();
+        QCOMPARE(goodsOf(g), QStringList{QStringLiteral("G1")});
+        QCOMPARE(num(lineOf(g, keyOf(g, QStringLiteral("G1"))).value(QStringLiteral("wz_num"))), 1.0);
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
     }
 };
