@@ -7,6 +7,7 @@
 #include "core/login.h"
 #include "core/menu.h"
 #include "inventory/ui/cout.h"
+#include "inventory/ui/cturn.h"
 #include "platform/forms.h"
 #include "platform/print/output.h"
 #include "platform/ui/qtdialogs.h"
@@ -15,6 +16,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
@@ -181,6 +183,56 @@ private Q_SLOTS:
                                                  QStringLiteral("部门：采购部"), number, QStringLiteral("37.035"),
                                                  QStringLiteral("叁拾柒元"), QStringLiteral("经手人：张三")}));
         plat::forms().remove(QStringLiteral("Toutform"));
+    }
+
+    // The material return's 打印 offers "打印(A4)" and "打印(22X14)": a
+    // new return chosen from the menu is stored first (after its question)
+    // and raises the stock once; printed again it writes nothing.
+    void aMaterialReturnPrintsFromItsMenu()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(ptest::seed(t, ptest::billForms()));
+        t.g().setOperator(ptest::kSuper);
+        registerRequisitionForms(t.g());
+        plat::print::RecordingPrintOutput out;
+        plat::print::setPrintOutput(&out);
+        Tturnform f(t.g());
+        f.show();
+        f.departmentBox->setEditText(QStringLiteral("采购部"));
+        f.name1Box->setEditText(QStringLiteral("张三"));
+        f.storeBox->setEditText(QStringLiteral("总仓"));
+        // A scan: the code and Enter in the barcode box.
+        QTest::keyClicks(f.txm_codeEdit, QStringLiteral("G1"));
+        QTest::keyClick(f.txm_codeEdit, Qt::Key_Return);
+        QCOMPARE(f.linesModel()->rowCount(), 1);
+        QVERIFY(ptest::typeCell(f, 0, QStringLiteral("wz_num"), QStringLiteral("2")));
+        const auto choose = [&f](const QString& caption) {
+            QTest::mouseClick(f.printBitBtn, Qt::LeftButton);
+            QAction* item = nullptr;
+            for (QAction* a : f.PopupMenu1->actions())
+                if (a->text() == caption)
+                    item = a;
+            if (!item || !f.PopupMenu1->isVisible())
+                return false;
+            QTest::mouseClick(f.PopupMenu1, Qt::LeftButton, Qt::NoModifier, f.PopupMenu1->actionGeometry(item).center());
+            return true;
+        };
+        t.dialogs().expect(QStringLiteral("确定存盘么,一旦存盘就不能修改该单据了,如果要更改,只能补单处理?"), plat::Ok,
+                           QStringLiteral("操作提示"));
+        QVERIFY(choose(QStringLiteral("打印(22X14)")));
+        QCOMPARE(out.jobs().size(), 1);
+        QVERIFY(pdftext::sameSize(out.last().doc.page.paperMm(), QSizeF(220, 140)));
+        QCOMPARE(ptest::count(t, QStringLiteral("turn_name")), 1);
+        QCOMPARE(ptest::stock(t, QStringLiteral("G1")), 2.0);
+        QVERIFY(choose(QStringLiteral("打印(A4)")));
+        QCOMPARE(out.jobs().size(), 2);
+        QVERIFY(pdftext::sameSize(out.last().doc.page.paperMm(), QSizeF(210, 297)));
+        QCOMPARE(ptest::count(t, QStringLiteral("turn_name")), 1);
+        QCOMPARE(ptest::stock(t, QStringLiteral("G1")), 2.0);
+        plat::print::setPrintOutput(nullptr);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(ptest::problems(t)));
+        f.close();
     }
 };
 
