@@ -23,6 +23,7 @@
 #include "sales/ui/cshow_tie.h"
 #include "sales/ui/csales_cx.h"
 #include "sales/ui/ctoxf.h"
+#include "inventory/ui/cout.h"
 #include "platform/dialogs.h"
 #include "platform/print/output.h"
 #include "platform/single_instance.h"
@@ -85,6 +86,7 @@ int main(int argc, char* argv[])
     registerWeightBillForms(g);
     registerSalesReturnForms(g);
     registerSalesQueryForms(g);
+    registerRequisitionForms(g);
 
     int rc;
     {

@@ -146,15 +146,20 @@ plat::CsvResult importLines(TgrobalsForm& g, const bill::Kind& kind, const QStri
     for (qsizetype row = 0; row < file.rows.size(); ++row) {
         const QStringList& values = file.rows[row];
         const QString code = values.value(codeAt).trimmed();
-        if (code.isEmpty() || (!kind.csv.repeats && taken.contains(plat::foldCase(code))))
+        if (code.isEmpty())
             continue;
+        if (!kind.csv.repeats && taken.contains(plat::foldCase(code))) {
+            if (kind.csv.nameRepeats)
+                r.skip(file.lines[row], code, plat::CsvSkip::Refused);
+            continue;
+        }
         QVariantMap l;
         bool usable = true;
         for (qsizetype i = 0; i < fileColumns.size(); ++i) {
             const QString& column = fileColumns[i];
             if (i == codeAt) {
                 l.insert(column, code);
-            } else if (kind.money.computed.contains(column)) {
+            } else if (kind.csv.recompute && kind.money.computed.contains(column)) {
                 continue;
             } else if (column == u"rate" && values[i].trimmed().isEmpty()) {
                 // No discount given: the full price, as a goods without one.
@@ -171,7 +176,7 @@ plat::CsvResult importLines(TgrobalsForm& g, const bill::Kind& kind, const QStri
             r.skip(file.lines[row], code, plat::CsvSkip::BadValue);
             continue;
         }
-        if (kind.money.apply)
+        if (kind.csv.recompute && kind.money.apply)
             kind.money.apply(l);
         taken.insert(plat::foldCase(code));
         lines << Taken{l, file.lines[row]};
@@ -200,7 +205,7 @@ plat::CsvResult importLines(TgrobalsForm& g, const bill::Kind& kind, const QStri
     if (!tx.ok() || !db.exec(QStringLiteral("delete from %1").arg(t)))
         return dbFailed(g, workTable, r);
     QStringList cols = fileColumns;
-    for (const QString& c : kind.money.computed)
+    for (const QString& c : kind.csv.recompute ? kind.money.computed : QStringList())
         if (!cols.contains(c))
             cols << c;
     // The lines keyed in the file's order, where the table has the key.
@@ -264,6 +269,9 @@ QString skippedText(const plat::CsvResult& r)
     const QStringList unknown = r.skippedNames(plat::CsvSkip::Unknown);
     if (!unknown.isEmpty())
         parts << QStringLiteral("以下商品代码在商品资料中不存在，没有导入：") + unknown.join(QStringLiteral("，"));
+    const QStringList repeated = r.skippedNames(plat::CsvSkip::Refused);
+    if (!repeated.isEmpty())
+        parts << QStringLiteral("以下商品代码重复，只导入了第一行：") + repeated.join(QStringLiteral("，"));
     const QStringList bad = r.skippedNames(plat::CsvSkip::BadValue);
     if (!bad.isEmpty())
         parts << QStringLiteral("以下商品的单价、数量或税率不是数字，没有导入：") + bad.join(QStringLiteral("，"));

@@ -33,10 +33,11 @@ plat::CsvResult exportLines(TgrobalsForm& g, const bill::Kind& kind, const QStri
 // not taken already from an earlier line (letter case ignored); lines
 // without goods code are passed over.  The lines keep the file's texts and
 // numbers; an empty number is 0; the columns of the kind's money rule are
-// computed afresh by it.  Each line's code is the bill number given; where
+// computed afresh by it, unless the kind takes them as the file has them.  Each line's code is the bill number given; where
 // the table has the bill form's row key a2, the lines are keyed in the file's
-// order.  Lines of unknown goods (Unknown) and lines whose number is not one
-// (BadValue) are left out, named by their code.  Anything but Done leaves the
+// order.  Lines of unknown goods (Unknown), lines whose number is not one
+// (BadValue) and, where the kind names them, repeats of a goods taken
+// already (Refused) are left out, named by their code.  Anything but Done leaves the
 // working table as it was.
 plat::CsvResult importLines(TgrobalsForm& g, const bill::Kind& kind, const QString& workTable, const QString& path,
                             const QString& billNumber);

@@ -703,6 +703,8 @@ bool BillForm::okBitBtnClick()
     }
     if (!cansave1() || !extraChecks())
         return false;
+    if (!m_kind.form.confirmSave.isEmpty() && !plat::confirm(m_kind.form.confirmSave, msg::hintCaption()))
+        return false;
     const QString asked = m_header.number;
     const bill::Saved s = ok1();
     if (!s.ok && !s.refused.isEmpty()) {
@@ -1081,6 +1083,9 @@ bool BillForm::setCell(const QString& key, const QString& column, const QVariant
     } else if (c == u"wz_num" || c == u"wz_price" || c == u"rate") {
         m_keptAmounts.remove(key);
     }
+    // Lines priced as their quantity is entered: their money now.
+    if (m_kind.money.onQuantity && (c == u"wz_num" || c == u"wz_price") && !priceLine(key, c == u"wz_num"))
+        return dbFailed();
     if (c == u"wz_code" && !v.toString().isEmpty() && m_kind.form.codeLookup) {
         if (!lookupGoods(key, v.toString()))
             return dbFailed();
@@ -1097,10 +1102,13 @@ bool BillForm::All_money11()
     if (!readLines(&ls))
         return false;
     double sum = 0;
+    double quantity = 0;
     const bill::MoneyRule& rule = kind().money;
-    const bool frozen = !editable();
+    // Lines priced as their quantity was entered keep the money they got.
+    const bool frozen = !editable() || rule.onQuantity;
     for (const Line& l : ls) {
         Line m = l;
+        quantity += number(l.value(QStringLiteral("wz_num")));
         if (frozen) {
             sum += number(m.value(rule.total));
             continue;
@@ -1121,13 +1129,27 @@ bool BillForm::All_money11()
     }
     m_header.total = money::numberText(billTotal(sum));
     m_header.totalReadOnly = true;
-    if (hasField(QStringLiteral("all_num"))) {
-        double quantity = 0;
-        for (const Line& l : ls)
-            quantity += number(l.value(QStringLiteral("wz_num")));
+    if (hasField(QStringLiteral("all_num")))
         m_header.extra.insert(QStringLiteral("all_num"), money::numberText(quantity));
-    }
     return true;
+}
+
+bool BillForm::priceLine(const QString& key, bool quantity)
+{
+    Line l = lineOf(key);
+    if (l.isEmpty())
+        return true;
+    const bill::MoneyRule& rule = kind().money;
+    if (quantity) {
+        if (!rule.onQuantity(m_g, l))
+            return false;
+    } else {
+        rule.apply(l);
+    }
+    QVariantMap changed{{QStringLiteral("wz_price"), l.value(QStringLiteral("wz_price"))}};
+    for (const QString& c : rule.computed)
+        changed.insert(c, l.value(c));
+    return updateLine(key, changed);
 }
 
 double BillForm::billTotal(double linesSum) { return money::roundHalfEven(linesSum, 2); }
@@ -1288,9 +1310,12 @@ bool BillForm::txm_codeEditReturn(const QString& text)
             target = m_current;
     if (target.isEmpty() && !insertLine({{QStringLiteral("code"), m_header.number}}, &target))
         return dbFailed();
-    if (!updateLine(target, {{QStringLiteral("wz_code"), goods}}) || !writeGoods(target, goods, false))
+    if (!updateLine(target, {{QStringLiteral("wz_code"), goods}, {QStringLiteral("code"), m_header.number}}) ||
+        !writeGoods(target, goods, false))
         return dbFailed();
     if (m_kind.form.scanQuantity != 0 && !updateLine(target, {{QStringLiteral("wz_num"), m_kind.form.scanQuantity}}))
+        return dbFailed();
+    if (m_kind.money.onQuantity && !priceLine(target, true))
         return dbFailed();
     m_current = target;
     return All_money11();

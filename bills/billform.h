@@ -168,7 +168,8 @@ public:
     bool deleteBitBtn1Click();
 
     // ---- saving ------------------------------------------------------------------
-    // "存盘": the checks, then the save; afterwards the saved bill is shown
+    // "存盘": the checks, the kind's question (Config::confirmSave), then the
+    // save; afterwards the saved bill is shown
     // read-only with the next number proposed.  True when the bill was saved.
     bool okBitBtnClick();
     // The checks of the header and lines (Config::checks), with their messages.
@@ -313,6 +314,9 @@ private:
     // The line of the key; empty when there is none.
     Line lineOf(const QString& key);
     bool fillFromPicker(const QString& picker, bool bom);
+    // A line of a kind priced as its quantity is entered: its money after a
+    // quantity (or a scan) or a price was entered.
+    bool priceLine(const QString& key, bool quantity);
     bool writeGoods(const QString& key, const QString& goodsCode, bool bom);
     void showAt(int position);
     void setState(State s) { m_state = s; }

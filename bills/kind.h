@@ -17,6 +17,8 @@
 #include <functional>
 #include <utility>
 
+class TgrobalsForm;
+
 namespace billform {
 class BillForm;
 }
@@ -103,6 +105,12 @@ struct MoneyRule {
     // money columns from that amount.  Empty: the amount is always computed
     // and cannot be set.
     std::function<void(QVariantMap& line)> fromAmount;
+    // Lines priced as their quantity is entered: a quantity typed into the
+    // grid, or a scanned goods, gives the line its price and amount anew from
+    // the goods (false: a lookup failed); a typed price gives the amount by
+    // `apply`.  Set, the bill form keeps each line's money as it was given
+    // rather than applying the rule to every line at every sum.
+    std::function<bool(TgrobalsForm& g, QVariantMap& line)> onQuantity;
 };
 // Amount = quantity x price to the cent; tax = the unrounded amount x rate /
 // 100 to the cent; total = amount + tax (wz_money, tax_money, all_money).
@@ -245,6 +253,9 @@ struct FormSpec {
     // quantity a scanned goods gets (0: none), the BOM picker and its price.
     QString goodsPicker = QStringLiteral("TwzdmselForm3");
     QString goodsPriceColumn = QStringLiteral("ck_inprice");
+    // The goods column the line editor prices a goods at; empty: the one
+    // above.
+    QString editorPriceColumn;
     // Empty: a goods chosen keeps the line's tax rate.
     QString goodsTaxRateColumn = QStringLiteral("rate_in");
     // The goods column of a new line's discount percent (the line's rate);
@@ -306,6 +317,9 @@ struct FormSpec {
     // numbers it (the day's first number of the department box; of no
     // department: YYMMDD0001).  Unset: a blank bill without number.
     bool blankDayNumbered = false;
+    // The question "存盘" asks (caption "操作提示") once the checks passed,
+    // before anything is written; Cancel writes nothing.  Empty: none.
+    QString confirmSave;
 };
 
 // The same from a column in Latin-1 and a caption in UTF-8.
@@ -499,6 +513,10 @@ struct CsvSpec {
     QStringList columns;
     bool ask = true;       // the confirmation and the stock-check hint first
     bool repeats = false;  // every line of a goods, not only its first
+    bool nameRepeats = false;  // the repeats left out are named to the operator
+    // The money rule's columns are computed afresh; false: prices and
+    // amounts are taken as the file has them.
+    bool recompute = true;
     QString done = QStringLiteral("数据导入完毕，请运行 系统维护-〉库存校验");
 };
 

@@ -104,7 +104,9 @@ void LineEditor::wz_codeEditChange()
     m_boxes[QStringLiteral("wz_type")] = g.text(QStringLiteral("shape"));
     m_boxes[QStringLiteral("wz_unit")] = g.text(QStringLiteral("units"));
     m_boxes[QStringLiteral("hw_code")] = g.text(QStringLiteral("hw_code"));
-    m_boxes[QStringLiteral("wz_price")] = money::numberText(g.value(m_bill.config().goodsPriceColumn).toDouble());
+    const QString price =
+        m_bill.config().editorPriceColumn.isEmpty() ? m_bill.config().goodsPriceColumn : m_bill.config().editorPriceColumn;
+    m_boxes[QStringLiteral("wz_price")] = money::numberText(g.value(price).toDouble());
     if (!m_bill.config().goodsTaxRateColumn.isEmpty())
         m_boxes[QStringLiteral("tax_rate")] = money::numberText(g.value(m_bill.config().goodsTaxRateColumn).toDouble());
     if (discounted()) {

@@ -3,6 +3,7 @@
 #include "core/money.h"
 #include "bills/bill_csv.h"
 #include "bill_fixture.h"
+#include "inventory/out_bill.h"
 #include "damaged_csv.h"
 #include "purchasing/buy1_bill.h"
 #include "purchasing/stockin_bill.h"
@@ -390,6 +391,10 @@ private Q_SLOTS:
         QTest::newRow("a layout and money rule of its own")
             << inclusiveKind() << QStringLiteral("商品代码,商品名称,单价,数量,税率(％),金额,备注\r\nG1,螺丝,2,3,17,999,头批\r\n")
             << QStringList{QStringLiteral("G1|螺丝||2|3|17|头批|7.02|-|-|CG-1")};
+        QTest::newRow("requisition: prices and amounts as the file has them")
+            << inventory::requisition()
+            << QStringLiteral("商品代码,商品名称,商品规格,计量单位,单价,数量,金额,备注\r\nG1,螺丝,M6,个,12.345,3,37.035,头批\r\n")
+            << QStringList{QStringLiteral("G1|螺丝|个|12.345|3|-|头批|37.035|-|-|CG-1")};
     }
     void theKindGivesTheFile()
     {

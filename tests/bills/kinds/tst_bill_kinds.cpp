@@ -6,6 +6,8 @@
 
 #include "bill_fixture.h"
 #include "inventory/bad_bill.h"
+#include "inventory/out_bill.h"
+#include "inventory/turn_bill.h"
 #include "purchasing/buy1_bill.h"
 #include "purchasing/stockin_bill.h"
 #include "purchasing/togf_bill.h"
@@ -50,6 +52,12 @@ KindRow row(const QString& name)
     if (name == u"scrap")
         return {&inventory::scrap(), [](TgrobalsForm& g) { return std::make_unique<inventory::BadBill>(g); }, QString(), -1,
                 QStringLiteral("经手人空，不能存盘"), false, QStringLiteral("CG-2612140002")};
+    if (name == u"requisition")
+        return {&inventory::requisition(), [](TgrobalsForm& g) { return std::make_unique<inventory::RequisitionBill>(g); },
+                QString(), -1, QStringLiteral("领料人不能为空"), false, QStringLiteral("CG-2612140002")};
+    if (name == u"material return")
+        return {&inventory::materialReturn(), [](TgrobalsForm& g) { return std::make_unique<inventory::MaterialReturnBill>(g); },
+                QString(), 1, QStringLiteral("退料人不能为空"), false, QStringLiteral("CG-2612140002")};
     return {&purchasing::purchaseReturn(), [](TgrobalsForm& g) { return std::make_unique<togf::TogfBill>(g); },
             QStringLiteral("gfdm"), -1, QStringLiteral("部门不能为空"), false, QStringLiteral("gfdmCG-2612140002")};
 }
@@ -58,6 +66,7 @@ void kindRows()
 {
     QTest::addColumn<QString>("kind");
     for (const char* k : {"stock-in", "industrial stock-in", "purchase order", "purchase return", "scrap"})
+    for (const char* k : {"stock-in", "industrial stock-in", "purchase order", "purchase return", "requisition", "material return"})
         QTest::newRow(k) << QString::fromLatin1(k);
 }
 
@@ -66,6 +75,14 @@ void stockTen(TestDb& t)
 {
     QVERIFY(storeBill(t.g(), purchasing::stockIn(), enteredBill(QStringLiteral("BASE-0001"), kDay.addDays(-1), QStringLiteral("总仓"),
                                                                  {line(QStringLiteral("G1"), 10, 2.5), line(QStringLiteral("G2"), 10, 1.22)})));
+}
+
+// "存盘", answering OK where the kind asks before it writes.
+bool save(TestDb& t, BillForm& f)
+{
+    if (!f.config().confirmSave.isEmpty())
+        t.dialogs().expect(f.config().confirmSave, plat::Ok, QStringLiteral("操作提示"));
+    return f.okBitBtnClick();
 }
 
 void readyHeader(BillForm& f)
@@ -105,7 +122,7 @@ private slots:
         QVERIFY(f);
         QCOMPARE(f->header().number, k.prefix + QStringLiteral("CG-2612140001"));
         typeLine(*f, QStringLiteral("G1"), 3);
-        QVERIFY2(f->okBitBtnClick(), qPrintable(shown(t)));
+        QVERIFY2(save(t, *f), qPrintable(shown(t)));
         QCOMPARE(f->lastSave().number, k.prefix + QStringLiteral("CG-2612140001"));
         // After the save: the day's next number, or the saved order.
         QCOMPARE(f->header().number, k.afterSave);
@@ -122,7 +139,7 @@ private slots:
         QVERIFY(f);
         typeLine(*f, QStringLiteral("G1"), 4);
         typeLine(*f, QStringLiteral("G2"), 2);
-        QVERIFY2(f->okBitBtnClick(), qPrintable(shown(t)));
+        QVERIFY2(save(t, *f), qPrintable(shown(t)));
         QCOMPARE(stock(t, QStringLiteral("G1")), 10 + 4 * k.stockPerUnit);
         QCOMPARE(stock(t, QStringLiteral("G2")), 10 + 2 * k.stockPerUnit);
         // Header and lines in the kind's tables.
@@ -138,8 +155,11 @@ private slots:
             k.kind->money.apply(m);
             total += m.value(k.kind->money.total).toDouble();
         }
-        QCOMPARE(t.scalar(QStringLiteral("select all_money from %1 where code=?").arg(k.kind->headerTable), {number}).toDouble(),
-                 std::round(total * 100) / 100);
+        // Kinds without a stored total: the sum of the stored lines.
+        const QString stored = k.kind->headerTotalColumn.isEmpty()
+                                   ? QStringLiteral("select sum(%1) from %2 where code=?").arg(k.kind->money.total, k.kind->lineTable)
+                                   : QStringLiteral("select all_money from %1 where code=?").arg(k.kind->headerTable);
+        QCOMPARE(t.scalar(stored, {number}).toDouble(), std::round(total * 100) / 100);
     }
 
     void anEmptyHeaderMeetsTheKindsFirstCheck_data() { kindRows(); }
@@ -173,7 +193,7 @@ private slots:
             QVERIFY(f);
             typeLine(*f, QStringLiteral("G2"), 2);
             typeLine(*f, QStringLiteral("G1"), 1);
-            QVERIFY2(f->okBitBtnClick(), qPrintable(shown(t)));
+            QVERIFY2(save(t, *f), qPrintable(shown(t)));
             number = f->lastSave().number;
         }
         auto f = k.make(t.g());

@@ -1,0 +1,236 @@
+// The requisition journal: the stored lines of requisitions and material
+// returns of a period, the returns negated beside the stored amounts; its
+// filters, its two orders, its printout and its export.
+#include "bill_fixture.h"
+#include "inventory/out_lsz.h"
+#include "inventory/ui/cout_lsz.h"
+#include "platform/csv.h"
+#include "platform/print/output.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace ptest;
+
+namespace {
+
+const QDate kMonday{2026, 12, 14};
+
+bool bill(TestDb& t, const QString& kind, const QString& number, const QDate& date, const QString& store, const QString& department,
+          const QString& handler, const QList<QVariantList>& lines)
+{
+    if (!t.exec(QStringLiteral("insert into %1_name (code, date1, name1, store, explain, department) values (?, ?, ?, ?, ?, ?)").arg(kind),
+                {number, date, handler, store, QStringLiteral("说明") + number, department}))
+        return false;
+    for (const QVariantList& l : lines)  // goods, quantity, price, amount, remark
+        if (!t.exec(QStringLiteral("insert into %1_all (code, date1, wz_code, wz_num, wz_price, wz_money, remark, store) "
+                                   "values (?, ?, ?, ?, ?, ?, ?, ?)")
+                        .arg(kind),
+                    {number, date, l.value(0), l.value(1), l.value(2), l.value(3), l.value(4), store}))
+            return false;
+    return true;
+}
+
+// Goods G1 螺丝 (barcode 690001), G2 O'Ring (a quote in its name) and G3
+// 100%棉 (a percent sign); requisitions and a return over three days, two
+// warehouses and two departments.
+bool seedJournal(TestDb& t)
+{
+    MasterData m = billForms();
+    m.goods = {{"G1", "螺丝", "M6", "个", 2.5, 0.0, "690001"},
+               {"G2", "O'Ring", "R1", "只", 1.0, 0.0},
+               {"G3", "100%棉", "C1", "米", 1.0, 0.0},
+               {"G4", "1000棉", "C2", "米", 1.0, 0.0}};
+    m.departments = {{"采购部", "cg"}, {"工程部", "gc"}};
+    m.staff = {{"张三", "采购部"}, {"李四", "采购部"}, {"王五", "工程部"}};
+    m.stores = {"总仓", "二号仓"};
+    m.ownUnit = QStringLiteral("本公司");
+    return seed(t, m) &&
+           bill(t, "out", "cg0001", kMonday, "总仓", "采购部", "张三",
+                {{"G1", 3, 12.345, 37.035, "b备注"}, {"G2", 1, 2, 2, "a备注"}}) &&
+           bill(t, "out", "gc0001", kMonday, "二号仓", "工程部", "王五", {{"G3", 4, 1, 4, "c"}, {"G4", 1, 1, 1, "d"}}) &&
+           bill(t, "out", "cg0002", kMonday.addDays(1), "总仓", "采购部", "李四", {{"G1", 1, 12.345, 12.345, ""}}) &&
+           bill(t, "turn", "cg0003", kMonday, "总仓", "采购部", "张三", {{"G1", 2, 5.5, 11, "退回"}}) &&
+           bill(t, "out", "cg0009", kMonday.addDays(3), "总仓", "采购部", "张三", {{"G1", 7, 1, 7, "later"}});
+}
+
+// The journal's world, and the journal open on it.
+bool openJournal(TestDb& t, out_lsz::Journal& j) { return seedJournal(t) && j.FormActivate(); }
+
+out_lsz::Filter period(const QDate& from = kMonday, const QDate& to = kMonday.addDays(1))
+{
+    out_lsz::Filter f;
+    f.from = from;
+    f.to = to;
+    f.sort = QStringLiteral("商品代码");
+    return f;
+}
+
+// The rows as "code goods quantity amount".
+QStringList listed(out_lsz::Journal& j)
+{
+    QList<QSqlRecord> rows;
+    if (!j.rows(&rows))
+        return {QStringLiteral("failed")};
+    QStringList out;
+    for (const QSqlRecord& r : rows)
+        out << QStringLiteral("%1 %2 %3 %4")
+                   .arg(r.value(QStringLiteral("code")).toString(), r.value(QStringLiteral("wz_code")).toString())
+                   .arg(r.value(QStringLiteral("wz_num")).toDouble())
+                   .arg(r.value(QStringLiteral("wz_money")).toDouble());
+    return out;
+}
+
+}  // namespace
+
+class TestOutLsz : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // Requisitions as stored, the return negated, both end days included;
+    // the totals are the net sums; the goods' names and barcode come from
+    // the goods master.
+    void theJournalOfAPeriod()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        out_lsz::Journal j(t.g());
+        QVERIFY(openJournal(t, j));
+        QVERIFY(j.findBitBtnClick(period()));
+        QCOMPARE(listed(j), (QStringList{"cg0001 G1 3 37.035", "cg0003 G1 -2 -11", "cg0001 G2 1 2", "gc0001 G3 4 4", "gc0001 G4 1 1",
+                                         "cg0002 G1 1 12.345"}));
+        QCOMPARE(j.allNum(), QStringLiteral("8"));
+        QCOMPARE(j.allMoney(), QStringLiteral("45.38"));
+        QCOMPARE(j.printMoney(), 45.38);
+        QList<QSqlRecord> rows;
+        QVERIFY(j.rows(&rows));
+        QCOMPARE(rows.first().value(QStringLiteral("wz_name")).toString(), QStringLiteral("螺丝"));
+        QCOMPARE(rows.first().value(QStringLiteral("txm_code")).toString(), QStringLiteral("690001"));
+        QCOMPARE(rows.first().value(QStringLiteral("department")).toString(), QStringLiteral("采购部"));
+        QCOMPARE(rows.at(1).value(QStringLiteral("wz_price")).toDouble(), 5.5);
+        // One day: that day's lines.
+        QVERIFY(j.findBitBtnClick(period(kMonday.addDays(1), kMonday.addDays(1))));
+        QCOMPARE(listed(j), QStringList{"cg0002 G1 1 12.345"});
+    }
+
+    // The filters: warehouse, department with its handler, goods text by
+    // 查询项目 (a quote and a percent sign taken literally, case ignored).
+    void filters_data()
+    {
+        QTest::addColumn<QString>("store");
+        QTest::addColumn<QString>("department");
+        QTest::addColumn<QString>("handler");
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("warehouse") << "二号仓" << "" << "" << "" << "" << QStringList{"gc0001 G3 4 4", "gc0001 G4 1 1"};
+        QTest::newRow("department") << "" << "采购部" << "" << "" << ""
+                                    << QStringList{"cg0001 G1 3 37.035", "cg0003 G1 -2 -11", "cg0001 G2 1 2", "cg0002 G1 1 12.345"};
+        QTest::newRow("department and handler") << "" << "采购部" << "李四" << "" << "" << QStringList{"cg0002 G1 1 12.345"};
+        QTest::newRow("name with a quote") << "" << "" << "" << "商品名称" << "o'r" << QStringList{"cg0001 G2 1 2"};
+        QTest::newRow("percent taken literally") << "" << "" << "" << "商品名称" << "0%" << QStringList{"gc0001 G3 4 4"};
+        QTest::newRow("barcode") << "" << "" << "" << "条形码" << "6900"
+                                 << QStringList{"cg0001 G1 3 37.035", "cg0003 G1 -2 -11", "cg0002 G1 1 12.345"};
+        QTest::newRow("规格/型号") << "" << "" << "" << "规格/型号" << "c2" << QStringList{"gc0001 G4 1 1"};
+        QTest::newRow("no item: the text narrows nothing") << "总仓" << "" << "" << "" << "zzz"
+                                                           << QStringList{"cg0001 G1 3 37.035", "cg0003 G1 -2 -11", "cg0001 G2 1 2",
+                                                                          "cg0002 G1 1 12.345"};
+    }
+    void filters()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        out_lsz::Journal j(t.g());
+        QVERIFY(openJournal(t, j));
+        out_lsz::Filter f = period();
+        QFETCH(QString, store);
+        QFETCH(QString, department);
+        QFETCH(QString, handler);
+        QFETCH(QString, item);
+        QFETCH(QString, text);
+        f.store = store;
+        f.department = department;
+        f.handler = handler;
+        f.item = item;
+        f.text = text;
+        QVERIFY(j.findBitBtnClick(f));
+        QTEST(listed(j), "expected");
+    }
+
+    // 排序方式 orders the list: by date, then goods code or remark.  Without
+    // one the journal asks for it and keeps what it shows.
+    void sorts()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        out_lsz::Journal j(t.g());
+        QVERIFY(openJournal(t, j));
+        out_lsz::Filter f = period();
+        f.sort = QStringLiteral("备注");
+        QVERIFY(j.findBitBtnClick(f));
+        QCOMPARE(listed(j), (QStringList{"cg0001 G2 1 2", "cg0001 G1 3 37.035", "gc0001 G3 4 4", "gc0001 G4 1 1", "cg0003 G1 -2 -11",
+                                         "cg0002 G1 1 12.345"}));
+        f.sort.clear();
+        t.dialogs().expect(QStringLiteral("请选择排序方式"));
+        QVERIFY(!j.findBitBtnClick(f));
+        QCOMPARE(listed(j).size(), 6);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+    }
+
+    // The window: 查询 with 部门 ticked and the department chosen, the
+    // grid and the totals; 打印 previews the list with its totals; 导出数据
+    // writes the rows under the journal's header.
+    void theWindowPrintsAndExports()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedJournal(t));
+        Tout_lszForm f(t.g());
+        f.show();
+        f.DateTimePicker1->setDate(kMonday);
+        f.DateTimePicker2->setDate(kMonday.addDays(1));
+        QTest::mouseClick(f.departmentCheckBox, Qt::LeftButton);
+        f.departmentBox->setCurrentText(QStringLiteral("采购部"));
+        QCOMPARE(items(f.name1Box), (QStringList{QString(), QStringLiteral("张三"), QStringLiteral("李四")}));
+        f.sortBox->setCurrentIndex(0);
+        QTest::mouseClick(f.findBitBtn, Qt::LeftButton);
+        QCOMPARE(f.DBGrid1->rowCount(), 4);
+        QCOMPARE(gridRow(f.DBGrid1, 1).mid(0, 8),
+                 (QStringList{"2026-12-14", "G1", "螺丝", "M6", "个", "-2", "5.5", "-11"}));
+        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("40.38"));
+        QCOMPARE(f.all_numEdit->text(), QStringLiteral("3"));
+
+        plat::print::RecordingPrintOutput out;
+        plat::print::setPrintOutput(&out);
+        QTest::mouseClick(f.printBitBtn, Qt::LeftButton);
+        plat::print::setPrintOutput(nullptr);
+        QCOMPARE(out.jobs().size(), 1);
+        const pdftext::Pdf pdf = pdftext::read(out.last().doc, QDir(t.dir()).filePath(QStringLiteral("lsz.pdf")));
+        PTEST_VERIFY(pdftext::mismatch(pdf, 1, QSizeF(210, 297)));
+        PTEST_VERIFY(pdftext::missing(pdf.text, {QStringLiteral("本公司领料流水账"), QStringLiteral("查询日期：从2026-12-14"),
+                                                 QStringLiteral("到2026-12-15"), QStringLiteral("￥40.38元"),
+                                                 QStringLiteral("肆拾元叁角捌分"), QStringLiteral("-11")}));
+
+        const QString path = QDir(t.dir()).filePath(QStringLiteral("lsz.csv"));
+        t.dialogs().expectSaveFile(path);
+        t.dialogs().expect(QStringLiteral("数据导出完毕"));
+        QTest::mouseClick(f.out_dataBitBtn, Qt::LeftButton);
+        plat::CsvTable file;
+        QVERIFY(plat::readCsv(path, &file));
+        QCOMPARE(file.header, out_lsz::exportCaptions());
+        QCOMPARE(file.rows.size(), 4);
+        QCOMPARE(file.rows.at(1), (QStringList{"2026-12-14", "退回", "G1", "螺丝", "M6", "个", "-2", "5.5", "-11", "总仓", "cg0003",
+                                               "采购部", "张三", "说明cg0003"}));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        f.close();
+    }
+};
+
+QTEST_MAIN(TestOutLsz)
+#include "tst_out_lsz.moc"
