@@ -13,6 +13,7 @@
 #include "purchasing/ui/cin_store.h"
 #include "purchasing/ui/ctogf.h"
 #include "sales/ui/cshow.h"
+#include "sales/ui/cshow_ls.h"
 #include "platform/dialogs.h"
 #include "platform/print/output.h"
 #include "platform/single_instance.h"
@@ -65,6 +66,7 @@ int main(int argc, char* argv[])
     registerIndustrialStockInForms(g);
     registerPurchaseReturnForms(g);
     registerSalesForms(g);
+    registerRetailForms(g);
 
     int rc;
     {

@@ -622,13 +622,15 @@ bool BillForm::okBitBtnClick()
     return true;
 }
 
-bool BillForm::cansave1()
+bool BillForm::cansave1(bool boxesOnly)
 {
     bool ok = true;
     bool stopped = false;
     const QString number = m_header.number;
     for (const Check& c : m_kind.form.checks) {
         if (stopped && c.stops)
+            continue;
+        if (boxesOnly && (c.kind == Check::NumberStored || c.kind == Check::EmptyGoodsName))
             continue;
         bool pass = true;
         switch (c.kind) {

@@ -160,7 +160,9 @@ public:
     // read-only with the next number proposed.  True when the bill was saved.
     bool okBitBtnClick();
     // The checks of the header and lines (Config::checks), with their messages.
-    bool cansave1();
+    // boxesOnly: the checks that read the boxes alone (no stored number, no
+    // goods names), as a till runs them before each scan.
+    bool cansave1(bool boxesOnly = false);
     // The write: the lines' money, then header, lines and stock in one
     // transaction.  No checks.
     bill::Saved ok1();
