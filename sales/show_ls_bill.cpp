@@ -9,6 +9,8 @@
 
 #include <QSqlRecord>
 
+#include <algorithm>
+
 namespace sales {
 
 namespace {
@@ -249,7 +251,7 @@ bool loadSummary(TgrobalsForm& g, const QDate& day, Summary* summary)
     if (!g.db().select(QStringLiteral("select wzdml, sum(wz_num), sum(wz_money) from "
                                       "(select coalesce((select max(w.type) from wzdm w where w.code=a.wz_code),'') as wzdml, "
                                       "a.wz_num, a.wz_money from show_all a where a.date1=? and a.type1 in (?,?,?)) x "
-                                      "group by wzdml order by wzdml"),
+                                      "group by wzdml"),
                        {day, QStringLiteral("销售"), QStringLiteral("现款"), kRetail}, &rows)) {
         g.error_db(QStringLiteral("show_all"));
         return false;
@@ -261,6 +263,9 @@ bool loadSummary(TgrobalsForm& g, const QDate& day, Summary* summary)
         money += l.money;
         summary->lines.append(l);
     }
+    // In the order of the categories' text, whatever the server's collation.
+    std::sort(summary->lines.begin(), summary->lines.end(),
+              [](const SummaryLine& a, const SummaryLine& b) { return a.category < b.category; });
     summary->money = money::roundHalfEven(money, 2);
     return true;
 }
@@ -268,6 +273,12 @@ bool loadSummary(TgrobalsForm& g, const QDate& day, Summary* summary)
 // ---- the till ------------------------------------------------------------------------
 
 RetailBill::RetailBill(TgrobalsForm& g) : BillForm(g, retail()) {}
+
+void RetailBill::openTill()
+{
+    if ((state() == State::Stored || state() == State::NotFound) && canEnter())
+        appendBitBtnClick();
+}
 
 QString RetailBill::counter() const { return header().extra.value(counterColumn()).toString(); }
 
@@ -337,8 +348,7 @@ RetailBill::Scan RetailBill::scan(const QString& text)
     if (scanned.isEmpty())
         return Scan::Unknown;
     // A stored bill on screen: the scan starts the next customer's bill.
-    if ((state() == State::Stored || state() == State::NotFound) && canEnter())
-        appendBitBtnClick();
+    openTill();
     if (!editable())
         return Scan::Refused;
     if (!cansave1(true))

@@ -81,6 +81,10 @@ class RetailBill : public billform::BillForm {
 public:
     explicit RetailBill(TgrobalsForm& g);
 
+    // Ready for a customer: a stored bill on screen (the day's first, on
+    // opening) makes way for a new bill with its header.
+    void openTill();
+
     // The counter box (table1).
     QString counter() const;
     void setCounter(const QString& text) { header().extra.insert(counterColumn(), text); }

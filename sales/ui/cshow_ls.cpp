@@ -363,6 +363,7 @@ void Tshow_lsForm::FormActivate()
     setWindowTitle(m_bill->config().caption + QStringLiteral("-") + TgrobalsForm::get_software_name());
     hidePanel();
     m_bill->FormActivate();
+    m_bill->openTill();
     refresh();
     txm_codeEdit->setFocus();
 }
