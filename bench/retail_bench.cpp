@@ -10,6 +10,7 @@
 //                           file that bench/run.sh writes; without it only
 //                           SQLite runs)
 
+#include "bench/engines.h"
 #include "bench/paired.h"
 #include "bills/bill.h"
 #include "core/datamodel1.h"
@@ -160,55 +161,10 @@ bool measure(Figures& f, int pairs, Tdm1& dm)
     return true;
 }
 
-plat::ConnectionSettings serverSettings(const QSettings& pg)
-{
-    plat::ConnectionSettings s;
-    s.backend = plat::Backend::Postgres;
-    s.host = pg.value(QStringLiteral("pg/host")).toString();
-    s.port = pg.value(QStringLiteral("pg/port")).toInt();
-    s.user = pg.value(QStringLiteral("pg/user")).toString();
-    s.password = pg.value(QStringLiteral("pg/password")).toString();
-    s.database = QStringLiteral("postgres");
-    return s;
-}
-
 bool run(Figures& f, int pairs, plat::Backend backend)
 {
-    QTemporaryDir dir;
-    plat::setWorkDir(dir.path());
-    QString pgDatabase;
-    QSettings pg(qEnvironmentVariable("JXC_PG_CONN"), QSettings::IniFormat);
-    if (backend == plat::Backend::Postgres) {
-        pgDatabase = QStringLiteral("retail_bench_%1").arg(QCoreApplication::applicationPid());
-        plat::Db admin(QStringLiteral("admin"));
-        const plat::ConnectionSettings s = serverSettings(pg);
-        if (!admin.open(s) || !admin.exec(QStringLiteral("create database %1").arg(pgDatabase))) {
-            fprintf(stderr, "cannot make the database: %s\n", qPrintable(admin.lastError()));
-            return false;
-        }
-        plat::writeLines(plat::workFile(QStringLiteral("ip.txt")), {QStringLiteral("%1:%2").arg(s.host).arg(s.port)});
-        plat::writeLines(plat::workFile(QStringLiteral("db.ini")),
-                         {QStringLiteral("[server]"), QStringLiteral("user=") + s.user, QStringLiteral("password=") + s.password,
-                          QStringLiteral("database=") + pgDatabase});
-    } else {
-        plat::writeLines(plat::workFile(QStringLiteral("ip.txt")), {QStringLiteral(".")});
-    }
     f.engine = backend == plat::Backend::Postgres ? QStringLiteral("pg") : QStringLiteral("sqlite");
-    bool ok = false;
-    {
-        Tdm1 dm(QStringLiteral("retail_bench"));
-        QString error;
-        if (dm.connect(&error))
-            ok = measure(f, pairs, dm);
-        else
-            fprintf(stderr, "cannot connect: %s\n", qPrintable(error));
-    }
-    if (!pgDatabase.isEmpty()) {
-        plat::Db admin(QStringLiteral("admin2"));
-        if (admin.open(serverSettings(pg)))
-            admin.exec(QStringLiteral("drop database if exists %1 with (force)").arg(pgDatabase));
-    }
-    return ok;
+    return bench::onEngine(backend, QStringLiteral("retail_bench"), [&](Tdm1& dm) { return measure(f, pairs, dm); });
 }
 
 }  // namespace

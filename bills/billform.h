@@ -148,6 +148,10 @@ public:
     void storeBoxChange();                        // ck.txt
     // "选择" (and Enter in the partner box): the partner picker.
     void selegfdmBitBtnClick();
+    // The partner whose column (its code, a member card) holds the value
+    // becomes the bill's: its code stored, its name shown.  False when none
+    // does (nothing changes) or the lookup failed (told).
+    bool partnerBy(const QString& column, const QString& value);
 
     // "增加一张单": a new bill keeping the header of the one shown.
     void appendBitBtnClick();

@@ -154,6 +154,20 @@ QList<QueryColumn> queryColumns(std::initializer_list<std::pair<const char*, con
     return out;
 }
 
+HeaderField headerField(const char* column, const char* label, HeaderField::Box box, HeaderField::Source source, int row, int at,
+                        int span)
+{
+    HeaderField f;
+    f.column = QString::fromLatin1(column);
+    f.label = QString::fromUtf8(label);
+    f.box = box;
+    f.source = source;
+    f.row = row;
+    f.at = at;
+    f.span = span;
+    return f;
+}
+
 QueryFilter listFilter(const QString& column, const QString& label, QueryFilter::Source source, QueryFilter::Match match)
 {
     QueryFilter f;

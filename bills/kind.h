@@ -167,6 +167,11 @@ struct HeaderField {
     int span = 1;
 };
 
+// A header box from the kind's constants: column and caption (UTF-8), box,
+// source, and its place in the header's grid.
+HeaderField headerField(const char* column, const char* label, HeaderField::Box box, HeaderField::Source source, int row, int at,
+                        int span = 1);
+
 // What the bill form of a kind shows and offers.
 struct FormSpec {
     QString formClass;      // "TinForm"

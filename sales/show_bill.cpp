@@ -11,19 +11,7 @@ QString col(const char* name) { return QString::fromLatin1(name); }
 
 const QString kOrderCode = QStringLiteral("reshow_code");
 
-bill::HeaderField field(const char* column, const char* label, bill::HeaderField::Box box, bill::HeaderField::Source source,
-                        int row, int at, int span = 1)
-{
-    bill::HeaderField f;
-    f.column = col(column);
-    f.label = QString::fromUtf8(label);
-    f.box = box;
-    f.source = source;
-    f.row = row;
-    f.at = at;
-    f.span = span;
-    return f;
-}
+using bill::headerField;
 
 }  // namespace
 
@@ -53,26 +41,26 @@ const bill::Kind& show()
         c.formClass = QStringLiteral("TshowForm");
         c.caption = QStringLiteral("销售单");
         c.templateTable = col("SHOW1");
-        bill::HeaderField sfk = field("sfk", "收款方式", B::DropDown, S::Sql, 2, 5);
+        bill::HeaderField sfk = headerField("sfk", "收款方式", B::DropDown, S::Sql, 2, 5);
         sfk.sql = QStringLiteral("select sfk_name from sfk where sfk_name is not null and sfk_name<>'' order by sfk_name");
         c.fields = {
-            field("date1", "销售日期", B::Date, S::None, 0, 0),
-            field("code", "销售单号", B::Line, S::None, 0, 2),
-            field("department", "销售部门", B::DropDown, S::Departments, 0, 5),
-            field("input_date", "录入日期", B::Date, S::None, 1, 0),
-            field("name1", "业务员", B::DropDown, S::Staff, 1, 2),
-            field("store", "出仓仓库", B::DropDown, S::Stores, 1, 5),
-            field("xfdm", "客户", B::Partner, S::None, 2, 0, 3),
+            headerField("date1", "销售日期", B::Date, S::None, 0, 0),
+            headerField("code", "销售单号", B::Line, S::None, 0, 2),
+            headerField("department", "销售部门", B::DropDown, S::Departments, 0, 5),
+            headerField("input_date", "录入日期", B::Date, S::None, 1, 0),
+            headerField("name1", "业务员", B::DropDown, S::Staff, 1, 2),
+            headerField("store", "出仓仓库", B::DropDown, S::Stores, 1, 5),
+            headerField("xfdm", "客户", B::Partner, S::None, 2, 0, 3),
             sfk,
-            field("check_code", "支票号", B::Line, S::None, 3, 0),
-            field("sk_department", "收款部门", B::DropDown, S::Departments, 3, 2),
-            field("sk_name", "收款人", B::DropDown, S::Staff, 3, 5),
-            field("buy1_code", "由销售订单号导入", B::DropDown, S::None, 4, 0),
-            field("explain", "备注", B::Line, S::None, 4, 2, 2),
-            field("txm_code", "条形码扫描", B::Scan, S::None, 4, 5),
-            field("fpdm", "所属增值税专用发票代码", B::Line, S::None, 5, 0),
-            field("fphm", "发票号码", B::Line, S::None, 5, 2),
-            field("all_money", "合计金额", B::ReadOnly, S::None, 5, 5),
+            headerField("check_code", "支票号", B::Line, S::None, 3, 0),
+            headerField("sk_department", "收款部门", B::DropDown, S::Departments, 3, 2),
+            headerField("sk_name", "收款人", B::DropDown, S::Staff, 3, 5),
+            headerField("buy1_code", "由销售订单号导入", B::DropDown, S::None, 4, 0),
+            headerField("explain", "备注", B::Line, S::None, 4, 2, 2),
+            headerField("txm_code", "条形码扫描", B::Scan, S::None, 4, 5),
+            headerField("fpdm", "所属增值税专用发票代码", B::Line, S::None, 5, 0),
+            headerField("fphm", "发票号码", B::Line, S::None, 5, 2),
+            headerField("all_money", "合计金额", B::ReadOnly, S::None, 5, 5),
         };
         c.noBills = QStringLiteral("没有销售单");
         c.emptyNumber = QStringLiteral("销售单号不能为空");

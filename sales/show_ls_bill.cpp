@@ -23,13 +23,7 @@ const QString kCounterMessage = QStringLiteral("收款台编号必须为数字�
 bill::HeaderField field(const char* column, const char* label, bill::HeaderField::Box box, bill::HeaderField::Source source,
                         int row, int at, const char* required = "")
 {
-    bill::HeaderField f;
-    f.column = col(column);
-    f.label = QString::fromUtf8(label);
-    f.box = box;
-    f.source = source;
-    f.row = row;
-    f.at = at;
+    bill::HeaderField f = bill::headerField(column, label, box, source, row, at);
     f.required = QString::fromUtf8(required);
     return f;
 }
@@ -470,14 +464,7 @@ bool RetailBill::cardEntered(const QString& card)
     const QString c = card.trimmed();
     if (c.isEmpty())
         return false;
-    const Lookup l = g().seek11(QStringLiteral("xfdm"), QStringLiteral("card"), c);
-    if (l.failed())
-        return dbFailed();
-    if (!l.found())
-        return false;
-    header().partnerCode = l.text(QStringLiteral("code"));
-    header().partner = l.text(QStringLiteral("unitname"));
-    return true;
+    return partnerBy(QStringLiteral("card"), c);
 }
 
 void RetailBill::prepareBill(bill::Bill& b)
