@@ -520,11 +520,8 @@ int main(int argc, char* argv[])
         fprintf(stderr, "usage: bill_bench [lines] [pairs]\n");
         return 2;
     }
-    QList<plat::Backend> engines = {plat::Backend::Sqlite};
-    if (!qEnvironmentVariable("JXC_PG_CONN").isEmpty())
-        engines << plat::Backend::Postgres;
     QStringList kv;
-    for (plat::Backend b : engines) {
+    for (plat::Backend b : bench::engines()) {
         Figures f;
         if (!run(f, lines, pairs, b))
             return 1;

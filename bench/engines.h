@@ -29,6 +29,15 @@ inline plat::ConnectionSettings serverSettings(const QSettings& pg)
     return s;
 }
 
+// SQLite, and PostgreSQL when the server's file is named.
+inline QList<plat::Backend> engines()
+{
+    QList<plat::Backend> e = {plat::Backend::Sqlite};
+    if (!qEnvironmentVariable("JXC_PG_CONN").isEmpty())
+        e << plat::Backend::Postgres;
+    return e;
+}
+
 // Connects the data module to a fresh database on the engine and runs the
 // measurement on it; false when either failed.
 inline bool onEngine(plat::Backend backend, const QString& name, const std::function<bool(Tdm1&)>& measure)
