@@ -608,6 +608,11 @@ bool Tshow_lsForm::eventFilter(QObject* watched, QEvent* event)
             if (keyOf(watched, k->key()))
                 return true;
     }
+    // A number box entered is selected whole, so typing replaces it.
+    if (event->type() == QEvent::FocusIn && (watched == wz_numEdit || watched == show_rateEdit || watched == sk_moneyEdit)) {
+        auto* box = static_cast<QLineEdit*>(watched);
+        QTimer::singleShot(0, box, [box] { box->selectAll(); });
+    }
     if (watched == skPanel && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::FocusIn)) {
         hidePanel();
         QTimer::singleShot(0, printBitBtn, [this] { printBitBtn->setFocus(); });

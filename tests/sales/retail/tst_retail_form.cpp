@@ -232,7 +232,12 @@ private Q_SLOTS:
         QCOMPARE(linesOf(f.bill()), (QStringList{"B01:12@90", "P1:1@100"}));
         QCOMPARE(f.all_moneyEdit->text(), QStringLiteral("108.12"));
 
-        f.sk_moneyEdit->setFocus();
+        // Down through quantity, price and discount to the money received.
+        for (QWidget* w : {static_cast<QWidget*>(f.txm_codeEdit), static_cast<QWidget*>(f.wz_numEdit),
+                           static_cast<QWidget*>(f.wz_priceEdit), static_cast<QWidget*>(f.show_rateEdit)})
+            QTest::keyClick(w, Qt::Key_Down);
+        QCOMPARE(QApplication::focusWidget(), f.sk_moneyEdit);
+        QTest::qWait(0);
         QTest::keyClicks(f.sk_moneyEdit, QStringLiteral("110"));
         QCOMPARE(f.rest_moneyEdit->text(), QStringLiteral("1.88"));
         pressEnter(f.sk_moneyEdit);
