@@ -261,6 +261,40 @@ private Q_SLOTS:
         QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
     }
 
+    // An operator with the query right only pages through the day and
+    // reprints: no scan, no save, no summary.
+    void queryRightOnlyReprints()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        {
+            sales::RetailBill cashier(t.g());
+            openTill(t, cashier);
+            QCOMPARE(cashier.scan(QStringLiteral("A01")), sales::RetailBill::Scan::Added);
+            QVERIFY(cashier.okBitBtnClick());
+        }
+        QVERIFY(t.exec(QStringLiteral("insert into empowers (name, menu2, empowers) values ('王五', 'show_ls', '查询')")));
+        sales::RetailBill f(t.g());
+        open(t, f, QStringLiteral("王五"));
+        f.openTill();
+        QVERIFY(!f.canEnter());
+        QCOMPARE(f.state(), billform::BillForm::State::Stored);
+        QCOMPARE(f.scan(QStringLiteral("6902")), sales::RetailBill::Scan::Refused);
+        QList<sales::Slip> printed;
+        QVERIFY(f.printBitBtnClick([&](const sales::Slip& s) {
+            printed << s;
+            return true;
+        }));
+        QCOMPARE(printed.size(), 1);
+        QCOMPARE(printed[0].number, QStringLiteral("MD-ls1261214001"));
+        QCOMPARE(printed[0].cashier, QStringLiteral("王五"));
+        QCOMPARE(printed[0].lines.size(), 1);
+        QVERIFY(!f.print1BitBtnClick([](const sales::Summary&) { return true; }));
+        QCOMPARE(count(t, QStringLiteral("show_name")), 1);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+    }
+
     // The summary of a day: sales, cash-sale and retail lines by category;
     // weight bills and other days left out; goods not in the master in one
     // group without category.
