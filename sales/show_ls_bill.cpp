@@ -278,7 +278,16 @@ QString RetailBill::counter() const { return header().extra.value(counterColumn(
 
 void RetailBill::editfirst()
 {
+    // The cashier's header stays over days and bills; only the number goes.
+    const bill::Header kept = header();
     BillForm::editfirst();
+    header().department = kept.department;
+    header().store = kept.store;
+    header().partner = kept.partner;
+    header().partnerCode = kept.partnerCode;
+    for (const char* c : {"sk_lx", "sfk", "sk_source"})
+        if (kept.extra.contains(col(c)))
+            header().extra.insert(col(c), kept.extra.value(col(c)));
     setCounter(m_counter);
 }
 
@@ -345,6 +354,9 @@ RetailBill::Scan RetailBill::scan(const QString& text)
     openTill();
     if (!editable())
         return Scan::Refused;
+    // A day opened without bills has no number yet.
+    if (header().number.isEmpty())
+        header().number = proposedNumber();
     if (!cansave1(true))
         return Scan::Refused;
     plat::Db& db = g().db();

@@ -135,6 +135,8 @@ public:
     // "汇总打印": the summary of the day shown.
     bool print1BitBtnClick(const std::function<bool(const Summary&)>& print);
 
+    // Clears the number and the entry area; the header the cashier filled
+    // stays for the next customer, whatever day or bill is shown.
     void editfirst() override;
     void editfirst1() override;
 

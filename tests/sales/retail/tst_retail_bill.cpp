@@ -82,6 +82,28 @@ private Q_SLOTS:
         QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
     }
 
+    // The header the cashier filled stays when the bill in hand is dropped
+    // on a day without bills; the next scan is numbered at once.
+    void theHeaderStays()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        sales::RetailBill f(t.g());
+        openTill(t, f);
+        QCOMPARE(f.scan(QStringLiteral("A01")), sales::RetailBill::Scan::Added);
+        t.dialogs().expect(QStringLiteral("确定要删除吗?"), plat::Ok);
+        QVERIFY(f.deleteBitBtn1Click());
+        QVERIFY(linesOf(f).isEmpty());
+        QCOMPARE(f.header().department, kDept);
+        QCOMPARE(f.header().partner, QStringLiteral("东方商行"));
+        QCOMPARE(f.scan(QStringLiteral("6902")), sales::RetailBill::Scan::Added);
+        QCOMPARE(f.header().number, QStringLiteral("MD-ls1261214001"));
+        QVERIFY(f.okBitBtnClick());
+        QCOMPARE(count(t, QStringLiteral("show_name")), 1);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+    }
+
     void numbers_data()
     {
         QTest::addColumn<QString>("counter");
