@@ -291,8 +291,10 @@ void Tshow_lsForm::build()
         m_bill->inputDateChange(d);
         refresh();
     });
+    // The change follows the money as it is typed; a text that is no
+    // number (yet) is answered on Enter.
     connect(sk_moneyEdit, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if (m_bill->setReceived(t))
+        if ((t.trimmed().isEmpty() || TgrobalsForm::isfloat(t.trimmed())) && m_bill->setReceived(t))
             refreshMoney();
     });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int r) {
@@ -572,6 +574,10 @@ bool Tshow_lsForm::keyOf(QObject* box, int key)
     if (box == sk_moneyEdit) {
         if (up)
             return go(show_rateEdit);
+        if (!m_bill->setReceived(sk_moneyEdit->text())) {
+            sk_moneyEdit->selectAll();
+            return true;
+        }
         showPanel();
         return true;
     }

@@ -190,6 +190,15 @@ private Q_SLOTS:
         QCOMPARE(linesOf(f.bill()), QStringList{"6901:1@100"});
         QCOMPARE(QApplication::focusWidget(), f.wz_numEdit);
         QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        // Money received that is no number: told on Enter, the display stays hidden.
+        f.sk_moneyEdit->setFocus();
+        QTest::qWait(0);
+        QTest::keyClicks(f.sk_moneyEdit, QStringLiteral("abc"));
+        t.dialogs().expect(QStringLiteral("请输入数字"));
+        pressEnter(f.sk_moneyEdit);
+        QVERIFY(!f.skPanel->isVisible());
+        QCOMPARE(QApplication::focusWidget(), f.sk_moneyEdit);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
         // An unknown scan stays selected for the next scan to replace.
         scan(f, QStringLiteral("nothing"));
         QCOMPARE(f.txm_codeEdit->selectedText(), QStringLiteral("nothing"));
