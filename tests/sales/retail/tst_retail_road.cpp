@@ -63,29 +63,23 @@ int operate(QDialog* dialog)
     return 1;
 }
 
+// The shop's own rows; every other master table the gate counts gets one.
 void masterData(TestDb& t)
 {
     const QStringList rows = {
-        QStringLiteral("insert into units (units) values ('个')"),
-        QStringLiteral("insert into color (color) values ('红')"),
-        QStringLiteral("insert into mycompany (unitname) values ('样本公司')"),
         QStringLiteral("insert into department (department, short) values ('门店', 'md')"),
-        QStringLiteral("insert into region (region) values ('华南')"),
-        QStringLiteral("insert into ck (storename, storeplace) values ('总仓', '一楼')"),
-        QStringLiteral("insert into wzdml (code, name, short, unit) values ('C00001', '食品', 'SP', '个')"),
+        QStringLiteral("insert into ck (storename) values ('总仓')"),
         QStringLiteral("insert into wzdm (code, name, shape, units, type, ck_show, rate_show, txm_code) values "
                        "('A01', '可乐', '', '瓶', '食品', 2.5, 0, '6901'), ('B01', '薯片', '', '袋', '食品', 10, 90, '6902')"),
-        QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华南食品')"),
         QStringLiteral("insert into xfdm (code, unitname, card) values ('K00001', '北方商贸', '8888')"),
-        QStringLiteral("insert into name (name, code, department, empowers) values ('张三', '001', '门店', '是')"),
         QStringLiteral("insert into sfk (sfk_name, bank_name) values ('现金', '前台')"),
         QStringLiteral("insert into base (sk_type) values ('现金收款')"),
-        QStringLiteral("insert into rmb (name1, rate1, yes1) values ('人民币', 1, '是')"),
         QStringLiteral("insert into kc_name_all (code1, store, num) values ('A01', '总仓', 10), ('B01', '总仓', 10)"),
         QStringLiteral("insert into function_limited (function1, yes1) values ('can_out', 'N')"),
     };
     for (const QString& sql : rows)
         QVERIFY2(t.exec(sql), qPrintable(sql));
+    QVERIFY(fillMasterData(t));
 }
 
 }  // namespace
