@@ -58,7 +58,7 @@ private Q_SLOTS:
         if (!quantity.isEmpty())
             QVERIFY(f.setQuantity(quantity));
         QCOMPARE(linesOf(f), lines);
-        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
     }
 
     // A header that is not complete stops the scan with the first failing
@@ -79,7 +79,7 @@ private Q_SLOTS:
         t.dialogs().expect(QStringLiteral("请输入数字"));
         QVERIFY(!f.setQuantity(QStringLiteral("2x")));
         QCOMPARE(linesOf(f), QStringList{"A01:1@100"});
-        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
     }
 
     // The header the cashier filled stays when the bill in hand is dropped
@@ -101,7 +101,7 @@ private Q_SLOTS:
         QCOMPARE(f.header().number, QStringLiteral("MD-ls1261214001"));
         QVERIFY(f.okBitBtnClick());
         QCOMPARE(count(t, QStringLiteral("show_name")), 1);
-        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
     }
 
     void numbers_data()
@@ -137,7 +137,7 @@ private Q_SLOTS:
             t.dialogs().expect(message);
         QCOMPARE(f.tableEditChange(counter), message.isEmpty());
         QCOMPARE(f.header().number, number.isEmpty() ? before : number);
-        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
     }
 
     // Two tills of one counter propose the same number; both bills are
@@ -162,7 +162,7 @@ private Q_SLOTS:
         // Each till is ready for its next customer with the next free number.
         QCOMPARE(b.header().number, QStringLiteral("MD-ls1261214003"));
         QVERIFY(linesOf(b).isEmpty());
-        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
     }
 
     // Lines to the cent, the total the sum of the rounded lines; the change
@@ -280,7 +280,7 @@ private Q_SLOTS:
         QCOMPARE(printed[1].change, 0.0);
         QCOMPARE(count(t, QStringLiteral("show_name")), 1);
         QCOMPARE(stock(t, QStringLiteral("A01")), 0.0);
-        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
     }
 
     // An operator with the query right only pages through the day and
@@ -314,7 +314,7 @@ private Q_SLOTS:
         QCOMPARE(printed[0].lines.size(), 1);
         QVERIFY(!f.print1BitBtnClick([](const sales::Summary&) { return true; }));
         QCOMPARE(count(t, QStringLiteral("show_name")), 1);
-        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
     }
 
     // The summary of a day: sales, cash-sale and retail lines by category;

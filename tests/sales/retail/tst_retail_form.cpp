@@ -189,7 +189,7 @@ private Q_SLOTS:
         QCOMPARE(f.DBGrid1->rowCount(), 1);
         QCOMPARE(linesOf(f.bill()), QStringList{"6901:1@100"});
         QCOMPARE(QApplication::focusWidget(), f.wz_numEdit);
-        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
         // Money received that is no number: told on Enter, the display stays hidden.
         f.sk_moneyEdit->setFocus();
         QTest::qWait(0);
@@ -198,7 +198,7 @@ private Q_SLOTS:
         pressEnter(f.sk_moneyEdit);
         QVERIFY(!f.skPanel->isVisible());
         QCOMPARE(QApplication::focusWidget(), f.sk_moneyEdit);
-        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
         // An unknown scan stays selected for the next scan to replace.
         scan(f, QStringLiteral("nothing"));
         QCOMPARE(f.txm_codeEdit->selectedText(), QStringLiteral("nothing"));
@@ -275,7 +275,7 @@ private Q_SLOTS:
         QCOMPARE(f.codeEdit->text(), "MD-ls1" + todayText() + "002");
         QCOMPARE(f.xfmcEdit->text(), QStringLiteral("东方商行"));
         QCOMPARE(f.sk_moneyEdit->text(), QStringLiteral("0"));
-        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
     }
 };
 

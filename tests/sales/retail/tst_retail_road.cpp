@@ -3,7 +3,6 @@
 // the header, scan three times, give a quantity and the money received,
 // 打印; the bill, its lines, its receipt row and the lowered stock are
 // stored, and the recorded slip reads right.
-#include "core/login.h"
 #include "core/menu.h"
 #include "platform/forms.h"
 #include "platform/print/output.h"
@@ -92,10 +91,7 @@ private Q_SLOTS:
         TestDb t(false);
         TESTDB_VERIFY(t);
         TgrobalsForm& g = t.g();
-        const DatabaseStart start = login::startup(t.dm(), g);
-        QVERIFY2(start.ok(), qPrintable(start.error));
-        login::Session session;
-        QCOMPARE(session.ok1(g, QStringLiteral("系统默认"), QStringLiteral("超级用户"), QString()), login::Outcome::Success);
+        ptest::logInAsSuperuser(t);
         masterData(t);
 
         plat::print::RecordingPrintOutput out;
