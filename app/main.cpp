@@ -24,6 +24,7 @@
 #include "sales/ui/csales_cx.h"
 #include "sales/ui/ctoxf.h"
 #include "inventory/ui/cout.h"
+#include "sales/ui/cshow_ls.h"
 #include "platform/dialogs.h"
 #include "platform/print/output.h"
 #include "platform/single_instance.h"
@@ -87,6 +88,7 @@ int main(int argc, char* argv[])
     registerSalesReturnForms(g);
     registerSalesQueryForms(g);
     registerRequisitionForms(g);
+    registerRetailForms(g);
 
     int rc;
     {

@@ -135,7 +135,13 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
         // The next free number of the department's day among the kind's own
         // bills, free among every bill of the table.
         QString next = number;
-        if (!g.codenext_table(kind.headerTable, bill.department, bill.date, &next, kind.subKind.numberingColumn(), bill.subKind)) {
+        if (bill.renumber) {
+            next = bill.renumber(number);
+            if (next.isEmpty()) {
+                r.error = g.lastError().isEmpty() ? db.lastError() : g.lastError();
+                return r;
+            }
+        } else if (!g.codenext_table(kind.headerTable, bill.department, bill.date, &next, kind.subKind.numberingColumn(), bill.subKind)) {
             r.error = g.lastError();
             return r;
         }
@@ -148,7 +154,7 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
             }
             if (!taken)
                 break;
-            next = TgrobalsForm::codenext(next);
+            next = bill.renumber ? bill.renumber(next) : TgrobalsForm::codenext(next);
         }
         if (next.isEmpty() || taken) {
             r.error = QStringLiteral("no free number after %1").arg(number);

@@ -78,6 +78,10 @@ struct Bill {
     std::function<bool(QStringList* problems)> guard;
     // Runs inside the transaction after the stock: false undoes the save.
     std::function<bool(const QString& number)> afterWrite;
+    // The number to store under when the one asked for was taken meanwhile
+    // (inside the transaction; empty: a statement failed).  Unset: the next
+    // free number of the department's day.
+    std::function<QString(const QString& taken)> renumber;
 };
 
 struct Saved {

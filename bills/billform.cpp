@@ -592,17 +592,20 @@ void BillForm::selegfdmBitBtnClick()
     const QStringList codes = picker::readHandBack();
     if (codes.isEmpty() || codes.first().trimmed().isEmpty())
         return;  // nothing chosen: the box keeps its text
-    const QString code = codes.first().trimmed();
-    const Lookup l = m_g.seek11(m_kind.form.partnerTable, QStringLiteral("code"), code);
-    if (l.failed()) {
-        dbFailed();
-        return;
-    }
+    partnerBy(QStringLiteral("code"), codes.first().trimmed());
+}
+
+bool BillForm::partnerBy(const QString& column, const QString& value)
+{
+    const Lookup l = m_g.seek11(m_kind.form.partnerTable, column, value);
+    if (l.failed())
+        return dbFailed();
     if (!l.found())
-        return;
-    // The bill stores the code handed back; the name is only shown.
+        return false;
+    // The bill stores the partner's code; the name is only shown.
     m_header.partnerCode = l.text(QStringLiteral("code"));
     m_header.partner = l.text(QStringLiteral("unitname"));
+    return true;
 }
 
 bool BillForm::partnerCodeChange(const QString& text)
@@ -720,13 +723,15 @@ bool BillForm::okBitBtnClick()
     return true;
 }
 
-bool BillForm::cansave1()
+bool BillForm::cansave1(bool boxesOnly)
 {
     bool ok = true;
     bool stopped = false;
     const QString number = m_header.number;
     for (const Check& c : m_kind.form.checks) {
         if (stopped && c.stops)
+            continue;
+        if (boxesOnly && (c.kind == Check::NumberStored || c.kind == Check::EmptyGoodsName))
             continue;
         bool pass = true;
         switch (c.kind) {

@@ -160,6 +160,10 @@ public:
     // on the bill; any other text changes nothing.  True when the partner
     // changed.
     bool partnerCodeChange(const QString& text);
+    // The partner whose column (its code, a member card) holds the value
+    // becomes the bill's: its code stored, its name shown.  False when none
+    // does (nothing changes) or the lookup failed (told).
+    bool partnerBy(const QString& column, const QString& value);
 
     // "增加一张单": a new bill keeping the header of the one shown.
     void appendBitBtnClick();
@@ -173,7 +177,9 @@ public:
     // read-only with the next number proposed.  True when the bill was saved.
     bool okBitBtnClick();
     // The checks of the header and lines (Config::checks), with their messages.
-    bool cansave1();
+    // boxesOnly: the checks that read the boxes alone (no stored number, no
+    // goods names), as a till runs them before each scan.
+    bool cansave1(bool boxesOnly = false);
     // The write: the lines' money, then header, lines and stock in one
     // transaction.  No checks.
     bill::Saved ok1();

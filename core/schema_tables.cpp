@@ -143,6 +143,8 @@ QList<Table> build()
     list << wzdm;
     // Goods and partners are looked up by code from every bill line and header.
     list.last().indexes << plain("wzdm", {"code"});
+    // The till looks goods up by barcode and customers by member card.
+    list.last().indexes << plain("wzdm", {"txm_code"});
 
     list << table("wzdml", {
         text("code", 18, "代码"),
@@ -205,7 +207,7 @@ QList<Table> build()
         text("hc_address", 0, "货场地址"),
     });
     list << xfdm;
-    list.last().indexes << plain("xfdm", {"code"});
+    list.last().indexes << plain("xfdm", {"code"}) << plain("xfdm", {"card"});
 
     const Table name = table("name", {
         text("name", 0, "姓名"),

@@ -102,6 +102,32 @@ private Q_SLOTS:
         QCOMPARE(stock(t, QStringLiteral("G1")), 7.0);
     }
 
+    // A kind with numbers of its own gives the next one itself; a number it
+    // gives that is taken as well is asked for again.
+    void aKindsOwnNextNumber()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        for (const char* n : {"OWN-1", "OWN-2", "OWN-3"})
+            QVERIFY(bill::save(t.g(), purchasing::stockIn(), stockInBill(QString::fromLatin1(n), {line(QStringLiteral("G1"), 1, 1, 0)})).ok);
+        QStringList asked;
+        bill::Bill b = stockInBill(QStringLiteral("OWN-1"), {line(QStringLiteral("G1"), 4, 1, 0)});
+        b.renumber = [&asked](const QString& taken) {
+            asked << taken;
+            return taken == u"OWN-1" ? QStringLiteral("OWN-3") : QStringLiteral("OWN-9");
+        };
+        const bill::Saved s = bill::save(t.g(), purchasing::stockIn(), b);
+        QVERIFY2(s.ok, qPrintable(s.error));
+        QVERIFY(s.renumbered);
+        QCOMPARE(s.number, QStringLiteral("OWN-9"));
+        QCOMPARE(asked, (QStringList{QStringLiteral("OWN-1"), QStringLiteral("OWN-3")}));
+        // A failing hook (no number) undoes the save.
+        b.renumber = [](const QString&) { return QString(); };
+        QVERIFY(!bill::save(t.g(), purchasing::stockIn(), b).ok);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_name")).toInt(), 4);
+        QCOMPARE(stock(t, QStringLiteral("G1")), 7.0);
+    }
+
     void aFailureHalfWayLeavesNothing_data()
     {
         QTest::addColumn<QString>("breaks");

@@ -2,6 +2,7 @@
 
 #include "core/datamodel1.h"
 #include "core/grobals.h"
+#include "core/login.h"
 #include "masterdata/picker.h"
 #include "platform/ui/qtdialogs.h"
 #include "platform/forms.h"
@@ -249,6 +250,14 @@ int count(TestDb& t, const QString& table) { return t.scalar(QStringLiteral("sel
 QString shown(TestDb& t) { return t.dialogs().shownTexts().join(u'\n'); }
 
 QString problems(TestDb& t) { return t.dialogs().problems().join(u'\n'); }
+
+void logInAsSuperuser(TestDb& t)
+{
+    const DatabaseStart start = login::startup(t.dm(), t.g());
+    QVERIFY2(start.ok(), qPrintable(start.error));
+    login::Session session;
+    QCOMPARE(session.ok1(t.g(), QStringLiteral("系统默认"), kSuper, QString()), login::Outcome::Success);
+}
 
 // ---- the bill form's window --------------------------------------------------------------------------
 

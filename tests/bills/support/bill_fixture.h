@@ -185,6 +185,9 @@ int count(TestDb& t, const QString& table);
 QString shown(TestDb& t);
 // What the scripted dialogs missed or did not expect, one a line.
 QString problems(TestDb& t);
+// A database made without schema started as the program starts it, and the
+// superuser logged in (the road from the login).
+void logInAsSuperuser(TestDb& t);
 
 // ---- the bill form's window --------------------------------------------------------------------------
 int column(TbillForm& f, const QString& name);
