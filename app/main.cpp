@@ -2,6 +2,7 @@
 #include "core/grobals.h"
 #include "core/ui/core_forms.h"
 #include "core/ui/csecu_sales.h"
+#include "inventory/ui/kc_forms.h"
 #include "masterdata/ui/cpartner_forms.h"
 #include "masterdata/ui/cunits_forms.h"
 #include "masterdata/ui/cwzdm.h"
@@ -65,6 +66,7 @@ int main(int argc, char* argv[])
     registerIndustrialStockInForms(g);
     registerPurchaseReturnForms(g);
     registerSalesForms(g);
+    registerStockReportForms(g);
 
     int rc;
     {
