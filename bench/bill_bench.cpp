@@ -13,6 +13,7 @@
 //                                 bench/run.sh writes; without it only
 //                                 SQLite runs)
 
+#include "bench/bench_db.h"
 #include "bench/paired.h"
 #include "bills/bill.h"
 #include "bills/bill_query.h"
@@ -415,18 +416,6 @@ std::optional<bench::Paired> pairedSave(TgrobalsForm& g, int pairs, Figures& f)
     return p;
 }
 
-plat::ConnectionSettings serverSettings(const QSettings& pg)
-{
-    plat::ConnectionSettings s;
-    s.backend = plat::Backend::Postgres;
-    s.host = pg.value(QStringLiteral("pg/host")).toString();
-    s.port = pg.value(QStringLiteral("pg/port")).toInt();
-    s.user = pg.value(QStringLiteral("pg/user")).toString();
-    s.password = pg.value(QStringLiteral("pg/password")).toString();
-    s.database = QStringLiteral("postgres");
-    return s;
-}
-
 bool measure(Figures& f, qint64 totalLines, int pairs, Tdm1& dm)
 {
     plat::Db& db = dm.ADOConnection1;
@@ -482,41 +471,17 @@ bool measure(Figures& f, qint64 totalLines, int pairs, Tdm1& dm)
 
 bool run(Figures& f, qint64 totalLines, int pairs, plat::Backend backend)
 {
-    QTemporaryDir dir;
-    plat::setWorkDir(dir.path());
-    QString pgDatabase;
-    QSettings pg(qEnvironmentVariable("JXC_PG_CONN"), QSettings::IniFormat);
-    if (backend == plat::Backend::Postgres) {
-        pgDatabase = QStringLiteral("bench_%1").arg(QCoreApplication::applicationPid());
-        plat::Db admin(QStringLiteral("admin"));
-        const plat::ConnectionSettings s = serverSettings(pg);
-        if (!admin.open(s) || !admin.exec(QStringLiteral("create database %1").arg(pgDatabase))) {
-            fprintf(stderr, "cannot make the database: %s\n", qPrintable(admin.lastError()));
-            return false;
-        }
-        plat::writeLines(plat::workFile(QStringLiteral("ip.txt")), {QStringLiteral("%1:%2").arg(s.host).arg(s.port)});
-        plat::writeLines(plat::workFile(QStringLiteral("db.ini")),
-                         {QStringLiteral("[server]"), QStringLiteral("user=") + s.user, QStringLiteral("password=") + s.password,
-                          QStringLiteral("database=") + pgDatabase});
-    } else {
-        plat::writeLines(plat::workFile(QStringLiteral("ip.txt")), {QStringLiteral(".")});
-    }
+    bench::Database database(backend, QStringLiteral("bench"));
+    if (!database.ok())
+        return false;
     f.engine = backend == plat::Backend::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
-    bool ok = false;
-    {
-        Tdm1 dm(QStringLiteral("bench"));
-        QString error;
-        if (dm.connect(&error))
-            ok = measure(f, totalLines, pairs, dm);
-        else
-            fprintf(stderr, "cannot connect: %s\n", qPrintable(error));
+    Tdm1 dm(QStringLiteral("bench"));
+    QString error;
+    if (!dm.connect(&error)) {
+        fprintf(stderr, "cannot connect: %s\n", qPrintable(error));
+        return false;
     }
-    if (!pgDatabase.isEmpty()) {
-        plat::Db admin(QStringLiteral("admin2"));
-        if (admin.open(serverSettings(pg)))
-            admin.exec(QStringLiteral("drop database if exists %1 with (force)").arg(pgDatabase));
-    }
-    return ok;
+    return measure(f, totalLines, pairs, dm);
 }
 
 void print(const Figures& f)

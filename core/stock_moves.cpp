@@ -162,6 +162,18 @@ bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals*
     for (const QString& w : warehouses)
         if (!wanted.contains(plat::foldCase(w)))
             wanted.insert(plat::foldCase(w), w);
+    // Each text as the database hands it -> the number of its folded form,
+    // so that a row costs lookups, not foldings; stores not counted: -1.
+    QHash<QString, int> storeIds, codeIds, folded;
+    QStringList storeNames;
+    const auto idOf = [&folded](const QString& text) {
+        const QString f = plat::foldCase(text);
+        auto it = folded.constFind(f);
+        if (it == folded.cend())
+            it = folded.insert(f, int(folded.size()));
+        return it.value();
+    };
+    QHash<quint64, int> rowAt;
     const bool oneWarehouse = scope == Scope::PerWarehouse && warehouses.size() == 1;
     const QList<Move>& all = moves();
     for (const Source& s : sources()) {
@@ -180,17 +192,30 @@ bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals*
         const int subKindAt = s.bySubKind ? codeAt + 1 : -1;
         const int sumAt = codeAt + (s.bySubKind ? 2 : 1);
         while (q.next()) {
+            int storeId = 0;
             QString store;
             if (scope == Scope::PerWarehouse) {
                 store = q.value(0).toString();
-                if (!wanted.isEmpty()) {
+                auto it = storeIds.constFind(store);
+                if (it == storeIds.cend()) {
+                    int id = -1;
                     const auto w = wanted.constFind(plat::foldCase(store));
-                    if (w == wanted.cend())
-                        continue;
-                    store = w.value();
+                    if (wanted.isEmpty() || w != wanted.cend()) {
+                        id = idOf(store);
+                        if (!wanted.isEmpty())
+                            store = w.value();
+                    }
+                    it = storeIds.insert(q.value(0).toString(), id);
                 }
+                if (it.value() < 0)
+                    continue;
+                storeId = it.value();
             }
             const QString code = q.value(codeAt).toString();
+            auto c = codeIds.constFind(code);
+            if (c == codeIds.cend())
+                c = codeIds.insert(code, idOf(code));
+            const quint64 key = (quint64(quint32(storeId)) << 32) | quint32(c.value());
             const QString subKind = subKindAt >= 0 ? q.value(subKindAt).toString() : QString();
             const double sum = q.value(sumAt).toDouble();
             Row* row = nullptr;
@@ -199,13 +224,13 @@ bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals*
                 if (!takes(m, subKind))
                     continue;
                 if (!row) {
-                    const QString k = Totals::key(store, code);
-                    auto at = totals->index.constFind(k);
-                    if (at == totals->index.cend()) {
-                        at = totals->index.insert(k, int(totals->rows.size()));
+                    auto at = rowAt.constFind(key);
+                    if (at == rowAt.cend()) {
+                        at = rowAt.insert(key, int(totals->rows.size()));
                         Row r;
                         r.code = code;
-                        r.store = store;
+                        r.store = scope == Scope::PerWarehouse && !wanted.isEmpty() ? wanted.value(plat::foldCase(store), store)
+                                                                                    : store;
                         totals->rows.append(r);
                     }
                     row = &totals->rows[at.value()];
@@ -221,8 +246,12 @@ bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals*
             return false;
         }
     }
-    for (Row& r : totals->rows)
+    totals->index.reserve(totals->rows.size());
+    for (int i = 0; i < totals->rows.size(); ++i) {
+        Row& r = totals->rows[i];
         net(r);
+        totals->index.insert(Totals::key(r.store, r.code), i);
+    }
     return true;
 }
 

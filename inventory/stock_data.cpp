@@ -1,5 +1,7 @@
 #include "inventory/stock_data.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 
 namespace stock_data {
@@ -74,18 +76,33 @@ bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, 
         return false;
     }
     const QString one = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
-    // Within both engines' limits of bound values per statement.
-    const int perStatement = std::max<int>(1, 3000 / std::max<int>(1, int(columns.size())));
+    // A few dozen rows a statement, prepared once and run for every batch:
+    // the SQLite driver looks every bound value up among the statement's
+    // values, so that very long statements cost more than they save.
+    const int perStatement = std::max<int>(1, 240 / std::max<int>(1, int(columns.size())));
+    QSqlQuery q(db.handle());
+    qsizetype prepared = 0;
     for (qsizetype from = 0; from < rows.size(); from += perStatement) {
         const qsizetype n = std::min<qsizetype>(perStatement, rows.size() - from);
-        QVariantList binds;
-        binds.reserve(n * columns.size());
+        if (n != prepared) {
+            const QString sql = QStringLiteral("insert into %1 (%2) values %3")
+                                    .arg(t, cols.join(QStringLiteral(", ")), QStringList(n, one).join(u','));
+            if (!q.prepare(sql)) {
+                *error = q.lastError().text();
+                db.setError(*error);
+                return false;
+            }
+            prepared = n;
+        }
+        int at = 0;
         for (qsizetype i = from; i < from + n; ++i)
-            binds << rows[i];
-        const QString sql = QStringLiteral("insert into %1 (%2) values %3")
-                                .arg(t, cols.join(QStringLiteral(", ")), QStringList(n, one).join(u','));
-        if (!db.exec(sql, binds))
-            return failed(db, error);
+            for (const QVariant& v : rows[i])
+                q.bindValue(at++, v);
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            db.setError(*error);
+            return false;
+        }
     }
     return true;
 }

@@ -335,6 +335,9 @@ private slots:
             const stock_check::Outcome r = stock_check::rebuild(t.g());
             QVERIFY2(r.state == stock_check::Outcome::Done, qPrintable(r.error));
             ++rebuilds;
+            // An operator's rebuilds come one after another, not back to back
+            // (a SQLite writer waiting for its turn would starve).
+            QThread::msleep(20);
         }
         for (QThread* th : threads) {
             QVERIFY(th->wait(600000));

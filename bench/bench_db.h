@@ -1,0 +1,72 @@
+#pragma once
+// A benchmark's database: a temporary working folder whose ip.txt (and
+// db.ini) point the program at a fresh SQLite file, or at a fresh database
+// on the throw-away PostgreSQL server that JXC_PG_CONN names; the
+// PostgreSQL database is dropped again when this goes away.
+
+#include "platform/sqldb.h"
+#include "platform/workdir.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace bench {
+
+inline plat::ConnectionSettings serverSettings(const QSettings& pg)
+{
+    plat::ConnectionSettings s;
+    s.backend = plat::Backend::Postgres;
+    s.host = pg.value(QStringLiteral("pg/host")).toString();
+    s.port = pg.value(QStringLiteral("pg/port")).toInt();
+    s.user = pg.value(QStringLiteral("pg/user")).toString();
+    s.password = pg.value(QStringLiteral("pg/password")).toString();
+    s.database = QStringLiteral("postgres");
+    return s;
+}
+
+class Database {
+public:
+    explicit Database(plat::Backend backend, const QString& name)
+        : m_pg(qEnvironmentVariable("JXC_PG_CONN"), QSettings::IniFormat)
+    {
+        plat::setWorkDir(m_dir.path());
+        if (backend == plat::Backend::Postgres) {
+            m_pgDatabase = QStringLiteral("%1_%2").arg(name).arg(QCoreApplication::applicationPid());
+            plat::Db admin(QStringLiteral("admin"));
+            const plat::ConnectionSettings s = serverSettings(m_pg);
+            if (!admin.open(s) || !admin.exec(QStringLiteral("create database %1").arg(m_pgDatabase))) {
+                fprintf(stderr, "cannot make the database: %s\n", qPrintable(admin.lastError()));
+                m_pgDatabase.clear();
+                return;
+            }
+            plat::writeLines(plat::workFile(QStringLiteral("ip.txt")), {QStringLiteral("%1:%2").arg(s.host).arg(s.port)});
+            plat::writeLines(plat::workFile(QStringLiteral("db.ini")),
+                             {QStringLiteral("[server]"), QStringLiteral("user=") + s.user, QStringLiteral("password=") + s.password,
+                              QStringLiteral("database=") + m_pgDatabase});
+        } else {
+            plat::writeLines(plat::workFile(QStringLiteral("ip.txt")), {QStringLiteral(".")});
+        }
+        m_ok = true;
+    }
+    ~Database()
+    {
+        if (m_pgDatabase.isEmpty())
+            return;
+        plat::Db admin(QStringLiteral("admin2"));
+        if (admin.open(serverSettings(m_pg)))
+            admin.exec(QStringLiteral("drop database if exists %1 with (force)").arg(m_pgDatabase));
+    }
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    QTemporaryDir m_dir;
+    QSettings m_pg;
+    QString m_pgDatabase;
+    bool m_ok = false;
+};
+
+}  // namespace bench
