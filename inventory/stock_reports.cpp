@@ -213,18 +213,24 @@ const QString kNoStore = QStringLiteral("仓库名不能为空");
 const QString kNoSort = QStringLiteral("请选择排序方式");
 }  // namespace
 
+Outcome Report::startSorted(const Selection& s, const QString& sortChoice, QString* sort)
+{
+    if (s.view.isEmpty())
+        return refused(kNoStore);
+    *sort = sortColumn(sortChoice);
+    if (sort->isEmpty())
+        return refused(kNoSort);
+    return start();
+}
+
 // ---- quantity --------------------------------------------------------------------------
 
 QuantityReport::QuantityReport(TgrobalsForm& g) : Report(g, QStringLiteral("KC_NAME")) {}
 
 Outcome QuantityReport::run(const Selection& s, const QString& sortChoice)
 {
-    if (s.view.isEmpty())
-        return refused(kNoStore);
-    const QString sort = sortColumn(sortChoice);
-    if (sort.isEmpty())
-        return refused(kNoSort);
-    Outcome o = start();
+    QString sort;
+    Outcome o = startSorted(s, sortChoice, &sort);
     if (!o.done())
         return o;
     plat::Db& db = m_g.db();
@@ -360,12 +366,8 @@ Outcome ValueReport::run(const Selection& s, const QString& sortChoice)
 {
     m_total = 0;
     m_unknown.clear();
-    if (s.view.isEmpty())
-        return refused(kNoStore);
-    const QString sort = sortColumn(sortChoice);
-    if (sort.isEmpty())
-        return refused(kNoSort);
-    Outcome o = start();
+    QString sort;
+    Outcome o = startSorted(s, sortChoice, &sort);
     if (!o.done())
         return o;
     plat::Db& db = m_g.db();

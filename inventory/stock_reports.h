@@ -37,6 +37,15 @@ struct Outcome {
     bool done() const { return state == Done; }
 };
 
+// The selection of kc_name_all the quantity, value and alarm reports share:
+// rows with a goods code, of one warehouse unless the view is an
+// all-warehouse one, whose code, name or model hold the keyword (letters
+// folded, every character as itself), each distinct row once.
+struct Selection {
+    QString view;
+    QString keyword;
+};
+
 // A report's working table and the order its rows are read in.
 class Report {
 public:
@@ -58,6 +67,8 @@ public:
 protected:
     // Empties the result; Blocked when kc_lastnum has rows.
     Outcome start();
+    // A warehouse view and a sort chosen: the column sorted by in *sort, then start().
+    Outcome startSorted(const Selection& s, const QString& sortChoice, QString* sort);
     Outcome fail(const QString& error);
     bool write(const QStringList& columns, const QList<QVariantList>& rows, QString* error);
     virtual QStringList csvColumns() const = 0;
@@ -67,15 +78,6 @@ protected:
     WorkTable m_table;
     QString m_order;  // "order by" of the rows
     bool m_ran = false;
-};
-
-// The selection of kc_name_all the quantity, value and alarm reports share:
-// rows with a goods code, of one warehouse unless the view is an
-// all-warehouse one, whose code, name or model hold the keyword (letters
-// folded, every character as itself), each distinct row once.
-struct Selection {
-    QString view;
-    QString keyword;
 };
 
 class QuantityReport : public Report {

@@ -40,6 +40,20 @@ bool storeLines(TestDb& t, const StoredLine& l)
     return t.g().cacu_kc_name_all1(l.table, l.code, l.store, l.sign);
 }
 
+bool refuseStockOf(TestDb& t, const QString& goods)
+{
+    // The goods code enters as a literal of the test's own.
+    if (TestDb::backend() == plat::Backend::Sqlite)
+        return t.exec(QStringLiteral("create trigger refuse before insert on kc_name_all when new.code1 = '%1' "
+                                     "begin select raise(abort, 'refused by the test'); end")
+                          .arg(goods));
+    return t.exec(QStringLiteral("create function refuse() returns trigger language plpgsql as $$ begin "
+                                 "if new.code1 = '%1' then raise exception 'refused by the test'; end if; "
+                                 "return new; end $$")
+                      .arg(goods)) &&
+           t.exec(QStringLiteral("create trigger refuse before insert on kc_name_all for each row execute function refuse()"));
+}
+
 double stock(TestDb& t, const QString& goods, const QString& store)
 {
     return t.scalar(QStringLiteral("select coalesce(sum(num), 0) from kc_name_all where code1 = ? and store = ?"), {goods, store})

@@ -33,6 +33,10 @@ struct StoredLine {
 };
 bool storeLines(TestDb& t, const StoredLine& l);
 
+// A stock row of the goods cannot be written any more: the database
+// refuses it with "refused by the test".
+bool refuseStockOf(TestDb& t, const QString& goods);
+
 // The running stock of a goods in a warehouse (0 without a row).
 double stock(TestDb& t, const QString& goods, const QString& store);
 

@@ -273,15 +273,7 @@ private slots:
         TESTDB_VERIFY(t);
         QVERIFY(buildStock(t));
         QVERIFY(t.exec(QStringLiteral("insert into in_all (code, wz_code, wz_num, store) values ('X', 'BOOM', 1, ?)"), {kMain}));
-        if (TestDb::backend() == plat::Backend::Sqlite) {
-            QVERIFY(t.exec(QStringLiteral("create trigger boom before insert on kc_name_all when new.code1 = 'BOOM' "
-                                          "begin select raise(abort, 'refused by the test'); end")));
-        } else {
-            QVERIFY(t.exec(QStringLiteral("create function boom() returns trigger language plpgsql as $$ begin "
-                                          "if new.code1 = 'BOOM' then raise exception 'refused by the test'; end if; "
-                                          "return new; end $$")));
-            QVERIFY(t.exec(QStringLiteral("create trigger boom before insert on kc_name_all for each row execute function boom()")));
-        }
+        QVERIFY(refuseStockOf(t, QStringLiteral("BOOM")));
         QVERIFY(t.exec(QStringLiteral("update kc_name_all set num = num + 1")));
         const QStringList before = snapshot(t);
         const stock_check::Outcome r = stock_check::rebuild(t.g());
