@@ -5,6 +5,8 @@
 #include "core/stock_moves.h"
 #include "inventory/stock_data.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
 
@@ -113,11 +115,27 @@ Outcome check(TgrobalsForm& g)
     case Read::Ok:
         break;
     }
-    QList<QSqlRecord> stored;
-    if (!db.select(QStringLiteral("select code1, store, num, wz_name, wz_type, wz_unit from kc_name_all"), {}, &stored)) {
-        const QString why = db.lastError();
-        finish();
-        return failedOutcome(why);
+    // The running stock as it stands, read straight through.
+    struct Stored {
+        QString code, store;
+        QVariant num;
+        QStringList names;
+    };
+    QList<Stored> stored;
+    {
+        QSqlQuery q(db.handle());
+        q.setForwardOnly(true);
+        if (!q.exec(QStringLiteral("select code1, store, num, wz_name, wz_type, wz_unit from kc_name_all"))) {
+            finish();
+            return failedOutcome(q.lastError().text());
+        }
+        while (q.next())
+            stored.append({q.value(0).toString(), q.value(1).toString(), q.value(2),
+                           {q.value(3).toString(), q.value(4).toString(), q.value(5).toString()}});
+        if (q.lastError().isValid()) {
+            finish();
+            return failedOutcome(q.lastError().text());
+        }
     }
     finish();
 
@@ -125,11 +143,11 @@ Outcome check(TgrobalsForm& g)
     for (const QString& w : e.warehouses)
         ck.insert(plat::foldCase(w));
     QSet<QString> seen;
-    for (const QSqlRecord& r : stored) {
+    for (const Stored& r : stored) {
         Difference d;
-        d.code = r.value(0).toString();
-        d.store = r.value(1).toString();
-        d.stored = r.value(2).isNull() ? QVariant(0.0) : QVariant(r.value(2).toDouble());
+        d.code = r.code;
+        d.store = r.store;
+        d.stored = r.num.isNull() ? QVariant(0.0) : QVariant(r.num.toDouble());
         const QString key = stock_moves::Totals::key(d.store, d.code);
         if (!ck.contains(plat::foldCase(d.store))) {
             d.kind = Difference::Warehouse;
@@ -150,7 +168,7 @@ Outcome check(TgrobalsForm& g)
             o.differences << d;
         }
         const QStringList want = namesOf(e.goods, d.code);
-        const QStringList have = {r.value(3).toString(), r.value(4).toString(), r.value(5).toString()};
+        const QStringList& have = r.names;
         if (have != want) {
             Difference n = d;
             n.kind = Difference::Names;
