@@ -2,6 +2,7 @@
 #include "core/grobals.h"
 #include "core/ui/core_forms.h"
 #include "core/ui/csecu_sales.h"
+#include "inventory/ui/kc_forms.h"
 #include "masterdata/ui/cpartner_forms.h"
 #include "masterdata/ui/cunits_forms.h"
 #include "masterdata/ui/cwzdm.h"
@@ -89,6 +90,7 @@ int main(int argc, char* argv[])
     registerSalesQueryForms(g);
     registerRequisitionForms(g);
     registerRetailForms(g);
+    registerStockReportForms(g);
 
     int rc;
     {

@@ -38,44 +38,67 @@ inline QList<plat::Backend> engines()
     return e;
 }
 
+// A fresh database on the engine for as long as this lives: a temporary
+// working folder whose ip.txt (and db.ini) point the program at a new SQLite
+// file, or at a new database on the throw-away PostgreSQL server, dropped
+// again when this goes away.
+class Database {
+public:
+    explicit Database(plat::Backend backend, const QString& name)
+        : m_pg(qEnvironmentVariable("JXC_PG_CONN"), QSettings::IniFormat)
+    {
+        plat::setWorkDir(m_dir.path());
+        if (backend == plat::Backend::Postgres) {
+            m_pgDatabase = QStringLiteral("%1_%2").arg(name).arg(QCoreApplication::applicationPid());
+            plat::Db admin(QStringLiteral("admin"));
+            const plat::ConnectionSettings s = serverSettings(m_pg);
+            if (!admin.open(s) || !admin.exec(QStringLiteral("create database %1").arg(m_pgDatabase))) {
+                fprintf(stderr, "cannot make the database: %s\n", qPrintable(admin.lastError()));
+                m_pgDatabase.clear();
+                return;
+            }
+            plat::writeLines(plat::workFile(QStringLiteral("ip.txt")), {QStringLiteral("%1:%2").arg(s.host).arg(s.port)});
+            plat::writeLines(plat::workFile(QStringLiteral("db.ini")),
+                             {QStringLiteral("[server]"), QStringLiteral("user=") + s.user, QStringLiteral("password=") + s.password,
+                              QStringLiteral("database=") + m_pgDatabase});
+        } else {
+            plat::writeLines(plat::workFile(QStringLiteral("ip.txt")), {QStringLiteral(".")});
+        }
+        m_ok = true;
+    }
+    ~Database()
+    {
+        if (m_pgDatabase.isEmpty())
+            return;
+        plat::Db admin(QStringLiteral("admin2"));
+        if (admin.open(serverSettings(m_pg)))
+            admin.exec(QStringLiteral("drop database if exists %1 with (force)").arg(m_pgDatabase));
+    }
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    QTemporaryDir m_dir;
+    QSettings m_pg;
+    QString m_pgDatabase;
+    bool m_ok = false;
+};
+
 // Connects the data module to a fresh database on the engine and runs the
 // measurement on it; false when either failed.
 inline bool onEngine(plat::Backend backend, const QString& name, const std::function<bool(Tdm1&)>& measure)
 {
-    QTemporaryDir dir;
-    plat::setWorkDir(dir.path());
-    QString pgDatabase;
-    QSettings pg(qEnvironmentVariable("JXC_PG_CONN"), QSettings::IniFormat);
-    if (backend == plat::Backend::Postgres) {
-        pgDatabase = QStringLiteral("%1_%2").arg(name).arg(QCoreApplication::applicationPid());
-        plat::Db admin(QStringLiteral("admin"));
-        const plat::ConnectionSettings s = serverSettings(pg);
-        if (!admin.open(s) || !admin.exec(QStringLiteral("create database %1").arg(pgDatabase))) {
-            fprintf(stderr, "cannot make the database: %s\n", qPrintable(admin.lastError()));
-            return false;
-        }
-        plat::writeLines(plat::workFile(QStringLiteral("ip.txt")), {QStringLiteral("%1:%2").arg(s.host).arg(s.port)});
-        plat::writeLines(plat::workFile(QStringLiteral("db.ini")),
-                         {QStringLiteral("[server]"), QStringLiteral("user=") + s.user, QStringLiteral("password=") + s.password,
-                          QStringLiteral("database=") + pgDatabase});
-    } else {
-        plat::writeLines(plat::workFile(QStringLiteral("ip.txt")), {QStringLiteral(".")});
+    Database database(backend, name);
+    if (!database.ok())
+        return false;
+    Tdm1 dm(name);
+    QString error;
+    if (!dm.connect(&error)) {
+        fprintf(stderr, "cannot connect: %s\n", qPrintable(error));
+        return false;
     }
-    bool ok = false;
-    {
-        Tdm1 dm(name);
-        QString error;
-        if (dm.connect(&error))
-            ok = measure(dm);
-        else
-            fprintf(stderr, "cannot connect: %s\n", qPrintable(error));
-    }
-    if (!pgDatabase.isEmpty()) {
-        plat::Db admin(QStringLiteral("admin2"));
-        if (admin.open(serverSettings(pg)))
-            admin.exec(QStringLiteral("drop database if exists %1 with (force)").arg(pgDatabase));
-    }
-    return ok;
+    return measure(dm);
 }
 
 }  // namespace bench

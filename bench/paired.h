@@ -100,11 +100,15 @@ private:
 // Runs n pairs.  The routine goes first in even pairs and the floor in odd
 // ones, so that neither always finds the caches the other has just warmed.
 // Nothing is returned when a call failed.
-template <typename Routine, typename Floor>
-std::optional<Paired> alternate(int n, Routine&& routine, Floor&& floor)
+// With `prepare`: it runs, untimed, before every call of either side (to
+// put the data back into the state both are measured on).
+template <typename Routine, typename Floor, typename Prepare>
+std::optional<Paired> alternate(int n, Routine&& routine, Floor&& floor, Prepare&& prepare)
 {
     Paired p;
-    const auto timed = [](auto& f, int i, Distribution& into) {
+    const auto timed = [&prepare](auto& f, int i, Distribution& into) {
+        if (!prepare(i))
+            return false;
         QElapsedTimer t;
         t.start();
         if (!f(i))
@@ -119,6 +123,12 @@ std::optional<Paired> alternate(int n, Routine&& routine, Floor&& floor)
             return std::nullopt;
     }
     return p;
+}
+
+template <typename Routine, typename Floor>
+std::optional<Paired> alternate(int n, Routine&& routine, Floor&& floor)
+{
+    return alternate(n, routine, floor, [](int) { return true; });
 }
 
 }  // namespace bench

@@ -8,6 +8,9 @@
 // allow (0 where no limit is fixed); varchar columns count bytes.
 
 #include "core/schema.h"
+#include "core/stock_moves.h"
+
+#include <algorithm>
 
 namespace schema {
 
@@ -508,6 +511,24 @@ QList<Table> build()
     list << lines("check_all", {
         code(), date1(), wzCode(), wzPrice(), wzNum(), wzMoney(), remark(), type1(), store(),
     });
+
+    // The stock sums group every stock-moving line table by warehouse and
+    // goods (and sub-kind), the stock value its stock-in lines by goods:
+    // indexes holding those columns serve them without reading whole rows.
+    for (const stock_moves::Move& m : stock_moves::moves()) {
+        QStringList columns = {m.storeColumn, QStringLiteral("wz_code")};
+        if (m.lines != stock_moves::Move::Lines::All)
+            columns << QStringLiteral("type1");
+        columns << QStringLiteral("wz_num");
+        for (Table& t : list)
+            if (t.name == m.lineTable && std::none_of(t.indexes.cbegin(), t.indexes.cend(),
+                                                      [&](const Index& i) { return i.columns == columns; }))
+                t.indexes << plain(t.name, columns);
+    }
+    for (Table& t : list)
+        if (t.name == QStringLiteral("in_all"))
+            t.indexes << plain(t.name, {QStringLiteral("wz_code"), QStringLiteral("wz_price"), QStringLiteral("wz_num"),
+                                        QStringLiteral("all_money")});
 
     // ---- Payments, receipts, other income and expenses ---------------------
 

@@ -256,9 +256,24 @@ bool Db::select(const QString& sql, const QVariantList& binds, QList<QSqlRecord>
     q.setForwardOnly(true);
     if (!run(q, sql, binds))
         return false;
-    while (q.next())
-        if (rows)
-            rows->append(q.record());
+    // The columns' description once; each row copies it with its values
+    // (the SQLite driver describes the columns anew at every record()).
+    QSqlRecord shape;
+    bool described = false;
+    while (q.next()) {
+        if (!rows)
+            continue;
+        if (!described) {
+            shape = q.record();
+            described = true;
+            rows->append(shape);
+            continue;
+        }
+        QSqlRecord r = shape;
+        for (int i = 0, n = r.count(); i < n; ++i)
+            r.setValue(i, q.value(i));
+        rows->append(r);
+    }
     if (q.lastError().isValid()) {
         m_lastError = errorText(q.lastError()) + QStringLiteral(" [") + sql + u']';
         return false;

@@ -1,0 +1,86 @@
+#pragma once
+// Where the running stock comes from: every stored line of every bill kind
+// that moves goods, and the one aggregation over them that the stock check,
+// the stock rebuild and the stock detail report share.
+//
+// Each movement names its line table, the line column holding the warehouse,
+// which lines of the table it takes (all, or those of one sub-kind in type1),
+// the sign the lines carry in the net quantity and the column of the detail
+// report (template KC_MX) that shows it.  A kind added to the system that
+// moves stock is one row more in moves().
+
+#include "platform/sqldb.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <array>
+
+namespace stock_moves {
+
+// The detail report's movement columns, in its grid's order: six that add
+// to the stock, then seven that take from it.
+inline constexpr int kColumns = 13;
+struct Column {
+    QString name;     // KC_MX column
+    QString caption;  // the grid's caption
+    double sign;      // + adds to the net quantity, - takes from it
+};
+const std::array<Column, kColumns>& columns();
+int columnIndex(const QString& name);
+
+struct Move {
+    enum class Lines {
+        All,          // every line of the table
+        SubKind,      // lines whose type1 is subKind
+        WithSubKind,  // lines with any non-empty type1
+        NoSubKind,    // lines without type1 (empty or none)
+    };
+    QString lineTable;
+    QString storeColumn;
+    Lines lines = Lines::All;
+    QString subKind;
+    double sign = 1;  // in the net quantity
+    QString column;   // KC_MX column
+};
+// Every movement of every stock-moving kind.
+const QList<Move>& moves();
+
+// Net quantities and movements of one goods (in one warehouse, or over all).
+struct Row {
+    QString code;
+    QString store;
+    // Each movement column's total as the detail report shows it (the
+    // column's sign taken off); has[i] false: no line reached it.
+    std::array<double, kColumns> total{};
+    std::array<bool, kColumns> has{};
+    // Net quantity: added left to right (+ columns, then - columns), the
+    // difference to 3 decimals, half to even.
+    double num = 0;
+};
+
+struct Totals {
+    QList<Row> rows;  // first seen order of (warehouse, goods)
+    // Warehouse + goods, letters folded as the database compares them -> rows index.
+    QHash<QString, int> index;
+    static QString key(const QString& store, const QString& code);
+};
+
+enum class Scope {
+    PerWarehouse,  // a row per warehouse and goods
+    AllWarehouses, // a row per goods, every warehouse together (store left empty)
+};
+
+// Sums the stored lines per warehouse column and goods for every movement.
+// PerWarehouse with `warehouses` non-empty: only the lines of those
+// warehouses (letters folded) count, each row carries the warehouse's
+// spelling as given there.  False, with the database's message in *error,
+// when a statement failed.
+bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals* totals, QString* error);
+
+// The grouped statements themselves (for the benchmark's floor): one per
+// line table and warehouse column.
+QStringList groupedStatements(plat::Db& db);
+
+}  // namespace stock_moves

@@ -1,0 +1,37 @@
+#pragma once
+// What the stock verification and the stock reports read alike: the opening
+// quantities' guard, the warehouses, the goods master's names and alarm
+// points, and rows written by multi-row inserts.
+
+#include "platform/sqldb.h"
+
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace stock_data {
+
+// True in *holds when kc_lastnum has rows (the stock is then not computed).
+bool lastNumHolds(plat::Db& db, bool* holds, QString* error);
+
+// The warehouses of CK in table order, each once.
+bool warehouses(plat::Db& db, QStringList* names, QString* error);
+
+struct Goods {
+    QString name, shape, units;
+    double lower = 0;  // alarm_point; empty: 0
+    double upper = 0;  // alarm_point_hight; empty: 0
+};
+// The goods master by code, letters folded (the first row of a code).
+using GoodsMap = QHash<QString, Goods>;
+bool goods(plat::Db& db, GoodsMap* map, QString* error);
+const Goods* findGoods(const GoodsMap& map, const QString& code);
+
+// Inserts the rows (one value per column) into the table, many rows per
+// statement.  Runs inside the caller's transaction, if any.
+bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
+                QString* error);
+
+}  // namespace stock_data

@@ -1,0 +1,519 @@
+#include "inventory/stock_reports.h"
+
+#include "core/money.h"
+#include "core/stock_moves.h"
+#include "inventory/stock_check.h"
+#include "inventory/stock_data.h"
+
+#include <QSqlField>
+#include <algorithm>
+
+namespace stock_reports {
+
+namespace {
+
+const QString kGoodsColumns = QStringLiteral("code1, wz_name, wz_type, wz_unit");
+
+// The selected rows of kc_name_all: code, name, model, unit, quantity, warehouse.
+struct StockRow {
+    QString code, name, shape, units, store;
+    double num = 0;
+};
+
+// The selection's condition on kc_name_all, its values appended to binds.
+QString selectionWhere(const Selection& s, QVariantList* binds)
+{
+    QString where = QStringLiteral("code1 is not null and code1 <> ''");
+    if (s.view != kAllSummary && s.view != kAllDetail) {
+        where += QStringLiteral(" and store = ?");
+        *binds << s.view;
+    }
+    if (!s.keyword.isEmpty()) {
+        where += QStringLiteral(" and (%1 or %2 or %3)")
+                     .arg(plat::containsSql(QStringLiteral("code1")), plat::containsSql(QStringLiteral("wz_name")),
+                          plat::containsSql(QStringLiteral("wz_type")));
+        const QString p = plat::containsPattern(s.keyword);
+        *binds << p << p << p;
+    }
+    return QStringLiteral("select distinct %1, num, store from kc_name_all where %2").arg(kGoodsColumns, where);
+}
+
+bool selectStock(plat::Db& db, const Selection& s, QList<StockRow>* rows, QString* error)
+{
+    QVariantList binds;
+    const QString sql = selectionWhere(s, &binds);
+    QList<QSqlRecord> records;
+    if (!db.select(sql, binds, &records)) {
+        *error = db.lastError();
+        return false;
+    }
+    rows->clear();
+    rows->reserve(records.size());
+    for (const QSqlRecord& r : records)
+        rows->append({r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString(),
+                      r.value(5).toString(), r.value(4).toDouble()});
+    return true;
+}
+
+// Rows summed per goods (letters folded), in code order, names from the goods master.
+QList<StockRow> perGoods(const QList<StockRow>& rows, const stock_data::GoodsMap& goods)
+{
+    QHash<QString, int> at;
+    QList<StockRow> sums;
+    for (const StockRow& r : rows) {
+        const QString k = plat::foldCase(r.code);
+        auto it = at.constFind(k);
+        if (it == at.cend()) {
+            it = at.insert(k, int(sums.size()));
+            StockRow s;
+            s.code = r.code;
+            s.store = kAll;
+            if (const stock_data::Goods* g = stock_data::findGoods(goods, r.code)) {
+                s.name = g->name;
+                s.shape = g->shape;
+                s.units = g->units;
+            }
+            sums << s;
+        }
+        sums[it.value()].num += r.num;
+    }
+    std::sort(sums.begin(), sums.end(), [](const StockRow& a, const StockRow& b) { return a.code < b.code; });
+    return sums;
+}
+
+QString orderBy(const QString& column)
+{
+    return column == QStringLiteral("code1") ? QStringLiteral("order by code1, store")
+                                             : QStringLiteral("order by %1, code1, store").arg(column);
+}
+
+QString text(const QVariant& v)
+{
+    if (v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
+        return money::numberText(v.toDouble());
+    return v.toString();
+}
+
+}  // namespace
+
+QStringList viewChoices(TgrobalsForm& g)
+{
+    QStringList list = {kAllSummary, kAllDetail};
+    QStringList stores;
+    QString error;
+    if (stock_data::warehouses(g.db(), &stores, &error))
+        list << stores;
+    return list;
+}
+
+QStringList sortChoices()
+{
+    return {QStringLiteral("按商品代码排序"), QStringLiteral("按商品名称排序"), QStringLiteral("按库存量排序")};
+}
+
+QString sortColumn(const QString& choice)
+{
+    const QStringList c = sortChoices();
+    if (choice == c[0])
+        return QStringLiteral("code1");
+    if (choice == c[1])
+        return QStringLiteral("wz_name");
+    if (choice == c[2])
+        return QStringLiteral("num");
+    return {};
+}
+
+// ---- the report frame ----------------------------------------------------------------
+
+Report::Report(TgrobalsForm& g, const QString& templateTable)
+    : m_g(g), m_table(g, templateTable), m_order(QStringLiteral("order by code1, store"))
+{
+}
+
+bool Report::rows(QList<QSqlRecord>* rows) const
+{
+    return m_g.db().select(QStringLiteral("select * from %1 %2").arg(m_g.db().tableSql(table()), m_order), {}, rows);
+}
+
+int Report::rowCount() const
+{
+    QVariant n;
+    m_g.db().scalar(QStringLiteral("select count(*) from %1").arg(m_g.db().tableSql(table())), {}, &n);
+    return n.toInt();
+}
+
+double Report::sum(const QString& column) const
+{
+    return m_g.All_num2(table(), column).value_or(0);
+}
+
+bool Report::csvRows(QList<QStringList>* out) const
+{
+    out->clear();
+    QList<QSqlRecord> records;
+    if (!rows(&records))
+        return false;
+    const QStringList cols = csvColumns();
+    for (const QSqlRecord& r : records) {
+        QStringList line;
+        for (const QString& c : cols)
+            line << csvValue(r, c);
+        out->append(line);
+    }
+    return true;
+}
+
+QString Report::csvValue(const QSqlRecord& r, const QString& column) const { return text(r.value(column)); }
+
+Outcome Report::start()
+{
+    m_ran = true;
+    if (!ok())
+        return fail(m_g.lastError());
+    if (!m_g.db_clear(table()))
+        return fail(m_g.lastError());
+    bool holds = false;
+    QString error;
+    if (!stock_data::lastNumHolds(m_g.db(), &holds, &error))
+        return fail(error);
+    if (holds) {
+        Outcome o;
+        o.state = Outcome::Blocked;
+        o.message = stock_check::blockedText();
+        return o;
+    }
+    return {};
+}
+
+Outcome Report::fail(const QString& error)
+{
+    m_g.db_clear(table());
+    Outcome o;
+    o.state = Outcome::Failed;
+    o.error = error;
+    return o;
+}
+
+bool Report::write(const QStringList& columns, const QList<QVariantList>& rows, QString* error)
+{
+    return stock_data::insertRows(m_g.db(), table(), columns, rows, error);
+}
+
+namespace {
+Outcome refused(const QString& message)
+{
+    Outcome o;
+    o.state = Outcome::Refused;
+    o.message = message;
+    return o;
+}
+const QString kNoStore = QStringLiteral("仓库名不能为空");
+const QString kNoSort = QStringLiteral("请选择排序方式");
+}  // namespace
+
+Outcome Report::startSorted(const Selection& s, const QString& sortChoice, QString* sort)
+{
+    if (s.view.isEmpty())
+        return refused(kNoStore);
+    *sort = sortColumn(sortChoice);
+    if (sort->isEmpty())
+        return refused(kNoSort);
+    return start();
+}
+
+// ---- quantity --------------------------------------------------------------------------
+
+QuantityReport::QuantityReport(TgrobalsForm& g) : Report(g, QStringLiteral("KC_NAME")) {}
+
+Outcome QuantityReport::run(const Selection& s, const QString& sortChoice)
+{
+    QString sort;
+    Outcome o = startSorted(s, sortChoice, &sort);
+    if (!o.done())
+        return o;
+    plat::Db& db = m_g.db();
+    QVariantList binds;
+    const QString selected = selectionWhere(s, &binds);
+    const QString t = db.tableSql(table());
+    QString sql;
+    if (s.view == kAllSummary) {
+        // Summed per goods over the rows selected; names from the goods master.
+        sql = QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, store) select s.code1, "
+                             "coalesce((select w.name from wzdm w where w.code = s.code1 limit 1), ''), "
+                             "coalesce((select w.shape from wzdm w where w.code = s.code1 limit 1), ''), "
+                             "coalesce((select w.units from wzdm w where w.code = s.code1 limit 1), ''), s.n, ? "
+                             "from (select code1, sum(num) as n from (%2) d group by code1) s")
+                  .arg(t, selected);
+        binds.prepend(kAll);
+        m_order = orderBy(QStringLiteral("code1"));
+    } else {
+        sql = QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, store) %2").arg(t, selected);
+        m_order = orderBy(sort);
+    }
+    if (!db.exec(sql, binds))
+        return fail(db.lastError());
+    return o;
+}
+
+QStringList QuantityReport::csvHeader() const
+{
+    return {QStringLiteral("商品代码"), QStringLiteral("商品名称"), QStringLiteral("规格/型号"), QStringLiteral("计量单位"),
+            QStringLiteral("数量"), QStringLiteral("仓库")};
+}
+
+QStringList QuantityReport::csvColumns() const
+{
+    return {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
+            QStringLiteral("num"), QStringLiteral("store")};
+}
+
+// ---- detail ------------------------------------------------------------------------------
+
+DetailReport::DetailReport(TgrobalsForm& g) : Report(g, QStringLiteral("KC_MX")) {}
+
+QStringList DetailReport::columnChoices()
+{
+    return {QStringLiteral("商品代码"), QStringLiteral("商品名称"), QStringLiteral("规格/型号")};
+}
+
+Outcome DetailReport::run(const QString& store, const QString& keyword, const QString& columnChoice)
+{
+    if (store.isEmpty())
+        return refused(kNoStore);
+    Outcome o = start();
+    if (!o.done())
+        return o;
+    plat::Db& db = m_g.db();
+    QString error;
+    stock_moves::Totals totals;
+    const bool all = store == kAll;
+    if (!stock_moves::aggregate(db, all ? stock_moves::Scope::AllWarehouses : stock_moves::Scope::PerWarehouse,
+                                all ? QStringList() : QStringList{store}, &totals, &error))
+        return fail(error);
+    stock_data::GoodsMap goods;
+    if (!stock_data::goods(db, &goods, &error))
+        return fail(error);
+    const int keywordColumn = keyword.isEmpty() ? -1 : int(columnChoices().indexOf(columnChoice));
+    const QString folded = plat::foldCase(keyword);
+    QStringList columns = {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),
+                           QStringLiteral("wz_unit"), QStringLiteral("num")};
+    for (const stock_moves::Column& c : stock_moves::columns())
+        columns << c.name;
+    columns << QStringLiteral("store") << QStringLiteral("last_num");
+    QList<QVariantList> rows;
+    for (const stock_moves::Row& r : totals.rows) {
+        QStringList names = {QString(), QString(), QString()};
+        if (const stock_data::Goods* g = stock_data::findGoods(goods, r.code))
+            names = {g->name, g->shape, g->units};
+        if (keywordColumn >= 0) {
+            const QString value = keywordColumn == 0 ? r.code : names[keywordColumn - 1];
+            if (!plat::foldCase(value).contains(folded))
+                continue;
+        }
+        QVariantList v = {r.code, names[0], names[1], names[2], r.num};
+        for (int i = 0; i < stock_moves::kColumns; ++i)
+            v << (r.has[i] ? QVariant(r.total[i]) : QVariant(QMetaType(QMetaType::Double)));
+        v << (all ? kAll : store) << 0.0;
+        rows << v;
+    }
+    if (!write(columns, rows, &error))
+        return fail(error);
+    m_order = QStringLiteral("order by code1");
+    return o;
+}
+
+QStringList DetailReport::csvHeader() const
+{
+    return QStringLiteral("商品代码,商品名称,商品规格,计量单位,库存量,进仓,借入,退料,转仓转入,销售退货,盘赢,"
+                          "销售,领料,借出,进货退货,报废,转仓转出,盘亏")
+        .split(u',');
+}
+
+QStringList DetailReport::csvColumns() const
+{
+    return QStringLiteral("code1,wz_name,wz_type,wz_unit,num,in1,loan_in,turn1,chg_in,toxf,check_in,show,out1,loan_out,"
+                          "togf,bad1,chg_out,check_out")
+        .split(u',');
+}
+
+// ---- value ---------------------------------------------------------------------------------
+
+ValueReport::ValueReport(TgrobalsForm& g) : Report(g, QStringLiteral("KC_MONEY")) {}
+
+bool ValueReport::prices(plat::Db& db, QHash<QString, double>* prices, QString* error)
+{
+    prices->clear();
+    QList<QSqlRecord> rows;
+    if (!db.select(QStringLiteral("select wz_code, sum(all_money), sum(case when wz_price > 0 then wz_num else 0 end) "
+                                  "from in_all where wz_code is not null and wz_code <> '' group by wz_code"),
+                   {}, &rows)) {
+        *error = db.lastError();
+        return false;
+    }
+    for (const QSqlRecord& r : rows) {
+        // Stored amounts are whole cents: their sum to the cent is the
+        // total the running rounding gives.
+        const double money = money::roundHalfEven(r.value(1).toDouble(), 2);
+        const double quantity = r.value(2).toDouble();
+        prices->insert(plat::foldCase(r.value(0).toString()), quantity == 0 ? 0.0 : money::roundHalfEven(money / quantity, 3));
+    }
+    return true;
+}
+
+Outcome ValueReport::run(const Selection& s, const QString& sortChoice)
+{
+    m_total = 0;
+    m_unknown.clear();
+    QString sort;
+    Outcome o = startSorted(s, sortChoice, &sort);
+    if (!o.done())
+        return o;
+    plat::Db& db = m_g.db();
+    QString error;
+    QList<StockRow> stock;
+    QHash<QString, double> price;
+    stock_data::GoodsMap goods;
+    if (!selectStock(db, s, &stock, &error) || !prices(db, &price, &error) || !stock_data::goods(db, &goods, &error))
+        return fail(error);
+    struct Valued {
+        StockRow row;
+        double price = 0, money = 0;
+    };
+    QList<Valued> valued;
+    for (const StockRow& r : stock) {
+        const double p = price.value(plat::foldCase(r.code), 0.0);
+        valued << Valued{r, p, money::roundHalfEven(r.num * p, 2)};
+    }
+    if (s.view == kAllSummary) {
+        QHash<QString, int> at;
+        QList<Valued> sums;
+        for (const Valued& v : valued) {
+            const QString k = plat::foldCase(v.row.code);
+            auto it = at.constFind(k);
+            if (it == at.cend()) {
+                it = at.insert(k, int(sums.size()));
+                Valued n;
+                n.row.code = v.row.code;
+                n.row.store = kAll;
+                sums << n;
+            }
+            sums[it.value()].row.num += v.row.num;
+            sums[it.value()].money += v.money;
+        }
+        valued.clear();
+        for (Valued v : sums) {
+            v.money = money::roundHalfEven(v.money, 2);
+            // A goods whose quantities add up to 0 has no average: no row.
+            if (money::numberText(v.row.num) == QStringLiteral("0"))
+                continue;
+            v.price = money::roundHalfEven(v.money / v.row.num, 3);
+            valued << v;
+        }
+        m_order = orderBy(QStringLiteral("code1"));
+    } else {
+        m_order = orderBy(sort);
+    }
+    QList<QVariantList> rows;
+    QSet<QString> unknown;
+    for (Valued& v : valued) {
+        const stock_data::Goods* g = stock_data::findGoods(goods, v.row.code);
+        if (g && (v.row.name.isEmpty() || s.view == kAllSummary)) {
+            v.row.name = g->name;
+            v.row.shape = g->shape;
+            v.row.units = g->units;
+        }
+        if (!g && !unknown.contains(plat::foldCase(v.row.code))) {
+            unknown.insert(plat::foldCase(v.row.code));
+            m_unknown << v.row.code;
+        }
+        m_total += v.money;
+        rows << QVariantList{v.row.code, v.row.name, v.row.shape, v.row.units, v.row.num, v.money, v.price, v.row.store};
+    }
+    m_total = money::roundHalfEven(m_total, 2);
+    std::sort(m_unknown.begin(), m_unknown.end());
+    if (!write({QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
+                QStringLiteral("num"), QStringLiteral("money1"), QStringLiteral("price1"), QStringLiteral("store")},
+               rows, &error)) {
+        m_total = 0;
+        return fail(error);
+    }
+    return o;
+}
+
+QStringList ValueReport::csvHeader() const
+{
+    return QStringLiteral("商品代码,商品名称,规格/型号,计量单位,数量,单价,金额,仓库").split(u',');
+}
+
+QStringList ValueReport::csvColumns() const
+{
+    return QStringLiteral("code1,wz_name,wz_type,wz_unit,num,price1,money1,store").split(u',');
+}
+
+// ---- alarm ----------------------------------------------------------------------------------
+
+AlarmReport::AlarmReport(TgrobalsForm& g) : Report(g, QStringLiteral("kc_alarm")) {}
+
+QStringList AlarmReport::kindChoices() { return {QStringLiteral("上限告警"), QStringLiteral("下限告警")}; }
+
+QStringList AlarmReport::zeroChoices()
+{
+    return {QStringLiteral("数量包含0"), QStringLiteral("数量不包含0"), QStringLiteral("数量为0")};
+}
+
+Outcome AlarmReport::run(const QString& kind, const Selection& s, const QString& zeroChoice)
+{
+    const int k = int(kindChoices().indexOf(kind));
+    if (k < 0)
+        return refused(QStringLiteral("查询方式不能为空"));
+    if (s.view.isEmpty())
+        return refused(kNoStore);
+    const int zero = int(zeroChoices().indexOf(zeroChoice));
+    if (zero < 0)
+        return refused(QStringLiteral("数量形式不能为空"));
+    Outcome o = start();
+    if (!o.done())
+        return o;
+    plat::Db& db = m_g.db();
+    QString error;
+    QList<StockRow> stock;
+    stock_data::GoodsMap goods;
+    if (!selectStock(db, s, &stock, &error) || !stock_data::goods(db, &goods, &error))
+        return fail(error);
+    // The summary tests each goods' total over all warehouses.
+    if (s.view == kAllSummary)
+        stock = perGoods(stock, goods);
+    const bool upper = k == 0;
+    QList<QVariantList> rows;
+    for (const StockRow& r : stock) {
+        const stock_data::Goods* g = stock_data::findGoods(goods, r.code);
+        const double point = g ? (upper ? g->upper : g->lower) : 0.0;
+        // An upper point that is not set (0) raises no alarm.
+        const bool alarm = upper ? point != 0 && r.num >= point : r.num <= point;
+        if (!alarm)
+            continue;
+        if ((zero == 1 && r.num == 0) || (zero == 2 && r.num != 0))
+            continue;
+        rows << QVariantList{r.code, r.name, r.shape, r.units, r.num, point, r.store};
+    }
+    if (!write({QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
+                QStringLiteral("num"), QStringLiteral("alarm_num"), QStringLiteral("store")},
+               rows, &error))
+        return fail(error);
+    m_order = QStringLiteral("order by store, code1");
+    return o;
+}
+
+QStringList AlarmReport::csvHeader() const
+{
+    return QStringLiteral("商品代码,商品名称,规格/型号,计量单位,数量,告警点,仓库").split(u',');
+}
+
+QStringList AlarmReport::csvColumns() const
+{
+    return QStringLiteral("code1,wz_name,wz_type,wz_unit,num,alarm_num,store").split(u',');
+}
+
+}  // namespace stock_reports

@@ -1,0 +1,350 @@
+// The stock check and rebuild: the running stock against what the stored
+// lines of every stock-moving kind give, and its rebuild, also while other
+// workstations save.
+
+#include "core/stock_moves.h"
+#include "inventory/stock_check.h"
+#include "purchasing/stockin_bill.h"
+#include "purchasing/togf_bill.h"
+#include "sales/show_bill.h"
+#include "stock_fixture.h"
+
+#include <QSet>
+#include <QThread>
+#include <QtTest>
+
+using namespace stocktest;
+using stock_check::Difference;
+
+namespace {
+
+// A bill of a kind, as its form hands it to the save.
+bill::Bill kindBill(const bill::Kind& kind, const QString& number, const QString& store, const QString& subKind,
+                    const QList<QVariantMap>& lines)
+{
+    bill::Bill b;
+    b.number = number;
+    b.department = QStringLiteral("采购部");
+    b.date = ptest::kDay;
+    b.store = store;
+    b.subKind = subKind;
+    for (const QString& c : kind.headerColumns)
+        b.header.insert(c, QString());
+    b.header.insert(QStringLiteral("input_date"), ptest::kDay);
+    b.header.insert(QStringLiteral("name1"), QStringLiteral("张三"));
+    b.header.insert(QStringLiteral("department"), b.department);
+    b.header.insert(QStringLiteral("store"), store);
+    b.lines = lines;
+    return b;
+}
+
+struct SavedBill {
+    const bill::Kind* kind;
+    QString number;
+    QString store;
+    QString subKind;
+    QList<QVariantMap> lines;
+};
+
+// One bill of every kind with a save routine, then the stored lines of the
+// kinds without one (their stock change as their saves make it).
+QList<SavedBill> savedBills()
+{
+    using ptest::line;
+    return {
+        {&purchasing::stockIn(), QStringLiteral("CG-2612140001"), kMain, {}, {line(QStringLiteral("G1"), 10, 2), line(QStringLiteral("G2"), 5, 1)}},
+        {&purchasing::industrialStockIn(), QStringLiteral("CG-2612140002"), kBranch, {}, {line(QStringLiteral("G1"), 3, 2)}},
+        {&purchasing::purchaseReturn(), QStringLiteral("gfdmCG-2612140001"), kMain, {}, {line(QStringLiteral("G1"), 2, 2)}},
+        {&sales::show(), QStringLiteral("CG-2612140003"), kMain, QStringLiteral("销售"), {line(QStringLiteral("G2"), 1.5, 3)}},
+    };
+}
+
+QList<StoredLine> storedLines()
+{
+    const auto s = [](const char* t) { return QString::fromUtf8(t); };
+    return {
+        {s("out_all"), s("LL-1"), kMain, s("G1"), 1, {}, -1, {}},
+        {s("turn_all"), s("TL-1"), kMain, s("G1"), 0.5, {}, 1, {}},
+        {s("chg_all"), s("ZC-1"), kBranch, s("G2"), 2, {}, 0, kMain},
+        {s("bad_all"), s("BF-1"), kMain, s("G1"), 1, {}, -1, {}},
+        {s("loan_all"), s("JC-1"), kMain, s("G1"), 1, s("借出"), -1, {}},
+        {s("loan_all"), s("JR-1"), kMain, s("G1"), 0.25, s("借入"), 1, {}},
+        {s("loan_all"), s("JX-1"), kMain, s("G1"), 7, s("其它"), 0, {}},
+        {s("check_all"), s("PD-1"), kMain, s("G3"), 4, s("盘赢"), 1, {}},
+        {s("check_all"), s("PD-2"), kMain, s("G3"), 1, s("盘亏"), -1, {}},
+        {s("check_all"), s("PD-3"), kMain, s("G3"), 9, s("其它"), 0, {}},
+        {s("toxf_all"), s("TH-1"), kMain, s("G2"), 1, {}, 1, {}},
+        {s("show_all"), s("XK-1"), kMain, s("G2"), 0.5, s("现款"), -1, {}},
+        {s("show_all"), s("LS-1"), kMain, s("G2"), 0.25, s("零售"), -1, {}},
+        {s("show_all"), s("GB-1"), kBranch, s("G3"), 6, {}, 1, {}},
+    };
+}
+
+bool buildStock(TestDb& t)
+{
+    if (!seedWorld(t))
+        return false;
+    for (const SavedBill& b : savedBills())
+        if (!ptest::storeBill(t.g(), *b.kind, kindBill(*b.kind, b.number, b.store, b.subKind, b.lines)))
+            return false;
+    for (const StoredLine& l : storedLines())
+        if (!storeLines(t, l))
+            return false;
+    return true;
+}
+
+QStringList describe(const QList<Difference>& list)
+{
+    QStringList out;
+    for (const Difference& d : list)
+        out << QStringLiteral("%1 %2 %3").arg(d.kindText(), d.store, d.code);
+    return out;
+}
+
+QStringList snapshot(TestDb& t)
+{
+    QList<QSqlRecord> rows;
+    t.db().select(QStringLiteral("select code1, store, num, wz_name, wz_type, wz_unit from kc_name_all order by store, code1"), {}, &rows);
+    QStringList out;
+    for (const QSqlRecord& r : rows)
+        out << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                   .arg(r.value(0).toString(), r.value(1).toString(), QString::number(r.value(2).toDouble()), r.value(3).toString(),
+                        r.value(4).toString(), r.value(5).toString());
+    return out;
+}
+
+}  // namespace
+
+class TestStockCheck : public QObject {
+    Q_OBJECT
+private slots:
+    // Every kind's save and the lines it stores agree: nothing differs.
+    // Then each damage is listed, exactly; the rebuild repairs all of it.
+    void findsExactlyWhatDiffersAndRebuilds()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('旧仓')")));
+        QVERIFY(buildStock(t));
+        QVERIFY(ptest::storeBill(t.g(), purchasing::stockIn(),
+                                 kindBill(purchasing::stockIn(), QStringLiteral("CG-2612140009"), QStringLiteral("旧仓"), {},
+                                          {ptest::line(QStringLiteral("G1"), 5, 2)})));
+        stock_check::Outcome o = stock_check::check(t.g());
+        QCOMPARE(o.state, stock_check::Outcome::Done);
+        QVERIFY2(o.differences.isEmpty(), qPrintable(describe(o.differences).join(u'\n')));
+
+        // The lines of the other kinds count with their signs; other sub-kinds not.
+        QCOMPARE(stock(t, QStringLiteral("G1"), kMain), 10 - 2 - 1 + 0.5 - 1 - 1 + 0.25);
+        QCOMPARE(stock(t, QStringLiteral("G2"), kMain), 5 - 1.5 - 2 + 1 - 0.5 - 0.25);
+        QCOMPARE(stock(t, QStringLiteral("G3"), kMain), 3.0);
+        QCOMPARE(stock(t, QStringLiteral("G3"), kBranch), 6.0);
+
+        // The damages: a warehouse gone from CK, a quantity, a deleted row,
+        // an extra row, a stale name.
+        QVERIFY(t.exec(QStringLiteral("delete from ck where storename = '旧仓'")));
+        QVERIFY(t.exec(QStringLiteral("update kc_name_all set num = num + 1 where code1 = 'G1' and store = ?"), {kMain}));
+        QVERIFY(t.exec(QStringLiteral("delete from kc_name_all where code1 = 'G3' and store = ?"), {kBranch}));
+        QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) values ('G9', '', '', '', ?, 4)"),
+                       {kBranch}));
+        QVERIFY(t.exec(QStringLiteral("update kc_name_all set wz_name = '旧名' where code1 = 'G2' and store = ?"), {kMain}));
+
+        o = stock_check::check(t.g());
+        QCOMPARE(o.state, stock_check::Outcome::Done);
+        QCOMPARE(describe(o.differences), (QStringList{
+                                              QStringLiteral("库存缺行 分仓 G3"),
+                                              QStringLiteral("库存多行 分仓 G9"),
+                                              QStringLiteral("数量不符 总仓 G1"),
+                                              QStringLiteral("名称不符 总仓 G2"),
+                                              QStringLiteral("仓库已不存在 旧仓 G1"),
+                                          }));
+
+        const stock_check::Outcome r = stock_check::rebuild(t.g());
+        QVERIFY2(r.state == stock_check::Outcome::Done, qPrintable(r.error));
+        o = stock_check::check(t.g());
+        QVERIFY2(o.clean(), qPrintable(describe(o.differences).join(u'\n')));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all where store = '旧仓'")).toInt(), 0);
+        QCOMPARE(t.scalar(QStringLiteral("select wz_name from kc_name_all where code1 = 'G2' and store = ?"), {kMain}).toString(),
+                 QStringLiteral("螺母"));
+    }
+
+    // Each movement as a table row: its lines count in its detail column and
+    // with its sign in the net; lines of another sub-kind count nowhere.
+    void eachMovementCounts_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QVariant>("type1");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<double>("columnTotal");
+        QTest::addColumn<double>("net");
+        const auto row = [](const char* name, const char* table, QVariant type1, const char* column, double total, double net) {
+            QTest::newRow(name) << QString::fromUtf8(table) << type1 << QString::fromUtf8(column) << total << net;
+        };
+        row("进仓", "in_all", {}, "in1", 2, 2);
+        row("退料", "turn_all", {}, "turn1", 2, 2);
+        row("销售退货", "toxf_all", {}, "toxf", 2, 2);
+        row("领料", "out_all", {}, "out1", 2, -2);
+        row("进仓退货", "togf_all", {}, "togf", 2, -2);
+        row("报废", "bad_all", {}, "bad1", 2, -2);
+        row("归还", "loan_all", QStringLiteral("借入"), "loan_in", 2, 2);
+        row("借出", "loan_all", QStringLiteral("借出"), "loan_out", 2, -2);
+        row("借 other", "loan_all", QStringLiteral("借用"), "", 0, 0);
+        row("盘赢", "check_all", QStringLiteral("盘赢"), "check_in", 2, 2);
+        row("盘亏", "check_all", QStringLiteral("盘亏"), "check_out", 2, -2);
+        row("盘 other", "check_all", QStringLiteral("盘点"), "", 0, 0);
+        row("销售", "show_all", QStringLiteral("销售"), "show", 2, -2);
+        row("现款", "show_all", QStringLiteral("现款"), "show", 2, -2);
+        row("零售", "show_all", QStringLiteral("零售"), "show", 2, -2);
+        row("磅单 (no type1)", "show_all", {}, "show", -2, 2);
+        row("磅单 (empty type1)", "show_all", QString(""), "show", -2, 2);
+    }
+    void eachMovementCounts()
+    {
+        QFETCH(QString, table);
+        QFETCH(QVariant, type1);
+        QFETCH(QString, column);
+        QFETCH(double, columnTotal);
+        QFETCH(double, net);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedWorld(t));
+        QVERIFY(t.exec(QStringLiteral("insert into %1 (code, wz_code, wz_num, store, type1) values ('B1', 'G1', 2, ?, ?)")
+                           .arg(table),
+                       {kMain, type1.isValid() ? type1 : QVariant(QMetaType(QMetaType::QString))}) ||
+                t.exec(QStringLiteral("insert into %1 (code, wz_code, wz_num, store) values ('B1', 'G1', 2, ?)").arg(table), {kMain}));
+        stock_moves::Totals totals;
+        QString error;
+        QVERIFY2(stock_moves::aggregate(t.db(), stock_moves::Scope::PerWarehouse, {kMain}, &totals, &error), qPrintable(error));
+        if (column.isEmpty()) {
+            QCOMPARE(totals.rows.size(), 0);
+            return;
+        }
+        QCOMPARE(totals.rows.size(), 1);
+        const stock_moves::Row& r = totals.rows.first();
+        const int ci = stock_moves::columnIndex(column);
+        QVERIFY(r.has[ci]);
+        QCOMPARE(r.total[ci], columnTotal);
+        QCOMPARE(r.num, net);
+        for (int i = 0; i < stock_moves::kColumns; ++i)
+            QCOMPARE(r.has[i], i == ci);
+    }
+
+    // A transfer counts out of one warehouse and into the other; over all
+    // warehouses it nets 0.  Nets are brought to 3 decimals, half to even.
+    void transfersAndRounding()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedWorld(t));
+        QVERIFY(storeLines(t, {QStringLiteral("chg_all"), QStringLiteral("ZC-1"), kBranch, QStringLiteral("G1"), 3, {}, 0, kMain}));
+        QVERIFY(t.exec(QStringLiteral("insert into in_all (code, wz_code, wz_num, store) values ('A', 'G2', 0.0005, ?), ('B', 'G2', 0.001, ?)"),
+                       {kMain, kBranch}));
+        stock_moves::Totals totals;
+        QString error;
+        QVERIFY(stock_moves::aggregate(t.db(), stock_moves::Scope::PerWarehouse, {kMain, kBranch}, &totals, &error));
+        QCOMPARE(totals.rows[totals.index.value(stock_moves::Totals::key(kMain, QStringLiteral("G1")))].num, -3.0);
+        QCOMPARE(totals.rows[totals.index.value(stock_moves::Totals::key(kBranch, QStringLiteral("G1")))].num, 3.0);
+        QCOMPARE(totals.rows[totals.index.value(stock_moves::Totals::key(kMain, QStringLiteral("G2")))].num, 0.0);  // 0.0005 -> 0.000
+        QVERIFY(stock_moves::aggregate(t.db(), stock_moves::Scope::AllWarehouses, {}, &totals, &error));
+        const stock_moves::Row& all = totals.rows[totals.index.value(stock_moves::Totals::key({}, QStringLiteral("G1")))];
+        QCOMPARE(all.num, 0.0);
+        QCOMPARE(all.total[stock_moves::columnIndex(QStringLiteral("chg_in"))], 3.0);
+        QCOMPARE(all.total[stock_moves::columnIndex(QStringLiteral("chg_out"))], 3.0);
+        QCOMPARE(totals.rows[totals.index.value(stock_moves::Totals::key({}, QStringLiteral("G2")))].num, 0.002);  // 0.0015 -> 0.002
+    }
+
+    // With opening quantities stored nothing is computed or written.
+    void openingQuantitiesBlock()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(buildStock(t));
+        QVERIFY(t.exec(QStringLiteral("update kc_name_all set num = 99")));
+        QVERIFY(t.exec(QStringLiteral("insert into kc_lastnum (code1, store, num) values ('G1', ?, 1)"), {kMain}));
+        QCOMPARE(stock_check::check(t.g()).state, stock_check::Outcome::Blocked);
+        const QStringList before = snapshot(t);
+        QCOMPARE(stock_check::rebuild(t.g()).state, stock_check::Outcome::Blocked);
+        QCOMPARE(snapshot(t), before);
+    }
+
+    // A statement failing inside the rebuild leaves the running stock as it was.
+    void aFailureLeavesTheStock()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(buildStock(t));
+        QVERIFY(t.exec(QStringLiteral("insert into in_all (code, wz_code, wz_num, store) values ('X', 'BOOM', 1, ?)"), {kMain}));
+        QVERIFY(refuseStockOf(t, QStringLiteral("BOOM")));
+        QVERIFY(t.exec(QStringLiteral("update kc_name_all set num = num + 1")));
+        const QStringList before = snapshot(t);
+        const stock_check::Outcome r = stock_check::rebuild(t.g());
+        QCOMPARE(r.state, stock_check::Outcome::Failed);
+        QVERIFY(r.error.contains(QStringLiteral("refused by the test")));
+        QCOMPARE(snapshot(t), before);
+    }
+
+    // Three workstations save requisitions and transfers while the stock is
+    // rebuilt again and again: no save is lost or counted twice.
+    void rebuildsWhileOthersSave()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(buildStock(t));
+        constexpr int kWriters = 3, kBills = 25;
+        std::atomic<int> running{kWriters};
+        auto writer = [&](int w, QString* error) {
+            Tdm1 dm(QStringLiteral("saver%1").arg(w));
+            if (!dm.connect(error)) {
+                --running;
+                return;
+            }
+            TgrobalsForm g(dm);
+            plat::Db& db = dm.ADOConnection1;
+            for (int b = 0; b < kBills && error->isEmpty(); ++b) {
+                const QString code = QStringLiteral("W%1-%2").arg(w).arg(b);
+                plat::Transaction tx(db);
+                const bool ok = tx.ok() &&
+                                (b % 2 ? db.exec(QStringLiteral("insert into out_all (code, wz_code, wz_num, store) values (?, 'G1', 1, ?)"),
+                                                 {code, kMain}) &&
+                                             g.cacu_kc_name_all1(QStringLiteral("out_all"), code, kMain, -1)
+                                       : db.exec(QStringLiteral("insert into chg_all (code, wz_code, wz_num, in_store, out_store) "
+                                                                "values (?, 'G2', 0.5, ?, ?)"),
+                                                 {code, kBranch, kMain}) &&
+                                             g.cacu_kc_name_all_chg(code, 1)) &&
+                                tx.commit();
+                if (!ok)
+                    *error = db.lastError();
+            }
+            --running;
+        };
+        QString errors[kWriters];
+        QList<QThread*> threads;
+        for (int w = 0; w < kWriters; ++w)
+            threads << QThread::create(writer, w, &errors[w]);
+        for (QThread* th : threads)
+            th->start();
+        int rebuilds = 0;
+        while (running > 0) {
+            const stock_check::Outcome r = stock_check::rebuild(t.g());
+            QVERIFY2(r.state == stock_check::Outcome::Done, qPrintable(r.error));
+            ++rebuilds;
+            // An operator's rebuilds come one after another, not back to back
+            // (a SQLite writer waiting for its turn would starve).
+            QThread::msleep(20);
+        }
+        for (QThread* th : threads) {
+            QVERIFY(th->wait(600000));
+            delete th;
+        }
+        for (const QString& e : errors)
+            QVERIFY2(e.isEmpty(), qPrintable(e));
+        QVERIFY(rebuilds > 0);
+        const stock_check::Outcome o = stock_check::check(t.g());
+        QVERIFY2(o.clean(), qPrintable(describe(o.differences).join(u'\n')));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from out_all where code like 'W%'")).toInt() +
+                     t.scalar(QStringLiteral("select count(*) from chg_all where code like 'W%'")).toInt(),
+                 kWriters * kBills);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStockCheck)
+#include "tst_stock_check.moc"

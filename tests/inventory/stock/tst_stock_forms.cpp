@@ -1,0 +1,241 @@
+// The stock windows driven by real clicks: the verification's check,
+// question and rebuild; the reports' queries, refusals, prints and files.
+
+#include "inventory/ui/kc_forms.h"
+#include "platform/csv.h"
+#include "stock_fixture.h"
+#include "window_events.h"
+
+#include <QInputMethodEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTableWidget>
+#include <QtTest>
+
+using namespace stocktest;
+
+namespace {
+
+void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+// Chinese text as an input method commits it into the box the operator clicked.
+void typeChinese(QLineEdit* box, const QString& text)
+{
+    QTest::mouseClick(box, Qt::LeftButton);
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QApplication::sendEvent(box, &e);
+}
+
+// 总仓: G1 10 (priced 2.5 from one stock-in line), G2 3; 分仓: G1 -4.
+bool world(TestDb& t)
+{
+    return seedWorld(t) && storeLines(t, {QStringLiteral("in_all"), QStringLiteral("A"), kMain, QStringLiteral("G1"), 10, {}, 1, {}}) &&
+           t.exec(QStringLiteral("update in_all set wz_price = 2.5, all_money = 25")) &&
+           storeLines(t, {QStringLiteral("in_all"), QStringLiteral("B"), kMain, QStringLiteral("G2"), 3, {}, 1, {}}) &&
+           storeLines(t, {QStringLiteral("out_all"), QStringLiteral("C"), kBranch, QStringLiteral("G1"), 4, {}, -1, {}});
+}
+
+QStringList column(QTableWidget* grid, int c)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        out << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+    return out;
+}
+
+}  // namespace
+
+class TestStockForms : public QObject {
+    Q_OBJECT
+private slots:
+    // 运行 over a clean stock says so and writes nothing; over a damaged one
+    // it lists the differences, asks, and rebuilds: "统计完成".
+    void verification()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(world(t));
+        Tkc_name_allForm f(t.g());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QCOMPARE(f.DBGrid1->rowCount(), 3);
+        t.dialogs().expect(QStringLiteral("库存与各单据一致，无需重算"));
+        click(f.findBitBtn);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QCOMPARE(f.diffGrid->rowCount(), 0);
+
+        QVERIFY(t.exec(QStringLiteral("update kc_name_all set num = 1 where code1 = 'G2'")));
+        t.dialogs().reset();
+        t.dialogs().expect(QStringLiteral("库存与单据有1处不一致，按单据重算库存吗?"), plat::Cancel, QStringLiteral("操作提示"));
+        click(f.findBitBtn);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QCOMPARE(column(f.diffGrid, 0), QStringList{QStringLiteral("数量不符")});
+        QCOMPARE(column(f.diffGrid, 3), QStringList{QStringLiteral("1")});
+        QCOMPARE(column(f.diffGrid, 4), QStringList{QStringLiteral("3")});
+        QCOMPARE(stock(t, QStringLiteral("G2"), kMain), 1.0);
+        QVERIFY(f.tjLabel->text() != QStringLiteral("统计完成"));
+
+        t.dialogs().reset();
+        t.dialogs().expect(QString(), plat::Ok, QStringLiteral("操作提示"));
+        click(f.findBitBtn);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QCOMPARE(f.tjLabel->text(), QStringLiteral("统计完成"));
+        QCOMPARE(stock(t, QStringLiteral("G2"), kMain), 3.0);
+        QVERIFY(column(f.DBGrid1, 4).contains(QStringLiteral("3")));
+
+        // 导出数据: every warehouse's rows with their warehouse last.
+        const QString path = t.dir() + QStringLiteral("/stock.csv");
+        t.dialogs().reset();
+        t.dialogs().expectSaveFile(path).expect(QStringLiteral("数据导出完毕"));
+        click(f.out_dataBitBtn);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        plat::CsvTable back;
+        QVERIFY(plat::readCsv(path, &back));
+        QCOMPARE(back.header.last(), QStringLiteral("仓库"));
+        QCOMPARE(back.rows.size(), 3);
+        QCOMPARE(back.rows.first(), (QStringList{QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("个"),
+                                                 QStringLiteral("-4"), kBranch}));
+    }
+
+    // A rebuild that fails shows the database's message, no "统计完成", and
+    // leaves the stock as it was.
+    void verificationFailure()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(world(t));
+        QVERIFY(t.exec(QStringLiteral("insert into in_all (code, wz_code, wz_num, store) values ('X', 'BOOM', 1, ?)"), {kMain}));
+        QVERIFY(refuseStockOf(t, QStringLiteral("BOOM")));
+        Tkc_name_allForm f(t.g());
+        f.show();
+        t.dialogs().expect(QString(), plat::Ok, QStringLiteral("操作提示")).expect(QString());
+        click(f.findBitBtn);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        const QString shown = t.dialogs().shownTexts().last();
+        QVERIFY2(shown.startsWith(QStringLiteral("数据库出错")) && shown.contains(QStringLiteral("refused by the test")), qPrintable(shown));
+        QVERIFY(f.tjLabel->text() != QStringLiteral("统计完成"));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all")).toInt(), 3);
+    }
+
+    // The quantity report through its boxes: refusals without "统计完毕",
+    // 打印 before a query, a query, its printout and its file.
+    void quantityReport()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(world(t));
+        plat::print::RecordingPrintOutput printed;
+        plat::print::PrintOutputScope printScope(&printed);
+        Tkc_nameForm f(t.g());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        t.dialogs().expect(QStringLiteral("没有数据，不能打印"));
+        click(f.printBitBtn);
+        t.dialogs().expect(QStringLiteral("仓库名不能为空"));
+        click(f.findBitBtn);
+        QVERIFY(chooseByMouse(f.storeBox, kMain));
+        t.dialogs().expect(QStringLiteral("请选择排序方式"));
+        click(f.findBitBtn);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY(printed.jobs().isEmpty());
+
+        QVERIFY(chooseByMouse(f.sortComboBox, QStringLiteral("按库存量排序")));
+        t.dialogs().expect(QStringLiteral("统计完毕"));
+        click(f.findBitBtn);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QCOMPARE(column(f.DBGrid1, 0), (QStringList{QStringLiteral("G2"), QStringLiteral("G1")}));
+
+        QVERIFY(chooseByMouse(f.storeBox, stock_reports::kAllSummary));
+        typeChinese(f.nameEdit, QStringLiteral("螺丝"));
+        t.dialogs().expect(QStringLiteral("统计完毕"));
+        click(f.findBitBtn);
+        QCOMPARE(column(f.DBGrid1, 4), QStringList{QStringLiteral("6")});
+
+        click(f.printBitBtn);
+        QCOMPARE(printed.jobs().size(), 1);
+        const pdftext::Pdf pdf = pdftext::read(printed.last().doc, t.dir() + QStringLiteral("/kc_name.pdf"));
+        QVERIFY2(pdf.failure.isEmpty(), qPrintable(pdf.failure));
+        PTEST_VERIFY(pdftext::missing(pdf.text, {QStringLiteral("本公司库存数量表"), QStringLiteral("仓库名称:全部仓库汇总"),
+                                                 QStringLiteral("G1螺丝M6个6"), QStringLiteral("数量合计：6")}));
+
+        const QString path = t.dir() + QStringLiteral("/kc_name.csv");
+        t.dialogs().reset();
+        t.dialogs().expectSaveFile(path).expect(QStringLiteral("数据导出完毕"));
+        click(f.out_dataBitBtn);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        plat::CsvTable back;
+        QVERIFY(plat::readCsv(path, &back));
+        QCOMPARE(back.rows, (QList<QStringList>{{QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("个"),
+                                                  QStringLiteral("6"), stock_reports::kAll}}));
+    }
+
+    // The value report: its total in the box and, in capitals, on the printout.
+    void valueReport()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(world(t));
+        plat::print::RecordingPrintOutput printed;
+        plat::print::PrintOutputScope printScope(&printed);
+        Tkc_moneyForm f(t.g());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(chooseByMouse(f.storeBox, stock_reports::kAllDetail));
+        QVERIFY(chooseByMouse(f.sortComboBox, QStringLiteral("按商品代码排序")));
+        t.dialogs().expect(QStringLiteral("统计完毕"));
+        click(f.findBitBtn);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QCOMPARE(f.all_moneyEdit->text(), QStringLiteral("15"));  // (10 - 4) x 2.5
+        click(f.printBitBtn);
+        QCOMPARE(printed.jobs().size(), 1);
+        const pdftext::Pdf pdf = pdftext::read(printed.last().doc, t.dir() + QStringLiteral("/kc_money.pdf"));
+        QVERIFY2(pdf.failure.isEmpty(), qPrintable(pdf.failure));
+        PTEST_VERIFY(pdftext::missing(pdf.text, {QStringLiteral("本公司库存数量金额表"), QStringLiteral("金额合计：￥15元"),
+                                                 QStringLiteral("金额合计(大写)：壹拾伍元整"), QStringLiteral("G1螺丝M6个2.510"),
+                                                 QStringLiteral("25.00")}));
+    }
+
+    // The detail and alarm reports through their boxes.
+    void detailAndAlarm()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(world(t));
+        QVERIFY(t.exec(QStringLiteral("update wzdm set alarm_point = 5 where code = 'G2'")));
+        {
+            Tkc_mxForm f(t.g());
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            QVERIFY(chooseByMouse(f.storeBox, stock_reports::kAll));
+            click(f.findBitBtn);
+            QCOMPARE(f.tjLabel->text(), QStringLiteral("统计完毕"));
+            QCOMPARE(column(f.DBGrid1, 0), (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));
+            QCOMPARE(column(f.DBGrid1, 4), (QStringList{QStringLiteral("6"), QStringLiteral("3")}));
+            QVERIFY(chooseByMouse(f.seleBox, QStringLiteral("商品名称")));
+            typeChinese(f.nameEdit, QStringLiteral("无此"));
+            t.dialogs().expect(QStringLiteral("统计结果，无业务数据"));
+            click(f.findBitBtn);
+            QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        }
+        {
+            Tkc_alarmForm f(t.g());
+            f.show();
+            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            t.dialogs().reset();
+            t.dialogs().expect(QStringLiteral("查询方式不能为空"));
+            click(f.findBitBtn);
+            QVERIFY(chooseByMouse(f.seek_typeBox, QStringLiteral("下限告警")));
+            QVERIFY(chooseByMouse(f.storeBox, stock_reports::kAllDetail));
+            QVERIFY(chooseByMouse(f.num_typeBox, QStringLiteral("数量包含0")));
+            t.dialogs().expect(QStringLiteral("统计完毕"));
+            click(f.findBitBtn);
+            QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+            QCOMPARE(column(f.DBGrid1, 0), (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));
+            QCOMPARE(column(f.DBGrid1, 5), (QStringList{QStringLiteral("0"), QStringLiteral("5")}));
+        }
+    }
+};
+
+QTEST_MAIN(TestStockForms)
+#include "tst_stock_forms.moc"

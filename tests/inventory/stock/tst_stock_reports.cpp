@@ -1,0 +1,353 @@
+// The stock reports' routines: quantity, detail, value and alarm, their
+// selections, sums, prices and CSV rows.
+
+#include "core/money.h"
+#include "inventory/stock_check.h"
+#include "inventory/stock_reports.h"
+#include "platform/csv.h"
+#include "stock_fixture.h"
+
+#include <QtTest>
+
+using namespace stocktest;
+using namespace stock_reports;
+
+namespace {
+
+bool putStock(TestDb& t, const QString& code, const QString& store, double num)
+{
+    QList<QSqlRecord> goods;
+    t.db().select(QStringLiteral("select name, shape, units from wzdm where code = ?"), {code}, &goods);
+    const QSqlRecord g = goods.value(0);
+    return t.exec(QStringLiteral("insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) values (?, ?, ?, ?, ?, ?)"),
+                  {code, g.value(0).toString(), g.value(1).toString(), g.value(2).toString(), store, num});
+}
+
+// 总仓: G1 10, G2 0, G3 -2; 分仓: G1 5, G2 3.
+bool quantityWorld(TestDb& t)
+{
+    return seedWorld(t) && putStock(t, QStringLiteral("G1"), kMain, 10) && putStock(t, QStringLiteral("G2"), kMain, 0) &&
+           putStock(t, QStringLiteral("G3"), kMain, -2) && putStock(t, QStringLiteral("G1"), kBranch, 5) &&
+           putStock(t, QStringLiteral("G2"), kBranch, 3);
+}
+
+// "code@store=num" of every result row, in the report's order.
+QStringList listed(const Report& r)
+{
+    QList<QSqlRecord> rows;
+    if (!r.rows(&rows))
+        return {QStringLiteral("read failed")};
+    QStringList out;
+    for (const QSqlRecord& row : rows)
+        out << QStringLiteral("%1@%2=%3")
+                   .arg(row.value(QStringLiteral("code1")).toString(), row.value(QStringLiteral("store")).toString(),
+                        money::numberText(row.value(QStringLiteral("num")).toDouble()));
+    return out;
+}
+
+QSqlRecord rowOf(const Report& r, const QString& code, const QString& store)
+{
+    QList<QSqlRecord> rows;
+    r.rows(&rows);
+    for (const QSqlRecord& row : rows)
+        if (row.value(QStringLiteral("code1")).toString() == code && row.value(QStringLiteral("store")).toString() == store)
+            return row;
+    return {};
+}
+
+}  // namespace
+
+class TestStockReports : public QObject {
+    Q_OBJECT
+private slots:
+    void quantityViews_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<QString>("keyword");
+        QTest::addColumn<int>("sort");
+        QTest::addColumn<QStringList>("rows");
+        const auto s = [](const char* t) { return QString::fromUtf8(t); };
+        QTest::newRow("one warehouse by code") << kMain << QString() << 0 << QStringList{s("G1@总仓=10"), s("G2@总仓=0"), s("G3@总仓=-2")};
+        QTest::newRow("one warehouse by quantity") << kMain << QString() << 2 << QStringList{s("G3@总仓=-2"), s("G2@总仓=0"), s("G1@总仓=10")};
+        QTest::newRow("one warehouse, keyword") << kBranch << s("母") << 0 << QStringList{s("G2@分仓=3")};
+        QTest::newRow("all, rows by code") << kAllDetail << QString() << 0
+                                           << QStringList{s("G1@分仓=5"), s("G1@总仓=10"), s("G2@分仓=3"), s("G2@总仓=0"), s("G3@总仓=-2")};
+        QTest::newRow("all, rows, keyword by quantity") << kAllDetail << s("螺") << 2
+                                                        << QStringList{s("G2@总仓=0"), s("G2@分仓=3"), s("G1@分仓=5"), s("G1@总仓=10")};
+        QTest::newRow("all, summed") << kAllSummary << QString() << 2
+                                     << QStringList{s("G1@全部仓库=15"), s("G2@全部仓库=3"), s("G3@全部仓库=-2")};
+        QTest::newRow("all, summed, keyword in any case") << kAllSummary << s("m") << 1
+                                                          << QStringList{s("G1@全部仓库=15"), s("G2@全部仓库=3")};
+        QTest::newRow("keyword code") << kAllDetail << s("g3") << 0 << QStringList{s("G3@总仓=-2")};
+        QTest::newRow("keyword _ is literal") << kAllDetail << s("_") << 0 << QStringList{};
+        QTest::newRow("keyword % is literal") << kAllSummary << s("%") << 0 << QStringList{};
+    }
+    void quantityViews()
+    {
+        QFETCH(QString, view);
+        QFETCH(QString, keyword);
+        QFETCH(int, sort);
+        QFETCH(QStringList, rows);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(quantityWorld(t));
+        QuantityReport r(t.g());
+        QVERIFY(r.ok());
+        const Outcome o = r.run({view, keyword}, sortChoices().at(sort));
+        QVERIFY2(o.done(), qPrintable(o.error));
+        QCOMPARE(listed(r), rows);
+    }
+
+    // The summary takes names from the goods master, the rows from kc_name_all.
+    void quantityNames()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(quantityWorld(t));
+        QVERIFY(t.exec(QStringLiteral("update kc_name_all set wz_name = '旧名' where code1 = 'G1'")));
+        QuantityReport r(t.g());
+        QVERIFY(r.run({kAllDetail, {}}, sortChoices().first()).done());
+        QCOMPARE(rowOf(r, QStringLiteral("G1"), kMain).value(QStringLiteral("wz_name")).toString(), QStringLiteral("旧名"));
+        QVERIFY(r.run({kAllSummary, {}}, sortChoices().first()).done());
+        const QSqlRecord g1 = rowOf(r, QStringLiteral("G1"), kAll);
+        QCOMPARE(g1.value(QStringLiteral("wz_name")).toString(), QStringLiteral("螺丝"));
+        QCOMPARE(g1.value(QStringLiteral("wz_type")).toString(), QStringLiteral("M6"));
+        QCOMPARE(r.sum(QStringLiteral("num")), 16.0);
+    }
+
+    // Missing choices refuse before anything runs; opening quantities block.
+    void refusalsAndBlock()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(quantityWorld(t));
+        QuantityReport q(t.g());
+        Outcome o = q.run({QString(), QString()}, sortChoices().first());
+        QCOMPARE(o.state, Outcome::Refused);
+        QCOMPARE(o.message, QStringLiteral("仓库名不能为空"));
+        QVERIFY(!q.ran());
+        o = q.run({kMain, QString()}, QString());
+        QCOMPARE(o.message, QStringLiteral("请选择排序方式"));
+        AlarmReport a(t.g());
+        QCOMPARE(a.run(QString(), {kMain, {}}, AlarmReport::zeroChoices().first()).message, QStringLiteral("查询方式不能为空"));
+        QCOMPARE(a.run(AlarmReport::kindChoices().first(), {QString(), {}}, QString()).message, QStringLiteral("仓库名不能为空"));
+        QCOMPARE(a.run(AlarmReport::kindChoices().first(), {kMain, {}}, QString()).message, QStringLiteral("数量形式不能为空"));
+        DetailReport d(t.g());
+        QCOMPARE(d.run(QString(), QString(), QString()).message, QStringLiteral("仓库名不能为空"));
+
+        QVERIFY(t.exec(QStringLiteral("insert into kc_lastnum (code1, store, num) values ('G1', ?, 1)"), {kMain}));
+        o = q.run({kMain, QString()}, sortChoices().first());
+        QCOMPARE(o.state, Outcome::Blocked);
+        QCOMPARE(q.rowCount(), 0);
+        QCOMPARE(d.run(kAll, {}, {}).state, Outcome::Blocked);
+    }
+
+    // The movements of one warehouse and of all together; transfers net 0
+    // over all; the keyword looks in the column chosen; a warehouse's net is
+    // its running stock after a rebuild.
+    void detail()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedWorld(t));
+        QVERIFY(storeLines(t, {QStringLiteral("in_all"), QStringLiteral("A"), kMain, QStringLiteral("G1"), 10, {}, 1, {}}));
+        QVERIFY(storeLines(t, {QStringLiteral("chg_all"), QStringLiteral("B"), kBranch, QStringLiteral("G1"), 4, {}, 0, kMain}));
+        QVERIFY(storeLines(t, {QStringLiteral("out_all"), QStringLiteral("C"), kBranch, QStringLiteral("G1"), 1, {}, -1, {}}));
+        QVERIFY(storeLines(t, {QStringLiteral("in_all"), QStringLiteral("D"), kBranch, QStringLiteral("G2"), 2.5, {}, 1, {}}));
+        DetailReport r(t.g());
+        QVERIFY(r.run(kMain, {}, {}).done());
+        QCOMPARE(listed(r), QStringList{QStringLiteral("G1@总仓=6")});
+        QSqlRecord g1 = rowOf(r, QStringLiteral("G1"), kMain);
+        QCOMPARE(g1.value(QStringLiteral("in1")).toDouble(), 10.0);
+        QCOMPARE(g1.value(QStringLiteral("chg_out")).toDouble(), 4.0);
+        QVERIFY(g1.value(QStringLiteral("chg_in")).isNull());
+        QCOMPARE(g1.value(QStringLiteral("wz_name")).toString(), QStringLiteral("螺丝"));
+
+        QVERIFY(r.run(kAll, {}, {}).done());
+        QCOMPARE(listed(r), (QStringList{QStringLiteral("G1@全部仓库=9"), QStringLiteral("G2@全部仓库=2.5")}));
+        g1 = rowOf(r, QStringLiteral("G1"), kAll);
+        QCOMPARE(g1.value(QStringLiteral("chg_in")).toDouble(), 4.0);
+        QCOMPARE(g1.value(QStringLiteral("chg_out")).toDouble(), 4.0);
+        QCOMPARE(g1.value(QStringLiteral("out1")).toDouble(), 1.0);
+
+        QVERIFY(r.run(kAll, QStringLiteral("丝"), QStringLiteral("商品名称")).done());
+        QCOMPARE(listed(r), QStringList{QStringLiteral("G1@全部仓库=9")});
+        QVERIFY(r.run(kAll, QStringLiteral("丝"), QStringLiteral("规格/型号")).done());
+        QCOMPARE(listed(r), QStringList{});
+        QVERIFY(r.run(kAll, QStringLiteral("g2"), QStringLiteral("商品代码")).done());
+        QCOMPARE(listed(r), QStringList{QStringLiteral("G2@全部仓库=2.5")});
+        QVERIFY(r.run(kAll, QStringLiteral("g2"), QString()).done());  // no column chosen: no filter
+        QCOMPARE(r.rowCount(), 2);
+
+        QCOMPARE(stock_check::rebuild(t.g()).state, stock_check::Outcome::Done);
+        for (const QString& store : {kMain, kBranch}) {
+            QVERIFY(r.run(store, {}, {}).done());
+            QList<QSqlRecord> rows;
+            QVERIFY(r.rows(&rows));
+            for (const QSqlRecord& row : rows)
+                QCOMPARE(row.value(QStringLiteral("num")).toDouble(), stock(t, row.value(QStringLiteral("code1")).toString(), store));
+            QCOMPARE(rows.size(), t.scalar(QStringLiteral("select count(*) from kc_name_all where store = ?"), {store}).toInt());
+        }
+        QList<QStringList> csv;
+        QVERIFY(r.csvRows(&csv));
+        QCOMPARE(r.csvHeader().size(), 18);
+        QCOMPARE(csv.first(), (QStringList{QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("个"),
+                                           QStringLiteral("3"), QString(), QString(), QString(), QStringLiteral("4"), QString(),
+                                           QString(), QString(), QStringLiteral("1"), QString(), QString(), QString(), QString(),
+                                           QString()}));
+    }
+
+    // Prices equal the weighted average purchase price of each goods; money
+    // to the cent; the summary's price is value-weighted and a goods whose
+    // quantities add up to 0 is left out; an unknown goods is named.
+    void value()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedWorld(t));
+        const auto in = [&](const char* goods, double num, double price, double money) {
+            return t.exec(QStringLiteral("insert into in_all (code, wz_code, wz_num, wz_price, all_money, store) values ('A', ?, ?, ?, ?, ?)"),
+                          {QString::fromUtf8(goods), num, price, money, kMain});
+        };
+        QVERIFY(in("G1", 2, 1.5, 3.51) && in("G1", 3, 0, 0.5) && in("G1", 1, 2.333, 2.33) && in("G3", 3, 1, 1) && in("G9", 4, 1.25, 5));
+        QVERIFY(putStock(t, QStringLiteral("G1"), kMain, 10) && putStock(t, QStringLiteral("G1"), kBranch, -3) &&
+                putStock(t, QStringLiteral("G2"), kMain, 7) && putStock(t, QStringLiteral("G3"), kMain, 2) &&
+                putStock(t, QStringLiteral("G3"), kBranch, -2) && putStock(t, QStringLiteral("G9"), kMain, 1));
+        ValueReport r(t.g());
+        QVERIFY(r.run({kAllDetail, {}}, sortChoices().first()).done());
+        QList<QSqlRecord> rows;
+        QVERIFY(r.rows(&rows));
+        QCOMPARE(rows.size(), 6);
+        double total = 0;
+        for (const QSqlRecord& row : rows) {
+            const QString code = row.value(QStringLiteral("code1")).toString();
+            const double price = t.g().jj_price(code).value();
+            QCOMPARE(row.value(QStringLiteral("price1")).toDouble(), price);
+            const double m = row.value(QStringLiteral("money1")).toDouble();
+            QCOMPARE(m, money::roundHalfEven(row.value(QStringLiteral("num")).toDouble() * price, 2));
+            total += m;
+        }
+        QCOMPARE(t.g().jj_price(QStringLiteral("G1")).value(), 2.113);  // 6.34 / 3
+        QCOMPARE(rowOf(r, QStringLiteral("G1"), kBranch).value(QStringLiteral("money1")).toDouble(), -6.34);  // -6.339
+        QCOMPARE(rowOf(r, QStringLiteral("G2"), kMain).value(QStringLiteral("money1")).toDouble(), 0.0);
+        QCOMPARE(r.total(), money::roundHalfEven(total, 2));
+        QCOMPARE(r.total(), 16.04);  // 21.13 - 6.34 + 0 + 0.67 - 0.67 + 1.25
+        QCOMPARE(r.unknownGoods(), QStringList{QStringLiteral("G9")});
+        QCOMPARE(rowOf(r, QStringLiteral("G9"), kMain).value(QStringLiteral("wz_name")).toString(), QString());
+
+        QVERIFY(r.run({kAllSummary, {}}, sortChoices().first()).done());
+        QCOMPARE(listed(r), (QStringList{QStringLiteral("G1@全部仓库=7"), QStringLiteral("G2@全部仓库=7"), QStringLiteral("G9@全部仓库=1")}));
+        const QSqlRecord g1 = rowOf(r, QStringLiteral("G1"), kAll);
+        QCOMPARE(g1.value(QStringLiteral("money1")).toDouble(), 14.79);
+        QCOMPARE(g1.value(QStringLiteral("price1")).toDouble(), 2.113);  // 14.79 / 7
+        QCOMPARE(g1.value(QStringLiteral("wz_name")).toString(), QStringLiteral("螺丝"));
+
+        QVERIFY(r.run({kMain, QStringLiteral("m6")}, sortChoices().first()).done());  // the keyword also covers the model
+        QCOMPARE(listed(r), QStringList{QStringLiteral("G1@总仓=10")});
+        QCOMPARE(r.total(), 21.13);
+        QList<QStringList> csv;
+        QVERIFY(r.csvRows(&csv));
+        QCOMPARE(csv, (QList<QStringList>{{QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("个"),
+                                           QStringLiteral("10"), QStringLiteral("2.113"), QStringLiteral("21.13"), kMain}}));
+    }
+
+    // Each alarm kind against its point set or unset, stock below 0, at 0,
+    // at the point and above it, under each quantity form.
+    void alarm_data()
+    {
+        QTest::addColumn<int>("kind");
+        QTest::addColumn<bool>("pointSet");
+        QTest::addColumn<double>("num");
+        QTest::addColumn<int>("zero");
+        QTest::addColumn<bool>("listed");
+        for (int kind : {0, 1}) {
+            for (bool set : {true, false}) {
+                const double point = !set ? 0 : kind == 0 ? 20 : 5;
+                const QList<std::pair<const char*, double>> stocks = {
+                    {"below 0", -1}, {"0", 0}, {"at the point", point}, {"above", point + 1}};
+                for (const auto& [what, num] : stocks) {
+                    if (!set && num == 0 && QByteArray(what) == "at the point")
+                        continue;
+                    const bool alarmed = kind == 0 ? set && num >= point : num <= point;
+                    for (int zero : {0, 1, 2}) {
+                        const bool kept = zero == 0 || (zero == 1 && num != 0) || (zero == 2 && num == 0);
+                        QTest::addRow("%s, point %s, stock %s, %s", kind == 0 ? "upper" : "lower", set ? "set" : "unset", what,
+                                      qPrintable(AlarmReport::zeroChoices().at(zero)))
+                            << kind << set << num << zero << (alarmed && kept);
+                    }
+                }
+            }
+        }
+    }
+    void alarm()
+    {
+        QFETCH(int, kind);
+        QFETCH(bool, pointSet);
+        QFETCH(double, num);
+        QFETCH(int, zero);
+        QFETCH(bool, listed);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedWorld(t));
+        if (pointSet)
+            QVERIFY(t.exec(QStringLiteral("update wzdm set alarm_point = 5, alarm_point_hight = 20 where code = 'G1'")));
+        QVERIFY(putStock(t, QStringLiteral("G1"), kMain, num));
+        AlarmReport r(t.g());
+        QVERIFY(r.run(AlarmReport::kindChoices().at(kind), {kMain, {}}, AlarmReport::zeroChoices().at(zero)).done());
+        QCOMPARE(r.rowCount(), listed ? 1 : 0);
+        if (listed) {
+            const QSqlRecord row = rowOf(r, QStringLiteral("G1"), kMain);
+            QCOMPARE(row.value(QStringLiteral("alarm_num")).toDouble(), pointSet ? (kind == 0 ? 20.0 : 5.0) : 0.0);
+            QCOMPARE(row.value(QStringLiteral("num")).toDouble(), num);
+        }
+    }
+
+    // The summary sums every warehouse's row before the test.
+    void alarmSummary()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedWorld(t));
+        QVERIFY(t.exec(QStringLiteral("update wzdm set alarm_point = 5, alarm_point_hight = 20 where code in ('G1', 'G2')")));
+        QVERIFY(putStock(t, QStringLiteral("G1"), kMain, 12) && putStock(t, QStringLiteral("G1"), kBranch, 10) &&
+                putStock(t, QStringLiteral("G2"), kMain, 3) && putStock(t, QStringLiteral("G2"), kBranch, 4));
+        AlarmReport r(t.g());
+        const QString all = AlarmReport::zeroChoices().first();
+        QVERIFY(r.run(QStringLiteral("上限告警"), {kAllSummary, {}}, all).done());
+        QCOMPARE(listed(r), QStringList{QStringLiteral("G1@全部仓库=22")});
+        QCOMPARE(rowOf(r, QStringLiteral("G1"), kAll).value(QStringLiteral("wz_name")).toString(), QStringLiteral("螺丝"));
+        QVERIFY(r.run(QStringLiteral("下限告警"), {kAllSummary, {}}, all).done());
+        QCOMPARE(listed(r), QStringList{});
+        QVERIFY(r.run(QStringLiteral("下限告警"), {kAllDetail, {}}, all).done());
+        QCOMPARE(listed(r), (QStringList{QStringLiteral("G2@分仓=4"), QStringLiteral("G2@总仓=3")}));
+        // The file's last field is each row's warehouse.
+        QList<QStringList> csv;
+        QVERIFY(r.csvRows(&csv));
+        QCOMPARE(csv.at(0).last(), kBranch);
+        QCOMPARE(csv.at(1).last(), kMain);
+    }
+
+    // The CSV file of the quantity report: header and rows, GBK.
+    void quantityCsv()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(quantityWorld(t));
+        QuantityReport r(t.g());
+        QVERIFY(r.run({kMain, {}}, sortChoices().first()).done());
+        QList<QStringList> rows;
+        QVERIFY(r.csvRows(&rows));
+        const QString path = t.dir() + QStringLiteral("/kc.csv");
+        QVERIFY(plat::exportCsv(path, r.csvHeader(), rows).done());
+        plat::CsvTable back;
+        QVERIFY(plat::readCsv(path, &back));
+        QCOMPARE(back.header, (QStringList{QStringLiteral("商品代码"), QStringLiteral("商品名称"), QStringLiteral("规格/型号"),
+                                           QStringLiteral("计量单位"), QStringLiteral("数量"), QStringLiteral("仓库")}));
+        QCOMPARE(back.rows.size(), 3);
+        QCOMPARE(back.rows.at(2), (QStringList{QStringLiteral("G3"), QStringLiteral("垫圈"), QStringLiteral("D8"), QStringLiteral("片"),
+                                               QStringLiteral("-2"), kMain}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStockReports)
+#include "tst_stock_reports.moc"
