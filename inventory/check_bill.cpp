@@ -2,6 +2,7 @@
 
 #include "bills/billform.h"
 #include "core/grobals.h"
+#include "inventory/inventory_query.h"
 #include "inventory/typed_bill.h"
 
 namespace inventory {
@@ -81,6 +82,7 @@ const bill::Kind& stocktake()
         k.print.lineColumns = {col("wz_code"),  col("wz_name"),  col("wz_type"), col("wz_unit"),
                                col("wz_num"),   col("wz_price"), col("wz_money"), col("remark")};
         k.print.amountColumn = col("wz_money");
+        k.query = checkQuery();
         return k;
     }();
     return k;

@@ -1,6 +1,7 @@
 #include "inventory/loan_bill.h"
 
 #include "bills/bill.h"
+#include "inventory/inventory_query.h"
 #include "inventory/typed_bill.h"
 
 namespace inventory {
@@ -74,6 +75,7 @@ const bill::Kind& loan()
         c.blankDayNumbered = true;
 
         k.print.lineColumns = {col("wz_code"), col("wz_name"), col("wz_type"), col("wz_unit"), col("wz_num"), col("remark")};
+        k.query = loanQuery();
         return k;
     }();
     return k;

@@ -3,6 +3,7 @@
 #include "bills/bill.h"
 #include "core/grobals.h"
 #include "core/money.h"
+#include "inventory/inventory_query.h"
 
 namespace inventory {
 
@@ -133,7 +134,7 @@ const bill::Kind& requisition()
         c.queryForm = QStringLiteral("Tout_cxForm");
         c.prints = {{QStringLiteral("打印"), QStringLiteral("ToutprintForm")}, {QStringLiteral("打印3"), QStringLiteral("Toutprint3Form")}};
         c.printButtons = true;
-        k.query.formName = c.queryForm;
+        k.query = outQuery();
         return k;
     }();
     return k;

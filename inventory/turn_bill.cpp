@@ -1,6 +1,7 @@
 #include "inventory/turn_bill.h"
 
 #include "core/money.h"
+#include "inventory/inventory_query.h"
 #include "inventory/out_bill.h"
 
 namespace inventory {
@@ -16,7 +17,7 @@ const bill::Kind& materialReturn()
         c.queryForm = QStringLiteral("Tturn_cxForm");
         c.prints = {{QStringLiteral("打印(A4)"), QStringLiteral("TturnprintForm")},
                     {QStringLiteral("打印(22X14)"), QStringLiteral("Tturnprint3Form")}};
-        k.query.formName = c.queryForm;
+        k.query = turnQuery();
         return k;
     }();
     return k;

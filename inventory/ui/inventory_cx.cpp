@@ -2,14 +2,15 @@
 
 #include "bills/ui/bill_cx.h"
 #include "inventory/bad_bill.h"
+#include "inventory/check_bill.h"
 #include "inventory/chg_bill.h"
-#include "inventory/query_kinds.h"
+#include "inventory/loan_bill.h"
+#include "inventory/out_bill.h"
+#include "inventory/turn_bill.h"
 
 void registerInventoryQueryForms(TgrobalsForm& g)
 {
-    registerBillQuery(g, inventory::scrap());
-    registerBillQuery(g, inventory::transfer());
-    for (const char* form : {"Tout_cxForm", "Tturn_cxForm", "Tloan_cxForm", "Tcheck_cxForm"})
-        if (const bill::Kind* k = inventory::queryKind(QString::fromLatin1(form)))
-            registerBillQuery(g, *k);
+    for (const bill::Kind* k : {&inventory::requisition(), &inventory::materialReturn(), &inventory::scrap(), &inventory::transfer(),
+                                &inventory::loan(), &inventory::stocktake()})
+        registerBillQuery(g, *k);
 }

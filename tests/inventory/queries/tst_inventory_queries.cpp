@@ -5,8 +5,11 @@
 #include "core/grobals.h"
 #include "core/menu.h"
 #include "inventory/bad_bill.h"
+#include "inventory/check_bill.h"
 #include "inventory/chg_bill.h"
-#include "inventory/query_kinds.h"
+#include "inventory/loan_bill.h"
+#include "inventory/out_bill.h"
+#include "inventory/turn_bill.h"
 #include "inventory/ui/inventory_cx.h"
 #include "platform/print/output.h"
 #include "window_events.h"
@@ -28,11 +31,26 @@ const QDate kDay2 = kDay.addDays(-1);
 
 const bill::Kind& kindOf(const QString& form)
 {
-    if (form == u"Tbad_cxForm")
-        return inventory::scrap();
-    if (form == u"Tchg_cxForm")
-        return inventory::transfer();
-    return *inventory::queryKind(form);
+    for (const bill::Kind* k : {&inventory::requisition(), &inventory::materialReturn(), &inventory::scrap(), &inventory::transfer(),
+                                &inventory::loan(), &inventory::stocktake()})
+        if (k->query.formName == form)
+            return *k;
+    qFatal("no inventory kind lists %s", qPrintable(form));
+}
+
+std::unique_ptr<billform::BillForm> billFormOf(TgrobalsForm& g, const QString& formClass)
+{
+    if (formClass == u"Toutform")
+        return std::make_unique<inventory::RequisitionBill>(g);
+    if (formClass == u"Tturnform")
+        return std::make_unique<inventory::MaterialReturnBill>(g);
+    if (formClass == u"TbadForm")
+        return std::make_unique<inventory::BadBill>(g);
+    if (formClass == u"Tchgform")
+        return std::make_unique<inventory::ChgBill>(g);
+    if (formClass == u"TloanForm")
+        return std::make_unique<inventory::LoanBill>(g);
+    return std::make_unique<billform::BillForm>(g, inventory::stocktake());
 }
 
 // Three bills in each header table, stored out of number order: X-3 of the
@@ -280,8 +298,12 @@ private Q_SLOTS:
         QTest::addColumn<QString>("rightsKey");
         QTest::addColumn<QString>("billForm");
         QTest::addColumn<QString>("opener");  // the menu's entry
+        QTest::newRow("requisition") << "Tout_cxForm" << "out_cx" << "Toutform" << "out_cx1";
+        QTest::newRow("material return") << "Tturn_cxForm" << "turn_cx" << "Tturnform" << "turn_cx1";
         QTest::newRow("scrap") << "Tbad_cxForm" << "bad_cx" << "TbadForm" << "bad_cx1";
         QTest::newRow("transfer") << "Tchg_cxForm" << "chg_cx" << "Tchgform" << "chg_cx1";
+        QTest::newRow("loan") << "Tloan_cxForm" << "loan_cx" << "TloanForm" << "loan_cx1";
+        QTest::newRow("stocktake") << "Tcheck_cxForm" << "check_cx" << "TcheckForm" << "check_cx1";
     }
     void opening()
     {
@@ -300,9 +322,8 @@ private Q_SLOTS:
         });
         t.g().setOperator(QStringLiteral("赵七"));
         // From the bill form, without any right.
-        std::unique_ptr<billform::BillForm> bill = billForm == u"TbadForm"
-                                                       ? std::unique_ptr<billform::BillForm>(new inventory::BadBill(t.g()))
-                                                       : std::unique_ptr<billform::BillForm>(new inventory::ChgBill(t.g()));
+        std::unique_ptr<billform::BillForm> bill = billFormOf(t.g(), billForm);
+        QCOMPARE(bill->kind().form.formClass, billForm);
         bill->seek_cxBitBtnClick();
         QCOMPARE(opened, 1);
         // From the menu: refused without the rights key, opened with it.
