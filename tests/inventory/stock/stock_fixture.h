@@ -1,7 +1,7 @@
 #pragma once
-// The stock tests' world: warehouses, goods, bills of every stock-moving
-// kind (saved through their save routines where the kind exists, stored
-// lines with their stock change otherwise) and the running stock they leave.
+// The stock tests' world: warehouses, goods, lines written straight into
+// the line tables (with the stock change their save would make) and the
+// running stock.
 
 #include "bill_fixture.h"
 
@@ -18,9 +18,9 @@ inline const QString kBranch = QStringLiteral("分仓");
 // and 分仓; the department 采购部 with its handler.
 bool seedWorld(TestDb& t);
 
-// Stored lines of a kind whose bill form is not part of this build, with
-// the stock change its save makes: `sign` at the line's warehouse (0: none),
-// a transfer (table chg_all) out of outStore into store.
+// Stored lines written straight into a line table, with the stock change
+// a save of them would make: `sign` at the line's warehouse (0: none), a
+// transfer (table chg_all) out of outStore into store.
 struct StoredLine {
     QString table;
     QString code;

@@ -1,11 +1,13 @@
 // The stock of the scrap and transfer bills: what a save moves, the
 // stock-out setting inside the save, a failing stock step, and several
-// workstations saving transfers and scrap bills of the same goods at once.
+// workstations saving transfers, requisitions and scrap bills of the same
+// goods at once.
 #include "bill_fixture.h"
 #include "core/datamodel1.h"
 #include "core/grobals.h"
 #include "inventory/bad_bill.h"
 #include "inventory/chg_bill.h"
+#include "inventory/out_bill.h"
 
 #include <QThread>
 #include <QtTest>
@@ -22,14 +24,15 @@ QVariantMap qline(const QString& goods, double num)
     return {{QStringLiteral("wz_code"), goods}, {QStringLiteral("wz_num"), num}, {QStringLiteral("remark"), QString()}};
 }
 
-bill::Bill scrapBill(const QString& number, const QString& store, const QList<QVariantMap>& lines)
+// A bill of one warehouse of the kind (scrap or requisition).
+bill::Bill warehouseBill(const bill::Kind& kind, const QString& number, const QString& store, const QList<QVariantMap>& lines)
 {
     bill::Bill b;
     b.number = number;
     b.department = QStringLiteral("仓储部");
     b.date = kDay;
     b.store = store;
-    for (const QString& c : inventory::scrap().headerColumns)
+    for (const QString& c : kind.headerColumns)
         b.header.insert(c, QString());
     b.header.insert(QStringLiteral("input_date"), kDay);
     b.header.insert(QStringLiteral("name1"), QStringLiteral("李四"));
@@ -39,7 +42,7 @@ bill::Bill scrapBill(const QString& number, const QString& store, const QList<QV
 
 bill::Bill transferBill(const QString& number, const QString& from, const QString& to, const QList<QVariantMap>& lines)
 {
-    bill::Bill b = scrapBill(number, QString(), lines);
+    bill::Bill b = warehouseBill(inventory::transfer(), number, QString(), lines);
     b.header.insert(QStringLiteral("out_store"), from);
     b.header.insert(QStringLiteral("in_store"), to);
     return b;
@@ -50,10 +53,11 @@ bill::Bill transferBill(const QString& number, const QString& from, const QStrin
 bill::Saved saveOf(TgrobalsForm& g, const QString& kind, const QString& number, const QString& from, const QString& to,
                    const QList<QVariantMap>& lines)
 {
-    if (kind == u"scrap") {
-        bill::Bill b = scrapBill(number, from, lines);
+    if (kind == u"scrap" || kind == u"requisition") {
+        const bill::Kind& k = kind == u"scrap" ? inventory::scrap() : inventory::requisition();
+        bill::Bill b = warehouseBill(k, number, from, lines);
         b.guard = bill::stockOutGuard(g, b);
-        return bill::save(g, inventory::scrap(), b);
+        return bill::save(g, k, b);
     }
     bill::Bill b = transferBill(number, from, to, lines);
     b.guard = inventory::transferGuard(g, b);
@@ -84,10 +88,12 @@ QString stockFollowsLines(TestDb& t, const QMap<QPair<QString, QString>, double>
         expect[{r.value(0).toString(), r.value(1).toString()}] += r.value(3).toDouble();
         expect[{r.value(0).toString(), r.value(2).toString()}] -= r.value(3).toDouble();
     }
-    if (!db.select(QStringLiteral("select wz_code, store, wz_num from bad_all"), {}, &rows))
-        return db.lastError();
-    for (const QSqlRecord& r : rows)
-        expect[{r.value(0).toString(), r.value(1).toString()}] -= r.value(2).toDouble();
+    for (const char* outgoing : {"bad_all", "out_all"}) {
+        if (!db.select(QStringLiteral("select wz_code, store, wz_num from %1").arg(QLatin1String(outgoing)), {}, &rows))
+            return db.lastError();
+        for (const QSqlRecord& r : rows)
+            expect[{r.value(0).toString(), r.value(1).toString()}] -= r.value(2).toDouble();
+    }
     for (auto it = expect.constBegin(); it != expect.constEnd(); ++it) {
         const double have = stock(t, it.key().first, it.key().second);
         if (qAbs(have - it.value()) > 1e-9)
@@ -202,7 +208,8 @@ private Q_SLOTS:
 
     // ---- several workstations --------------------------------------------------------------------
     // Four workstations transfer the same goods between 甲仓 and 乙仓 both
-    // ways while a fifth scraps them out of 甲仓, the stock-out test on:
+    // ways while a fifth takes them out of 甲仓 by requisitions and scrap
+    // bills in turn, the stock-out test on:
     // no save waits for another for ever, no warehouse goes below 0, every
     // warehouse equals its stored lines, numbers are unique and a refused
     // save leaves nothing.
@@ -237,9 +244,9 @@ private Q_SLOTS:
                 QList<QVariantMap> lines;
                 for (int n = 0; n < goods.size(); ++n)
                     lines << qline(goods.at((n + i + w) % goods.size()), 1 + (i + n) % 3);
-                const bool there = (i + w) % 2 == 0;
-                const QString kind = w == 4 ? QStringLiteral("scrap") : QStringLiteral("transfer");
-                const bill::Saved s = saveOf(g, kind, QStringLiteral("CC-2612140001"), there ? kA : kB, there ? kB : kA, lines);
+                const bool outOfA = w == 4 || (i + w) % 2 == 0;
+                const QString kind = w < 4 ? QStringLiteral("transfer") : i % 2 ? QStringLiteral("scrap") : QStringLiteral("requisition");
+                const bill::Saved s = saveOf(g, kind, QStringLiteral("CC-2612140001"), outOfA ? kA : kB, outOfA ? kB : kA, lines);
                 if (s.ok)
                     ++out->stored;
                 else if (!s.refused.isEmpty())
@@ -260,24 +267,28 @@ private Q_SLOTS:
             QVERIFY(th->wait(280000));
             delete th;
         }
-        int transfers = 0, scraps = 0;
+        int transfers = 0;
         for (int w = 0; w < kWorkers; ++w) {
             QVERIFY2(outcomes[w].error.isEmpty(), qPrintable(outcomes[w].error));
             QCOMPARE(outcomes[w].stored + outcomes[w].refused, kBills);
-            (w == 4 ? scraps : transfers) += outcomes[w].stored;
+            if (w < 4)
+                transfers += outcomes[w].stored;
         }
-        QVERIFY(scraps > 0);
+        const int scraps = count(t, QStringLiteral("bad_name")), requisitions = count(t, QStringLiteral("out_name"));
+        QVERIFY(scraps > 0 && requisitions > 0);
+        QCOMPARE(scraps + requisitions, outcomes[4].stored);
         QCOMPARE(count(t, QStringLiteral("chg_name")), transfers);
-        QCOMPARE(count(t, QStringLiteral("bad_name")), scraps);
         QCOMPARE(t.scalar(QStringLiteral("select count(distinct code) from chg_name")).toInt(), transfers);
         QCOMPARE(t.scalar(QStringLiteral("select count(distinct code) from bad_name")).toInt(), scraps);
+        QCOMPARE(t.scalar(QStringLiteral("select count(distinct code) from out_name")).toInt(), requisitions);
         QCOMPARE(t.scalar(QStringLiteral("select count(distinct code) from chg_all")).toInt(), transfers);
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all where num < 0")).toInt(), 0);
         PTEST_VERIFY(stockFollowsLines(t, start));
-        // Over both warehouses only the scrapped quantities left.
+        // Over both warehouses only the scrapped and requisitioned quantities left.
         for (const QString& code : goods)
             QCOMPARE(t.scalar(QStringLiteral("select sum(num) from kc_name_all where code1=?"), {code}).toDouble(),
-                     120 - t.scalar(QStringLiteral("select coalesce(sum(wz_num), 0) from bad_all where wz_code=?"), {code}).toDouble());
+                     120 - t.scalar(QStringLiteral("select coalesce(sum(wz_num), 0) from bad_all where wz_code=?"), {code}).toDouble() -
+                         t.scalar(QStringLiteral("select coalesce(sum(wz_num), 0) from out_all where wz_code=?"), {code}).toDouble());
     }
 };
 

@@ -3,10 +3,20 @@
 // workstations save.
 
 #include "core/stock_moves.h"
+#include "inventory/bad_bill.h"
+#include "inventory/check_bill.h"
+#include "inventory/chg_bill.h"
+#include "inventory/loan_bill.h"
+#include "inventory/out_bill.h"
 #include "inventory/stock_check.h"
+#include "inventory/turn_bill.h"
 #include "purchasing/stockin_bill.h"
 #include "purchasing/togf_bill.h"
 #include "sales/show_bill.h"
+#include "sales/show_ls_bill.h"
+#include "sales/show_tie_bill.h"
+#include "sales/show_xk_bill.h"
+#include "sales/toxf_bill.h"
 #include "stock_fixture.h"
 
 #include <QSet>
@@ -18,9 +28,10 @@ using stock_check::Difference;
 
 namespace {
 
-// A bill of a kind, as its form hands it to the save.
+// A bill of a kind, as its form hands it to the save; `header` adds or
+// replaces header columns.
 bill::Bill kindBill(const bill::Kind& kind, const QString& number, const QString& store, const QString& subKind,
-                    const QList<QVariantMap>& lines)
+                    const QList<QVariantMap>& lines, const QVariantMap& header = {})
 {
     bill::Bill b;
     b.number = number;
@@ -34,6 +45,7 @@ bill::Bill kindBill(const bill::Kind& kind, const QString& number, const QString
     b.header.insert(QStringLiteral("name1"), QStringLiteral("张三"));
     b.header.insert(QStringLiteral("department"), b.department);
     b.header.insert(QStringLiteral("store"), store);
+    b.header.insert(header);
     b.lines = lines;
     return b;
 }
@@ -44,39 +56,57 @@ struct SavedBill {
     QString store;
     QString subKind;
     QList<QVariantMap> lines;
+    QVariantMap header = {};
 };
 
-// One bill of every kind with a save routine, then the stored lines of the
-// kinds without one (their stock change as their saves make it).
+// A weighed line: its quantity is the net weight less the deduction, as
+// the weight bill's form computes it.
+QVariantMap weighedLine(const QString& goods, double net, double deduction, double price)
+{
+    QVariantMap l = ptest::line(goods, 0, price);
+    l.insert(QStringLiteral("jz_num"), net);
+    l.insert(QStringLiteral("kz_num"), deduction);
+    sales::weighed().apply(l);
+    return l;
+}
+
+// One bill of every stock-moving kind (the sales order moves none), each
+// through the save its form makes.
 QList<SavedBill> savedBills()
 {
     using ptest::line;
+    const auto s = [](const char* t) { return QString::fromUtf8(t); };
     return {
-        {&purchasing::stockIn(), QStringLiteral("CG-2612140001"), kMain, {}, {line(QStringLiteral("G1"), 10, 2), line(QStringLiteral("G2"), 5, 1)}},
-        {&purchasing::industrialStockIn(), QStringLiteral("CG-2612140002"), kBranch, {}, {line(QStringLiteral("G1"), 3, 2)}},
-        {&purchasing::purchaseReturn(), QStringLiteral("gfdmCG-2612140001"), kMain, {}, {line(QStringLiteral("G1"), 2, 2)}},
-        {&sales::show(), QStringLiteral("CG-2612140003"), kMain, QStringLiteral("销售"), {line(QStringLiteral("G2"), 1.5, 3)}},
+        {&purchasing::stockIn(), s("CG-2612140001"), kMain, {}, {line(s("G1"), 10, 2), line(s("G2"), 5, 1)}},
+        {&purchasing::industrialStockIn(), s("CG-2612140002"), kBranch, {}, {line(s("G1"), 3, 2)}},
+        {&purchasing::purchaseReturn(), s("gfdmCG-2612140001"), kMain, {}, {line(s("G1"), 2, 2)}},
+        {&sales::show(), s("CG-2612140003"), kMain, s("销售"), {line(s("G2"), 1.5, 3)}},
+        {&sales::cashSale(), s("xkCG-2612140001"), kMain, s("现款"), {line(s("G2"), 0.5, 3)}},
+        {&sales::retail(), s("CG-ls1261214001"), kMain, s("零售"), {line(s("G2"), 0.25, 3)}, {{s("table1"), s("1")}}},
+        {&sales::weightBill(), s("CG-2612140004"), kBranch, {}, {weighedLine(s("G3"), 6.5, 0.5, 2)},
+         {{s("qt_money"), 0.0}, {s("qt_add_money"), 0.0}, {s("all_money"), 12.0}, {s("bg_date"), QVariant(QDate())}}},
+        {&sales::salesReturn(), s("xfdmCG-2612140001"), kMain, {}, {line(s("G2"), 1, 3)}},
+        {&inventory::requisition(), s("CG-2612140001"), kMain, {}, {line(s("G1"), 1, 2)}},
+        {&inventory::materialReturn(), s("CG-2612140001"), kMain, {}, {line(s("G1"), 0.5, 2)}},
+        {&inventory::scrap(), s("CG-2612140001"), kMain, {}, {line(s("G1"), 1, 0)}},
+        {&inventory::transfer(), s("CG-2612140001"), {}, {}, {line(s("G2"), 2, 0)}, {{s("out_store"), kMain}, {s("in_store"), kBranch}}},
+        {&inventory::loan(), s("CG-2612140001"), kMain, s("借出"), {line(s("G1"), 1, 0)}},
+        {&inventory::loan(), s("CG-2612140002"), kMain, s("借入"), {line(s("G1"), 0.25, 0)}},
+        {&inventory::stocktake(), s("CG-2612140001"), kMain, s("盘赢"), {line(s("G3"), 4, 1)}},
+        {&inventory::stocktake(), s("CG-2612140002"), kMain, s("盘亏"), {line(s("G3"), 1, 1)}},
     };
 }
 
+// Lines no form stores, as another program might have left them: loan and
+// stocktake lines of another type1 move nothing and count nowhere; sales
+// lines of any type1 leave the warehouse.
 QList<StoredLine> storedLines()
 {
     const auto s = [](const char* t) { return QString::fromUtf8(t); };
     return {
-        {s("out_all"), s("LL-1"), kMain, s("G1"), 1, {}, -1, {}},
-        {s("turn_all"), s("TL-1"), kMain, s("G1"), 0.5, {}, 1, {}},
-        {s("chg_all"), s("ZC-1"), kBranch, s("G2"), 2, {}, 0, kMain},
-        {s("bad_all"), s("BF-1"), kMain, s("G1"), 1, {}, -1, {}},
-        {s("loan_all"), s("JC-1"), kMain, s("G1"), 1, s("借出"), -1, {}},
-        {s("loan_all"), s("JR-1"), kMain, s("G1"), 0.25, s("借入"), 1, {}},
         {s("loan_all"), s("JX-1"), kMain, s("G1"), 7, s("其它"), 0, {}},
-        {s("check_all"), s("PD-1"), kMain, s("G3"), 4, s("盘赢"), 1, {}},
-        {s("check_all"), s("PD-2"), kMain, s("G3"), 1, s("盘亏"), -1, {}},
         {s("check_all"), s("PD-3"), kMain, s("G3"), 9, s("其它"), 0, {}},
-        {s("toxf_all"), s("TH-1"), kMain, s("G2"), 1, {}, 1, {}},
-        {s("show_all"), s("XK-1"), kMain, s("G2"), 0.5, s("现款"), -1, {}},
-        {s("show_all"), s("LS-1"), kMain, s("G2"), 0.25, s("零售"), -1, {}},
-        {s("show_all"), s("GB-1"), kBranch, s("G3"), 6, {}, 1, {}},
+        {s("show_all"), s("PF-1"), kBranch, s("G3"), 1, s("批发"), -1, {}},
     };
 }
 
@@ -85,7 +115,7 @@ bool buildStock(TestDb& t)
     if (!seedWorld(t))
         return false;
     for (const SavedBill& b : savedBills())
-        if (!ptest::storeBill(t.g(), *b.kind, kindBill(*b.kind, b.number, b.store, b.subKind, b.lines)))
+        if (!ptest::storeBill(t.g(), *b.kind, kindBill(*b.kind, b.number, b.store, b.subKind, b.lines, b.header)))
             return false;
     for (const StoredLine& l : storedLines())
         if (!storeLines(t, l))
@@ -133,11 +163,13 @@ private slots:
         QCOMPARE(o.state, stock_check::Outcome::Done);
         QVERIFY2(o.differences.isEmpty(), qPrintable(describe(o.differences).join(u'\n')));
 
-        // The lines of the other kinds count with their signs; other sub-kinds not.
+        // Every kind's lines count with their signs; other sub-kinds not.
         QCOMPARE(stock(t, QStringLiteral("G1"), kMain), 10 - 2 - 1 + 0.5 - 1 - 1 + 0.25);
+        QCOMPARE(stock(t, QStringLiteral("G1"), kBranch), 3.0);
         QCOMPARE(stock(t, QStringLiteral("G2"), kMain), 5 - 1.5 - 2 + 1 - 0.5 - 0.25);
+        QCOMPARE(stock(t, QStringLiteral("G2"), kBranch), 2.0);
         QCOMPARE(stock(t, QStringLiteral("G3"), kMain), 3.0);
-        QCOMPARE(stock(t, QStringLiteral("G3"), kBranch), 6.0);
+        QCOMPARE(stock(t, QStringLiteral("G3"), kBranch), 6.0 - 1);
 
         // The damages: a warehouse gone from CK, a quantity, a deleted row,
         // an extra row, a stale name.
@@ -298,21 +330,15 @@ private slots:
                 return;
             }
             TgrobalsForm g(dm);
-            plat::Db& db = dm.ADOConnection1;
             for (int b = 0; b < kBills && error->isEmpty(); ++b) {
                 const QString code = QStringLiteral("W%1-%2").arg(w).arg(b);
-                plat::Transaction tx(db);
-                const bool ok = tx.ok() &&
-                                (b % 2 ? db.exec(QStringLiteral("insert into out_all (code, wz_code, wz_num, store) values (?, 'G1', 1, ?)"),
-                                                 {code, kMain}) &&
-                                             g.cacu_kc_name_all1(QStringLiteral("out_all"), code, kMain, -1)
-                                       : db.exec(QStringLiteral("insert into chg_all (code, wz_code, wz_num, in_store, out_store) "
-                                                                "values (?, 'G2', 0.5, ?, ?)"),
-                                                 {code, kBranch, kMain}) &&
-                                             g.cacu_kc_name_all_chg(code, 1)) &&
-                                tx.commit();
-                if (!ok)
-                    *error = db.lastError();
+                const bill::Kind& kind = b % 2 ? inventory::requisition() : inventory::transfer();
+                const bill::Bill bill = b % 2 ? kindBill(kind, code, kMain, {}, {ptest::line(QStringLiteral("G1"), 1, 2)})
+                                              : kindBill(kind, code, {}, {}, {ptest::line(QStringLiteral("G2"), 0.5, 0)},
+                                                         {{QStringLiteral("out_store"), kMain}, {QStringLiteral("in_store"), kBranch}});
+                const bill::Saved saved = bill::save(g, kind, bill);
+                if (!saved.ok)
+                    *error = saved.error + saved.refused.join(u' ');
             }
             --running;
         };
