@@ -613,14 +613,7 @@ bool BillForm::partnerCodeChange(const QString& text)
     const QString code = text.trimmed();
     if (!editable() || code.isEmpty() || m_kind.form.partnerColumn.isEmpty())
         return false;
-    const Lookup l = m_g.seek11(m_kind.form.partnerTable, QStringLiteral("code"), code);
-    if (l.failed())
-        return dbFailed();
-    if (!l.found())
-        return false;
-    m_header.partnerCode = l.text(QStringLiteral("code"));
-    m_header.partner = l.text(QStringLiteral("unitname"));
-    return true;
+    return partnerBy(QStringLiteral("code"), code);
 }
 
 void BillForm::appendBitBtnClick()

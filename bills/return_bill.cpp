@@ -164,21 +164,6 @@ bool ReturnBill::sourceBoxChange(const QString& text)
     return All_money11();
 }
 
-bool ReturnBill::partnerCodeChange(const QString& text)
-{
-    const QString code = text.trimmed();
-    if (!editable() || code.isEmpty())
-        return false;
-    const Lookup l = g().seek11(config().partnerTable, kCode, code);
-    if (l.failed())
-        return dbFailed();
-    if (!l.found())
-        return false;
-    header().partnerCode = l.text(kCode);
-    header().partner = l.text(QStringLiteral("unitname"));
-    return true;
-}
-
 void ReturnBill::prepareBill(bill::Bill& b)
 {
     b.header.insert(m_source.linkColumn, sourceCode());

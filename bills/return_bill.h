@@ -56,10 +56,6 @@ public:
     // return (the lines stay).
     bool sourceBoxChange(const QString& number);
 
-    // The partner-code box: a code the partner table holds puts that partner
-    // into the partner box.  False (and nothing changes) for any other text.
-    bool partnerCodeChange(const QString& code);
-
     // Per goods (folded case) what the stored returns naming the source took;
     // false when the statement failed.
     static bool returnedBefore(TgrobalsForm& g, const bill::Kind& kind, const ReturnSource& source, const QString& number,
