@@ -4,7 +4,6 @@
 // bill, its lines and the lowered stock are stored.  打印3 prints it as
 // stored (read back from a PDF) and a second print writes nothing; a new
 // bill that fails a check prints nothing.
-#include "core/login.h"
 #include "core/menu.h"
 #include "inventory/ui/cout.h"
 #include "inventory/ui/cturn.h"
@@ -139,10 +138,7 @@ private Q_SLOTS:
         TestDb t(false);
         TESTDB_VERIFY(t);
         TgrobalsForm& g = t.g();
-        const DatabaseStart start = login::startup(t.dm(), g);
-        QVERIFY2(start.ok(), qPrintable(start.error));
-        login::Session session;
-        QCOMPARE(session.ok1(g, QStringLiteral("系统默认"), QStringLiteral("超级用户"), QString()), login::Outcome::Success);
+        ptest::logInAsSuperuser(t);
         masterData(t);
 
         registerRequisitionForms(g);

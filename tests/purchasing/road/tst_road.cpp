@@ -1,7 +1,6 @@
 // The road from the login to a printed and found stock-in bill: log in, open
 // "进仓单" from the menu past the rights and the master-data gate, enter and
 // save a bill, print it, and find it with the stock-in query.
-#include "core/login.h"
 #include "core/menu.h"
 #include "masterdata/picker.h"
 #include "pdf_text.h"
@@ -81,11 +80,7 @@ private Q_SLOTS:
         TestDb t(false);
         TESTDB_VERIFY(t);
         TgrobalsForm& g = t.g();
-        // Log in as the superuser on a fresh database.
-        const DatabaseStart start = login::startup(t.dm(), g);
-        QVERIFY2(start.ok(), qPrintable(start.error));
-        login::Session session;
-        QCOMPARE(session.ok1(g, QStringLiteral("系统默认"), QStringLiteral("超级用户"), QString()), login::Outcome::Success);
+        ptest::logInAsSuperuser(t);
         masterData(t);
 
         registerStockInForms(g);
