@@ -259,6 +259,29 @@ void logInAsSuperuser(TestDb& t)
     QCOMPARE(session.ok1(t.g(), QStringLiteral("系统默认"), kSuper, QString()), login::Outcome::Success);
 }
 
+bool seedRoad(TestDb& t, const QString& department, const QString& shortCode)
+{
+    const QList<std::pair<QString, QVariantList>> rows = {
+        {QStringLiteral("insert into units (units) values ('个')"), {}},
+        {QStringLiteral("insert into color (color) values ('红')"), {}},
+        {QStringLiteral("insert into mycompany (unitname) values ('样本公司')"), {}},
+        {QStringLiteral("insert into department (department, short) values (?, ?)"), {department, shortCode}},
+        {QStringLiteral("insert into region (region) values ('华南')"), {}},
+        {QStringLiteral("insert into ck (storename, storeplace) values ('总仓', '一楼')"), {}},
+        {QStringLiteral("insert into wzdml (code, name, short, unit) values ('C00001', '五金', 'WJ', '个')"), {}},
+        {QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华南五金')"), {}},
+        {QStringLiteral("insert into name (name, code, department, empowers) values ('张三', '001', ?, '是')"), {department}},
+        {QStringLiteral("insert into sfk (sfk_name, bank_name) values ('现金', '现金—人民币')"), {}},
+        {QStringLiteral("insert into rmb (name1, rate1, yes1) values ('人民币', 1, '是')"), {}},
+    };
+    for (const auto& [sql, binds] : rows)
+        if (!t.exec(sql, binds)) {
+            qWarning() << "road row refused:" << sql;
+            return false;
+        }
+    return true;
+}
+
 // ---- the bill form's window --------------------------------------------------------------------------
 
 int column(TbillForm& f, const QString& name)

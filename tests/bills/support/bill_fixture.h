@@ -188,6 +188,12 @@ QString problems(TestDb& t);
 // A database made without schema started as the program starts it, and the
 // superuser logged in (the road from the login).
 void logInAsSuperuser(TestDb& t);
+// The roads' world beside what a road chooses itself: a row in each master
+// table the menu's gate counts (the unit 个, the colour 红, the own company
+// 样本公司, the region 华南, the warehouse 总仓 in 一楼, the goods category
+// C00001 五金, the supplier C00001 华南五金, the payment 现金 and the
+// currency 人民币), and the department with its handler 张三, who may log in.
+bool seedRoad(TestDb& t, const QString& department, const QString& shortCode);
 
 // ---- the bill form's window --------------------------------------------------------------------------
 int column(TbillForm& f, const QString& name);

@@ -104,21 +104,11 @@ int operate(QDialog* dialog)
 
 void masterData(TestDb& t)
 {
+    QVERIFY(ptest::seedRoad(t, QStringLiteral("采购部"), QStringLiteral("cg")));
     const QStringList rows = {
-        QStringLiteral("insert into units (units) values ('个')"),
-        QStringLiteral("insert into color (color) values ('红')"),
-        QStringLiteral("insert into mycompany (unitname) values ('样本公司')"),
-        QStringLiteral("insert into department (department, short) values ('采购部', 'cg')"),
-        QStringLiteral("insert into region (region) values ('华南')"),
-        QStringLiteral("insert into ck (storename, storeplace) values ('总仓', '一楼')"),
-        QStringLiteral("insert into wzdml (code, name, short, unit) values ('C00001', '五金', 'WJ', '个')"),
         QStringLiteral("insert into wzdm (code, name, shape, units, type, ck_inprice) values "
                        "('G1', '螺丝', 'M6', '个', '五金', 2.5), ('G2', '螺母', 'M8', '个', '五金', 1.22)"),
-        QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华南五金')"),
         QStringLiteral("insert into xfdm (code, unitname) values ('K00001', '北方商贸')"),
-        QStringLiteral("insert into name (name, code, department, empowers) values ('张三', '001', '采购部', '是')"),
-        QStringLiteral("insert into sfk (sfk_name, bank_name) values ('现金', '现金—人民币')"),
-        QStringLiteral("insert into rmb (name1, rate1, yes1) values ('人民币', 1, '是')"),
         QStringLiteral("insert into in_all (code, wz_code, wz_num, wz_price, wz_money, all_money) values "
                        "('JC1', 'G1', 2, 12.345, 24.69, 24.69)"),
         QStringLiteral("insert into kc_name_all (code1, store, num) values ('G1', '总仓', 10), ('G2', '总仓', 10)"),

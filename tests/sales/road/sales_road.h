@@ -24,21 +24,11 @@ namespace salesroad {
 
 inline void masterData(TestDb& t)
 {
+    QVERIFY(ptest::seedRoad(t, QStringLiteral("销售部"), QStringLiteral("xs")));
     const QStringList rows = {
-        QStringLiteral("insert into units (units) values ('个')"),
-        QStringLiteral("insert into color (color) values ('红')"),
-        QStringLiteral("insert into mycompany (unitname) values ('样本公司')"),
-        QStringLiteral("insert into department (department, short) values ('销售部', 'xs')"),
-        QStringLiteral("insert into region (region) values ('华南')"),
-        QStringLiteral("insert into ck (storename, storeplace) values ('总仓', '一楼')"),
-        QStringLiteral("insert into wzdml (code, name, short, unit) values ('C00001', '五金', 'WJ', '个')"),
         QStringLiteral("insert into wzdm (code, name, shape, units, type, ck_show, rate_show, tax_rate_show) values "
                        "('G1', '螺丝', 'M6', '个', '五金', 10, 0, 17), ('G2', '螺母', 'M6', '个', '五金', 2.5, 90, 13)"),
-        QStringLiteral("insert into gfdm (code, unitname) values ('C00001', '华南五金')"),
         QStringLiteral("insert into xfdm (code, unitname) values ('K00001', '北方商贸')"),
-        QStringLiteral("insert into name (name, code, department, empowers) values ('张三', '001', '销售部', '是')"),
-        QStringLiteral("insert into sfk (sfk_name, bank_name) values ('现金', '现金—人民币')"),
-        QStringLiteral("insert into rmb (name1, rate1, yes1) values ('人民币', 1, '是')"),
         QStringLiteral("insert into kc_name_all (code1, store, num) values ('G2', '总仓', 10)"),
         QStringLiteral("insert into function_limited (function1, yes1) values ('can_out', 'N')"),
     };
