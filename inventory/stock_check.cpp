@@ -142,32 +142,40 @@ Outcome check(TgrobalsForm& g)
     QSet<QString> ck;
     for (const QString& w : e.warehouses)
         ck.insert(plat::foldCase(w));
-    QSet<QString> seen;
+    // Warehouse names as stored -> folded (a handful of them).
+    QHash<QString, QString> storeFolded;
+    const QStringList noNames = {QString(), QString(), QString()};
+    QList<bool> seen(e.totals.rows.size(), false);
     for (const Stored& r : stored) {
         Difference d;
         d.code = r.code;
         d.store = r.store;
         d.stored = r.num.isNull() ? QVariant(0.0) : QVariant(r.num.toDouble());
-        const QString key = stock_moves::Totals::key(d.store, d.code);
-        if (!ck.contains(plat::foldCase(d.store))) {
+        auto sf = storeFolded.constFind(r.store);
+        if (sf == storeFolded.cend())
+            sf = storeFolded.insert(r.store, plat::foldCase(r.store));
+        if (!ck.contains(sf.value())) {
             d.kind = Difference::Warehouse;
             o.differences << d;
             continue;
         }
+        const QString code = plat::foldCase(d.code);
+        const QString key = sf.value() + QChar(0x1f) + code;
         const auto at = e.totals.index.constFind(key);
         if (at == e.totals.index.cend()) {
             d.kind = Difference::Extra;
             o.differences << d;
             continue;
         }
-        seen.insert(key);
+        seen[at.value()] = true;
         const stock_moves::Row& row = e.totals.rows[at.value()];
         d.computed = row.num;
         if (thousandths(d.stored.toDouble()) != thousandths(row.num)) {
             d.kind = Difference::Quantity;
             o.differences << d;
         }
-        const QStringList want = namesOf(e.goods, d.code);
+        const auto gi = e.goods.constFind(code);
+        const QStringList want = gi == e.goods.cend() ? noNames : QStringList{gi->name, gi->shape, gi->units};
         const QStringList& have = r.names;
         if (have != want) {
             Difference n = d;
@@ -177,9 +185,10 @@ Outcome check(TgrobalsForm& g)
             o.differences << n;
         }
     }
-    for (const stock_moves::Row& row : e.totals.rows) {
-        if (seen.contains(stock_moves::Totals::key(row.store, row.code)))
+    for (qsizetype i = 0; i < e.totals.rows.size(); ++i) {
+        if (seen[i])
             continue;
+        const stock_moves::Row& row = e.totals.rows[i];
         Difference d;
         d.kind = Difference::Missing;
         d.code = row.code;

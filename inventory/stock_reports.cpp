@@ -55,30 +55,16 @@ bool selectStock(plat::Db& db, const Selection& s, QList<StockRow>* rows, QStrin
     return true;
 }
 
-// Rows summed per goods (letters folded), in code order, names from the goods master.
-QList<StockRow> perGoods(const QList<StockRow>& rows, const stock_data::GoodsMap& goods)
+// The goods master, each code (letters folded) once with its first row, as
+// a table to join on its column code.
+QString firstGoodsSql(plat::Db& db)
 {
-    QHash<QString, int> at;
-    QList<StockRow> sums;
-    for (const StockRow& r : rows) {
-        const QString k = plat::foldCase(r.code);
-        auto it = at.constFind(k);
-        if (it == at.cend()) {
-            it = at.insert(k, int(sums.size()));
-            StockRow s;
-            s.code = r.code;
-            s.store = kAll;
-            if (const stock_data::Goods* g = stock_data::findGoods(goods, r.code)) {
-                s.name = g->name;
-                s.shape = g->shape;
-                s.units = g->units;
-            }
-            sums << s;
-        }
-        sums[it.value()].num += r.num;
-    }
-    std::sort(sums.begin(), sums.end(), [](const StockRow& a, const StockRow& b) { return a.code < b.code; });
-    return sums;
+    return db.backend() == plat::Backend::Postgres
+               ? QStringLiteral("(select distinct on (code) code, name, shape, units, alarm_point, alarm_point_hight "
+                                "from wzdm where code is not null and code <> '' order by code, ctid)")
+               // A bare column of a min() group comes from the row holding the minimum.
+               : QStringLiteral("(select code, name, shape, units, alarm_point, alarm_point_hight, min(rowid) "
+                                "from wzdm where code is not null and code <> '' group by code)");
 }
 
 QString orderBy(const QString& column)
@@ -241,11 +227,9 @@ Outcome QuantityReport::run(const Selection& s, const QString& sortChoice)
     if (s.view == kAllSummary) {
         // Summed per goods over the rows selected; names from the goods master.
         sql = QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, store) select s.code1, "
-                             "coalesce((select w.name from wzdm w where w.code = s.code1 limit 1), ''), "
-                             "coalesce((select w.shape from wzdm w where w.code = s.code1 limit 1), ''), "
-                             "coalesce((select w.units from wzdm w where w.code = s.code1 limit 1), ''), s.n, ? "
-                             "from (select code1, sum(num) as n from (%2) d group by code1) s")
-                  .arg(t, selected);
+                             "coalesce(w.name, ''), coalesce(w.shape, ''), coalesce(w.units, ''), s.n, ? "
+                             "from (select code1, sum(num) as n from (%2) d group by code1) s left join %3 w on w.code = s.code1")
+                  .arg(t, selected, firstGoodsSql(db));
         binds.prepend(kAll);
         m_order = orderBy(QStringLiteral("code1"));
     } else {
@@ -477,31 +461,33 @@ Outcome AlarmReport::run(const QString& kind, const Selection& s, const QString&
     if (!o.done())
         return o;
     plat::Db& db = m_g.db();
-    QString error;
-    QList<StockRow> stock;
-    stock_data::GoodsMap goods;
-    if (!selectStock(db, s, &stock, &error) || !stock_data::goods(db, &goods, &error))
-        return fail(error);
-    // The summary tests each goods' total over all warehouses.
-    if (s.view == kAllSummary)
-        stock = perGoods(stock, goods);
+    QVariantList binds;
+    const QString selected = selectionWhere(s, &binds);
     const bool upper = k == 0;
-    QList<QVariantList> rows;
-    for (const StockRow& r : stock) {
-        const stock_data::Goods* g = stock_data::findGoods(goods, r.code);
-        const double point = g ? (upper ? g->upper : g->lower) : 0.0;
-        // An upper point that is not set (0) raises no alarm.
-        const bool alarm = upper ? point != 0 && r.num >= point : r.num <= point;
-        if (!alarm)
-            continue;
-        if ((zero == 1 && r.num == 0) || (zero == 2 && r.num != 0))
-            continue;
-        rows << QVariantList{r.code, r.name, r.shape, r.units, r.num, point, r.store};
+    // An empty alarm point, or a goods the goods master lacks, counts as 0.
+    const QString point = upper ? QStringLiteral("coalesce(w.alarm_point_hight, 0)") : QStringLiteral("coalesce(w.alarm_point, 0)");
+    // An upper point that is not set (0) raises no alarm.
+    QString where = upper ? QStringLiteral("%1 <> 0 and r.num >= %1").arg(point) : QStringLiteral("r.num <= %1").arg(point);
+    if (zero == 1)
+        where += QStringLiteral(" and r.num <> 0");
+    else if (zero == 2)
+        where += QStringLiteral(" and r.num = 0");
+    QString rows;
+    if (s.view == kAllSummary) {
+        // The summary tests each goods' total over all warehouses; names from the goods master.
+        rows = QStringLiteral("select code1, coalesce(sum(num), 0) as num, ? as store from (%1) d group by code1").arg(selected);
+        binds.prepend(kAll);
+    } else {
+        rows = QStringLiteral("select code1, wz_name, wz_type, wz_unit, coalesce(num, 0) as num, store from (%1) d").arg(selected);
     }
-    if (!write({QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
-                QStringLiteral("num"), QStringLiteral("alarm_num"), QStringLiteral("store")},
-               rows, &error))
-        return fail(error);
+    const QString names = s.view == kAllSummary ? QStringLiteral("w.name, w.shape, w.units")
+                                                : QStringLiteral("r.wz_name, r.wz_type, r.wz_unit");
+    const QString sql = QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, alarm_num, store) "
+                                       "select r.code1, %2, r.num, %3, r.store "
+                                       "from (%4) r left join %5 w on w.code = r.code1 where %6")
+                            .arg(db.tableSql(table()), names, point, rows, firstGoodsSql(db), where);
+    if (!db.exec(sql, binds))
+        return fail(db.lastError());
     m_order = QStringLiteral("order by store, code1");
     return o;
 }
