@@ -70,12 +70,6 @@ QString joinNames(const QString& name, const QString& shape, const QString& unit
     return name + u'/' + shape + u'/' + units;
 }
 
-QStringList namesOf(const stock_data::GoodsMap& goods, const QString& code)
-{
-    const stock_data::Goods* g = stock_data::findGoods(goods, code);
-    return g ? QStringList{g->name, g->shape, g->units} : QStringList{QString(), QString(), QString()};
-}
-
 qint64 thousandths(double v) { return qint64(std::llround(money::roundHalfEven(v, 3) * 1000)); }
 
 Outcome failedOutcome(const QString& error)
@@ -144,6 +138,9 @@ Outcome check(TgrobalsForm& g)
         ck.insert(plat::foldCase(w));
     // Warehouse names as stored -> folded (a handful of them).
     QHash<QString, QString> storeFolded;
+    // Goods codes as stored -> folded (each code recurs once per warehouse).
+    QHash<QString, QString> codeFolded;
+    codeFolded.reserve(e.goods.size());
     const QStringList noNames = {QString(), QString(), QString()};
     QList<bool> seen(e.totals.rows.size(), false);
     for (const Stored& r : stored) {
@@ -159,7 +156,10 @@ Outcome check(TgrobalsForm& g)
             o.differences << d;
             continue;
         }
-        const QString code = plat::foldCase(d.code);
+        auto cf = codeFolded.constFind(r.code);
+        if (cf == codeFolded.cend())
+            cf = codeFolded.insert(r.code, plat::foldCase(r.code));
+        const QString& code = cf.value();
         const QString key = sf.value() + QChar(0x1f) + code;
         const auto at = e.totals.index.constFind(key);
         if (at == e.totals.index.cend()) {
@@ -170,14 +170,17 @@ Outcome check(TgrobalsForm& g)
         seen[at.value()] = true;
         const stock_moves::Row& row = e.totals.rows[at.value()];
         d.computed = row.num;
-        if (thousandths(d.stored.toDouble()) != thousandths(row.num)) {
+        const double storedNum = d.stored.toDouble();
+        if (storedNum != row.num && thousandths(storedNum) != thousandths(row.num)) {
             d.kind = Difference::Quantity;
             o.differences << d;
         }
         const auto gi = e.goods.constFind(code);
-        const QStringList want = gi == e.goods.cend() ? noNames : QStringList{gi->name, gi->shape, gi->units};
         const QStringList& have = r.names;
-        if (have != want) {
+        const bool same = gi == e.goods.cend() ? have[0].isEmpty() && have[1].isEmpty() && have[2].isEmpty()
+                                               : have[0] == gi->name && have[1] == gi->shape && have[2] == gi->units;
+        if (!same) {
+            const QStringList want = gi == e.goods.cend() ? noNames : QStringList{gi->name, gi->shape, gi->units};
             Difference n = d;
             n.kind = Difference::Names;
             n.storedNames = joinNames(have[0], have[1], have[2]);
@@ -234,9 +237,16 @@ Outcome rebuild(TgrobalsForm& g)
         return failedOutcome(db.lastError());
     QList<QVariantList> rows;
     rows.reserve(e.totals.rows.size());
+    // Goods codes as summed -> their goods (each code recurs once per warehouse).
+    QHash<QString, const stock_data::Goods*> goodsOf;
+    goodsOf.reserve(e.goods.size());
     for (const stock_moves::Row& r : e.totals.rows) {
-        const QStringList n = namesOf(e.goods, r.code);
-        rows << QVariantList{r.code, n[0], n[1], n[2], r.store, r.num};
+        auto gi = goodsOf.constFind(r.code);
+        if (gi == goodsOf.cend())
+            gi = goodsOf.insert(r.code, stock_data::findGoods(e.goods, r.code));
+        const stock_data::Goods* n = gi.value();
+        rows << (n ? QVariantList{r.code, n->name, n->shape, n->units, r.store, r.num}
+                   : QVariantList{r.code, QString(), QString(), QString(), r.store, r.num});
     }
     if (!stock_data::insertRows(db, QStringLiteral("kc_name_all"),
                                 {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),

@@ -359,7 +359,16 @@ Outcome ValueReport::run(const Selection& s, const QString& sortChoice)
     QList<StockRow> stock;
     QHash<QString, double> price;
     stock_data::GoodsMap goods;
-    if (!selectStock(db, s, &stock, &error) || !prices(db, &price, &error) || !stock_data::goods(db, &goods, &error))
+    if (!prices(db, &price, &error))
+        return fail(error);
+    if (s.view != kAllSummary) {
+        m_order = orderBy(sort);
+        bool done = false;
+        const Outcome r = runInSql(s, price, &done);
+        if (done || !r.done())
+            return r;
+    }
+    if (!selectStock(db, s, &stock, &error) || !stock_data::goods(db, &goods, &error))
         return fail(error);
     struct Valued {
         StockRow row;
@@ -424,6 +433,88 @@ Outcome ValueReport::run(const Selection& s, const QString& sortChoice)
         return fail(error);
     }
     return o;
+}
+
+Outcome ValueReport::runInSql(const Selection& s, const QHash<QString, double>& prices, bool* done)
+{
+    *done = false;
+    plat::Db& db = m_g.db();
+    // Quantities and prices are whole thousandths here, so that a row's value
+    // is their product in millionths brought to cents, halves to even, in
+    // integers: exactly what the row-by-row valuation gives.
+    for (double p : prices)
+        if (!(std::abs(p) < 1e6))
+            return {};
+    QVariantList binds;
+    const QString selected = selectionWhere(s, &binds);
+    QVariant odd;
+    if (!db.scalar(QStringLiteral("select count(*) from (%1) k where abs(num) >= 1000000 or "
+                                  "abs(num * 1000 - round(num * 1000)) > 0.000001")
+                       .arg(selected),
+                   binds, &odd))
+        return fail(db.lastError());
+    if (odd.toLongLong() > 0)
+        return {};
+    if (!m_prices.ok())
+        m_prices = WorkTable(m_g, QStringLiteral("KC_MONEY"));
+    if (!m_prices.ok() || !m_g.db_clear(m_prices.name()))
+        return fail(m_g.lastError());
+    QList<QVariantList> rows;
+    rows.reserve(prices.size());
+    for (auto it = prices.cbegin(); it != prices.cend(); ++it)
+        rows << QVariantList{it.key(), it.value()};
+    QString error;
+    if (!stock_data::insertRows(db, m_prices.name(), {QStringLiteral("code1"), QStringLiteral("price1")}, rows, &error))
+        return fail(error);
+    const bool pg = db.backend() == plat::Backend::Postgres;
+    const auto whole = [pg](const QString& x) {
+        return pg ? QStringLiteral("round(%1)::bigint").arg(x) : QStringLiteral("cast(round(%1) as integer)").arg(x);
+    };
+    // a, b: quantity and price in thousandths; q, r: their product in cents
+    // and the millionths left over.
+    const QString valued =
+        QStringLiteral("select v.*, v.a * v.b / 10000 as q, v.a * v.b % 10000 as r from "
+                       "(select k.code1, k.wz_name, k.wz_type, k.wz_unit, k.store, coalesce(k.num, 0) as num, "
+                       "coalesce(p.price1, 0) as price1, %1 as a, %2 as b "
+                       "from (%3) k left join %4 p on p.code1 = k.code1) v")
+            .arg(whole(QStringLiteral("coalesce(k.num, 0) * 1000")), whole(QStringLiteral("coalesce(p.price1, 0) * 1000")),
+                 selected, db.tableSql(m_prices.name()));
+    // A row without a name takes the goods master's names.
+    const auto name = [](const char* goods, const char* own) {
+        return QStringLiteral("case when coalesce(x.wz_name, '') = '' and w.code is not null then w.%1 else x.%2 end")
+            .arg(QLatin1String(goods), QLatin1String(own));
+    };
+    const QString sql =
+        QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, money1, price1, store) "
+                       "select x.code1, %2, %3, %4, x.num, "
+                       "(x.q + case when x.r > 5000 or (x.r = 5000 and x.q % 2 <> 0) then 1 "
+                       "when x.r < -5000 or (x.r = -5000 and x.q % 2 <> 0) then -1 else 0 end) / 100.0, "
+                       "x.price1, x.store from (%5) x left join %6 w on w.code = x.code1")
+            .arg(db.tableSql(table()), name("name", "wz_name"), name("shape", "wz_type"), name("units", "wz_unit"), valued, firstGoodsSql(db));
+    if (!db.exec(sql, binds))
+        return fail(db.lastError());
+    // The total, and the goods the goods master lacks.
+    QList<QSqlRecord> unknown;
+    QVariant total;
+    if (!db.scalar(QStringLiteral("select sum(money1) from %1").arg(db.tableSql(table())), {}, &total) ||
+        !db.select(QStringLiteral("select distinct r.code1 from %1 r left join %2 w on w.code = r.code1 where w.code is null")
+                       .arg(db.tableSql(table()), firstGoodsSql(db)),
+                   {}, &unknown)) {
+        m_total = 0;
+        return fail(db.lastError());
+    }
+    m_total = money::roundHalfEven(total.toDouble(), 2);
+    QSet<QString> seen;
+    for (const QSqlRecord& r : unknown) {
+        const QString code = r.value(0).toString();
+        if (!seen.contains(plat::foldCase(code))) {
+            seen.insert(plat::foldCase(code));
+            m_unknown << code;
+        }
+    }
+    std::sort(m_unknown.begin(), m_unknown.end());
+    *done = true;
+    return {};
 }
 
 QStringList ValueReport::csvHeader() const

@@ -118,8 +118,14 @@ protected:
     QStringList csvColumns() const override;
 
 private:
+    // The rows of one warehouse or of every warehouse valued by one
+    // statement; false in *done when the stock holds quantities that
+    // statement cannot value exactly (the caller then values row by row).
+    Outcome runInSql(const Selection& s, const QHash<QString, double>& prices, bool* done);
+
     double m_total = 0;
     QStringList m_unknown;
+    WorkTable m_prices;  // goods and their average prices, for the statement
 };
 
 class AlarmReport : public Report {
