@@ -35,7 +35,9 @@ QString selectionWhere(const Selection& s, QVariantList* binds)
         const QString p = plat::containsPattern(s.keyword);
         *binds << p << p << p;
     }
-    return QStringLiteral("select distinct %1, num, store from kc_name_all where %2").arg(kGoodsColumns, where);
+    // kc_name_all holds one row per goods and warehouse (its unique index,
+    // letters folded as every comparison folds them): its rows are distinct.
+    return QStringLiteral("select %1, num, store from kc_name_all where %2").arg(kGoodsColumns, where);
 }
 
 bool selectStock(plat::Db& db, const Selection& s, QList<StockRow>* rows, QString* error)
@@ -173,6 +175,20 @@ Outcome Report::start()
     return {};
 }
 
+QString Report::fillOrder(const QString& wanted)
+{
+    const QString order = wanted;  // may be m_order itself
+    // SQLite numbers a table's rows in the order they are written: rows
+    // written in the report's order are read back in it without sorting
+    // them again.
+    if (m_g.db().backend() == plat::Backend::Sqlite) {
+        m_order = QStringLiteral("order by rowid");
+        return u' ' + order;
+    }
+    m_order = order;
+    return {};
+}
+
 Outcome Report::fail(const QString& error)
 {
     m_g.db_clear(table());
@@ -226,15 +242,16 @@ Outcome QuantityReport::run(const Selection& s, const QString& sortChoice)
     QString sql;
     if (s.view == kAllSummary) {
         // Summed per goods over the rows selected; names from the goods master.
-        sql = QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, store) select s.code1, "
-                             "coalesce(w.name, ''), coalesce(w.shape, ''), coalesce(w.units, ''), s.n, ? "
+        sql = QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, store) select s.code1 as code1, "
+                             "coalesce(w.name, '') as wz_name, coalesce(w.shape, '') as wz_type, coalesce(w.units, '') as wz_unit, "
+                             "s.n as num, ? as store "
                              "from (select code1, sum(num) as n from (%2) d group by code1) s left join %3 w on w.code = s.code1")
                   .arg(t, selected, firstGoodsSql(db));
+        sql += fillOrder(orderBy(QStringLiteral("code1")));
         binds.prepend(kAll);
-        m_order = orderBy(QStringLiteral("code1"));
     } else {
         sql = QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, store) %2").arg(t, selected);
-        m_order = orderBy(sort);
+        sql += fillOrder(orderBy(sort));
     }
     if (!db.exec(sql, binds))
         return fail(db.lastError());
@@ -481,18 +498,20 @@ Outcome ValueReport::runInSql(const Selection& s, const QHash<QString, double>& 
                  selected, db.tableSql(m_prices.name()));
     // A row without a name takes the goods master's names.
     const auto name = [](const char* goods, const char* own) {
-        return QStringLiteral("case when coalesce(x.wz_name, '') = '' and w.code is not null then w.%1 else x.%2 end")
+        return QStringLiteral("case when coalesce(x.wz_name, '') = '' and w.code is not null then w.%1 else x.%2 end as %2")
             .arg(QLatin1String(goods), QLatin1String(own));
     };
     const QString sql =
         QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, money1, price1, store) "
-                       "select x.code1, %2, %3, %4, x.num, "
+                       "select x.code1 as code1, %2, %3, %4, x.num as num, "
                        "(x.q + case when x.r > 5000 or (x.r = 5000 and x.q % 2 <> 0) then 1 "
-                       "when x.r < -5000 or (x.r = -5000 and x.q % 2 <> 0) then -1 else 0 end) / 100.0, "
-                       "x.price1, x.store from (%5) x left join %6 w on w.code = x.code1")
-            .arg(db.tableSql(table()), name("name", "wz_name"), name("shape", "wz_type"), name("units", "wz_unit"), valued, firstGoodsSql(db));
-    if (!db.exec(sql, binds))
+                       "when x.r < -5000 or (x.r = -5000 and x.q % 2 <> 0) then -1 else 0 end) / 100.0 as money1, "
+                       "x.price1 as price1, x.store as store from (%5) x left join %6 w on w.code = x.code1")
+            .arg(db.tableSql(table()), name("name", "wz_name"), name("shape", "wz_type"), name("units", "wz_unit"), valued, firstGoodsSql(db)) +
+        fillOrder(m_order);
+    if (!db.exec(sql, binds)) {
         return fail(db.lastError());
+    }
     // The total, and the goods the goods master lacks.
     QList<QSqlRecord> unknown;
     QVariant total;
@@ -571,15 +590,15 @@ Outcome AlarmReport::run(const QString& kind, const Selection& s, const QString&
     } else {
         rows = QStringLiteral("select code1, wz_name, wz_type, wz_unit, coalesce(num, 0) as num, store from (%1) d").arg(selected);
     }
-    const QString names = s.view == kAllSummary ? QStringLiteral("w.name, w.shape, w.units")
-                                                : QStringLiteral("r.wz_name, r.wz_type, r.wz_unit");
+    const QString names = s.view == kAllSummary ? QStringLiteral("w.name as wz_name, w.shape as wz_type, w.units as wz_unit")
+                                                : QStringLiteral("r.wz_name as wz_name, r.wz_type as wz_type, r.wz_unit as wz_unit");
     const QString sql = QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, alarm_num, store) "
-                                       "select r.code1, %2, r.num, %3, r.store "
+                                       "select r.code1 as code1, %2, r.num as num, %3, r.store as store "
                                        "from (%4) r left join %5 w on w.code = r.code1 where %6")
-                            .arg(db.tableSql(table()), names, point, rows, firstGoodsSql(db), where);
+                            .arg(db.tableSql(table()), names, point, rows, firstGoodsSql(db), where) +
+                        fillOrder(QStringLiteral("order by store, code1"));
     if (!db.exec(sql, binds))
         return fail(db.lastError());
-    m_order = QStringLiteral("order by store, code1");
     return o;
 }
 

@@ -71,6 +71,9 @@ protected:
     Outcome startSorted(const Selection& s, const QString& sortChoice, QString* sort);
     Outcome fail(const QString& error);
     bool write(const QStringList& columns, const QList<QVariantList>& rows, QString* error);
+    // The rows are read in `order`; what the statement filling the table
+    // appends to write them in that order already (empty: nothing).
+    QString fillOrder(const QString& order);
     virtual QStringList csvColumns() const = 0;
     virtual QString csvValue(const QSqlRecord& r, const QString& column) const;
 
