@@ -378,7 +378,7 @@ Outcome ValueReport::run(const Selection& s, const QString& sortChoice)
     stock_data::GoodsMap goods;
     if (!prices(db, &price, &error))
         return fail(error);
-    if (s.view != kAllSummary) {
+    {
         m_order = orderBy(sort);
         bool done = false;
         const Outcome r = runInSql(s, price, &done);
@@ -501,16 +501,47 @@ Outcome ValueReport::runInSql(const Selection& s, const QHash<QString, double>& 
         return QStringLiteral("case when coalesce(x.wz_name, '') = '' and w.code is not null then w.%1 else x.%2 end as %2")
             .arg(QLatin1String(goods), QLatin1String(own));
     };
-    const QString sql =
-        QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, money1, price1, store) "
-                       "select x.code1 as code1, %2, %3, %4, x.num as num, "
-                       "(x.q + case when x.r > 5000 or (x.r = 5000 and x.q % 2 <> 0) then 1 "
-                       "when x.r < -5000 or (x.r = -5000 and x.q % 2 <> 0) then -1 else 0 end) / 100.0 as money1, "
-                       "x.price1 as price1, x.store as store from (%5) x left join %6 w on w.code = x.code1")
-            .arg(db.tableSql(table()), name("name", "wz_name"), name("shape", "wz_type"), name("units", "wz_unit"), valued, firstGoodsSql(db)) +
-        fillOrder(m_order);
-    if (!db.exec(sql, binds)) {
-        return fail(db.lastError());
+    // The row's value in cents, halves to even.
+    const QString cents = QStringLiteral("(x.q + case when x.r > 5000 or (x.r = 5000 and x.q % 2 <> 0) then 1 "
+                                         "when x.r < -5000 or (x.r = -5000 and x.q % 2 <> 0) then -1 else 0 end)");
+    if (s.view == kAllSummary) {
+        // Quantities and values summed per goods; the average price of the
+        // sums as the row-by-row summary gives it, names from the goods master.
+        QList<QSqlRecord> sums;
+        stock_data::GoodsMap goods;
+        if (!db.select(QStringLiteral("select x.code1, sum(x.a), sum(%1) from (%2) x group by x.code1").arg(cents, valued), binds,
+                       &sums) ||
+            !stock_data::goods(db, &goods, &error))
+            return fail(db.lastError());
+        QList<QVariantList> out;
+        out.reserve(sums.size());
+        for (const QSqlRecord& r : sums) {
+            const qint64 thousandths = r.value(1).toLongLong();
+            // A goods whose quantities add up to 0 has no average: no row.
+            if (thousandths == 0)
+                continue;
+            const QString code = r.value(0).toString();
+            const double num = double(thousandths) / 1000;
+            const double value = double(r.value(2).toLongLong()) / 100;
+            const stock_data::Goods* g = stock_data::findGoods(goods, code);
+            out << QVariantList{code, g ? g->name : QString(), g ? g->shape : QString(), g ? g->units : QString(), num, value,
+                                money::roundHalfEven(value / num, 3), kAll};
+        }
+        m_order = orderBy(QStringLiteral("code1"));
+        if (!write({QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
+                    QStringLiteral("num"), QStringLiteral("money1"), QStringLiteral("price1"), QStringLiteral("store")},
+                   out, &error))
+            return fail(error);
+    } else {
+        const QString sql =
+            QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, money1, price1, store) "
+                           "select x.code1 as code1, %2, %3, %4, x.num as num, %5 / 100.0 as money1, "
+                           "x.price1 as price1, x.store as store from (%6) x left join %7 w on w.code = x.code1")
+                .arg(db.tableSql(table()), name("name", "wz_name"), name("shape", "wz_type"), name("units", "wz_unit"), cents,
+                     valued, firstGoodsSql(db)) +
+            fillOrder(m_order);
+        if (!db.exec(sql, binds))
+            return fail(db.lastError());
     }
     // The total, and the goods the goods master lacks.
     QList<QSqlRecord> unknown;
