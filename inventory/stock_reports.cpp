@@ -120,9 +120,27 @@ Report::Report(TgrobalsForm& g, const QString& templateTable)
 {
 }
 
+namespace {
+// The order of the rows as the statement reading them writes it.  PostgreSQL
+// compares citext by folding both sides at every comparison; ordering by the
+// folded text, folded once per row, gives the same order far sooner.
+QString readOrder(plat::Db& db, const QString& order)
+{
+    static const QString lead = QStringLiteral("order by ");
+    if (db.backend() != plat::Backend::Postgres || !order.startsWith(lead))
+        return order;
+    QStringList keys = order.mid(lead.size()).split(QStringLiteral(", "));
+    for (QString& k : keys)
+        if (k != QStringLiteral("num"))
+            k = QStringLiteral("lower(%1::text)").arg(k);
+    return lead + keys.join(QStringLiteral(", "));
+}
+}  // namespace
+
 bool Report::rows(QList<QSqlRecord>* rows) const
 {
-    return m_g.db().select(QStringLiteral("select * from %1 %2").arg(m_g.db().tableSql(table()), m_order), {}, rows);
+    plat::Db& db = m_g.db();
+    return db.select(QStringLiteral("select * from %1 %2").arg(db.tableSql(table()), readOrder(db, m_order)), {}, rows);
 }
 
 int Report::rowCount() const
