@@ -208,20 +208,29 @@ bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals*
         const int codeAt = scope == Scope::PerWarehouse ? 1 : 0;
         const int subKindAt = s.bySubKind ? codeAt + 1 : -1;
         const int sumAt = codeAt + (s.bySubKind ? 2 : 1);
+        // The rows come grouped: a row mostly repeats the warehouse (and,
+        // sub-kind by sub-kind, the goods) of the row before it.
+        QString lastStore, lastCode;
+        int lastStoreId = -1, lastRow = -1;
         while (q.next()) {
             int storeId = 0;
             if (scope == Scope::PerWarehouse) {
                 const QString store = q.value(0).toString();
-                auto it = storeIds.constFind(store);
-                if (it == storeIds.cend()) {
-                    int id = -1;
-                    if (wanted.isEmpty() || wanted.contains(plat::foldCase(store)))
-                        id = idOf(store);
-                    it = storeIds.insert(store, id);
+                if (lastStoreId == -1 || store != lastStore) {
+                    auto it = storeIds.constFind(store);
+                    if (it == storeIds.cend()) {
+                        int id = -1;
+                        if (wanted.isEmpty() || wanted.contains(plat::foldCase(store)))
+                            id = idOf(store);
+                        it = storeIds.insert(store, id);
+                    }
+                    lastStore = store;
+                    lastStoreId = it.value() < 0 ? -2 : it.value();
+                    lastRow = -1;
                 }
-                if (it.value() < 0)
+                if (lastStoreId < 0)
                     continue;
-                storeId = it.value();
+                storeId = lastStoreId;
             }
             quint32 mask = 1;
             if (subKindAt >= 0) {
@@ -241,23 +250,27 @@ bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals*
                 mask = (1u << steps.size()) - 1;
             }
             const QString code = q.value(codeAt).toString();
-            auto c = codeIds.constFind(code);
-            if (c == codeIds.cend())
-                c = codeIds.insert(code, idOf(code));
-            const quint64 key = (quint64(quint32(storeId)) << 32) | quint32(c.value());
-            auto at = rowAt.constFind(key);
-            if (at == rowAt.cend()) {
-                at = rowAt.insert(key, int(totals->rows.size()));
-                Row r;
-                r.code = code;
-                if (scope == Scope::PerWarehouse) {
-                    const QString store = q.value(0).toString();
-                    r.store = wanted.isEmpty() ? store : wanted.value(foldedTexts[storeId], store);
+            if (lastRow < 0 || code != lastCode) {
+                auto c = codeIds.constFind(code);
+                if (c == codeIds.cend())
+                    c = codeIds.insert(code, idOf(code));
+                const quint64 key = (quint64(quint32(storeId)) << 32) | quint32(c.value());
+                auto at = rowAt.constFind(key);
+                if (at == rowAt.cend()) {
+                    at = rowAt.insert(key, int(totals->rows.size()));
+                    Row r;
+                    r.code = code;
+                    if (scope == Scope::PerWarehouse) {
+                        const QString store = q.value(0).toString();
+                        r.store = wanted.isEmpty() ? store : wanted.value(foldedTexts[storeId], store);
+                    }
+                    totals->rows.append(r);
+                    rowKeys << key;
                 }
-                totals->rows.append(r);
-                rowKeys << key;
+                lastCode = code;
+                lastRow = at.value();
             }
-            Row& row = totals->rows[at.value()];
+            Row& row = totals->rows[lastRow];
             const double sum = q.value(sumAt).toDouble();
             for (int i = 0; i < steps.size(); ++i) {
                 if (!(mask & (1u << i)))
