@@ -287,8 +287,9 @@ int main(int argc, char* argv[])
         };
         const QString one = store(3);
         const QString sumSql = QStringLiteral("select code1, sum(num) from kc_name_all group by code1");
-        const QString rowsSql = QStringLiteral("select distinct %1 from kc_name_all").arg(kcColumns());
-        const QString oneSql = QStringLiteral("select distinct %1 from kc_name_all where store = ?").arg(kcColumns());
+        // kc_name_all's rows are distinct (unique goods and warehouse).
+        const QString rowsSql = QStringLiteral("select %1 from kc_name_all").arg(kcColumns());
+        const QString oneSql = QStringLiteral("select %1 from kc_name_all where store = ?").arg(kcColumns());
         const QString priceSql = QStringLiteral("select wz_code, sum(all_money), sum(case when wz_price > 0 then wz_num else 0 end) "
                                                 "from in_all group by wz_code");
         struct View {

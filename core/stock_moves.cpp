@@ -165,18 +165,35 @@ bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals*
     // Each text as the database hands it -> the number of its folded form,
     // so that a row costs lookups, not foldings; stores not counted: -1.
     QHash<QString, int> storeIds, codeIds, folded;
-    QStringList storeNames;
-    const auto idOf = [&folded](const QString& text) {
+    QStringList foldedTexts;  // by number
+    const auto idOf = [&](const QString& text) {
         const QString f = plat::foldCase(text);
         auto it = folded.constFind(f);
-        if (it == folded.cend())
+        if (it == folded.cend()) {
             it = folded.insert(f, int(folded.size()));
+            foldedTexts << f;
+        }
         return it.value();
     };
     QHash<quint64, int> rowAt;
+    QList<quint64> rowKeys;  // rows' (store, goods) numbers, by row
     const bool oneWarehouse = scope == Scope::PerWarehouse && warehouses.size() == 1;
     const QList<Move>& all = moves();
+    // What one movement adds to a row: its column and the factor its sum
+    // is taken with.
+    struct Step {
+        const Move* move;
+        int column;
+        double factor;
+    };
     for (const Source& s : sources()) {
+        QList<Step> steps;
+        for (int mi : s.moves) {
+            const int ci = columnIndex(all[mi].column);
+            steps << Step{&all[mi], ci, all[mi].sign * columns()[ci].sign};
+        }
+        // Sub-kind as the database hands it -> the steps it takes (bit mask).
+        QHash<QString, quint32> takenBy;
         QSqlQuery q(db.handle());
         q.setForwardOnly(true);
         const QString sql = statement(db, s, scope, oneWarehouse);
@@ -191,53 +208,75 @@ bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals*
         const int codeAt = scope == Scope::PerWarehouse ? 1 : 0;
         const int subKindAt = s.bySubKind ? codeAt + 1 : -1;
         const int sumAt = codeAt + (s.bySubKind ? 2 : 1);
+        // The rows come grouped: a row mostly repeats the warehouse (and,
+        // sub-kind by sub-kind, the goods) of the row before it.
+        QString lastStore, lastCode;
+        int lastStoreId = -1, lastRow = -1;
         while (q.next()) {
             int storeId = 0;
-            QString store;
             if (scope == Scope::PerWarehouse) {
-                store = q.value(0).toString();
-                auto it = storeIds.constFind(store);
-                if (it == storeIds.cend()) {
-                    int id = -1;
-                    const auto w = wanted.constFind(plat::foldCase(store));
-                    if (wanted.isEmpty() || w != wanted.cend()) {
-                        id = idOf(store);
-                        if (!wanted.isEmpty())
-                            store = w.value();
+                const QString store = q.value(0).toString();
+                if (lastStoreId == -1 || store != lastStore) {
+                    auto it = storeIds.constFind(store);
+                    if (it == storeIds.cend()) {
+                        int id = -1;
+                        if (wanted.isEmpty() || wanted.contains(plat::foldCase(store)))
+                            id = idOf(store);
+                        it = storeIds.insert(store, id);
                     }
-                    it = storeIds.insert(q.value(0).toString(), id);
+                    lastStore = store;
+                    lastStoreId = it.value() < 0 ? -2 : it.value();
+                    lastRow = -1;
                 }
-                if (it.value() < 0)
+                if (lastStoreId < 0)
                     continue;
-                storeId = it.value();
+                storeId = lastStoreId;
+            }
+            quint32 mask = 1;
+            if (subKindAt >= 0) {
+                const QString subKind = q.value(subKindAt).toString();
+                auto t = takenBy.constFind(subKind);
+                if (t == takenBy.cend()) {
+                    quint32 m = 0;
+                    for (int i = 0; i < steps.size(); ++i)
+                        if (takes(*steps[i].move, subKind))
+                            m |= 1u << i;
+                    t = takenBy.insert(subKind, m);
+                }
+                mask = t.value();
+                if (!mask)
+                    continue;
+            } else if (steps.size() > 1) {
+                mask = (1u << steps.size()) - 1;
             }
             const QString code = q.value(codeAt).toString();
-            auto c = codeIds.constFind(code);
-            if (c == codeIds.cend())
-                c = codeIds.insert(code, idOf(code));
-            const quint64 key = (quint64(quint32(storeId)) << 32) | quint32(c.value());
-            const QString subKind = subKindAt >= 0 ? q.value(subKindAt).toString() : QString();
-            const double sum = q.value(sumAt).toDouble();
-            Row* row = nullptr;
-            for (int mi : s.moves) {
-                const Move& m = all[mi];
-                if (!takes(m, subKind))
-                    continue;
-                if (!row) {
-                    auto at = rowAt.constFind(key);
-                    if (at == rowAt.cend()) {
-                        at = rowAt.insert(key, int(totals->rows.size()));
-                        Row r;
-                        r.code = code;
-                        r.store = scope == Scope::PerWarehouse && !wanted.isEmpty() ? wanted.value(plat::foldCase(store), store)
-                                                                                    : store;
-                        totals->rows.append(r);
+            if (lastRow < 0 || code != lastCode) {
+                auto c = codeIds.constFind(code);
+                if (c == codeIds.cend())
+                    c = codeIds.insert(code, idOf(code));
+                const quint64 key = (quint64(quint32(storeId)) << 32) | quint32(c.value());
+                auto at = rowAt.constFind(key);
+                if (at == rowAt.cend()) {
+                    at = rowAt.insert(key, int(totals->rows.size()));
+                    Row r;
+                    r.code = code;
+                    if (scope == Scope::PerWarehouse) {
+                        const QString store = q.value(0).toString();
+                        r.store = wanted.isEmpty() ? store : wanted.value(foldedTexts[storeId], store);
                     }
-                    row = &totals->rows[at.value()];
+                    totals->rows.append(r);
+                    rowKeys << key;
                 }
-                const int ci = columnIndex(m.column);
-                row->total[ci] += m.sign * columns()[ci].sign * sum;
-                row->has[ci] = true;
+                lastCode = code;
+                lastRow = at.value();
+            }
+            Row& row = totals->rows[lastRow];
+            const double sum = q.value(sumAt).toDouble();
+            for (int i = 0; i < steps.size(); ++i) {
+                if (!(mask & (1u << i)))
+                    continue;
+                row.total[steps[i].column] += steps[i].factor * sum;
+                row.has[steps[i].column] = true;
             }
         }
         if (q.lastError().isValid()) {
@@ -247,10 +286,13 @@ bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals*
         }
     }
     totals->index.reserve(totals->rows.size());
+    const QString none;
     for (int i = 0; i < totals->rows.size(); ++i) {
         Row& r = totals->rows[i];
         net(r);
-        totals->index.insert(Totals::key(r.store, r.code), i);
+        const quint64 k = rowKeys[i];
+        const QString& store = scope == Scope::PerWarehouse ? foldedTexts[int(k >> 32)] : none;
+        totals->index.insert(store + QChar(0x1f) + foldedTexts[int(k & 0xffffffffu)], i);
     }
     return true;
 }

@@ -70,12 +70,6 @@ QString joinNames(const QString& name, const QString& shape, const QString& unit
     return name + u'/' + shape + u'/' + units;
 }
 
-QStringList namesOf(const stock_data::GoodsMap& goods, const QString& code)
-{
-    const stock_data::Goods* g = stock_data::findGoods(goods, code);
-    return g ? QStringList{g->name, g->shape, g->units} : QStringList{QString(), QString(), QString()};
-}
-
 qint64 thousandths(double v) { return qint64(std::llround(money::roundHalfEven(v, 3) * 1000)); }
 
 Outcome failedOutcome(const QString& error)
@@ -142,34 +136,51 @@ Outcome check(TgrobalsForm& g)
     QSet<QString> ck;
     for (const QString& w : e.warehouses)
         ck.insert(plat::foldCase(w));
-    QSet<QString> seen;
+    // Warehouse names as stored -> folded (a handful of them).
+    QHash<QString, QString> storeFolded;
+    // Goods codes as stored -> folded (each code recurs once per warehouse).
+    QHash<QString, QString> codeFolded;
+    codeFolded.reserve(e.goods.size());
+    const QStringList noNames = {QString(), QString(), QString()};
+    QList<bool> seen(e.totals.rows.size(), false);
     for (const Stored& r : stored) {
         Difference d;
         d.code = r.code;
         d.store = r.store;
         d.stored = r.num.isNull() ? QVariant(0.0) : QVariant(r.num.toDouble());
-        const QString key = stock_moves::Totals::key(d.store, d.code);
-        if (!ck.contains(plat::foldCase(d.store))) {
+        auto sf = storeFolded.constFind(r.store);
+        if (sf == storeFolded.cend())
+            sf = storeFolded.insert(r.store, plat::foldCase(r.store));
+        if (!ck.contains(sf.value())) {
             d.kind = Difference::Warehouse;
             o.differences << d;
             continue;
         }
+        auto cf = codeFolded.constFind(r.code);
+        if (cf == codeFolded.cend())
+            cf = codeFolded.insert(r.code, plat::foldCase(r.code));
+        const QString& code = cf.value();
+        const QString key = sf.value() + QChar(0x1f) + code;
         const auto at = e.totals.index.constFind(key);
         if (at == e.totals.index.cend()) {
             d.kind = Difference::Extra;
             o.differences << d;
             continue;
         }
-        seen.insert(key);
+        seen[at.value()] = true;
         const stock_moves::Row& row = e.totals.rows[at.value()];
         d.computed = row.num;
-        if (thousandths(d.stored.toDouble()) != thousandths(row.num)) {
+        const double storedNum = d.stored.toDouble();
+        if (storedNum != row.num && thousandths(storedNum) != thousandths(row.num)) {
             d.kind = Difference::Quantity;
             o.differences << d;
         }
-        const QStringList want = namesOf(e.goods, d.code);
+        const auto gi = e.goods.constFind(code);
         const QStringList& have = r.names;
-        if (have != want) {
+        const bool same = gi == e.goods.cend() ? have[0].isEmpty() && have[1].isEmpty() && have[2].isEmpty()
+                                               : have[0] == gi->name && have[1] == gi->shape && have[2] == gi->units;
+        if (!same) {
+            const QStringList want = gi == e.goods.cend() ? noNames : QStringList{gi->name, gi->shape, gi->units};
             Difference n = d;
             n.kind = Difference::Names;
             n.storedNames = joinNames(have[0], have[1], have[2]);
@@ -177,9 +188,10 @@ Outcome check(TgrobalsForm& g)
             o.differences << n;
         }
     }
-    for (const stock_moves::Row& row : e.totals.rows) {
-        if (seen.contains(stock_moves::Totals::key(row.store, row.code)))
+    for (qsizetype i = 0; i < e.totals.rows.size(); ++i) {
+        if (seen[i])
             continue;
+        const stock_moves::Row& row = e.totals.rows[i];
         Difference d;
         d.kind = Difference::Missing;
         d.code = row.code;
@@ -225,9 +237,16 @@ Outcome rebuild(TgrobalsForm& g)
         return failedOutcome(db.lastError());
     QList<QVariantList> rows;
     rows.reserve(e.totals.rows.size());
+    // Goods codes as summed -> their goods (each code recurs once per warehouse).
+    QHash<QString, const stock_data::Goods*> goodsOf;
+    goodsOf.reserve(e.goods.size());
     for (const stock_moves::Row& r : e.totals.rows) {
-        const QStringList n = namesOf(e.goods, r.code);
-        rows << QVariantList{r.code, n[0], n[1], n[2], r.store, r.num};
+        auto gi = goodsOf.constFind(r.code);
+        if (gi == goodsOf.cend())
+            gi = goodsOf.insert(r.code, stock_data::findGoods(e.goods, r.code));
+        const stock_data::Goods* n = gi.value();
+        rows << (n ? QVariantList{r.code, n->name, n->shape, n->units, r.store, r.num}
+                   : QVariantList{r.code, QString(), QString(), QString(), r.store, r.num});
     }
     if (!stock_data::insertRows(db, QStringLiteral("kc_name_all"),
                                 {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),

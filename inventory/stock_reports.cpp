@@ -35,7 +35,9 @@ QString selectionWhere(const Selection& s, QVariantList* binds)
         const QString p = plat::containsPattern(s.keyword);
         *binds << p << p << p;
     }
-    return QStringLiteral("select distinct %1, num, store from kc_name_all where %2").arg(kGoodsColumns, where);
+    // kc_name_all holds one row per goods and warehouse (its unique index,
+    // letters folded as every comparison folds them): its rows are distinct.
+    return QStringLiteral("select %1, num, store from kc_name_all where %2").arg(kGoodsColumns, where);
 }
 
 bool selectStock(plat::Db& db, const Selection& s, QList<StockRow>* rows, QString* error)
@@ -55,30 +57,16 @@ bool selectStock(plat::Db& db, const Selection& s, QList<StockRow>* rows, QStrin
     return true;
 }
 
-// Rows summed per goods (letters folded), in code order, names from the goods master.
-QList<StockRow> perGoods(const QList<StockRow>& rows, const stock_data::GoodsMap& goods)
+// The goods master, each code (letters folded) once with its first row, as
+// a table to join on its column code.
+QString firstGoodsSql(plat::Db& db)
 {
-    QHash<QString, int> at;
-    QList<StockRow> sums;
-    for (const StockRow& r : rows) {
-        const QString k = plat::foldCase(r.code);
-        auto it = at.constFind(k);
-        if (it == at.cend()) {
-            it = at.insert(k, int(sums.size()));
-            StockRow s;
-            s.code = r.code;
-            s.store = kAll;
-            if (const stock_data::Goods* g = stock_data::findGoods(goods, r.code)) {
-                s.name = g->name;
-                s.shape = g->shape;
-                s.units = g->units;
-            }
-            sums << s;
-        }
-        sums[it.value()].num += r.num;
-    }
-    std::sort(sums.begin(), sums.end(), [](const StockRow& a, const StockRow& b) { return a.code < b.code; });
-    return sums;
+    return db.backend() == plat::Backend::Postgres
+               ? QStringLiteral("(select distinct on (code) code, name, shape, units, alarm_point, alarm_point_hight "
+                                "from wzdm where code is not null and code <> '' order by code, ctid)")
+               // A bare column of a min() group comes from the row holding the minimum.
+               : QStringLiteral("(select code, name, shape, units, alarm_point, alarm_point_hight, min(rowid) "
+                                "from wzdm where code is not null and code <> '' group by code)");
 }
 
 QString orderBy(const QString& column)
@@ -132,9 +120,27 @@ Report::Report(TgrobalsForm& g, const QString& templateTable)
 {
 }
 
+namespace {
+// The order of the rows as the statement reading them writes it.  PostgreSQL
+// compares citext by folding both sides at every comparison; ordering by the
+// folded text, folded once per row, gives the same order far sooner.
+QString readOrder(plat::Db& db, const QString& order)
+{
+    static const QString lead = QStringLiteral("order by ");
+    if (db.backend() != plat::Backend::Postgres || !order.startsWith(lead))
+        return order;
+    QStringList keys = order.mid(lead.size()).split(QStringLiteral(", "));
+    for (QString& k : keys)
+        if (k != QStringLiteral("num"))
+            k = QStringLiteral("lower(%1::text)").arg(k);
+    return lead + keys.join(QStringLiteral(", "));
+}
+}  // namespace
+
 bool Report::rows(QList<QSqlRecord>* rows) const
 {
-    return m_g.db().select(QStringLiteral("select * from %1 %2").arg(m_g.db().tableSql(table()), m_order), {}, rows);
+    plat::Db& db = m_g.db();
+    return db.select(QStringLiteral("select * from %1 %2").arg(db.tableSql(table()), readOrder(db, m_order)), {}, rows);
 }
 
 int Report::rowCount() const
@@ -184,6 +190,20 @@ Outcome Report::start()
         o.message = stock_check::blockedText();
         return o;
     }
+    return {};
+}
+
+QString Report::fillOrder(const QString& wanted)
+{
+    const QString order = wanted;  // may be m_order itself
+    // SQLite numbers a table's rows in the order they are written: rows
+    // written in the report's order are read back in it without sorting
+    // them again.
+    if (m_g.db().backend() == plat::Backend::Sqlite) {
+        m_order = QStringLiteral("order by rowid");
+        return u' ' + order;
+    }
+    m_order = order;
     return {};
 }
 
@@ -240,17 +260,16 @@ Outcome QuantityReport::run(const Selection& s, const QString& sortChoice)
     QString sql;
     if (s.view == kAllSummary) {
         // Summed per goods over the rows selected; names from the goods master.
-        sql = QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, store) select s.code1, "
-                             "coalesce((select w.name from wzdm w where w.code = s.code1 limit 1), ''), "
-                             "coalesce((select w.shape from wzdm w where w.code = s.code1 limit 1), ''), "
-                             "coalesce((select w.units from wzdm w where w.code = s.code1 limit 1), ''), s.n, ? "
-                             "from (select code1, sum(num) as n from (%2) d group by code1) s")
-                  .arg(t, selected);
+        sql = QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, store) select s.code1 as code1, "
+                             "coalesce(w.name, '') as wz_name, coalesce(w.shape, '') as wz_type, coalesce(w.units, '') as wz_unit, "
+                             "s.n as num, ? as store "
+                             "from (select code1, sum(num) as n from (%2) d group by code1) s left join %3 w on w.code = s.code1")
+                  .arg(t, selected, firstGoodsSql(db));
+        sql += fillOrder(orderBy(QStringLiteral("code1")));
         binds.prepend(kAll);
-        m_order = orderBy(QStringLiteral("code1"));
     } else {
         sql = QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, store) %2").arg(t, selected);
-        m_order = orderBy(sort);
+        sql += fillOrder(orderBy(sort));
     }
     if (!db.exec(sql, binds))
         return fail(db.lastError());
@@ -375,7 +394,16 @@ Outcome ValueReport::run(const Selection& s, const QString& sortChoice)
     QList<StockRow> stock;
     QHash<QString, double> price;
     stock_data::GoodsMap goods;
-    if (!selectStock(db, s, &stock, &error) || !prices(db, &price, &error) || !stock_data::goods(db, &goods, &error))
+    if (!prices(db, &price, &error))
+        return fail(error);
+    {
+        m_order = orderBy(sort);
+        bool done = false;
+        const Outcome r = runInSql(s, price, &done);
+        if (done || !r.done())
+            return r;
+    }
+    if (!selectStock(db, s, &stock, &error) || !stock_data::goods(db, &goods, &error))
         return fail(error);
     struct Valued {
         StockRow row;
@@ -442,6 +470,121 @@ Outcome ValueReport::run(const Selection& s, const QString& sortChoice)
     return o;
 }
 
+Outcome ValueReport::runInSql(const Selection& s, const QHash<QString, double>& prices, bool* done)
+{
+    *done = false;
+    plat::Db& db = m_g.db();
+    // Quantities and prices are whole thousandths here, so that a row's value
+    // is their product in millionths brought to cents, halves to even, in
+    // integers: exactly what the row-by-row valuation gives.
+    for (double p : prices)
+        if (!(std::abs(p) < 1e6))
+            return {};
+    QVariantList binds;
+    const QString selected = selectionWhere(s, &binds);
+    QVariant odd;
+    if (!db.scalar(QStringLiteral("select count(*) from (%1) k where abs(num) >= 1000000 or "
+                                  "abs(num * 1000 - round(num * 1000)) > 0.000001")
+                       .arg(selected),
+                   binds, &odd))
+        return fail(db.lastError());
+    if (odd.toLongLong() > 0)
+        return {};
+    if (!m_prices.ok())
+        m_prices = WorkTable(m_g, QStringLiteral("KC_MONEY"));
+    if (!m_prices.ok() || !m_g.db_clear(m_prices.name()))
+        return fail(m_g.lastError());
+    QList<QVariantList> rows;
+    rows.reserve(prices.size());
+    for (auto it = prices.cbegin(); it != prices.cend(); ++it)
+        rows << QVariantList{it.key(), it.value()};
+    QString error;
+    if (!stock_data::insertRows(db, m_prices.name(), {QStringLiteral("code1"), QStringLiteral("price1")}, rows, &error))
+        return fail(error);
+    const bool pg = db.backend() == plat::Backend::Postgres;
+    const auto whole = [pg](const QString& x) {
+        return pg ? QStringLiteral("round(%1)::bigint").arg(x) : QStringLiteral("cast(round(%1) as integer)").arg(x);
+    };
+    // a, b: quantity and price in thousandths; q, r: their product in cents
+    // and the millionths left over.
+    const QString valued =
+        QStringLiteral("select v.*, v.a * v.b / 10000 as q, v.a * v.b % 10000 as r from "
+                       "(select k.code1, k.wz_name, k.wz_type, k.wz_unit, k.store, coalesce(k.num, 0) as num, "
+                       "coalesce(p.price1, 0) as price1, %1 as a, %2 as b "
+                       "from (%3) k left join %4 p on p.code1 = k.code1) v")
+            .arg(whole(QStringLiteral("coalesce(k.num, 0) * 1000")), whole(QStringLiteral("coalesce(p.price1, 0) * 1000")),
+                 selected, db.tableSql(m_prices.name()));
+    // A row without a name takes the goods master's names.
+    const auto name = [](const char* goods, const char* own) {
+        return QStringLiteral("case when coalesce(x.wz_name, '') = '' and w.code is not null then w.%1 else x.%2 end as %2")
+            .arg(QLatin1String(goods), QLatin1String(own));
+    };
+    // The row's value in cents, halves to even.
+    const QString cents = QStringLiteral("(x.q + case when x.r > 5000 or (x.r = 5000 and x.q % 2 <> 0) then 1 "
+                                         "when x.r < -5000 or (x.r = -5000 and x.q % 2 <> 0) then -1 else 0 end)");
+    if (s.view == kAllSummary) {
+        // Quantities and values summed per goods; the average price of the
+        // sums as the row-by-row summary gives it, names from the goods master.
+        QList<QSqlRecord> sums;
+        stock_data::GoodsMap goods;
+        if (!db.select(QStringLiteral("select x.code1, sum(x.a), sum(%1) from (%2) x group by x.code1").arg(cents, valued), binds,
+                       &sums) ||
+            !stock_data::goods(db, &goods, &error))
+            return fail(db.lastError());
+        QList<QVariantList> out;
+        out.reserve(sums.size());
+        for (const QSqlRecord& r : sums) {
+            const qint64 thousandths = r.value(1).toLongLong();
+            // A goods whose quantities add up to 0 has no average: no row.
+            if (thousandths == 0)
+                continue;
+            const QString code = r.value(0).toString();
+            const double num = double(thousandths) / 1000;
+            const double value = double(r.value(2).toLongLong()) / 100;
+            const stock_data::Goods* g = stock_data::findGoods(goods, code);
+            out << QVariantList{code, g ? g->name : QString(), g ? g->shape : QString(), g ? g->units : QString(), num, value,
+                                money::roundHalfEven(value / num, 3), kAll};
+        }
+        m_order = orderBy(QStringLiteral("code1"));
+        if (!write({QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
+                    QStringLiteral("num"), QStringLiteral("money1"), QStringLiteral("price1"), QStringLiteral("store")},
+                   out, &error))
+            return fail(error);
+    } else {
+        const QString sql =
+            QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, money1, price1, store) "
+                           "select x.code1 as code1, %2, %3, %4, x.num as num, %5 / 100.0 as money1, "
+                           "x.price1 as price1, x.store as store from (%6) x left join %7 w on w.code = x.code1")
+                .arg(db.tableSql(table()), name("name", "wz_name"), name("shape", "wz_type"), name("units", "wz_unit"), cents,
+                     valued, firstGoodsSql(db)) +
+            fillOrder(m_order);
+        if (!db.exec(sql, binds))
+            return fail(db.lastError());
+    }
+    // The total, and the goods the goods master lacks.
+    QList<QSqlRecord> unknown;
+    QVariant total;
+    if (!db.scalar(QStringLiteral("select sum(money1) from %1").arg(db.tableSql(table())), {}, &total) ||
+        !db.select(QStringLiteral("select distinct r.code1 from %1 r left join %2 w on w.code = r.code1 where w.code is null")
+                       .arg(db.tableSql(table()), firstGoodsSql(db)),
+                   {}, &unknown)) {
+        m_total = 0;
+        return fail(db.lastError());
+    }
+    m_total = money::roundHalfEven(total.toDouble(), 2);
+    QSet<QString> seen;
+    for (const QSqlRecord& r : unknown) {
+        const QString code = r.value(0).toString();
+        if (!seen.contains(plat::foldCase(code))) {
+            seen.insert(plat::foldCase(code));
+            m_unknown << code;
+        }
+    }
+    std::sort(m_unknown.begin(), m_unknown.end());
+    *done = true;
+    return {};
+}
+
 QStringList ValueReport::csvHeader() const
 {
     return QStringLiteral("商品代码,商品名称,规格/型号,计量单位,数量,单价,金额,仓库").split(u',');
@@ -477,32 +620,34 @@ Outcome AlarmReport::run(const QString& kind, const Selection& s, const QString&
     if (!o.done())
         return o;
     plat::Db& db = m_g.db();
-    QString error;
-    QList<StockRow> stock;
-    stock_data::GoodsMap goods;
-    if (!selectStock(db, s, &stock, &error) || !stock_data::goods(db, &goods, &error))
-        return fail(error);
-    // The summary tests each goods' total over all warehouses.
-    if (s.view == kAllSummary)
-        stock = perGoods(stock, goods);
+    QVariantList binds;
+    const QString selected = selectionWhere(s, &binds);
     const bool upper = k == 0;
-    QList<QVariantList> rows;
-    for (const StockRow& r : stock) {
-        const stock_data::Goods* g = stock_data::findGoods(goods, r.code);
-        const double point = g ? (upper ? g->upper : g->lower) : 0.0;
-        // An upper point that is not set (0) raises no alarm.
-        const bool alarm = upper ? point != 0 && r.num >= point : r.num <= point;
-        if (!alarm)
-            continue;
-        if ((zero == 1 && r.num == 0) || (zero == 2 && r.num != 0))
-            continue;
-        rows << QVariantList{r.code, r.name, r.shape, r.units, r.num, point, r.store};
+    // An empty alarm point, or a goods the goods master lacks, counts as 0.
+    const QString point = upper ? QStringLiteral("coalesce(w.alarm_point_hight, 0)") : QStringLiteral("coalesce(w.alarm_point, 0)");
+    // An upper point that is not set (0) raises no alarm.
+    QString where = upper ? QStringLiteral("%1 <> 0 and r.num >= %1").arg(point) : QStringLiteral("r.num <= %1").arg(point);
+    if (zero == 1)
+        where += QStringLiteral(" and r.num <> 0");
+    else if (zero == 2)
+        where += QStringLiteral(" and r.num = 0");
+    QString rows;
+    if (s.view == kAllSummary) {
+        // The summary tests each goods' total over all warehouses; names from the goods master.
+        rows = QStringLiteral("select code1, coalesce(sum(num), 0) as num, ? as store from (%1) d group by code1").arg(selected);
+        binds.prepend(kAll);
+    } else {
+        rows = QStringLiteral("select code1, wz_name, wz_type, wz_unit, coalesce(num, 0) as num, store from (%1) d").arg(selected);
     }
-    if (!write({QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
-                QStringLiteral("num"), QStringLiteral("alarm_num"), QStringLiteral("store")},
-               rows, &error))
-        return fail(error);
-    m_order = QStringLiteral("order by store, code1");
+    const QString names = s.view == kAllSummary ? QStringLiteral("w.name as wz_name, w.shape as wz_type, w.units as wz_unit")
+                                                : QStringLiteral("r.wz_name as wz_name, r.wz_type as wz_type, r.wz_unit as wz_unit");
+    const QString sql = QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, alarm_num, store) "
+                                       "select r.code1 as code1, %2, r.num as num, %3, r.store as store "
+                                       "from (%4) r left join %5 w on w.code = r.code1 where %6")
+                            .arg(db.tableSql(table()), names, point, rows, firstGoodsSql(db), where) +
+                        fillOrder(QStringLiteral("order by store, code1"));
+    if (!db.exec(sql, binds))
+        return fail(db.lastError());
     return o;
 }
 

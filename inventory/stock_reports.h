@@ -71,6 +71,9 @@ protected:
     Outcome startSorted(const Selection& s, const QString& sortChoice, QString* sort);
     Outcome fail(const QString& error);
     bool write(const QStringList& columns, const QList<QVariantList>& rows, QString* error);
+    // The rows are read in `order`; what the statement filling the table
+    // appends to write them in that order already (empty: nothing).
+    QString fillOrder(const QString& order);
     virtual QStringList csvColumns() const = 0;
     virtual QString csvValue(const QSqlRecord& r, const QString& column) const;
 
@@ -118,8 +121,14 @@ protected:
     QStringList csvColumns() const override;
 
 private:
+    // The rows of one warehouse or of every warehouse valued by one
+    // statement; false in *done when the stock holds quantities that
+    // statement cannot value exactly (the caller then values row by row).
+    Outcome runInSql(const Selection& s, const QHash<QString, double>& prices, bool* done);
+
     double m_total = 0;
     QStringList m_unknown;
+    WorkTable m_prices;  // goods and their average prices, for the statement
 };
 
 class AlarmReport : public Report {

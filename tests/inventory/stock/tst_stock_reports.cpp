@@ -197,6 +197,46 @@ private slots:
                                            QString()}));
     }
 
+    // A row's value at the cent, halves to even, whatever the quantity's
+    // decimals: in one warehouse and in the summary.
+    void valueHalves_data()
+    {
+        QTest::addColumn<double>("num");
+        QTest::addColumn<double>("inNum");
+        QTest::addColumn<double>("inMoney");
+        QTest::addColumn<double>("money");
+        QTest::newRow("0.125, half down to even") << 1.0 << 8.0 << 1.0 << 0.12;
+        QTest::newRow("0.015, half up to even") << 3.0 << 200.0 << 1.0 << 0.02;
+        QTest::newRow("-0.125") << -1.0 << 8.0 << 1.0 << -0.12;
+        QTest::newRow("-0.015") << -3.0 << 200.0 << 1.0 << -0.02;
+        QTest::newRow("quantity in ten-thousandths") << 1.2345 << 1.0 << 1.0 << 1.23;
+        QTest::newRow("quantity 0.0005, half") << 0.0005 << 1.0 << 10.0 << 0.0;
+        QTest::newRow("thousandths") << 2.345 << 1.0 << 3.0 << 7.04;  // 7.035
+    }
+    void valueHalves()
+    {
+        QFETCH(double, num);
+        QFETCH(double, inNum);
+        QFETCH(double, inMoney);
+        QFETCH(double, money);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedWorld(t));
+        QVERIFY(t.exec(QStringLiteral("insert into in_all (code, wz_code, wz_num, wz_price, all_money, store) values ('A', 'G1', ?, 1, ?, ?)"),
+                       {inNum, inMoney, kMain}));
+        QVERIFY(putStock(t, QStringLiteral("G1"), kMain, num));
+        const double price = t.g().jj_price(QStringLiteral("G1")).value();
+        QCOMPARE(money::roundHalfEven(num * price, 2), money);
+        ValueReport r(t.g());
+        for (const QString& view : {kMain, kAllSummary}) {
+            QVERIFY(r.run({view, {}}, sortChoices().first()).done());
+            const QSqlRecord row = rowOf(r, QStringLiteral("G1"), view == kMain ? kMain : kAll);
+            QCOMPARE(row.value(QStringLiteral("money1")).toDouble(), money);
+            QCOMPARE(row.value(QStringLiteral("num")).toDouble(), num);
+            QCOMPARE(r.total(), money);
+        }
+    }
+
     // Prices equal the weighted average purchase price of each goods; money
     // to the cent; the summary's price is value-weighted and a goods whose
     // quantities add up to 0 is left out; an unknown goods is named.
