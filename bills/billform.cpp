@@ -1232,8 +1232,13 @@ bool BillForm::fillFromPicker(const QString& pickerForm, bool bom)
 {
     if (!editable())
         return false;
+    // The pickers show the stock of the bill's warehouse; a bill without
+    // one hands the goods picker an empty line and the BOM picker nothing.
     const QString store = m_kind.form.pickerStoreColumn;
-    picker::writeCodeFile1(hasField(store) ? m_header.text(store, m_kind.form.partnerColumn) : QString());
+    if (hasField(store))
+        picker::writeCodeFile1(m_header.text(store, m_kind.form.partnerColumn));
+    else if (!bom)
+        picker::writeCodeFile1(QString());
     picker::clearHandBack();
     if (!showForm(pickerForm))
         return false;

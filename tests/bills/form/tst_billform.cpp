@@ -856,6 +856,35 @@ private Q_SLOTS:
         QCOMPARE(l.value(QStringLiteral("tax_rate")).toDouble(), 0.0);
     }
 
+    // The orders have no warehouse: their BOM import leaves the pickers'
+    // warehouse file as it is.
+    void bomImportOfAnOrderWritesNoWarehouse_data()
+    {
+        QTest::addColumn<const bill::Kind*>("kind");
+        QTest::newRow("采购订购单") << &purchasing::purchaseOrder();
+        QTest::newRow("销售订单") << &sales::salesOrder();
+    }
+    void bomImportOfAnOrderWritesNoWarehouse()
+    {
+        QFETCH(const bill::Kind*, kind);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        QVERIFY(t.exec(QStringLiteral("insert into bom (code, wz_code, wz_name, wz_type, wz_unit, in_price) values "
+                                      "('P1', 'G2', '螺母(部件)', 'M6', '个', 0.9)")));
+        BillForm f(t.g(), *kind);
+        open(t, f);
+        f.appendBitBtnClick();
+        QVERIFY(picker::writeCodeFile1(QStringLiteral("成品库")));
+        plat::FormStandIn bomPicker(kBomPicker, handsBack({QStringLiteral("G2")}));
+        t.dialogs().reset();
+        QVERIFY(f.in_bomBitBtnClick());
+        QString warehouse;
+        QVERIFY(picker::readCodeFile1(&warehouse, nullptr));
+        QCOMPARE(warehouse, QStringLiteral("成品库"));
+        QCOMPARE(goodsOf(f), QStringList{QStringLiteral("G2")});
+    }
+
     void supplierPicker()
     {
         TestDb t;
