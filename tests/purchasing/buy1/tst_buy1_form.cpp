@@ -1,6 +1,7 @@
 // The purchase order form as the operator meets it: the order's own header
 // boxes (status list on entering, typed status, delivery date) through a
 // save and back, the lock of a completed order, "打印" on an empty order.
+#include "pictures.h"
 #include "core/grobals.h"
 #include "masterdata/picker.h"
 #include "platform/forms.h"
@@ -153,7 +154,7 @@ private Q_SLOTS:
 
         // What the form looks like.
         f.resize(1100, 560);
-        QVERIFY(f.grab().save(QStringLiteral("/tmp/buy1_form.png")));
+        QVERIFY(ptest::keepPicture(f.grab(), QStringLiteral("buy1_form_") + TestDb::backendName()));
 
         // "打印" on an order without lines.
         f.appendBitBtnClick();

@@ -1,5 +1,6 @@
 // The printed purchase order: the A4 layout written to PDF and read back,
 // the print form of the registry, and "打印" of the order form.
+#include "pictures.h"
 #include "pdf_text.h"
 #include "platform/forms.h"
 #include "bills/bill.h"
@@ -91,7 +92,7 @@ private Q_SLOTS:
         // Neither the goods code nor anything of the stock-in bill.
         PTEST_VERIFY(pdftext::unexpected(pdf.text, {QStringLiteral("G1"), QStringLiteral("进仓"), QStringLiteral("234.5")}));
         // A picture to look at.
-        QVERIFY(renderPage(doc, 0, 100).save(QStringLiteral("/tmp/buy1_print.png")));
+        QVERIFY(ptest::keepPicture(renderPage(doc, 0, 100), QStringLiteral("buy1_print_") + TestDb::backendName()));
     }
 
     void aLongOrderNamesItselfOnEveryPage()

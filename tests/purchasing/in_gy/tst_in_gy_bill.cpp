@@ -2,6 +2,7 @@
 // order, the over-receipt check inside the save (two workstations at once
 // included), the order's completion, the form after a save, its checks, its
 // CSV import, its printouts and its bills as stock-in bills.
+#include "pictures.h"
 #include "core/datamodel1.h"
 #include "core/grobals.h"
 #include "platform/forms.h"
@@ -622,7 +623,7 @@ private Q_SLOTS:
         PTEST_VERIFY(pdftext::mismatch(pdf, 1, paperMm));
         PTEST_VERIFY(pdftext::missing(pdf.text, present + QStringList{kFirst, QStringLiteral("￥33.9元"), QStringLiteral("叁拾叁元玖角")}));
         QVERIFY2(!pdf.text.contains(QStringLiteral("本公司进仓单")), qPrintable(pdf.text));
-        plat::print::renderPage(doc, 0, 100).save(QStringLiteral("/tmp/in_gy_%1_%2.png").arg(form, TestDb::backendName()));
+        ptest::keepPicture(plat::print::renderPage(doc, 0, 100), QStringLiteral("in_gy_%1_%2").arg(form, TestDb::backendName()));
     }
 
     // ---- one family of stock-in bills ----------------------------------------------------

@@ -2,6 +2,7 @@
 // fills the grid, the grid looks nothing up, "存盘" leaves a new bill under the
 // same header, the two print buttons, bills of the stock-in form read-only
 // here and the other way round; the registry opens it.
+#include "pictures.h"
 #include "core/grobals.h"
 #include "masterdata/picker.h"
 #include "platform/forms.h"
@@ -133,7 +134,7 @@ private Q_SLOTS:
         fillAndChooseTheOrder(f);
         QCOMPARE(f.linesModel()->rowCount(), 2);
         f.resize(1100, 560);
-        QVERIFY(f.grab().save(QStringLiteral("/tmp/tin_gy_form_%1.png").arg(TestDb::backendName())));
+        QVERIFY(ptest::keepPicture(f.grab(), QStringLiteral("tin_gy_form_%1").arg(TestDb::backendName())));
         f.close();
     }
 

@@ -3,6 +3,7 @@
 // into), "存盘" by mouse, the line editor with its two modes, and "打印" of a
 // new order (saved first) and of a stored one (as stored), read back from
 // the PDF.
+#include "pictures.h"
 #include "pdf_text.h"
 #include "core/grobals.h"
 #include "platform/forms.h"
@@ -101,7 +102,7 @@ private Q_SLOTS:
         QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("44.14"));
         QCOMPARE(f.wz_MoneyEdit->text(), QStringLiteral("38"));
         QCOMPARE(f.tax_moneyEdit->text(), QStringLiteral("6.14"));
-        QVERIFY(f.grab().save(QStringLiteral("/tmp/reshow_form.png")));
+        QVERIFY(ptest::keepPicture(f.grab(), QStringLiteral("reshow_form_") + TestDb::backendName()));
 
         // "打印" on the new order: saved with its checks first, then printed.
         t.dialogs().reset();
@@ -123,7 +124,7 @@ private Q_SLOTS:
                                                  QStringLiteral("本单位地址："), kFooter, QStringLiteral("页码1")}));
         // No tax on the print.
         PTEST_VERIFY(pdftext::unexpected(pdf.text, {QStringLiteral("税")}));
-        QVERIFY(renderPage(out.last().doc, 0, 100).save(QStringLiteral("/tmp/reshow_print.png")));
+        QVERIFY(ptest::keepPicture(renderPage(out.last().doc, 0, 100), QStringLiteral("reshow_print_") + TestDb::backendName()));
 
         // Back on the stored order: a print prints it as stored, without a save.
         f.CodeEdit->setText(number);

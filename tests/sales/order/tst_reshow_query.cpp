@@ -4,6 +4,7 @@
 // with tax (an order without lines keeps its stored total), its window
 // (nothing found, the read-only line view, 合计金额), the printed list and
 // the way in from the order form.
+#include "pictures.h"
 #include "pdf_text.h"
 #include "bills/bill.h"
 #include "bills/bill_query.h"
@@ -253,7 +254,7 @@ private Q_SLOTS:
                                                  QStringLiteral("O1东方商行2026-03-0140.18未完成赵六"),
                                                  QStringLiteral("销售金额合计:￥161.55元"),
                                                  QStringLiteral("销售金额合计(大写):壹佰陆拾壹元伍角伍分"), kFooter}));
-        QVERIFY(renderPage(out.last().doc, 0, 100).save(QStringLiteral("/tmp/reshow_cx_print.png")));
+        QVERIFY(ptest::keepPicture(renderPage(out.last().doc, 0, 100), QStringLiteral("reshow_cx_print_") + TestDb::backendName()));
     }
 
     // "查找单据" of the order form opens the order query; the menu's key

@@ -1,0 +1,23 @@
+#pragma once
+// Pictures of windows and printed pages a test has made, kept for a person
+// to look at when JXC_TEST_PICTURES names a folder; otherwise dropped.  The
+// file name carries the engine so the two runs of a test do not meet.
+
+#include <QDir>
+#include <QImage>
+#include <QPixmap>
+#include <QString>
+
+namespace ptest {
+
+inline bool keepPicture(const QImage& image, const QString& name)
+{
+    const QString folder = qEnvironmentVariable("JXC_TEST_PICTURES");
+    if (folder.isEmpty())
+        return !image.isNull();
+    return QDir().mkpath(folder) && image.save(QDir(folder).filePath(name + QStringLiteral(".png")));
+}
+
+inline bool keepPicture(const QPixmap& pixmap, const QString& name) { return keepPicture(pixmap.toImage(), name); }
+
+}  // namespace ptest
