@@ -6,6 +6,7 @@
 #include "core/schema.h"
 #include "platform/sqldb.h"
 #include "sales/receipt.h"
+#include "sales/show_bill.h"
 
 #include <QSqlRecord>
 
@@ -71,8 +72,7 @@ const bill::Kind& retail()
                            col("explain"),    col("check_code"), col("sk_name"),  col("department"), col("sfk"),
                            col("wz_money"),   col("table1"),  col("sk_lx"),      col("sk_source")};
         k.headerTotalColumn = col("wz_money");
-        k.lineColumns = {col("wz_code"),  col("wz_num"),   col("wz_price"),  col("rate"),     col("remark"),
-                         col("wz_money"), col("tax_rate"), col("tax_money"), col("all_money")};
+        k.lineColumns = salesLineColumns();
         k.subKind = {col("type1"), kRetail};
         k.stock = bill::StockRule::store(-1);
         // Lines without tax: the amount is the line's whole money.

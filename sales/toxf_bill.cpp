@@ -3,6 +3,7 @@
 #include "bills/bill.h"
 #include "core/grobals.h"
 #include "sales/sales_query.h"
+#include "sales/show_bill.h"
 
 namespace sales {
 
@@ -24,8 +25,7 @@ const bill::Kind& salesReturn()
                            col("explain"),    col("department"), col("all_money"),  col("show_code")};
         // The credit: the lines' amounts with their tax.
         k.headerTotalColumn = col("all_money");
-        k.lineColumns = {col("wz_code"),  col("wz_num"),   col("wz_price"),  col("rate"),     col("remark"),
-                         col("wz_money"), col("tax_rate"), col("tax_money"), col("all_money")};
+        k.lineColumns = salesLineColumns();
         k.stock = bill::StockRule::store(1);
         k.numberPrefix = QStringLiteral("xfdm");
         // One formula on every path; the amount is never typed.
