@@ -29,11 +29,15 @@ inline plat::ConnectionSettings serverSettings(const QSettings& pg)
     return s;
 }
 
-// SQLite, and PostgreSQL when the server's file is named.
+// SQLite, and PostgreSQL when the server's file is named; JXC_BENCH_ENGINE
+// (sqlite or postgres) keeps one of them.
 inline QList<plat::Backend> engines()
 {
-    QList<plat::Backend> e = {plat::Backend::Sqlite};
-    if (!qEnvironmentVariable("JXC_PG_CONN").isEmpty())
+    const QString only = qEnvironmentVariable("JXC_BENCH_ENGINE");
+    QList<plat::Backend> e;
+    if (only.isEmpty() || only == QStringLiteral("sqlite"))
+        e << plat::Backend::Sqlite;
+    if (!qEnvironmentVariable("JXC_PG_CONN").isEmpty() && (only.isEmpty() || only == QStringLiteral("postgres")))
         e << plat::Backend::Postgres;
     return e;
 }

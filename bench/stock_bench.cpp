@@ -31,6 +31,7 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
@@ -160,8 +161,8 @@ bool readAll(plat::Db& db, const QString& sql, const QVariantList& binds = {}, i
 
 bool bareSums(plat::Db& db)
 {
-    for (const QString& sql : stock_moves::groupedStatements(db))
-        if (!readAll(db, sql))
+    for (const stock_moves::Statement& st : stock_moves::groupedStatements(db))
+        if (!readAll(db, st.sql, st.binds))
             return false;
     return true;
 }
@@ -227,6 +228,27 @@ int main(int argc, char* argv[])
         printf("== %s: %lld lines built in %.1f s; %d stock rows\n", qPrintable(engine), lines, buildS, stockRows.toInt());
         fflush(stdout);
 
+        if (qEnvironmentVariableIsSet("JXC_STOCK_PLAN")) {
+            QList<stock_moves::Statement> sqls = stock_moves::groupedStatements(db);
+            for (const QString& sql : qEnvironmentVariable("JXC_STOCK_PLAN").split(u';', Qt::SkipEmptyParts))
+                sqls << stock_moves::Statement{sql, {}, {}};
+            for (const auto& [sql, binds, moves] : sqls) {
+                QList<QSqlRecord> plan;
+                db.select((backend == plat::Backend::Postgres ? QStringLiteral("explain analyze ") : QStringLiteral("explain query plan ")) + sql, binds, &plan);
+                printf("%s\n", qPrintable(sql));
+                for (const QSqlRecord& r : plan)
+                    printf("   %s\n", qPrintable(r.value(r.count() - 1).toString()));
+            }
+        }
+        for (const QString& sql : qEnvironmentVariable("JXC_STOCK_TIME").split(u';', Qt::SkipEmptyParts)) {
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer tt;
+                tt.start();
+                int n = 0;
+                const bool okk = readAll(db, sql, {}, &n);
+                printf("%d rows %lld ms %s: %s\n", n, tt.elapsed(), okk ? "ok" : qPrintable(db.lastError()), qPrintable(sql.left(100)));
+            }
+        }
         // The rows a bare rebuild writes: the consistent stock as it stands.
         QList<QVariantList> consistent;
         {
@@ -247,7 +269,14 @@ int main(int argc, char* argv[])
         };
         const auto floorCheck = [&](int) { return bareSums(db) && readAll(db, QStringLiteral("select %1 from kc_name_all").arg(kcColumns())); };
         QList<Result> results;
-        const auto add = [&](const QString& key, const QString& what, std::optional<bench::Paired> p, double limit) {
+        // JXC_STOCK_ONLY: a pattern of the keys to measure (for profiling one of them).
+        const QRegularExpression only(qEnvironmentVariable("JXC_STOCK_ONLY", QStringLiteral(".")));
+        const auto wanted = [&](const QString& key) { return only.match(key).hasMatch(); };
+        const auto add = [&](const QString& key, const QString& what, const std::function<std::optional<bench::Paired>()>& measure,
+                             double limit) {
+            if (!wanted(key))
+                return true;
+            const std::optional<bench::Paired> p = measure();
             if (!p) {
                 fprintf(stderr, "%s: a call failed: %s\n", qPrintable(key), qPrintable(db.lastError()));
                 return false;
@@ -258,26 +287,26 @@ int main(int argc, char* argv[])
             return true;
         };
         bool ok = add(QStringLiteral("check"), QStringLiteral("check, consistent stock"),
-                      bench::alternate(
-                          pairs, [&](int) { return stock_check::check(g).clean(); }, floorCheck),
+                      [&] { return bench::alternate(
+                          pairs, [&](int) { return stock_check::check(g).clean(); }, floorCheck); },
                       2000);
         ok = ok && add(QStringLiteral("rebuild"), QStringLiteral("rebuild, consistent stock"),
-                       bench::alternate(
-                           pairs, [&](int) { return stock_check::rebuild(g).state == stock_check::Outcome::Done; }, floorRebuild),
+                       [&] { return bench::alternate(
+                           pairs, [&](int) { return stock_check::rebuild(g).state == stock_check::Outcome::Done; }, floorRebuild); },
                        2000);
         ok = ok && damage(db);
         ok = ok && add(QStringLiteral("check_damaged"), QStringLiteral("check, 1000 damaged rows"),
-                       bench::alternate(
-                           pairs, [&](int) { return stock_check::check(g).differences.size() == kDamaged; }, floorCheck),
+                       [&] { return bench::alternate(
+                           pairs, [&](int) { return stock_check::check(g).differences.size() == kDamaged; }, floorCheck); },
                        2000);
         ok = ok && add(QStringLiteral("rebuild_damaged"), QStringLiteral("rebuild, 1000 damaged rows"),
-                       bench::alternate(
+                       [&] { return bench::alternate(
                            pairs, [&](int) { return stock_check::rebuild(g).state == stock_check::Outcome::Done; }, floorRebuild,
-                           [&](int) { return damage(db); }),
+                           [&](int) { return damage(db); }); },
                        2000);
         if (!ok)
             return 1;
-        if (!stock_check::check(g).clean())
+        if (wanted(QStringLiteral("rebuild_damaged")) && !stock_check::check(g).clean())
             return fail(db, "the stock after the rebuilds"), 1;
 
         // The reports: run and read back as the window does.
@@ -309,24 +338,24 @@ int main(int argc, char* argv[])
             const QString k = QString::fromLatin1(v.key);
             const auto floorRows = [&](int) { return readAll(db, v.floorSql, v.binds); };
             ok = ok && add(QStringLiteral("quantity_") + k, QStringLiteral("quantity report, ") + v.view,
-                           bench::alternate(
+                           [&] { return bench::alternate(
                                pairs, [&](int) { return report(quantity, [&] { return quantity.run({v.view, {}}, sort).done(); }); },
-                               floorRows),
+                               floorRows); },
                            1000);
             ok = ok && add(QStringLiteral("value_") + k, QStringLiteral("value report, ") + v.view,
-                           bench::alternate(
+                           [&] { return bench::alternate(
                                pairs, [&](int) { return report(value, [&] { return value.run({v.view, {}}, sort).done(); }); },
-                               [&](int i) { return readAll(db, priceSql) && floorRows(i); }),
+                               [&](int i) { return readAll(db, priceSql) && floorRows(i); }); },
                            1000);
             ok = ok && add(QStringLiteral("alarm_") + k, QStringLiteral("alarm report, ") + v.view,
-                           bench::alternate(
+                           [&] { return bench::alternate(
                                pairs,
                                [&](int) {
                                    return report(alarm, [&] {
                                        return alarm.run(QStringLiteral("下限告警"), {v.view, {}}, QStringLiteral("数量包含0")).done();
                                    });
                                },
-                               floorRows),
+                               floorRows); },
                            1000);
         }
         if (!ok)

@@ -12,6 +12,9 @@ double roundHalfEven(double value, int decimals)
 {
     if (!std::isfinite(value) || decimals < 0 || decimals > 12)
         return value;
+    // Whole numbers (most quantities) have no places to round.
+    if (std::abs(value) < 1e15 && value == std::trunc(value))
+        return value;
     // The value's 15-significant-digit decimal form: d.dddddddddddddde[+-]x
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.14e", value);

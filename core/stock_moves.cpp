@@ -63,11 +63,6 @@ const QList<Move>& moves()
     return list;
 }
 
-QString Totals::key(const QString& store, const QString& code)
-{
-    return plat::foldCase(store) + QChar(0x1f) + plat::foldCase(code);
-}
-
 namespace {
 
 // The movements read by one statement: those of one line table and warehouse column.
@@ -75,7 +70,6 @@ struct Source {
     QString lineTable;
     QString storeColumn;
     QList<int> moves;
-    bool bySubKind = false;
 };
 
 QList<Source> sources()
@@ -88,44 +82,107 @@ QList<Source> sources()
             return s.lineTable == m.lineTable && s.storeColumn == m.storeColumn;
         });
         if (it == list.end()) {
-            list.append({m.lineTable, m.storeColumn, {}, false});
+            list.append({m.lineTable, m.storeColumn, {}});
             it = list.end() - 1;
         }
         it->moves << i;
-        it->bySubKind = it->bySubKind || m.lines != Move::Lines::All;
     }
     return list;
 }
 
-QString statement(plat::Db& db, const Source& s, Scope scope, bool oneWarehouse)
+// One line table's lines summed per warehouse and goods, a sum per movement
+// it holds (null when no line of the movement is there); `padded`: a column
+// for every movement of moves(), null for those of other tables.
+Statement arm(plat::Db& db, const Source& s, Scope scope, bool oneWarehouse, const QString& warehouse, bool padded)
 {
-    const QString t = db.tableSql(s.lineTable);
+    const bool pg = db.backend() == plat::Backend::Postgres;
+    const QList<Move>& all = moves();
     const QString store = db.columnSql(s.storeColumn);
-    QStringList keys;
-    if (scope == Scope::PerWarehouse)
-        keys << store;
-    keys << QStringLiteral("wz_code");
-    if (s.bySubKind)
-        keys << QStringLiteral("type1");
-    QString where = QStringLiteral("wz_code is not null and wz_code <> ''");
-    if (oneWarehouse)
+    // PostgreSQL groups the texts as spelled (citext would fold both sides
+    // at every comparison); the spellings of one goods or warehouse meet in
+    // the caller, which folds them.  SQLite groups along the table's covering
+    // index, in the order of its folding collation.
+    const QString code = pg ? QStringLiteral("wz_code::text") : QStringLiteral("wz_code");
+    Statement st;
+    QStringList keys, named;
+    if (scope == Scope::PerWarehouse) {
+        keys << (pg ? store + QStringLiteral("::text") : store);
+        named << keys.last() + QStringLiteral(" as s");
+    }
+    keys << code;
+    named << code + QStringLiteral(" as c");
+    QStringList sums;
+    for (int mi = 0; mi < all.size(); ++mi) {
+        if (!s.moves.contains(mi)) {
+            if (padded)
+                sums << (pg ? QStringLiteral("cast(null as double precision)") : QStringLiteral("null")) +
+                            QStringLiteral(" as m%1").arg(mi);
+            continue;
+        }
+        const Move& m = all[mi];
+        QString sum;
+        switch (m.lines) {
+        case Move::Lines::All:
+            sum = QStringLiteral("sum(wz_num)");
+            break;
+        case Move::Lines::SubKind:
+            sum = QStringLiteral("sum(case when type1 = ? then wz_num end)");
+            st.binds << m.subKind;
+            break;
+        case Move::Lines::WithSubKind:
+            sum = QStringLiteral("sum(case when length(type1) > 0 then wz_num end)");
+            break;
+        case Move::Lines::NoSubKind:
+            sum = QStringLiteral("sum(case when coalesce(length(type1), 0) = 0 then wz_num end)");
+            break;
+        }
+        sums << sum + QStringLiteral(" as m%1").arg(mi);
+        st.moves << mi;
+    }
+    if (padded) {
+        st.moves.clear();
+        for (int mi = 0; mi < all.size(); ++mi)
+            st.moves << mi;
+    }
+    // An empty code is empty in every spelling: no folding needed to test it.
+    QString where = QStringLiteral("wz_code is not null and %1 <> ''").arg(code);
+    if (oneWarehouse) {
         where += QStringLiteral(" and %1 = ?").arg(store);
-    return QStringLiteral("select %1, sum(wz_num) from %2 where %3 group by %1").arg(keys.join(QStringLiteral(", ")), t, where);
+        st.binds << warehouse;
+    }
+    st.sql = QStringLiteral("select %1, %2 from %3 where %4 group by %5")
+                 .arg(named.join(QStringLiteral(", ")), sums.join(QStringLiteral(", ")), db.tableSql(s.lineTable), where,
+                      keys.join(QStringLiteral(", ")));
+    return st;
 }
 
-bool takes(const Move& m, const QString& subKind)
+// What the lines of every movement come to per warehouse and goods.  SQLite:
+// a statement per line table, each read along its covering index (one
+// statement putting them together would sort them all again).  PostgreSQL:
+// one statement, the tables' sums put together by the server.
+QList<Statement> statements(plat::Db& db, Scope scope, bool oneWarehouse, const QString& warehouse)
 {
-    switch (m.lines) {
-    case Move::Lines::All:
-        return true;
-    case Move::Lines::SubKind:
-        return plat::foldCase(subKind) == plat::foldCase(m.subKind);
-    case Move::Lines::WithSubKind:
-        return !subKind.isEmpty();
-    case Move::Lines::NoSubKind:
-        return subKind.isEmpty();
+    QList<Statement> list;
+    if (db.backend() != plat::Backend::Postgres) {
+        for (const Source& s : sources())
+            list << arm(db, s, scope, oneWarehouse, warehouse, false);
+        return list;
     }
-    return false;
+    Statement st;
+    QStringList arms;
+    for (const Source& s : sources()) {
+        const Statement a = arm(db, s, scope, oneWarehouse, warehouse, true);
+        arms << a.sql;
+        st.binds << a.binds;
+        st.moves = a.moves;
+    }
+    const QString keys = scope == Scope::PerWarehouse ? QStringLiteral("s, c") : QStringLiteral("c");
+    QStringList sums;
+    for (int mi = 0; mi < moves().size(); ++mi)
+        sums << QStringLiteral("sum(m%1)").arg(mi);
+    st.sql = QStringLiteral("select %1, %2 from (%3) u group by %1")
+                 .arg(keys, sums.join(QStringLiteral(", ")), arms.join(QStringLiteral(" union all ")));
+    return {st};
 }
 
 void net(Row& r)
@@ -146,12 +203,21 @@ void net(Row& r)
 
 }  // namespace
 
-QStringList groupedStatements(plat::Db& db)
+QList<Statement> groupedStatements(plat::Db& db) { return statements(db, Scope::PerWarehouse, false, {}); }
+
+int Totals::find(const QString& store, const QString& code) const
 {
-    QStringList list;
-    for (const Source& s : sources())
-        list << statement(db, s, Scope::PerWarehouse, false);
-    return list;
+    if (m_all)
+        return m_stores.isEmpty() ? -1 : m_stores[0].rows.value(plat::foldCase(code), -1);
+    const auto sid = m_storeIds.constFind(store);
+    int id = sid == m_storeIds.cend() ? -2 : sid.value();
+    if (id == -2) {
+        const auto f = m_foldedStores.constFind(plat::foldCase(store));
+        id = f == m_foldedStores.cend() ? -1 : f.value();
+    }
+    if (id < 0)
+        return -1;
+    return m_stores[id].rows.value(plat::foldCase(code), -1);
 }
 
 bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals* totals, QString* error)
@@ -162,121 +228,108 @@ bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals*
     for (const QString& w : warehouses)
         if (!wanted.contains(plat::foldCase(w)))
             wanted.insert(plat::foldCase(w), w);
-    // Each text as the database hands it -> the number of its folded form,
-    // so that a row costs lookups, not foldings; stores not counted: -1.
-    QHash<QString, int> storeIds, codeIds, folded;
-    QStringList foldedTexts;  // by number
-    const auto idOf = [&](const QString& text) {
-        const QString f = plat::foldCase(text);
-        auto it = folded.constFind(f);
-        if (it == folded.cend()) {
-            it = folded.insert(f, int(folded.size()));
-            foldedTexts << f;
-        }
-        return it.value();
-    };
-    QHash<quint64, int> rowAt;
-    QList<quint64> rowKeys;  // rows' (store, goods) numbers, by row
-    const bool oneWarehouse = scope == Scope::PerWarehouse && warehouses.size() == 1;
+    const bool perWarehouse = scope == Scope::PerWarehouse;
+    // Warehouses by the spelling the lines give (a handful): their number
+    // among the folded warehouses, -1 when not counted.
+    QHash<QString, int>& storeIds = totals->m_storeIds;
+    QHash<QString, int>& foldedStores = totals->m_foldedStores;
+    QList<Totals::Store>& stores = totals->m_stores;
+    totals->m_all = !perWarehouse;
+    if (!perWarehouse)
+        stores.resize(1);
+    const bool oneWarehouse = perWarehouse && warehouses.size() == 1;
     const QList<Move>& all = moves();
-    // What one movement adds to a row: its column and the factor its sum
-    // is taken with.
-    struct Step {
-        const Move* move;
-        int column;
-        double factor;
-    };
-    for (const Source& s : sources()) {
-        QList<Step> steps;
-        for (int mi : s.moves) {
-            const int ci = columnIndex(all[mi].column);
-            steps << Step{&all[mi], ci, all[mi].sign * columns()[ci].sign};
-        }
-        // Sub-kind as the database hands it -> the steps it takes (bit mask).
-        QHash<QString, quint32> takenBy;
+    // What each movement's sum adds: its column, and the factor it is taken with.
+    QList<std::pair<int, double>> steps;
+    for (const Move& m : all) {
+        const int ci = columnIndex(m.column);
+        steps << std::pair{ci, m.sign * columns()[ci].sign};
+    }
+    QList<Row>& rows = totals->rows;
+    for (const Statement& st : statements(db, scope, oneWarehouse, oneWarehouse ? warehouses.first() : QString())) {
         QSqlQuery q(db.handle());
         q.setForwardOnly(true);
-        const QString sql = statement(db, s, scope, oneWarehouse);
-        bool ok = q.prepare(sql);
-        if (ok && oneWarehouse)
-            q.addBindValue(warehouses.first());
+        bool ok = q.prepare(st.sql);
+        for (const QVariant& b : st.binds)
+            q.addBindValue(b);
         if (!ok || !q.exec()) {
             *error = q.lastError().text();
             db.setError(*error);
             return false;
         }
-        const int codeAt = scope == Scope::PerWarehouse ? 1 : 0;
-        const int subKindAt = s.bySubKind ? codeAt + 1 : -1;
-        const int sumAt = codeAt + (s.bySubKind ? 2 : 1);
-        // The rows come grouped: a row mostly repeats the warehouse (and,
-        // sub-kind by sub-kind, the goods) of the row before it.
-        QString lastStore, lastCode;
-        int lastStoreId = -1, lastRow = -1;
+        // The statements of SQLite hand each warehouse's goods over in one
+        // order: a goods is looked for where the previous statement had its
+        // next one before it is looked up.
+        for (Totals::Store& w : stores)
+            w.cursor = 0;
+        const int codeAt = perWarehouse ? 1 : 0;
+        const int sumAt = codeAt + 1;
+        QString lastStore;
+        int storeId = perWarehouse ? -1 : 0;
+        bool haveStore = !perWarehouse;
+        QList<QVariant> sums(st.moves.size());
         while (q.next()) {
-            int storeId = 0;
-            if (scope == Scope::PerWarehouse) {
+            if (perWarehouse) {
                 const QString store = q.value(0).toString();
-                if (lastStoreId == -1 || store != lastStore) {
+                if (!haveStore || store != lastStore) {
                     auto it = storeIds.constFind(store);
                     if (it == storeIds.cend()) {
+                        const QString f = plat::foldCase(store);
                         int id = -1;
-                        if (wanted.isEmpty() || wanted.contains(plat::foldCase(store)))
-                            id = idOf(store);
+                        if (wanted.isEmpty() || wanted.contains(f)) {
+                            auto fs = foldedStores.constFind(f);
+                            if (fs == foldedStores.cend()) {
+                                fs = foldedStores.insert(f, int(stores.size()));
+                                stores.append(Totals::Store());
+                                stores.last().name = wanted.isEmpty() ? store : wanted.value(f);
+                            }
+                            id = fs.value();
+                        }
                         it = storeIds.insert(store, id);
                     }
                     lastStore = store;
-                    lastStoreId = it.value() < 0 ? -2 : it.value();
-                    lastRow = -1;
+                    storeId = it.value();
+                    haveStore = true;
                 }
-                if (lastStoreId < 0)
+                if (storeId < 0)
                     continue;
-                storeId = lastStoreId;
             }
-            quint32 mask = 1;
-            if (subKindAt >= 0) {
-                const QString subKind = q.value(subKindAt).toString();
-                auto t = takenBy.constFind(subKind);
-                if (t == takenBy.cend()) {
-                    quint32 m = 0;
-                    for (int i = 0; i < steps.size(); ++i)
-                        if (takes(*steps[i].move, subKind))
-                            m |= 1u << i;
-                    t = takenBy.insert(subKind, m);
-                }
-                mask = t.value();
-                if (!mask)
-                    continue;
-            } else if (steps.size() > 1) {
-                mask = (1u << steps.size()) - 1;
+            // A group no movement takes (lines of another sub-kind) makes no row.
+            bool any = false;
+            for (qsizetype i = 0; i < sums.size(); ++i) {
+                sums[i] = q.value(sumAt + int(i));
+                any = any || !sums[i].isNull();
             }
+            if (!any)
+                continue;
             const QString code = q.value(codeAt).toString();
-            if (lastRow < 0 || code != lastCode) {
-                auto c = codeIds.constFind(code);
-                if (c == codeIds.cend())
-                    c = codeIds.insert(code, idOf(code));
-                const quint64 key = (quint64(quint32(storeId)) << 32) | quint32(c.value());
-                auto at = rowAt.constFind(key);
-                if (at == rowAt.cend()) {
-                    at = rowAt.insert(key, int(totals->rows.size()));
-                    Row r;
-                    r.code = code;
-                    if (scope == Scope::PerWarehouse) {
-                        const QString store = q.value(0).toString();
-                        r.store = wanted.isEmpty() ? store : wanted.value(foldedTexts[storeId], store);
-                    }
-                    totals->rows.append(r);
-                    rowKeys << key;
+            Totals::Store& w = stores[storeId];
+            int r = -1;
+            if (w.cursor < w.order.size() && rows[w.order[w.cursor]].code == code)
+                r = w.order[w.cursor];
+            if (r < 0) {
+                const QString f = plat::foldCase(code);
+                auto at = w.rows.constFind(f);
+                if (at == w.rows.cend()) {
+                    at = w.rows.insert(f, int(rows.size()));
+                    Row row;
+                    row.code = code;
+                    row.folded = f;
+                    row.store = w.name;
+                    row.position = int(w.order.size());
+                    rows.append(row);
+                    w.order.append(at.value());
                 }
-                lastCode = code;
-                lastRow = at.value();
+                r = at.value();
             }
-            Row& row = totals->rows[lastRow];
-            const double sum = q.value(sumAt).toDouble();
-            for (int i = 0; i < steps.size(); ++i) {
-                if (!(mask & (1u << i)))
+            Row& row = rows[r];
+            w.cursor = row.position + 1;
+            for (qsizetype i = 0; i < sums.size(); ++i) {
+                if (sums[i].isNull())
                     continue;
-                row.total[steps[i].column] += steps[i].factor * sum;
-                row.has[steps[i].column] = true;
+                const auto [column, factor] = steps[st.moves[i]];
+                row.total[column] += factor * sums[i].toDouble();
+                row.has[column] = true;
             }
         }
         if (q.lastError().isValid()) {
@@ -285,15 +338,8 @@ bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals*
             return false;
         }
     }
-    totals->index.reserve(totals->rows.size());
-    const QString none;
-    for (int i = 0; i < totals->rows.size(); ++i) {
-        Row& r = totals->rows[i];
+    for (Row& r : rows)
         net(r);
-        const quint64 k = rowKeys[i];
-        const QString& store = scope == Scope::PerWarehouse ? foldedTexts[int(k >> 32)] : none;
-        totals->index.insert(store + QChar(0x1f) + foldedTexts[int(k & 0xffffffffu)], i);
-    }
     return true;
 }
 

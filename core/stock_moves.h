@@ -15,6 +15,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <array>
 
 namespace stock_moves {
@@ -58,18 +59,36 @@ struct Row {
     // Net quantity: added left to right (+ columns, then - columns), the
     // difference to 3 decimals, half to even.
     double num = 0;
-};
-
-struct Totals {
-    QList<Row> rows;  // first seen order of (warehouse, goods)
-    // Warehouse + goods, letters folded as the database compares them -> rows index.
-    QHash<QString, int> index;
-    static QString key(const QString& store, const QString& code);
+    QString folded;    // the code, letters folded
+    int position = 0;  // among its warehouse's rows
 };
 
 enum class Scope {
     PerWarehouse,  // a row per warehouse and goods
     AllWarehouses, // a row per goods, every warehouse together (store left empty)
+};
+
+struct Totals {
+    QList<Row> rows;  // first seen order of (warehouse, goods)
+    // The row of a warehouse (ignored when every warehouse is summed
+    // together) and goods in any spelling (letters folded as the database
+    // compares them), -1 when none.
+    int find(const QString& store, const QString& code) const;
+
+    // A warehouse's rows.
+    struct Store {
+        QString name;              // as the rows carry it
+        QHash<QString, int> rows;  // goods, folded -> row
+        QList<int> order;          // its rows as first seen
+        qsizetype cursor = 0;      // where the next goods is looked for first
+    };
+
+private:
+    friend bool aggregate(plat::Db&, Scope, const QStringList&, Totals*, QString*);
+    QHash<QString, int> m_storeIds;      // warehouse as spelled -> number (-1: not counted)
+    QHash<QString, int> m_foldedStores;  // warehouse, folded -> number
+    QList<Store> m_stores;               // by number
+    bool m_all = false;                  // one row per goods, every warehouse together
 };
 
 // Sums the stored lines per warehouse column and goods for every movement.
@@ -79,8 +98,13 @@ enum class Scope {
 // when a statement failed.
 bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals* totals, QString* error);
 
-// The grouped statements themselves (for the benchmark's floor): one per
-// line table and warehouse column.
-QStringList groupedStatements(plat::Db& db);
+// The grouped statements themselves, every warehouse (for the benchmark's
+// floor); moves: the movement (of moves()) each sum column holds.
+struct Statement {
+    QString sql;
+    QVariantList binds;
+    QList<int> moves;
+};
+QList<Statement> groupedStatements(plat::Db& db);
 
 }  // namespace stock_moves

@@ -109,85 +109,78 @@ Outcome check(TgrobalsForm& g)
     case Read::Ok:
         break;
     }
-    // The running stock as it stands, read straight through.
-    struct Stored {
-        QString code, store;
-        QVariant num;
-        QStringList names;
-    };
-    QList<Stored> stored;
+    // The running stock as it stands, compared row by row as it is read.
+    QSet<QString> ck;
+    for (const QString& w : e.warehouses)
+        ck.insert(plat::foldCase(w));
+    // Warehouse names as stored -> whether CK holds them (a handful of them).
+    QHash<QString, bool> inCk;
+    QString lastStore;
+    bool lastInCk = false, haveStore = false;
+    QList<bool> seen(e.totals.rows.size(), false);
     {
         QSqlQuery q(db.handle());
         q.setForwardOnly(true);
         if (!q.exec(QStringLiteral("select code1, store, num, wz_name, wz_type, wz_unit from kc_name_all"))) {
+            const QString error = q.lastError().text();
             finish();
-            return failedOutcome(q.lastError().text());
+            return failedOutcome(error);
         }
-        while (q.next())
-            stored.append({q.value(0).toString(), q.value(1).toString(), q.value(2),
-                           {q.value(3).toString(), q.value(4).toString(), q.value(5).toString()}});
+        while (q.next()) {
+            const QString code = q.value(0).toString();
+            const QString store = q.value(1).toString();
+            const QVariant num = q.value(2);
+            if (!haveStore || store != lastStore) {
+                auto it = inCk.constFind(store);
+                if (it == inCk.cend())
+                    it = inCk.insert(store, ck.contains(plat::foldCase(store)));
+                lastStore = store;
+                lastInCk = it.value();
+                haveStore = true;
+            }
+            Difference d;
+            d.code = code;
+            d.store = store;
+            d.stored = num.isNull() ? QVariant(0.0) : QVariant(num.toDouble());
+            if (!lastInCk) {
+                d.kind = Difference::Warehouse;
+                o.differences << d;
+                continue;
+            }
+            const int at = e.totals.find(store, code);
+            if (at < 0) {
+                d.kind = Difference::Extra;
+                o.differences << d;
+                continue;
+            }
+            seen[at] = true;
+            const stock_moves::Row& row = e.totals.rows[at];
+            d.computed = row.num;
+            const double storedNum = d.stored.toDouble();
+            if (storedNum != row.num && thousandths(storedNum) != thousandths(row.num)) {
+                d.kind = Difference::Quantity;
+                o.differences << d;
+            }
+            const auto gi = e.goods.constFind(row.folded);
+            const QString name = q.value(3).toString(), shape = q.value(4).toString(), units = q.value(5).toString();
+            const bool same = gi == e.goods.cend() ? name.isEmpty() && shape.isEmpty() && units.isEmpty()
+                                                   : name == gi->name && shape == gi->shape && units == gi->units;
+            if (!same) {
+                Difference n = d;
+                n.kind = Difference::Names;
+                n.storedNames = joinNames(name, shape, units);
+                n.goodsNames = gi == e.goods.cend() ? joinNames({}, {}, {}) : joinNames(gi->name, gi->shape, gi->units);
+                o.differences << n;
+            }
+        }
         if (q.lastError().isValid()) {
+            const QString error = q.lastError().text();
             finish();
-            return failedOutcome(q.lastError().text());
+            return failedOutcome(error);
         }
     }
     finish();
 
-    QSet<QString> ck;
-    for (const QString& w : e.warehouses)
-        ck.insert(plat::foldCase(w));
-    // Warehouse names as stored -> folded (a handful of them).
-    QHash<QString, QString> storeFolded;
-    // Goods codes as stored -> folded (each code recurs once per warehouse).
-    QHash<QString, QString> codeFolded;
-    codeFolded.reserve(e.goods.size());
-    const QStringList noNames = {QString(), QString(), QString()};
-    QList<bool> seen(e.totals.rows.size(), false);
-    for (const Stored& r : stored) {
-        Difference d;
-        d.code = r.code;
-        d.store = r.store;
-        d.stored = r.num.isNull() ? QVariant(0.0) : QVariant(r.num.toDouble());
-        auto sf = storeFolded.constFind(r.store);
-        if (sf == storeFolded.cend())
-            sf = storeFolded.insert(r.store, plat::foldCase(r.store));
-        if (!ck.contains(sf.value())) {
-            d.kind = Difference::Warehouse;
-            o.differences << d;
-            continue;
-        }
-        auto cf = codeFolded.constFind(r.code);
-        if (cf == codeFolded.cend())
-            cf = codeFolded.insert(r.code, plat::foldCase(r.code));
-        const QString& code = cf.value();
-        const QString key = sf.value() + QChar(0x1f) + code;
-        const auto at = e.totals.index.constFind(key);
-        if (at == e.totals.index.cend()) {
-            d.kind = Difference::Extra;
-            o.differences << d;
-            continue;
-        }
-        seen[at.value()] = true;
-        const stock_moves::Row& row = e.totals.rows[at.value()];
-        d.computed = row.num;
-        const double storedNum = d.stored.toDouble();
-        if (storedNum != row.num && thousandths(storedNum) != thousandths(row.num)) {
-            d.kind = Difference::Quantity;
-            o.differences << d;
-        }
-        const auto gi = e.goods.constFind(code);
-        const QStringList& have = r.names;
-        const bool same = gi == e.goods.cend() ? have[0].isEmpty() && have[1].isEmpty() && have[2].isEmpty()
-                                               : have[0] == gi->name && have[1] == gi->shape && have[2] == gi->units;
-        if (!same) {
-            const QStringList want = gi == e.goods.cend() ? noNames : QStringList{gi->name, gi->shape, gi->units};
-            Difference n = d;
-            n.kind = Difference::Names;
-            n.storedNames = joinNames(have[0], have[1], have[2]);
-            n.goodsNames = joinNames(want[0], want[1], want[2]);
-            o.differences << n;
-        }
-    }
     for (qsizetype i = 0; i < e.totals.rows.size(); ++i) {
         if (seen[i])
             continue;
@@ -237,16 +230,10 @@ Outcome rebuild(TgrobalsForm& g)
         return failedOutcome(db.lastError());
     QList<QVariantList> rows;
     rows.reserve(e.totals.rows.size());
-    // Goods codes as summed -> their goods (each code recurs once per warehouse).
-    QHash<QString, const stock_data::Goods*> goodsOf;
-    goodsOf.reserve(e.goods.size());
     for (const stock_moves::Row& r : e.totals.rows) {
-        auto gi = goodsOf.constFind(r.code);
-        if (gi == goodsOf.cend())
-            gi = goodsOf.insert(r.code, stock_data::findGoods(e.goods, r.code));
-        const stock_data::Goods* n = gi.value();
-        rows << (n ? QVariantList{r.code, n->name, n->shape, n->units, r.store, r.num}
-                   : QVariantList{r.code, QString(), QString(), QString(), r.store, r.num});
+        const auto gi = e.goods.constFind(r.folded);
+        rows << (gi != e.goods.cend() ? QVariantList{r.code, gi->name, gi->shape, gi->units, r.store, r.num}
+                                      : QVariantList{r.code, QString(), QString(), QString(), r.store, r.num});
     }
     if (!stock_data::insertRows(db, QStringLiteral("kc_name_all"),
                                 {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),

@@ -156,7 +156,10 @@ bool Db::open(const ConnectionSettings& settings)
     }
     bool ok = true;
     if (settings.backend == Backend::Sqlite) {
-        ok = exec(QStringLiteral("PRAGMA journal_mode=WAL")) && exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+        // Years of bills: a page cache of 64 MB rather than the 2 MB default,
+        // and sorts and working tables kept in memory.
+        ok = exec(QStringLiteral("PRAGMA journal_mode=WAL")) && exec(QStringLiteral("PRAGMA synchronous=NORMAL")) &&
+             exec(QStringLiteral("PRAGMA cache_size=-65536")) && exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
         if (ok)
             ok = reorderTextIndexes();
     } else {

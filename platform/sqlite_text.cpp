@@ -288,6 +288,27 @@ bool check(int rc, sqlite3* db, const char* what, QString* error)
 
 QString foldCase(const QString& text)
 {
+    // Codes and names in plain ASCII (most of them): letters lowered in
+    // one pass, and no copy at all when there is none to lower.
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    qsizetype upper = -1;
+    bool ascii = true;
+    for (qsizetype i = 0; i < n && ascii; ++i) {
+        ascii = p[i] < 0x80;
+        if (upper < 0 && p[i] >= u'A' && p[i] <= u'Z')
+            upper = i;
+    }
+    if (ascii) {
+        if (upper < 0)
+            return text;
+        QString lowered = text;
+        QChar* d = lowered.data();
+        for (qsizetype i = upper; i < n; ++i)
+            if (d[i].unicode() >= u'A' && d[i].unicode() <= u'Z')
+                d[i] = QChar(d[i].unicode() + 32);
+        return lowered;
+    }
     QString out;
     out.reserve(text.size());
     for (char32_t cp : text.toUcs4())

@@ -273,15 +273,15 @@ private slots:
         stock_moves::Totals totals;
         QString error;
         QVERIFY(stock_moves::aggregate(t.db(), stock_moves::Scope::PerWarehouse, {kMain, kBranch}, &totals, &error));
-        QCOMPARE(totals.rows[totals.index.value(stock_moves::Totals::key(kMain, QStringLiteral("G1")))].num, -3.0);
-        QCOMPARE(totals.rows[totals.index.value(stock_moves::Totals::key(kBranch, QStringLiteral("G1")))].num, 3.0);
-        QCOMPARE(totals.rows[totals.index.value(stock_moves::Totals::key(kMain, QStringLiteral("G2")))].num, 0.0);  // 0.0005 -> 0.000
+        QCOMPARE(totals.rows[totals.find(kMain, QStringLiteral("G1"))].num, -3.0);
+        QCOMPARE(totals.rows[totals.find(kBranch, QStringLiteral("G1"))].num, 3.0);
+        QCOMPARE(totals.rows[totals.find(kMain, QStringLiteral("G2"))].num, 0.0);  // 0.0005 -> 0.000
         QVERIFY(stock_moves::aggregate(t.db(), stock_moves::Scope::AllWarehouses, {}, &totals, &error));
-        const stock_moves::Row& all = totals.rows[totals.index.value(stock_moves::Totals::key({}, QStringLiteral("G1")))];
+        const stock_moves::Row& all = totals.rows[totals.find({}, QStringLiteral("G1"))];
         QCOMPARE(all.num, 0.0);
         QCOMPARE(all.total[stock_moves::columnIndex(QStringLiteral("chg_in"))], 3.0);
         QCOMPARE(all.total[stock_moves::columnIndex(QStringLiteral("chg_out"))], 3.0);
-        QCOMPARE(totals.rows[totals.index.value(stock_moves::Totals::key({}, QStringLiteral("G2")))].num, 0.002);  // 0.0015 -> 0.002
+        QCOMPARE(totals.rows[totals.find({}, QStringLiteral("G2"))].num, 0.002);  // 0.0015 -> 0.002
     }
 
     // With opening quantities stored nothing is computed or written.
