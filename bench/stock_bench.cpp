@@ -267,6 +267,25 @@ int main(int argc, char* argv[])
                                           consistent, &e) &&
                    tx.commit();
         };
+        if (qEnvironmentVariableIsSet("JXC_STOCK_STEPS")) {
+            for (int i = 0; i < 3; ++i) {
+                QElapsedTimer tt;
+                tt.start();
+                plat::Transaction tx(db);
+                bareSums(db);
+                const qint64 a = tt.elapsed();
+                db.exec(QStringLiteral("delete from kc_name_all"));
+                const qint64 b = tt.elapsed();
+                QString e;
+                stock_data::insertRows(db, QStringLiteral("kc_name_all"),
+                                       {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),
+                                        QStringLiteral("wz_unit"), QStringLiteral("store"), QStringLiteral("num")},
+                                       consistent, &e);
+                const qint64 c = tt.elapsed();
+                tx.commit();
+                printf("sums %lld delete %lld insert %lld commit %lld\n", a, b - a, c - b, tt.elapsed() - c);
+            }
+        }
         const auto floorCheck = [&](int) { return bareSums(db) && readAll(db, QStringLiteral("select %1 from kc_name_all").arg(kcColumns())); };
         QList<Result> results;
         // JXC_STOCK_ONLY: a pattern of the keys to measure (for profiling one of them).

@@ -205,19 +205,47 @@ void net(Row& r)
 
 QList<Statement> groupedStatements(plat::Db& db) { return statements(db, Scope::PerWarehouse, false, {}); }
 
+int Totals::near(const Store& w, const QString& code) const
+{
+    // Goods come in one order table after table, each table lacking a few:
+    // the goods is looked for just after the previous one first.
+    const qsizetype end = std::min(w.cursor + 4, w.order.size());
+    if (w.cursor >= end)
+        return -1;
+    const size_t h = TextIndex::hash(code);
+    for (qsizetype c = w.cursor; c < end; ++c)
+        if (w.hashes[c] == h && rows[w.order[c]].code == code)
+            return w.order[c];
+    return -1;
+}
+
 int Totals::find(const QString& store, const QString& code) const
 {
-    if (m_all)
-        return m_stores.isEmpty() ? -1 : m_stores[0].rows.value(plat::foldCase(code), -1);
-    const auto sid = m_storeIds.constFind(store);
-    int id = sid == m_storeIds.cend() ? -2 : sid.value();
-    if (id == -2) {
-        const auto f = m_foldedStores.constFind(plat::foldCase(store));
-        id = f == m_foldedStores.cend() ? -1 : f.value();
+    int id = 0;
+    if (!m_all) {
+        if (m_findStore.isNull() || store != m_findStore) {
+            const auto sid = m_storeIds.constFind(store);
+            id = sid == m_storeIds.cend() ? -2 : sid.value();
+            if (id == -2) {
+                const auto f = m_foldedStores.constFind(plat::foldCase(store));
+                id = f == m_foldedStores.cend() ? -1 : f.value();
+            }
+            m_findStore = store;
+            m_findStoreId = id;
+        }
+        id = m_findStoreId;
     }
-    if (id < 0)
+    if (id < 0 || id >= m_stores.size())
         return -1;
-    return m_stores[id].rows.value(plat::foldCase(code), -1);
+    const Store& w = m_stores[id];
+    int r = near(w, code);
+    if (r < 0) {
+        const int at = w.goods.find(plat::foldCase(code));
+        r = at < 0 ? -1 : w.order[at];
+    }
+    if (r >= 0)
+        w.cursor = rows[r].position + 1;
+    return r;
 }
 
 bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals* totals, QString* error)
@@ -246,7 +274,9 @@ bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals*
         steps << std::pair{ci, m.sign * columns()[ci].sign};
     }
     QList<Row>& rows = totals->rows;
-    for (const Statement& st : statements(db, scope, oneWarehouse, oneWarehouse ? warehouses.first() : QString())) {
+    const QList<Statement> list = statements(db, scope, oneWarehouse, oneWarehouse ? warehouses.first() : QString());
+    for (qsizetype si = 0; si < list.size(); ++si) {
+        const Statement& st = list[si];
         QSqlQuery q(db.handle());
         q.setForwardOnly(true);
         bool ok = q.prepare(st.sql);
@@ -304,23 +334,22 @@ bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals*
                 continue;
             const QString code = q.value(codeAt).toString();
             Totals::Store& w = stores[storeId];
-            int r = -1;
-            if (w.cursor < w.order.size() && rows[w.order[w.cursor]].code == code)
-                r = w.order[w.cursor];
+            // The first statement finds each goods of a warehouse once.
+            int r = si > 0 ? totals->near(w, code) : -1;
             if (r < 0) {
                 const QString f = plat::foldCase(code);
-                auto at = w.rows.constFind(f);
-                if (at == w.rows.cend()) {
-                    at = w.rows.insert(f, int(rows.size()));
+                const int at = w.goods.add(f);
+                if (at == w.order.size()) {
                     Row row;
                     row.code = code;
                     row.folded = f;
                     row.store = w.name;
-                    row.position = int(w.order.size());
+                    row.position = at;
+                    w.order.append(int(rows.size()));
+                    w.hashes.append(TextIndex::hash(code));
                     rows.append(row);
-                    w.order.append(at.value());
                 }
-                r = at.value();
+                r = w.order[at];
             }
             Row& row = rows[r];
             w.cursor = row.position + 1;
@@ -338,6 +367,8 @@ bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals*
             return false;
         }
     }
+    for (Totals::Store& w : stores)
+        w.cursor = 0;
     for (Row& r : rows)
         net(r);
     return true;

@@ -9,6 +9,7 @@
 // report (template KC_MX) that shows it.  A kind added to the system that
 // moves stock is one row more in moves().
 
+#include "core/text_index.h"
 #include "platform/sqldb.h"
 
 #include <QHash>
@@ -72,23 +73,28 @@ struct Totals {
     QList<Row> rows;  // first seen order of (warehouse, goods)
     // The row of a warehouse (ignored when every warehouse is summed
     // together) and goods in any spelling (letters folded as the database
-    // compares them), -1 when none.
+    // compares them), -1 when none.  Fastest when asked in the order the
+    // rows were found.
     int find(const QString& store, const QString& code) const;
 
     // A warehouse's rows.
     struct Store {
-        QString name;              // as the rows carry it
-        QHash<QString, int> rows;  // goods, folded -> row
-        QList<int> order;          // its rows as first seen
-        qsizetype cursor = 0;      // where the next goods is looked for first
+        QString name;          // as the rows carry it
+        TextIndex goods;       // goods, folded, numbered as first seen
+        QList<int> order;      // by that number: the row
+        QList<size_t> hashes;  // by that number: the hash of the row's code
+        mutable qsizetype cursor = 0;  // where the next goods is looked for first
     };
 
 private:
+    int near(const Store& w, const QString& code) const;
     friend bool aggregate(plat::Db&, Scope, const QStringList&, Totals*, QString*);
     QHash<QString, int> m_storeIds;      // warehouse as spelled -> number (-1: not counted)
     QHash<QString, int> m_foldedStores;  // warehouse, folded -> number
     QList<Store> m_stores;               // by number
     bool m_all = false;                  // one row per goods, every warehouse together
+    mutable QString m_findStore;         // the warehouse find() looked up last
+    mutable int m_findStoreId = -1;
 };
 
 // Sums the stored lines per warehouse column and goods for every movement.

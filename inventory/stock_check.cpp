@@ -9,6 +9,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <functional>
 
 namespace stock_check {
 
@@ -80,6 +81,61 @@ Outcome failedOutcome(const QString& error)
     return o;
 }
 
+// A row of kc_name_all as stored.
+struct Stored {
+    QVariant id;  // rowid (SQLite) or ctid (PostgreSQL), when asked for
+    QString code, store;
+    QVariant num;
+    QString name, shape, units;
+};
+
+// Reads kc_name_all and hands each row over with the row of the lines'
+// totals it stands for (-1: none) and whether CK holds its warehouse.
+bool scanStock(plat::Db& db, const Expected& e, bool withIds,
+               const std::function<void(const Stored&, int at, bool inCk)>& each, QString* error)
+{
+    QSet<QString> ck;
+    for (const QString& w : e.warehouses)
+        ck.insert(plat::foldCase(w));
+    // Warehouse names as stored -> whether CK holds them (a handful of them).
+    QHash<QString, bool> inCk;
+    QString lastStore;
+    bool lastInCk = false, haveStore = false;
+    QSqlQuery q(db.handle());
+    q.setForwardOnly(true);
+    const QString id = db.backend() == plat::Backend::Postgres ? QStringLiteral("ctid::text") : QStringLiteral("rowid");
+    if (!q.exec(QStringLiteral("select code1, store, num, wz_name, wz_type, wz_unit%1 from kc_name_all")
+                    .arg(withIds ? QStringLiteral(", ") + id : QString()))) {
+        *error = q.lastError().text();
+        return false;
+    }
+    Stored r;
+    while (q.next()) {
+        r.code = q.value(0).toString();
+        r.store = q.value(1).toString();
+        r.num = q.value(2);
+        r.name = q.value(3).toString();
+        r.shape = q.value(4).toString();
+        r.units = q.value(5).toString();
+        if (withIds)
+            r.id = q.value(6);
+        if (!haveStore || r.store != lastStore) {
+            auto it = inCk.constFind(r.store);
+            if (it == inCk.cend())
+                it = inCk.insert(r.store, ck.contains(plat::foldCase(r.store)));
+            lastStore = r.store;
+            lastInCk = it.value();
+            haveStore = true;
+        }
+        each(r, lastInCk ? e.totals.find(r.store, r.code) : -1, lastInCk);
+    }
+    if (q.lastError().isValid()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Outcome check(TgrobalsForm& g)
@@ -110,48 +166,18 @@ Outcome check(TgrobalsForm& g)
         break;
     }
     // The running stock as it stands, compared row by row as it is read.
-    QSet<QString> ck;
-    for (const QString& w : e.warehouses)
-        ck.insert(plat::foldCase(w));
-    // Warehouse names as stored -> whether CK holds them (a handful of them).
-    QHash<QString, bool> inCk;
-    QString lastStore;
-    bool lastInCk = false, haveStore = false;
     QList<bool> seen(e.totals.rows.size(), false);
-    {
-        QSqlQuery q(db.handle());
-        q.setForwardOnly(true);
-        if (!q.exec(QStringLiteral("select code1, store, num, wz_name, wz_type, wz_unit from kc_name_all"))) {
-            const QString error = q.lastError().text();
-            finish();
-            return failedOutcome(error);
-        }
-        while (q.next()) {
-            const QString code = q.value(0).toString();
-            const QString store = q.value(1).toString();
-            const QVariant num = q.value(2);
-            if (!haveStore || store != lastStore) {
-                auto it = inCk.constFind(store);
-                if (it == inCk.cend())
-                    it = inCk.insert(store, ck.contains(plat::foldCase(store)));
-                lastStore = store;
-                lastInCk = it.value();
-                haveStore = true;
-            }
+    const bool read = scanStock(
+        db, e, false,
+        [&](const Stored& r, int at, bool inCk) {
             Difference d;
-            d.code = code;
-            d.store = store;
-            d.stored = num.isNull() ? QVariant(0.0) : QVariant(num.toDouble());
-            if (!lastInCk) {
-                d.kind = Difference::Warehouse;
+            d.code = r.code;
+            d.store = r.store;
+            d.stored = r.num.isNull() ? QVariant(0.0) : QVariant(r.num.toDouble());
+            if (!inCk || at < 0) {
+                d.kind = inCk ? Difference::Extra : Difference::Warehouse;
                 o.differences << d;
-                continue;
-            }
-            const int at = e.totals.find(store, code);
-            if (at < 0) {
-                d.kind = Difference::Extra;
-                o.differences << d;
-                continue;
+                return;
             }
             seen[at] = true;
             const stock_moves::Row& row = e.totals.rows[at];
@@ -162,22 +188,20 @@ Outcome check(TgrobalsForm& g)
                 o.differences << d;
             }
             const auto gi = e.goods.constFind(row.folded);
-            const QString name = q.value(3).toString(), shape = q.value(4).toString(), units = q.value(5).toString();
-            const bool same = gi == e.goods.cend() ? name.isEmpty() && shape.isEmpty() && units.isEmpty()
-                                                   : name == gi->name && shape == gi->shape && units == gi->units;
+            const bool same = gi == e.goods.cend() ? r.name.isEmpty() && r.shape.isEmpty() && r.units.isEmpty()
+                                                   : r.name == gi->name && r.shape == gi->shape && r.units == gi->units;
             if (!same) {
                 Difference n = d;
                 n.kind = Difference::Names;
-                n.storedNames = joinNames(name, shape, units);
+                n.storedNames = joinNames(r.name, r.shape, r.units);
                 n.goodsNames = gi == e.goods.cend() ? joinNames({}, {}, {}) : joinNames(gi->name, gi->shape, gi->units);
                 o.differences << n;
             }
-        }
-        if (q.lastError().isValid()) {
-            const QString error = q.lastError().text();
-            finish();
-            return failedOutcome(error);
-        }
+        },
+        &error);
+    if (!read) {
+        finish();
+        return failedOutcome(error);
     }
     finish();
 
@@ -226,23 +250,71 @@ Outcome rebuild(TgrobalsForm& g)
     case Read::Ok:
         break;
     }
-    if (!db.exec(QStringLiteral("delete from kc_name_all")))
-        return failedOutcome(db.lastError());
-    QList<QVariantList> rows;
-    rows.reserve(e.totals.rows.size());
-    for (const stock_moves::Row& r : e.totals.rows) {
+    // kc_name_all becomes the rows the lines give, with the goods master's
+    // names; only the rows that differ from them are written.
+    const QStringList columns = {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),
+                                 QStringLiteral("wz_unit"), QStringLiteral("store"), QStringLiteral("num")};
+    const auto wanted = [&](const stock_moves::Row& r) {
         const auto gi = e.goods.constFind(r.folded);
-        rows << (gi != e.goods.cend() ? QVariantList{r.code, gi->name, gi->shape, gi->units, r.store, r.num}
-                                      : QVariantList{r.code, QString(), QString(), QString(), r.store, r.num});
+        return gi != e.goods.cend() ? QVariantList{r.code, gi->name, gi->shape, gi->units, r.store, r.num}
+                                    : QVariantList{r.code, QString(), QString(), QString(), r.store, r.num};
+    };
+    QList<bool> kept(e.totals.rows.size(), false);
+    QVariantList gone;         // rows of no line or of no warehouse of CK
+    QList<QVariantList> redo;  // id, then the row as it should be
+    const bool read = scanStock(
+        db, e, true,
+        [&](const Stored& r, int at, bool) {
+            if (at < 0 || kept[at]) {
+                gone << r.id;
+                return;
+            }
+            kept[at] = true;
+            const QVariantList want = wanted(e.totals.rows[at]);
+            const bool same = !r.num.isNull() && r.num.toDouble() == want[5].toDouble() && r.code == want[0].toString() &&
+                              r.name == want[1].toString() && r.shape == want[2].toString() && r.units == want[3].toString() &&
+                              r.store == want[4].toString();
+            if (!same)
+                redo << (QVariantList{r.id} << want);
+        },
+        &error);
+    if (!read)
+        return failedOutcome(error);
+    const bool pg = db.backend() == plat::Backend::Postgres;
+    const QString byId = pg ? QStringLiteral("ctid = cast(? as tid)") : QStringLiteral("rowid = ?");
+    if (!gone.isEmpty()) {
+        QSqlQuery q(db.handle());
+        if (!q.prepare(QStringLiteral("delete from kc_name_all where %1").arg(byId)))
+            return failedOutcome(q.lastError().text());
+        for (const QVariant& id : gone) {
+            q.addBindValue(id);
+            if (!q.exec())
+                return failedOutcome(q.lastError().text());
+        }
     }
-    if (!stock_data::insertRows(db, QStringLiteral("kc_name_all"),
-                                {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),
-                                 QStringLiteral("wz_unit"), QStringLiteral("store"), QStringLiteral("num")},
-                                rows, &error))
+    if (!redo.isEmpty()) {
+        QSqlQuery q(db.handle());
+        if (!q.prepare(QStringLiteral("update kc_name_all set code1 = ?, wz_name = ?, wz_type = ?, wz_unit = ?, store = ?, num = ? "
+                                      "where %1")
+                           .arg(byId)))
+            return failedOutcome(q.lastError().text());
+        for (const QVariantList& r : redo) {
+            for (int i = 1; i < r.size(); ++i)
+                q.addBindValue(r[i]);
+            q.addBindValue(r[0]);
+            if (!q.exec())
+                return failedOutcome(q.lastError().text());
+        }
+    }
+    QList<QVariantList> missing;
+    for (qsizetype i = 0; i < e.totals.rows.size(); ++i)
+        if (!kept[i])
+            missing << wanted(e.totals.rows[i]);
+    if (!stock_data::insertRows(db, QStringLiteral("kc_name_all"), columns, missing, &error))
         return failedOutcome(error);
     if (!tx.commit())
         return failedOutcome(db.lastError());
-    o.rows = int(rows.size());
+    o.rows = int(e.totals.rows.size());
     return o;
 }
 

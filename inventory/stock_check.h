@@ -38,7 +38,7 @@ struct Outcome {
     };
     State state = Done;
     QList<Difference> differences;  // check: what differs, ordered by warehouse and goods
-    int rows = 0;                   // rebuild: rows written to kc_name_all
+    int rows = 0;                   // rebuild: rows kc_name_all holds afterwards
     QString error;
     bool clean() const { return state == Done && differences.isEmpty(); }
 };
@@ -49,7 +49,8 @@ Outcome check(TgrobalsForm& g);
 
 // Replaces kc_name_all by the lines' net quantities of every warehouse of
 // CK, names from the goods master, in one transaction that keeps every other
-// stock writer waiting until it ends.  Failed: kc_name_all as it was.
+// stock writer waiting until it ends; only the rows that differ are written.
+// Failed: kc_name_all as it was.
 Outcome rebuild(TgrobalsForm& g);
 
 // The running stock of every warehouse, for the export: code, name, model,

@@ -79,7 +79,8 @@ bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, 
     // A few dozen rows a statement, prepared once and run for every batch:
     // the SQLite driver looks every bound value up among the statement's
     // values, so that very long statements cost more than they save.
-    const int perStatement = std::max<int>(1, 240 / std::max<int>(1, int(columns.size())));
+    const int perStatement =
+        std::max<int>(1, (db.backend() == plat::Backend::Postgres ? 6000 : 240) / std::max<int>(1, int(columns.size())));
     QSqlQuery q(db.handle());
     qsizetype prepared = 0;
     for (qsizetype from = 0; from < rows.size(); from += perStatement) {
