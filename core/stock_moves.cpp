@@ -224,8 +224,8 @@ int Totals::find(const QString& store, const QString& code) const
     int id = 0;
     if (!m_all) {
         if (m_findStore.isNull() || store != m_findStore) {
-            const auto sid = m_storeIds.constFind(store);
-            id = sid == m_storeIds.cend() ? -2 : sid.value();
+            const int spelled = m_storeTexts.find(store);
+            id = spelled < 0 ? -2 : m_storeIds[spelled];
             if (id == -2) {
                 const auto f = m_foldedStores.constFind(plat::foldCase(store));
                 id = f == m_foldedStores.cend() ? -1 : f.value();
@@ -259,7 +259,8 @@ bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals*
     const bool perWarehouse = scope == Scope::PerWarehouse;
     // Warehouses by the spelling the lines give (a handful): their number
     // among the folded warehouses, -1 when not counted.
-    QHash<QString, int>& storeIds = totals->m_storeIds;
+    TextIndex& storeTexts = totals->m_storeTexts;
+    QList<int>& storeIds = totals->m_storeIds;
     QHash<QString, int>& foldedStores = totals->m_foldedStores;
     QList<Totals::Store>& stores = totals->m_stores;
     totals->m_all = !perWarehouse;
@@ -302,8 +303,8 @@ bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals*
             if (perWarehouse) {
                 const QString store = q.value(0).toString();
                 if (!haveStore || store != lastStore) {
-                    auto it = storeIds.constFind(store);
-                    if (it == storeIds.cend()) {
+                    const int spelled = storeTexts.add(store);
+                    if (spelled == storeIds.size()) {
                         const QString f = plat::foldCase(store);
                         int id = -1;
                         if (wanted.isEmpty() || wanted.contains(f)) {
@@ -315,10 +316,10 @@ bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals*
                             }
                             id = fs.value();
                         }
-                        it = storeIds.insert(store, id);
+                        storeIds << id;
                     }
                     lastStore = store;
-                    storeId = it.value();
+                    storeId = storeIds[spelled];
                     haveStore = true;
                 }
                 if (storeId < 0)

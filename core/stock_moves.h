@@ -89,7 +89,8 @@ struct Totals {
 private:
     int near(const Store& w, const QString& code) const;
     friend bool aggregate(plat::Db&, Scope, const QStringList&, Totals*, QString*);
-    QHash<QString, int> m_storeIds;      // warehouse as spelled -> number (-1: not counted)
+    TextIndex m_storeTexts;              // warehouses as spelled
+    QList<int> m_storeIds;               // by their number: the warehouse's (-1: not counted)
     QHash<QString, int> m_foldedStores;  // warehouse, folded -> number
     QList<Store> m_stores;               // by number
     bool m_all = false;                  // one row per goods, every warehouse together
@@ -114,3 +115,5 @@ struct Statement {
 QList<Statement> groupedStatements(plat::Db& db);
 
 }  // namespace stock_moves
+
+Q_DECLARE_TYPEINFO(stock_moves::Row, Q_RELOCATABLE_TYPE);

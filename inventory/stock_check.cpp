@@ -170,31 +170,32 @@ Outcome check(TgrobalsForm& g)
     const bool read = scanStock(
         db, e, false,
         [&](const Stored& r, int at, bool inCk) {
-            Difference d;
-            d.code = r.code;
-            d.store = r.store;
-            d.stored = r.num.isNull() ? QVariant(0.0) : QVariant(r.num.toDouble());
+            const auto difference = [&](Difference::Kind kind) {
+                Difference d;
+                d.kind = kind;
+                d.code = r.code;
+                d.store = r.store;
+                d.stored = r.num.isNull() ? QVariant(0.0) : QVariant(r.num.toDouble());
+                if (at >= 0)
+                    d.computed = e.totals.rows[at].num;
+                return d;
+            };
             if (!inCk || at < 0) {
-                d.kind = inCk ? Difference::Extra : Difference::Warehouse;
-                o.differences << d;
+                o.differences << difference(inCk ? Difference::Extra : Difference::Warehouse);
                 return;
             }
             seen[at] = true;
             const stock_moves::Row& row = e.totals.rows[at];
-            d.computed = row.num;
-            const double storedNum = d.stored.toDouble();
-            if (storedNum != row.num && thousandths(storedNum) != thousandths(row.num)) {
-                d.kind = Difference::Quantity;
-                o.differences << d;
-            }
-            const auto gi = e.goods.constFind(row.folded);
-            const bool same = gi == e.goods.cend() ? r.name.isEmpty() && r.shape.isEmpty() && r.units.isEmpty()
-                                                   : r.name == gi->name && r.shape == gi->shape && r.units == gi->units;
+            const double storedNum = r.num.toDouble();  // null: 0
+            if (storedNum != row.num && thousandths(storedNum) != thousandths(row.num))
+                o.differences << difference(Difference::Quantity);
+            const stock_data::Goods* g = e.goods.find(row.folded);
+            const bool same = !g ? r.name.isEmpty() && r.shape.isEmpty() && r.units.isEmpty()
+                                 : r.name == g->name && r.shape == g->shape && r.units == g->units;
             if (!same) {
-                Difference n = d;
-                n.kind = Difference::Names;
+                Difference n = difference(Difference::Names);
                 n.storedNames = joinNames(r.name, r.shape, r.units);
-                n.goodsNames = gi == e.goods.cend() ? joinNames({}, {}, {}) : joinNames(gi->name, gi->shape, gi->units);
+                n.goodsNames = g ? joinNames(g->name, g->shape, g->units) : joinNames({}, {}, {});
                 o.differences << n;
             }
         },
@@ -255,9 +256,9 @@ Outcome rebuild(TgrobalsForm& g)
     const QStringList columns = {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),
                                  QStringLiteral("wz_unit"), QStringLiteral("store"), QStringLiteral("num")};
     const auto wanted = [&](const stock_moves::Row& r) {
-        const auto gi = e.goods.constFind(r.folded);
-        return gi != e.goods.cend() ? QVariantList{r.code, gi->name, gi->shape, gi->units, r.store, r.num}
-                                    : QVariantList{r.code, QString(), QString(), QString(), r.store, r.num};
+        const stock_data::Goods* g = e.goods.find(r.folded);
+        return g ? QVariantList{r.code, g->name, g->shape, g->units, r.store, r.num}
+                 : QVariantList{r.code, QString(), QString(), QString(), r.store, r.num};
     };
     QList<bool> kept(e.totals.rows.size(), false);
     QVariantList gone;         // rows of no line or of no warehouse of CK

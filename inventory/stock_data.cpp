@@ -42,7 +42,7 @@ bool warehouses(plat::Db& db, QStringList* names, QString* error)
 
 bool goods(plat::Db& db, GoodsMap* map, QString* error)
 {
-    map->clear();
+    *map = {};
     QList<QSqlRecord> rows;
     if (!db.select(QStringLiteral("select code, name, shape, units, alarm_point, alarm_point_hight from wzdm order by %1")
                        .arg(db.rowOrderColumn()),
@@ -50,18 +50,16 @@ bool goods(plat::Db& db, GoodsMap* map, QString* error)
         return failed(db, error);
     for (const QSqlRecord& r : rows) {
         const QString key = plat::foldCase(r.value(0).toString());
-        if (key.isEmpty() || map->contains(key))
-            continue;
-        map->insert(key, Goods{r.value(1).toString(), r.value(2).toString(), r.value(3).toString(), r.value(4).toDouble(),
-                               r.value(5).toDouble()});
+        if (!key.isEmpty())
+            map->add(key, Goods{r.value(1).toString(), r.value(2).toString(), r.value(3).toString(), r.value(4).toDouble(),
+                                r.value(5).toDouble()});
     }
     return true;
 }
 
 const Goods* findGoods(const GoodsMap& map, const QString& code)
 {
-    const auto it = map.constFind(plat::foldCase(code));
-    return it == map.cend() ? nullptr : &it.value();
+    return map.find(plat::foldCase(code));
 }
 
 bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,

@@ -3,6 +3,7 @@
 // quantities' guard, the warehouses, the goods master's names and alarm
 // points, and rows written by multi-row inserts.
 
+#include "core/text_index.h"
 #include "platform/sqldb.h"
 
 #include <QHash>
@@ -25,7 +26,26 @@ struct Goods {
     double upper = 0;  // alarm_point_hight; empty: 0
 };
 // The goods master by code, letters folded (the first row of a code).
-using GoodsMap = QHash<QString, Goods>;
+class GoodsMap {
+public:
+    // The goods of a code already folded; null when none.
+    const Goods* find(const QString& folded) const
+    {
+        const int n = m_codes.find(folded);
+        return n < 0 ? nullptr : &m_goods[n];
+    }
+    // Adds the goods unless its folded code is there already.
+    void add(const QString& folded, const Goods& goods)
+    {
+        if (m_codes.add(folded) == m_goods.size())
+            m_goods << goods;
+    }
+    qsizetype size() const { return m_goods.size(); }
+
+private:
+    TextIndex m_codes;
+    QList<Goods> m_goods;
+};
 bool goods(plat::Db& db, GoodsMap* map, QString* error);
 const Goods* findGoods(const GoodsMap& map, const QString& code);
 
