@@ -6,8 +6,9 @@
 // with its floor, the same work by bare SQL, the two alternating call by
 // call (bench/paired.h):
 //   - the check over a consistent stock and over 1,000 damaged rows, against
-//     the bare grouped sums over every line table and a bare select of
-//     kc_name_all;
+//     the bare grouped sums over every line table (the statements the check
+//     runs: SQLite one per line table, PostgreSQL one for them all) and a
+//     bare select of kc_name_all;
 //   - the rebuild over a consistent stock and over 1,000 damaged rows
 //     (damaged again before each call, untimed), against those sums and a
 //     bare delete and multi-row insert of the same rows in one transaction;
@@ -17,6 +18,9 @@
 //     price sums).
 //
 //   stock_bench [lines] [pairs]   (default 1000000 lines, 10 pairs)
+//   JXC_STOCK_ONLY=<pattern>      measures only the keys it matches (check,
+//                                 rebuild_damaged, value_all_sum, ...)
+//   JXC_BENCH_ENGINE=sqlite|postgres   one engine only
 
 #include "bench/engines.h"
 #include "bench/paired.h"
@@ -228,27 +232,6 @@ int main(int argc, char* argv[])
         printf("== %s: %lld lines built in %.1f s; %d stock rows\n", qPrintable(engine), lines, buildS, stockRows.toInt());
         fflush(stdout);
 
-        if (qEnvironmentVariableIsSet("JXC_STOCK_PLAN")) {
-            QList<stock_moves::Statement> sqls = stock_moves::groupedStatements(db);
-            for (const QString& sql : qEnvironmentVariable("JXC_STOCK_PLAN").split(u';', Qt::SkipEmptyParts))
-                sqls << stock_moves::Statement{sql, {}, {}};
-            for (const auto& [sql, binds, moves] : sqls) {
-                QList<QSqlRecord> plan;
-                db.select((backend == plat::Backend::Postgres ? QStringLiteral("explain analyze ") : QStringLiteral("explain query plan ")) + sql, binds, &plan);
-                printf("%s\n", qPrintable(sql));
-                for (const QSqlRecord& r : plan)
-                    printf("   %s\n", qPrintable(r.value(r.count() - 1).toString()));
-            }
-        }
-        for (const QString& sql : qEnvironmentVariable("JXC_STOCK_TIME").split(u';', Qt::SkipEmptyParts)) {
-            for (int i = 0; i < 3; ++i) {
-                QElapsedTimer tt;
-                tt.start();
-                int n = 0;
-                const bool okk = readAll(db, sql, {}, &n);
-                printf("%d rows %lld ms %s: %s\n", n, tt.elapsed(), okk ? "ok" : qPrintable(db.lastError()), qPrintable(sql.left(100)));
-            }
-        }
         // The rows a bare rebuild writes: the consistent stock as it stands.
         QList<QVariantList> consistent;
         {
@@ -267,25 +250,6 @@ int main(int argc, char* argv[])
                                           consistent, &e) &&
                    tx.commit();
         };
-        if (qEnvironmentVariableIsSet("JXC_STOCK_STEPS")) {
-            for (int i = 0; i < 3; ++i) {
-                QElapsedTimer tt;
-                tt.start();
-                plat::Transaction tx(db);
-                bareSums(db);
-                const qint64 a = tt.elapsed();
-                db.exec(QStringLiteral("delete from kc_name_all"));
-                const qint64 b = tt.elapsed();
-                QString e;
-                stock_data::insertRows(db, QStringLiteral("kc_name_all"),
-                                       {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),
-                                        QStringLiteral("wz_unit"), QStringLiteral("store"), QStringLiteral("num")},
-                                       consistent, &e);
-                const qint64 c = tt.elapsed();
-                tx.commit();
-                printf("sums %lld delete %lld insert %lld commit %lld\n", a, b - a, c - b, tt.elapsed() - c);
-            }
-        }
         const auto floorCheck = [&](int) { return bareSums(db) && readAll(db, QStringLiteral("select %1 from kc_name_all").arg(kcColumns())); };
         QList<Result> results;
         // JXC_STOCK_ONLY: a pattern of the keys to measure (for profiling one of them).
@@ -330,7 +294,7 @@ int main(int argc, char* argv[])
 
         // The reports: run and read back as the window does.
         const auto report = [&](stock_reports::Report& r, const std::function<bool()>& run) {
-            QList<QSqlRecord> rows;
+            plat::Rows rows;
             return run() && r.rows(&rows);
         };
         const QString one = store(3);

@@ -137,7 +137,7 @@ QString readOrder(plat::Db& db, const QString& order)
 }
 }  // namespace
 
-bool Report::rows(QList<QSqlRecord>* rows) const
+bool Report::rows(plat::Rows* rows) const
 {
     plat::Db& db = m_g.db();
     return db.select(QStringLiteral("select * from %1 %2").arg(db.tableSql(table()), readOrder(db, m_order)), {}, rows);
@@ -158,20 +158,23 @@ double Report::sum(const QString& column) const
 bool Report::csvRows(QList<QStringList>* out) const
 {
     out->clear();
-    QList<QSqlRecord> records;
+    plat::Rows records;
     if (!rows(&records))
         return false;
     const QStringList cols = csvColumns();
-    for (const QSqlRecord& r : records) {
+    QList<int> at;
+    for (const QString& c : cols)
+        at << records.column(c);
+    for (const QVariantList& r : records.values) {
         QStringList line;
-        for (const QString& c : cols)
-            line << csvValue(r, c);
+        for (int i = 0; i < cols.size(); ++i)
+            line << csvValue(at[i] < 0 ? QVariant() : r[at[i]], cols[i]);
         out->append(line);
     }
     return true;
 }
 
-QString Report::csvValue(const QSqlRecord& r, const QString& column) const { return text(r.value(column)); }
+QString Report::csvValue(const QVariant& value, const QString&) const { return text(value); }
 
 Outcome Report::start()
 {
@@ -193,17 +196,21 @@ Outcome Report::start()
     return {};
 }
 
-QString Report::fillOrder(const QString& wanted)
+Outcome Report::fill(const QStringList& columns, const QString& select, const QVariantList& binds, const QString& order)
 {
-    const QString order = wanted;  // may be m_order itself
-    // SQLite numbers a table's rows in the order they are written: rows
-    // written in the report's order are read back in it without sorting
-    // them again.
-    if (m_g.db().backend() == plat::Backend::Sqlite) {
+    plat::Db& db = m_g.db();
+    QString sql = QStringLiteral("insert into %1 (%2) %3").arg(db.tableSql(table()), columns.join(QStringLiteral(", ")), select);
+    if (db.backend() == plat::Backend::Sqlite) {
+        // SQLite numbers a table's rows in the order they are written: rows
+        // written in the report's order are read back in it without sorting
+        // them again.
+        sql += u' ' + order;
         m_order = QStringLiteral("order by rowid");
-        return u' ' + order;
+    } else {
+        m_order = order;
     }
-    m_order = order;
+    if (!db.exec(sql, binds))
+        return fail(db.lastError());
     return {};
 }
 
@@ -256,24 +263,18 @@ Outcome QuantityReport::run(const Selection& s, const QString& sortChoice)
     plat::Db& db = m_g.db();
     QVariantList binds;
     const QString selected = selectionWhere(s, &binds);
-    const QString t = db.tableSql(table());
-    QString sql;
-    if (s.view == kAllSummary) {
-        // Summed per goods over the rows selected; names from the goods master.
-        sql = QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, store) select s.code1 as code1, "
-                             "coalesce(w.name, '') as wz_name, coalesce(w.shape, '') as wz_type, coalesce(w.units, '') as wz_unit, "
-                             "s.n as num, ? as store "
-                             "from (select code1, sum(num) as n from (%2) d group by code1) s left join %3 w on w.code = s.code1")
-                  .arg(t, selected, firstGoodsSql(db));
-        sql += fillOrder(orderBy(QStringLiteral("code1")));
-        binds.prepend(kAll);
-    } else {
-        sql = QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, store) %2").arg(t, selected);
-        sql += fillOrder(orderBy(sort));
-    }
-    if (!db.exec(sql, binds))
-        return fail(db.lastError());
-    return o;
+    const QStringList columns = {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),
+                                 QStringLiteral("wz_unit"), QStringLiteral("num"), QStringLiteral("store")};
+    if (s.view != kAllSummary)
+        return fill(columns, selected, binds, orderBy(sort));
+    // Summed per goods over the rows selected; names from the goods master.
+    binds.prepend(kAll);
+    return fill(columns,
+                QStringLiteral("select s.code1 as code1, coalesce(w.name, '') as wz_name, coalesce(w.shape, '') as wz_type, "
+                               "coalesce(w.units, '') as wz_unit, s.n as num, ? as store "
+                               "from (select code1, sum(num) as n from (%1) d group by code1) s left join %2 w on w.code = s.code1")
+                    .arg(selected, firstGoodsSql(db)),
+                binds, orderBy(QStringLiteral("code1")));
 }
 
 QStringList QuantityReport::csvHeader() const
@@ -551,15 +552,16 @@ Outcome ValueReport::runInSql(const Selection& s, const QHash<QString, double>& 
                    out, &error))
             return fail(error);
     } else {
-        const QString sql =
-            QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, money1, price1, store) "
-                           "select x.code1 as code1, %2, %3, %4, x.num as num, %5 / 100.0 as money1, "
-                           "x.price1 as price1, x.store as store from (%6) x left join %7 w on w.code = x.code1")
-                .arg(db.tableSql(table()), name("name", "wz_name"), name("shape", "wz_type"), name("units", "wz_unit"), cents,
-                     valued, firstGoodsSql(db)) +
-            fillOrder(m_order);
-        if (!db.exec(sql, binds))
-            return fail(db.lastError());
+        const Outcome filled =
+            fill({QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
+                  QStringLiteral("num"), QStringLiteral("money1"), QStringLiteral("price1"), QStringLiteral("store")},
+                 QStringLiteral("select x.code1 as code1, %1, %2, %3, x.num as num, %4 / 100.0 as money1, "
+                                "x.price1 as price1, x.store as store from (%5) x left join %6 w on w.code = x.code1")
+                     .arg(name("name", "wz_name"), name("shape", "wz_type"), name("units", "wz_unit"), cents, valued,
+                          firstGoodsSql(db)),
+                 binds, m_order);
+        if (!filled.done())
+            return filled;
     }
     // The total, and the goods the goods master lacks.
     QList<QSqlRecord> unknown;
@@ -641,14 +643,14 @@ Outcome AlarmReport::run(const QString& kind, const Selection& s, const QString&
     }
     const QString names = s.view == kAllSummary ? QStringLiteral("w.name as wz_name, w.shape as wz_type, w.units as wz_unit")
                                                 : QStringLiteral("r.wz_name as wz_name, r.wz_type as wz_type, r.wz_unit as wz_unit");
-    const QString sql = QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, num, alarm_num, store) "
-                                       "select r.code1 as code1, %2, r.num as num, %3, r.store as store "
-                                       "from (%4) r left join %5 w on w.code = r.code1 where %6")
-                            .arg(db.tableSql(table()), names, point, rows, firstGoodsSql(db), where) +
-                        fillOrder(QStringLiteral("order by store, code1"));
-    if (!db.exec(sql, binds))
-        return fail(db.lastError());
-    return o;
+    const Outcome filled =
+        fill({QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
+              QStringLiteral("num"), QStringLiteral("alarm_num"), QStringLiteral("store")},
+             QStringLiteral("select r.code1 as code1, %1, r.num as num, %2 as alarm_num, r.store as store "
+                            "from (%3) r left join %4 w on w.code = r.code1 where %5")
+                 .arg(names, point, rows, firstGoodsSql(db), where),
+             binds, QStringLiteral("order by store, code1"));
+    return filled.done() ? o : filled;
 }
 
 QStringList AlarmReport::csvHeader() const

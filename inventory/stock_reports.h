@@ -56,7 +56,7 @@ public:
     // True once a query has filled the table.
     bool ran() const { return m_ran; }
     // The result rows in the report's order; false when the read failed.
-    bool rows(QList<QSqlRecord>* rows) const;
+    bool rows(plat::Rows* rows) const;
     int rowCount() const;
     // The sum of a number column over the result.
     double sum(const QString& column) const;
@@ -71,11 +71,12 @@ protected:
     Outcome startSorted(const Selection& s, const QString& sortChoice, QString* sort);
     Outcome fail(const QString& error);
     bool write(const QStringList& columns, const QList<QVariantList>& rows, QString* error);
-    // The rows are read in `order`; what the statement filling the table
-    // appends to write them in that order already (empty: nothing).
-    QString fillOrder(const QString& order);
+    // Writes the rows of `select` (its columns named as `columns`) into the
+    // table; rows() reads them in `order` ("order by" of those names).
+    Outcome fill(const QStringList& columns, const QString& select, const QVariantList& binds, const QString& order);
     virtual QStringList csvColumns() const = 0;
-    virtual QString csvValue(const QSqlRecord& r, const QString& column) const;
+    // The CSV text of a value of the column.
+    virtual QString csvValue(const QVariant& value, const QString& column) const;
 
     TgrobalsForm& m_g;
     WorkTable m_table;

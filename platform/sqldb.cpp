@@ -284,6 +284,52 @@ bool Db::select(const QString& sql, const QVariantList& binds, QList<QSqlRecord>
     return true;
 }
 
+int Rows::column(const QString& name) const
+{
+    for (int i = 0; i < columns.size(); ++i)
+        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
+            return i;
+    return -1;
+}
+
+QVariant Rows::value(qsizetype row, const QString& name) const { return value(row, column(name)); }
+
+QVariant Rows::value(qsizetype row, int column) const
+{
+    if (row < 0 || row >= values.size() || column < 0 || column >= values[row].size())
+        return {};
+    return values[row][column];
+}
+
+bool Db::select(const QString& sql, const QVariantList& binds, Rows* rows)
+{
+    *rows = {};
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("no database connection");
+        return false;
+    }
+    QSqlQuery q(handle());
+    q.setForwardOnly(true);
+    if (!run(q, sql, binds))
+        return false;
+    const QSqlRecord shape = q.record();
+    const int n = shape.count();
+    for (int i = 0; i < n; ++i)
+        rows->columns << shape.fieldName(i);
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row << q.value(i);
+        rows->values << std::move(row);
+    }
+    if (q.lastError().isValid()) {
+        m_lastError = errorText(q.lastError()) + QStringLiteral(" [") + sql + u']';
+        return false;
+    }
+    return true;
+}
+
 bool Db::scalar(const QString& sql, const QVariantList& binds, QVariant* value)
 {
     QList<QSqlRecord> rows;

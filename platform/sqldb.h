@@ -39,6 +39,20 @@ struct ColumnInfo {
 bool isSafeIdentifier(QStringView name);
 bool isWorkTableName(QStringView name);
 
+// The rows of a select without a record per row: the column names once, the
+// values row by row in their order.
+struct Rows {
+    QStringList columns;
+    QList<QVariantList> values;
+    qsizetype size() const { return values.size(); }
+    bool isEmpty() const { return values.isEmpty(); }
+    // -1 when there is no such column (names compared without regard to case).
+    int column(const QString& name) const;
+    // An invalid QVariant for an unknown column or a row out of range.
+    QVariant value(qsizetype row, const QString& column) const;
+    QVariant value(qsizetype row, int column) const;
+};
+
 class Db {
 public:
     explicit Db(QString connectionName = QStringLiteral("jxc"));
@@ -59,6 +73,8 @@ public:
     bool exec(const QString& sql, const QVariantList& binds = {});
     // Runs a select and hands back every row.
     bool select(const QString& sql, const QVariantList& binds, QList<QSqlRecord>* rows);
+    // The same for many rows, far sooner.
+    bool select(const QString& sql, const QVariantList& binds, Rows* rows);
     // The first column of the first row, or an invalid QVariant when there is
     // no row; false when the statement failed.
     bool scalar(const QString& sql, const QVariantList& binds, QVariant* value);

@@ -195,13 +195,16 @@ void TstockReportForm::finished() { plat::messageBox(QStringLiteral("统计完�
 
 void TstockReportForm::fillGrid()
 {
-    QList<QSqlRecord> rows;
+    plat::Rows rows;
     if (m_report->ran() && !m_report->rows(&rows))
         tellFailure(m_g.db().lastError());
+    QList<int> at;
+    for (const auto& c : m_columns)
+        at << rows.column(c.column);
     DBGrid1->setRowCount(int(rows.size()));
     for (int r = 0; r < rows.size(); ++r)
         for (int c = 0; c < m_columns.size(); ++c)
-            DBGrid1->setItem(r, c, cell(rows[r].value(m_columns[c].column), m_columns[c].number));
+            DBGrid1->setItem(r, c, cell(rows.value(r, at[c]), m_columns[c].number));
 }
 
 void TstockReportForm::printBitBtnClick() { kc_print::print(m_g, m_kind, *m_report, storeBox->currentText(), printTotal()); }

@@ -139,10 +139,10 @@ Labels labels(TgrobalsForm& g, Kind kind, const QString& store, double total)
 
 bool document(TgrobalsForm&, Kind kind, const stock_reports::Report& report, const Labels& l, Document* doc)
 {
-    QList<QSqlRecord> rows;
+    plat::Rows rows;
     if (!report.rows(&rows))
         return false;
-    *doc = plat::print::layout(layout(kind, l), RowSet::fromRecords(rows));
+    *doc = plat::print::layout(layout(kind, l), RowSet(rows.columns, rows.values));
     return true;
 }
 
@@ -152,12 +152,12 @@ bool print(TgrobalsForm& g, Kind kind, const stock_reports::Report& report, cons
         plat::messageBox(QStringLiteral("没有数据，不能打印"));
         return false;
     }
-    QList<QSqlRecord> rows;
+    plat::Rows rows;
     if (!report.rows(&rows)) {
         plat::messageBox(msg::dbError() + u'\n' + g.db().lastError());
         return false;
     }
-    previewReport(layout(kind, labels(g, kind, store, total)), RowSet::fromRecords(rows));
+    previewReport(layout(kind, labels(g, kind, store, total)), RowSet(rows.columns, rows.values));
     return true;
 }
 

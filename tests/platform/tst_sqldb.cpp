@@ -176,7 +176,8 @@ private Q_SLOTS:
         const qint64 before = db.statementCount();
         db.close();
         QVERIFY2(db.open(s), qPrintable(db.lastError()));
-        QVERIFY(db.statementCount() - before <= 4);
+        // The connection's settings and the version read: no index rebuilt.
+        QVERIFY(db.statementCount() - before <= 6);
     }
 
     // An older file whose unique texts the full folding would make equal

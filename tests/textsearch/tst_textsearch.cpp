@@ -257,6 +257,11 @@ private Q_SLOTS:
         QTest::newRow("final and long s") << "ς ſ" << "ς ſ" << "Σ S";
         QTest::newRow("iota subscript") << "ᾳ ᾼ ῳ" << "ᾳ ᾳ ῳ" << "ᾼ ᾼ ῼ";
         QTest::newRow("no one-letter capital") << "ﬁ ŉ" << "ﬁ ŉ" << "ﬁ ŉ";
+        QTest::newRow("plain ASCII code") << "WJ-00017ab" << "wj-00017ab" << "WJ-00017AB";
+        QTest::newRow("ASCII without capitals") << "wj-[@]_{`}~" << "wj-[@]_{`}~" << "WJ-[@]_{`}~";
+        QTest::newRow("ASCII edges of the letters") << "@AZ[`az{" << "@az[`az{" << "@AZ[`AZ{";
+        QTest::newRow("empty") << "" << "" << "";
+        QTest::newRow("ASCII then CJK") << "AB螺丝" << "ab螺丝" << "AB螺丝";
     }
     void caseMappingIsTheServers()
     {

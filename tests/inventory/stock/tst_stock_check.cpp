@@ -284,6 +284,75 @@ private slots:
         QCOMPARE(totals.rows[totals.find({}, QStringLiteral("G2"))].num, 0.002);  // 0.0015 -> 0.002
     }
 
+    // One goods or warehouse spelled in other letter cases, in one table or
+    // in several, is one row of the stock.
+    void spellingsMeet()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedWorld(t));
+        QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('WH-a')")));
+        QVERIFY(t.exec(QStringLiteral("insert into in_all (code, wz_code, wz_num, store) values "
+                                      "('A', 'G1', 5, 'WH-a'), ('B', 'g1', 2, 'wh-A'), ('C', 'G1', 1, 'WH-A')")));
+        QVERIFY(t.exec(QStringLiteral("insert into out_all (code, wz_code, wz_num, store) values ('D', 'g1', 1.5, 'wh-a')")));
+        stock_moves::Totals totals;
+        QString error;
+        QVERIFY2(stock_moves::aggregate(t.db(), stock_moves::Scope::PerWarehouse, {kMain, QStringLiteral("WH-a")}, &totals, &error),
+                 qPrintable(error));
+        QCOMPARE(totals.rows.size(), 1);
+        const stock_moves::Row& r = totals.rows.first();
+        QCOMPARE(r.store, QStringLiteral("WH-a"));  // as CK spells it
+        QCOMPARE(r.total[stock_moves::columnIndex(QStringLiteral("in1"))], 8.0);
+        QCOMPARE(r.total[stock_moves::columnIndex(QStringLiteral("out1"))], 1.5);
+        QCOMPARE(r.num, 6.5);
+        QCOMPARE(totals.find(QStringLiteral("wH-a"), QStringLiteral("G1")), 0);
+        QCOMPARE(totals.find(QStringLiteral("WH-a"), QStringLiteral("g1")), 0);
+        QCOMPARE(totals.find(kMain, QStringLiteral("G1")), -1);
+
+        QCOMPARE(stock_check::rebuild(t.g()).state, stock_check::Outcome::Done);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all")).toInt(), 1);
+        QCOMPARE(stock(t, QStringLiteral("G1"), QStringLiteral("WH-A")), 6.5);
+        QVERIFY(stock_check::check(t.g()).clean());
+    }
+
+    // The rebuild leaves kc_name_all exactly as writing every row anew would:
+    // the lines' spelling of the goods and CK's of the warehouse, the exact
+    // net, the goods master's names; rows of no goods or of no warehouse of
+    // CK go.
+    void rebuildWritesTheLinesRowsExactly()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(buildStock(t));
+        const auto exact = [&] {
+            QList<QSqlRecord> rows;
+            t.db().select(QStringLiteral("select code1, store, num, wz_name, wz_type, wz_unit from kc_name_all"), {}, &rows);
+            QStringList out;
+            for (const QSqlRecord& r : rows)
+                out << QStringLiteral("%1|%2|%3|%4|%5|%6")
+                           .arg(r.value(0).toString(), r.value(1).toString(), QString::number(r.value(2).toDouble(), 'g', 17),
+                                r.value(3).toString(), r.value(4).toString(), r.value(5).toString());
+            out.sort();
+            return out;
+        };
+        const QStringList right = exact();
+        QVERIFY(right.size() >= 5);
+        QVERIFY(t.exec(QStringLiteral("update kc_name_all set code1 = 'g1' where code1 = 'G1' and store = ?"), {kMain}));
+        QVERIFY(t.exec(QStringLiteral("update kc_name_all set num = num + 0.0000001 where code1 = 'G2' and store = ?"), {kMain}));
+        QVERIFY(t.exec(QStringLiteral("update kc_name_all set wz_unit = '箱' where code1 = 'G3' and store = ?"), {kMain}));
+        QVERIFY(t.exec(QStringLiteral("update kc_name_all set num = null where code1 = 'G2' and store = ?"), {kBranch}));
+        QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, wz_name, store, num) values (null, 'x', ?, 1), ('', 'y', ?, 2), "
+                                      "('G1', 'z', '别处', 3)"),
+                       {kMain, kBranch}));
+        QVERIFY(exact() != right);
+        const stock_check::Outcome r = stock_check::rebuild(t.g());
+        QVERIFY2(r.state == stock_check::Outcome::Done, qPrintable(r.error));
+        QCOMPARE(r.rows, int(right.size()));
+        QCOMPARE(exact(), right);
+        QCOMPARE(stock_check::rebuild(t.g()).state, stock_check::Outcome::Done);
+        QCOMPARE(exact(), right);
+    }
+
     // With opening quantities stored nothing is computed or written.
     void openingQuantitiesBlock()
     {

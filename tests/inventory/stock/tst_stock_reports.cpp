@@ -34,24 +34,29 @@ bool quantityWorld(TestDb& t)
 // "code@store=num" of every result row, in the report's order.
 QStringList listed(const Report& r)
 {
-    QList<QSqlRecord> rows;
+    plat::Rows rows;
     if (!r.rows(&rows))
         return {QStringLiteral("read failed")};
     QStringList out;
-    for (const QSqlRecord& row : rows)
+    for (qsizetype i = 0; i < rows.size(); ++i)
         out << QStringLiteral("%1@%2=%3")
-                   .arg(row.value(QStringLiteral("code1")).toString(), row.value(QStringLiteral("store")).toString(),
-                        money::numberText(row.value(QStringLiteral("num")).toDouble()));
+                   .arg(rows.value(i, QStringLiteral("code1")).toString(), rows.value(i, QStringLiteral("store")).toString(),
+                        money::numberText(rows.value(i, QStringLiteral("num")).toDouble()));
     return out;
 }
 
-QSqlRecord rowOf(const Report& r, const QString& code, const QString& store)
+// A result row by its column names.
+QVariantMap rowOf(const Report& r, const QString& code, const QString& store)
 {
-    QList<QSqlRecord> rows;
+    plat::Rows rows;
     r.rows(&rows);
-    for (const QSqlRecord& row : rows)
-        if (row.value(QStringLiteral("code1")).toString() == code && row.value(QStringLiteral("store")).toString() == store)
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        if (rows.value(i, QStringLiteral("code1")).toString() == code && rows.value(i, QStringLiteral("store")).toString() == store) {
+            QVariantMap row;
+            for (int c = 0; c < rows.columns.size(); ++c)
+                row.insert(rows.columns[c], rows.values[i][c]);
             return row;
+        }
     return {};
 }
 
@@ -109,7 +114,7 @@ private slots:
         QVERIFY(r.run({kAllDetail, {}}, sortChoices().first()).done());
         QCOMPARE(rowOf(r, QStringLiteral("G1"), kMain).value(QStringLiteral("wz_name")).toString(), QStringLiteral("旧名"));
         QVERIFY(r.run({kAllSummary, {}}, sortChoices().first()).done());
-        const QSqlRecord g1 = rowOf(r, QStringLiteral("G1"), kAll);
+        const QVariantMap g1 = rowOf(r, QStringLiteral("G1"), kAll);
         QCOMPARE(g1.value(QStringLiteral("wz_name")).toString(), QStringLiteral("螺丝"));
         QCOMPARE(g1.value(QStringLiteral("wz_type")).toString(), QStringLiteral("M6"));
         QCOMPARE(r.sum(QStringLiteral("num")), 16.0);
@@ -157,7 +162,7 @@ private slots:
         DetailReport r(t.g());
         QVERIFY(r.run(kMain, {}, {}).done());
         QCOMPARE(listed(r), QStringList{QStringLiteral("G1@总仓=6")});
-        QSqlRecord g1 = rowOf(r, QStringLiteral("G1"), kMain);
+        QVariantMap g1 = rowOf(r, QStringLiteral("G1"), kMain);
         QCOMPARE(g1.value(QStringLiteral("in1")).toDouble(), 10.0);
         QCOMPARE(g1.value(QStringLiteral("chg_out")).toDouble(), 4.0);
         QVERIFY(g1.value(QStringLiteral("chg_in")).isNull());
@@ -182,10 +187,11 @@ private slots:
         QCOMPARE(stock_check::rebuild(t.g()).state, stock_check::Outcome::Done);
         for (const QString& store : {kMain, kBranch}) {
             QVERIFY(r.run(store, {}, {}).done());
-            QList<QSqlRecord> rows;
+            plat::Rows rows;
             QVERIFY(r.rows(&rows));
-            for (const QSqlRecord& row : rows)
-                QCOMPARE(row.value(QStringLiteral("num")).toDouble(), stock(t, row.value(QStringLiteral("code1")).toString(), store));
+            for (qsizetype i = 0; i < rows.size(); ++i)
+                QCOMPARE(rows.value(i, QStringLiteral("num")).toDouble(),
+                         stock(t, rows.value(i, QStringLiteral("code1")).toString(), store));
             QCOMPARE(rows.size(), t.scalar(QStringLiteral("select count(*) from kc_name_all where store = ?"), {store}).toInt());
         }
         QList<QStringList> csv;
@@ -230,7 +236,7 @@ private slots:
         ValueReport r(t.g());
         for (const QString& view : {kMain, kAllSummary}) {
             QVERIFY(r.run({view, {}}, sortChoices().first()).done());
-            const QSqlRecord row = rowOf(r, QStringLiteral("G1"), view == kMain ? kMain : kAll);
+            const QVariantMap row = rowOf(r, QStringLiteral("G1"), view == kMain ? kMain : kAll);
             QCOMPARE(row.value(QStringLiteral("money1")).toDouble(), money);
             QCOMPARE(row.value(QStringLiteral("num")).toDouble(), num);
             QCOMPARE(r.total(), money);
@@ -255,16 +261,16 @@ private slots:
                 putStock(t, QStringLiteral("G3"), kBranch, -2) && putStock(t, QStringLiteral("G9"), kMain, 1));
         ValueReport r(t.g());
         QVERIFY(r.run({kAllDetail, {}}, sortChoices().first()).done());
-        QList<QSqlRecord> rows;
+        plat::Rows rows;
         QVERIFY(r.rows(&rows));
         QCOMPARE(rows.size(), 6);
         double total = 0;
-        for (const QSqlRecord& row : rows) {
-            const QString code = row.value(QStringLiteral("code1")).toString();
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            const QString code = rows.value(i, QStringLiteral("code1")).toString();
             const double price = t.g().jj_price(code).value();
-            QCOMPARE(row.value(QStringLiteral("price1")).toDouble(), price);
-            const double m = row.value(QStringLiteral("money1")).toDouble();
-            QCOMPARE(m, money::roundHalfEven(row.value(QStringLiteral("num")).toDouble() * price, 2));
+            QCOMPARE(rows.value(i, QStringLiteral("price1")).toDouble(), price);
+            const double m = rows.value(i, QStringLiteral("money1")).toDouble();
+            QCOMPARE(m, money::roundHalfEven(rows.value(i, QStringLiteral("num")).toDouble() * price, 2));
             total += m;
         }
         QCOMPARE(t.g().jj_price(QStringLiteral("G1")).value(), 2.113);  // 6.34 / 3
@@ -277,7 +283,7 @@ private slots:
 
         QVERIFY(r.run({kAllSummary, {}}, sortChoices().first()).done());
         QCOMPARE(listed(r), (QStringList{QStringLiteral("G1@全部仓库=7"), QStringLiteral("G2@全部仓库=7"), QStringLiteral("G9@全部仓库=1")}));
-        const QSqlRecord g1 = rowOf(r, QStringLiteral("G1"), kAll);
+        const QVariantMap g1 = rowOf(r, QStringLiteral("G1"), kAll);
         QCOMPARE(g1.value(QStringLiteral("money1")).toDouble(), 14.79);
         QCOMPARE(g1.value(QStringLiteral("price1")).toDouble(), 2.113);  // 14.79 / 7
         QCOMPARE(g1.value(QStringLiteral("wz_name")).toString(), QStringLiteral("螺丝"));
@@ -336,7 +342,7 @@ private slots:
         QVERIFY(r.run(AlarmReport::kindChoices().at(kind), {kMain, {}}, AlarmReport::zeroChoices().at(zero)).done());
         QCOMPARE(r.rowCount(), listed ? 1 : 0);
         if (listed) {
-            const QSqlRecord row = rowOf(r, QStringLiteral("G1"), kMain);
+            const QVariantMap row = rowOf(r, QStringLiteral("G1"), kMain);
             QCOMPARE(row.value(QStringLiteral("alarm_num")).toDouble(), pointSet ? (kind == 0 ? 20.0 : 5.0) : 0.0);
             QCOMPARE(row.value(QStringLiteral("num")).toDouble(), num);
         }
