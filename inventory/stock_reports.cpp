@@ -57,16 +57,21 @@ bool selectStock(plat::Db& db, const Selection& s, QList<StockRow>* rows, QStrin
     return true;
 }
 
-// The goods master, each code (letters folded) once with its first row, as
-// a table to join on its column code.
-QString firstGoodsSql(plat::Db& db)
+// The goods master, each code (letters folded) once with its first row,
+// joined to the rows whose goods code is `code`.  PostgreSQL joins the
+// codes folded once each (lower() of the text, as citext compares them)
+// rather than folding both sides at every comparison.
+QString goodsJoin(plat::Db& db, const QString& code)
 {
     return db.backend() == plat::Backend::Postgres
-               ? QStringLiteral("(select distinct on (code) code, name, shape, units, alarm_point, alarm_point_hight "
-                                "from wzdm where code is not null and code <> '' order by code, ctid)")
+               ? QStringLiteral("left join (select distinct on (code) code, lower(code::text) as fcode, name, shape, units, alarm_point, "
+                                "alarm_point_hight from wzdm where code is not null and code <> '' order by code, ctid) w "
+                                "on w.fcode = lower((%1)::text)")
+                     .arg(code)
                // A bare column of a min() group comes from the row holding the minimum.
-               : QStringLiteral("(select code, name, shape, units, alarm_point, alarm_point_hight, min(rowid) "
-                                "from wzdm where code is not null and code <> '' group by code)");
+               : QStringLiteral("left join (select code, name, shape, units, alarm_point, alarm_point_hight, min(rowid) "
+                                "from wzdm where code is not null and code <> '' group by code) w on w.code = %1")
+                     .arg(code);
 }
 
 QString orderBy(const QString& column)
@@ -272,8 +277,8 @@ Outcome QuantityReport::run(const Selection& s, const QString& sortChoice)
     return fill(columns,
                 QStringLiteral("select s.code1 as code1, coalesce(w.name, '') as wz_name, coalesce(w.shape, '') as wz_type, "
                                "coalesce(w.units, '') as wz_unit, s.n as num, ? as store "
-                               "from (select code1, sum(num) as n from (%1) d group by code1) s left join %2 w on w.code = s.code1")
-                    .arg(selected, firstGoodsSql(db)),
+                               "from (select code1, sum(num) as n from (%1) d group by code1) s %2")
+                    .arg(selected, goodsJoin(db, QStringLiteral("s.code1"))),
                 binds, orderBy(QStringLiteral("code1")));
 }
 
@@ -512,9 +517,11 @@ Outcome ValueReport::runInSql(const Selection& s, const QHash<QString, double>& 
         QStringLiteral("select v.*, v.a * v.b / 10000 as q, v.a * v.b % 10000 as r from "
                        "(select k.code1, k.wz_name, k.wz_type, k.wz_unit, k.store, coalesce(k.num, 0) as num, "
                        "coalesce(p.price1, 0) as price1, %1 as a, %2 as b "
-                       "from (%3) k left join %4 p on p.code1 = k.code1) v")
+                       "from (%3) k left join %4 p on %5) v")
             .arg(whole(QStringLiteral("coalesce(k.num, 0) * 1000")), whole(QStringLiteral("coalesce(p.price1, 0) * 1000")),
-                 selected, db.tableSql(m_prices.name()));
+                 selected, db.tableSql(m_prices.name()),
+                 // The prices' codes are folded.
+                 pg ? QStringLiteral("p.code1::text = lower(k.code1::text)") : QStringLiteral("p.code1 = k.code1"));
     // A row without a name takes the goods master's names.
     const auto name = [](const char* goods, const char* own) {
         return QStringLiteral("case when coalesce(x.wz_name, '') = '' and w.code is not null then w.%1 else x.%2 end as %2")
@@ -556,9 +563,9 @@ Outcome ValueReport::runInSql(const Selection& s, const QHash<QString, double>& 
             fill({QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
                   QStringLiteral("num"), QStringLiteral("money1"), QStringLiteral("price1"), QStringLiteral("store")},
                  QStringLiteral("select x.code1 as code1, %1, %2, %3, x.num as num, %4 / 100.0 as money1, "
-                                "x.price1 as price1, x.store as store from (%5) x left join %6 w on w.code = x.code1")
+                                "x.price1 as price1, x.store as store from (%5) x %6")
                      .arg(name("name", "wz_name"), name("shape", "wz_type"), name("units", "wz_unit"), cents, valued,
-                          firstGoodsSql(db)),
+                          goodsJoin(db, QStringLiteral("x.code1"))),
                  binds, m_order);
         if (!filled.done())
             return filled;
@@ -567,8 +574,8 @@ Outcome ValueReport::runInSql(const Selection& s, const QHash<QString, double>& 
     QList<QSqlRecord> unknown;
     QVariant total;
     if (!db.scalar(QStringLiteral("select sum(money1) from %1").arg(db.tableSql(table())), {}, &total) ||
-        !db.select(QStringLiteral("select distinct r.code1 from %1 r left join %2 w on w.code = r.code1 where w.code is null")
-                       .arg(db.tableSql(table()), firstGoodsSql(db)),
+        !db.select(QStringLiteral("select distinct r.code1 from %1 r %2 where w.code is null")
+                       .arg(db.tableSql(table()), goodsJoin(db, QStringLiteral("r.code1"))),
                    {}, &unknown)) {
         m_total = 0;
         return fail(db.lastError());
@@ -647,8 +654,8 @@ Outcome AlarmReport::run(const QString& kind, const Selection& s, const QString&
         fill({QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
               QStringLiteral("num"), QStringLiteral("alarm_num"), QStringLiteral("store")},
              QStringLiteral("select r.code1 as code1, %1, r.num as num, %2 as alarm_num, r.store as store "
-                            "from (%3) r left join %4 w on w.code = r.code1 where %5")
-                 .arg(names, point, rows, firstGoodsSql(db), where),
+                            "from (%3) r %4 where %5")
+                 .arg(names, point, rows, goodsJoin(db, QStringLiteral("r.code1")), where),
              binds, QStringLiteral("order by store, code1"));
     return filled.done() ? o : filled;
 }
