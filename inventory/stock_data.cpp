@@ -1,8 +1,12 @@
 #include "inventory/stock_data.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <algorithm>
+#include <cmath>
 
 namespace stock_data {
 
@@ -62,8 +66,142 @@ const Goods* findGoods(const GoodsMap& map, const QString& code)
     return map.find(plat::foldCase(code));
 }
 
+namespace {
+
+enum class Kind { Text, Number };
+
+bool isNumber(const QVariant& v)
+{
+    switch (v.typeId()) {
+    case QMetaType::Double:
+        return std::isfinite(v.toDouble());
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Each column's kind, when the table's column holds text or numbers and
+// every value of the rows is null or of that kind.
+bool columnKinds(plat::Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
+                 QList<Kind>* kinds)
+{
+    const QList<plat::ColumnInfo> info = db.columns(table);
+    for (const QString& c : columns) {
+        const auto it = std::find_if(info.cbegin(), info.cend(),
+                                     [&](const plat::ColumnInfo& i) { return i.name.compare(c, Qt::CaseInsensitive) == 0; });
+        if (it == info.cend() || (it->kind != plat::ColumnKind::Text && it->kind != plat::ColumnKind::Number))
+            return false;
+        *kinds << (it->kind == plat::ColumnKind::Text ? Kind::Text : Kind::Number);
+    }
+    for (const QVariantList& r : rows) {
+        if (r.size() != columns.size())
+            return false;
+        for (qsizetype i = 0; i < r.size(); ++i)
+            if (!r[i].isNull() && ((*kinds)[i] == Kind::Text ? r[i].typeId() != QMetaType::QString : !isNumber(r[i])))
+                return false;
+    }
+    return true;
+}
+
+// A column's values as the text of a PostgreSQL array.
+QString pgArray(const QList<QVariantList>& rows, qsizetype from, qsizetype to, qsizetype column, Kind kind)
+{
+    QString out = QStringLiteral("{");
+    for (qsizetype i = from; i < to; ++i) {
+        if (i > from)
+            out += u',';
+        const QVariant& v = rows[i][column];
+        if (v.isNull()) {
+            out += QStringLiteral("NULL");
+        } else if (kind == Kind::Number) {
+            out += QString::number(v.toDouble(), 'g', 17);
+        } else {
+            out += u'"';
+            for (const QChar c : v.toString()) {
+                if (c == u'"' || c == u'\\')
+                    out += u'\\';
+                out += c;
+            }
+            out += u'"';
+        }
+    }
+    return out + u'}';
+}
+
+// The rows as the text of a JSON array of arrays.
+QString jsonRows(const QList<QVariantList>& rows, qsizetype from, qsizetype to, const QList<Kind>& kinds)
+{
+    QJsonArray all;
+    for (qsizetype i = from; i < to; ++i) {
+        QJsonArray row;
+        for (qsizetype c = 0; c < kinds.size(); ++c) {
+            const QVariant& v = rows[i][c];
+            row.append(v.isNull() ? QJsonValue() : kinds[c] == Kind::Number ? QJsonValue(v.toDouble()) : QJsonValue(v.toString()));
+        }
+        all.append(row);
+    }
+    return QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
+}
+
+}  // namespace
+
 bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
                 QString* error)
+{
+    if (rows.isEmpty())
+        return true;
+    // Text and numbers travel a column (PostgreSQL) or the rows (SQLite) in
+    // one bound value, many thousands of rows a statement, in their order.
+    QList<Kind> kinds;
+    if (!columnKinds(db, table, columns, rows, &kinds))
+        return insertBound(db, table, columns, rows, error);
+    const QString t = db.tableSql(table);
+    QStringList cols;
+    for (const QString& c : columns)
+        cols << db.columnSql(c);
+    if (t.isEmpty() || cols.contains(QString())) {
+        *error = QStringLiteral("not a table or column name: %1").arg(table);
+        return false;
+    }
+    const bool pg = db.backend() == plat::Backend::Postgres;
+    QString sql;
+    if (pg) {
+        QStringList arrays;
+        for (const Kind k : kinds)
+            arrays << (k == Kind::Text ? QStringLiteral("cast(? as text[])") : QStringLiteral("cast(? as double precision[])"));
+        sql = QStringLiteral("insert into %1 (%2) select %2 from unnest(%3) with ordinality as u (%2, n_) order by n_")
+                  .arg(t, cols.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")));
+    } else {
+        QStringList values;
+        for (qsizetype c = 0; c < kinds.size(); ++c)
+            values << QStringLiteral("json_extract(value, '$[%1]')").arg(c);
+        sql = QStringLiteral("insert into %1 (%2) select %3 from json_each(?) order by key")
+                  .arg(t, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    }
+    constexpr qsizetype perStatement = 10000;
+    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
+        const qsizetype to = std::min(rows.size(), from + perStatement);
+        QVariantList binds;
+        if (pg) {
+            for (qsizetype c = 0; c < kinds.size(); ++c)
+                binds << pgArray(rows, from, to, c, kinds[c]);
+        } else {
+            binds << jsonRows(rows, from, to, kinds);
+        }
+        if (!db.exec(sql, binds)) {
+            *error = db.lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+bool insertBound(plat::Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
+                 QString* error)
 {
     const QString t = db.tableSql(table);
     QStringList cols;

@@ -49,9 +49,12 @@ private:
 bool goods(plat::Db& db, GoodsMap* map, QString* error);
 const Goods* findGoods(const GoodsMap& map, const QString& code);
 
-// Inserts the rows (one value per column) into the table, many rows per
-// statement.  Runs inside the caller's transaction, if any.
+// Inserts the rows (one value per column) into the table in their order,
+// many rows per statement.  Runs inside the caller's transaction, if any.
 bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
                 QString* error);
+// The same, every value bound on its own (any kind of value).
+bool insertBound(plat::Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
+                 QString* error);
 
 }  // namespace stock_data

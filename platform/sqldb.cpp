@@ -252,10 +252,8 @@ bool Db::exec(const QString& sql, const QVariantList& binds)
     return true;
 }
 
-bool Db::select(const QString& sql, const QVariantList& binds, QList<QSqlRecord>* rows)
+bool Db::eachRow(const QString& sql, const QVariantList& binds, const std::function<void(const QSqlQuery&)>& each)
 {
-    if (rows)
-        rows->clear();
     if (!isOpen()) {
         m_lastError = QStringLiteral("no database connection");
         return false;
@@ -264,29 +262,37 @@ bool Db::select(const QString& sql, const QVariantList& binds, QList<QSqlRecord>
     q.setForwardOnly(true);
     if (!run(q, sql, binds))
         return false;
-    // The columns' description once; each row copies it with its values
-    // (the SQLite driver describes the columns anew at every record()).
-    QSqlRecord shape;
-    bool described = false;
-    while (q.next()) {
-        if (!rows)
-            continue;
-        if (!described) {
-            shape = q.record();
-            described = true;
-            rows->append(shape);
-            continue;
-        }
-        QSqlRecord r = shape;
-        for (int i = 0, n = r.count(); i < n; ++i)
-            r.setValue(i, q.value(i));
-        rows->append(r);
-    }
+    while (q.next())
+        each(q);
     if (q.lastError().isValid()) {
         m_lastError = errorText(q.lastError()) + QStringLiteral(" [") + sql + u']';
         return false;
     }
     return true;
+}
+
+bool Db::select(const QString& sql, const QVariantList& binds, QList<QSqlRecord>* rows)
+{
+    if (rows)
+        rows->clear();
+    // The columns' description once; each row copies it with its values
+    // (the SQLite driver describes the columns anew at every record()).
+    QSqlRecord shape;
+    bool described = false;
+    return eachRow(sql, binds, [&](const QSqlQuery& q) {
+        if (!rows)
+            return;
+        if (!described) {
+            shape = q.record();
+            described = true;
+            rows->append(shape);
+            return;
+        }
+        QSqlRecord r = shape;
+        for (int i = 0, n = r.count(); i < n; ++i)
+            r.setValue(i, q.value(i));
+        rows->append(r);
+    });
 }
 
 int Rows::column(const QString& name) const
@@ -309,30 +315,19 @@ QVariant Rows::value(qsizetype row, int column) const
 bool Db::select(const QString& sql, const QVariantList& binds, Rows* rows)
 {
     *rows = {};
-    if (!isOpen()) {
-        m_lastError = QStringLiteral("no database connection");
-        return false;
-    }
-    QSqlQuery q(handle());
-    q.setForwardOnly(true);
-    if (!run(q, sql, binds))
-        return false;
-    const QSqlRecord shape = q.record();
-    const int n = shape.count();
-    for (int i = 0; i < n; ++i)
-        rows->columns << shape.fieldName(i);
-    while (q.next()) {
+    return eachRow(sql, binds, [&](const QSqlQuery& q) {
+        if (rows->columns.isEmpty()) {
+            const QSqlRecord shape = q.record();
+            for (int i = 0; i < shape.count(); ++i)
+                rows->columns << shape.fieldName(i);
+        }
+        const int n = int(rows->columns.size());
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
             row << q.value(i);
         rows->values << std::move(row);
-    }
-    if (q.lastError().isValid()) {
-        m_lastError = errorText(q.lastError()) + QStringLiteral(" [") + sql + u']';
-        return false;
-    }
-    return true;
+    });
 }
 
 bool Db::scalar(const QString& sql, const QVariantList& binds, QVariant* value)

@@ -3,6 +3,7 @@
 // server, with bound statements, write transactions and catalog lookups.
 
 #include <QList>
+#include <functional>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -116,6 +117,8 @@ public:
     QString rowOrderColumn() const;
 
 private:
+    // Runs a select and hands each row to `each`.
+    bool eachRow(const QString& sql, const QVariantList& binds, const std::function<void(const QSqlQuery&)>& each);
     bool run(QSqlQuery& query, const QString& sql, const QVariantList& binds);
     bool reorderTextIndexes();
 

@@ -1,0 +1,142 @@
+// Rows written by many at a time: every text and number arrives as it was,
+// in the order given, whatever characters the texts hold.
+
+#include "core/grobals.h"
+#include "inventory/stock_data.h"
+#include "testdb.h"
+
+#include <QtTest>
+#include <cmath>
+
+namespace {
+
+const QStringList kColumns = {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),
+                              QStringLiteral("wz_unit"), QStringLiteral("store"), QStringLiteral("num")};
+
+QList<QVariantList> readBack(TestDb& t, const QString& table, const QString& order)
+{
+    QList<QSqlRecord> records;
+    t.db().select(QStringLiteral("select code1, wz_name, wz_type, wz_unit, store, num from %1 order by %2")
+                      .arg(t.db().tableSql(table), order),
+                  {}, &records);
+    QList<QVariantList> out;
+    for (const QSqlRecord& r : records) {
+        QVariantList row;
+        for (int i = 0; i < r.count(); ++i)
+            row << r.value(i);
+        out << row;
+    }
+    return out;
+}
+
+QString shown(const QVariant& v)
+{
+    if (v.isNull())
+        return QStringLiteral("<null>");
+    if (v.typeId() == QMetaType::QString)
+        return v.toString();
+    return QString::number(v.toDouble(), 'g', 17);
+}
+
+}  // namespace
+
+class TestStockData : public QObject {
+    Q_OBJECT
+
+private slots:
+    // Texts with the characters arrays, JSON and SQL give meaning to, empty
+    // and null texts, other scripts; numbers whole, fractional, tiny, huge,
+    // negative and null: read back equal, in the order written.
+    void valuesArriveAsTheyWere_data()
+    {
+        QTest::addColumn<QVariant>("text");
+        QTest::addColumn<QVariant>("number");
+        const auto row = [](const char* name, const QVariant& text, const QVariant& number) {
+            QTest::newRow(name) << text << number;
+        };
+        row("plain", QStringLiteral("螺丝"), 3.0);
+        row("quotes and backslashes", QStringLiteral("a\"b'c\\d\\\\\""), 0.1);
+        row("array and JSON marks", QStringLiteral("{x,y} [1,2] NULL null , \"\""), -2.5);
+        row("control characters", QStringLiteral("tab\there\nline\r\u0001"), 1e-9);
+        row("empty text", QString(""), 123456789.125);
+        row("null text and number", QVariant(QMetaType(QMetaType::QString)), QVariant(QMetaType(QMetaType::Double)));
+        row("other scripts", QStringLiteral("ΑΒΓ абв 𠀀 ＰＶＣ"), 1e300);
+        row("whole numbers", QStringLiteral("x"), QVariant(qlonglong(9007199254740993LL)));
+        row("int", QStringLiteral("y"), QVariant(int(-7)));
+    }
+    void valuesArriveAsTheyWere()
+    {
+        QFETCH(QVariant, text);
+        QFETCH(QVariant, number);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        // Three rows, the value under test in the middle, into the stored
+        // table and into a working table.
+        const QList<QVariantList> rows = {
+            {QStringLiteral("B"), QStringLiteral("first"), QString(), QString(), QStringLiteral("仓1"), 1.0},
+            {QStringLiteral("A"), text, text, text, QStringLiteral("仓1"), number},
+            {QStringLiteral("C"), QStringLiteral("last"), QString(), QString(), QStringLiteral("仓1"), 2.0},
+        };
+        WorkTable work(t.g(), QStringLiteral("KC_NAME"));
+        QVERIFY(work.ok());
+        for (const QString& table : {QStringLiteral("kc_name_all"), work.name()}) {
+            QString error;
+            QVERIFY2(stock_data::insertRows(t.db(), table, kColumns, rows, &error), qPrintable(error));
+            const QList<QVariantList> back =
+                readBack(t, table, t.db().backend() == plat::Backend::Sqlite ? QStringLiteral("rowid") : QStringLiteral("ctid"));
+            QCOMPARE(back.size(), 3);
+            for (int r = 0; r < 3; ++r)
+                for (int c = 0; c < kColumns.size(); ++c) {
+                    QVariant want = rows[r][c];
+                    if (c == 5 && !want.isNull())
+                        want = want.toDouble();  // a number column holds doubles
+                    QCOMPARE(shown(back[r][c]), shown(want));
+                }
+        }
+    }
+
+    // Many rows, over several statements, keep their order.
+    void manyRowsKeepTheirOrder()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        WorkTable work(t.g(), QStringLiteral("KC_NAME"));
+        QVERIFY(work.ok());
+        QList<QVariantList> rows;
+        for (int i = 0; i < 25000; ++i)
+            rows << QVariantList{QStringLiteral("G%1").arg(25000 - i), QStringLiteral("名%1").arg(i), QString(), QString(),
+                                 QStringLiteral("仓"), double(i) / 8};
+        QString error;
+        QVERIFY2(stock_data::insertRows(t.db(), work.name(), kColumns, rows, &error), qPrintable(error));
+        const QList<QVariantList> back =
+            readBack(t, work.name(), t.db().backend() == plat::Backend::Sqlite ? QStringLiteral("rowid") : QStringLiteral("ctid"));
+        QCOMPARE(back.size(), rows.size());
+        for (int i = 0; i < rows.size(); i += 997) {
+            QCOMPARE(back[i][0].toString(), rows[i][0].toString());
+            QCOMPARE(back[i][5].toDouble(), rows[i][5].toDouble());
+        }
+    }
+
+    // Values of other kinds (a date) are bound one by one; a value the
+    // column refuses fails the whole call with the database's message.
+    void otherValuesAndFailures()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QString error;
+        QVERIFY2(stock_data::insertRows(t.db(), QStringLiteral("kc_name_all"), kColumns,
+                                        {{QStringLiteral("D"), QDate(2026, 12, 15), QString(), QString(), QStringLiteral("仓"), 1.0}},
+                                        &error),
+                 qPrintable(error));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all")).toInt(), 1);
+        // The unique goods and warehouse: a second row of them is refused.
+        QVERIFY(!stock_data::insertRows(t.db(), QStringLiteral("kc_name_all"), kColumns,
+                                        {{QStringLiteral("E"), QString(), QString(), QString(), QStringLiteral("仓"), 1.0},
+                                         {QStringLiteral("e"), QString(), QString(), QString(), QStringLiteral("仓"), 2.0}},
+                                        &error));
+        QVERIFY(!error.isEmpty());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestStockData)
+#include "tst_stock_data.moc"
