@@ -68,6 +68,19 @@ const Goods* findGoods(const GoodsMap& map, const QString& code)
 
 namespace {
 
+// The table's and columns' names as SQL; false for a name that is not one.
+bool names(plat::Db& db, const QString& table, const QStringList& columns, QString* t, QStringList* cols, QString* error)
+{
+    *t = db.tableSql(table);
+    for (const QString& c : columns)
+        *cols << db.columnSql(c);
+    if (t->isEmpty() || cols->contains(QString())) {
+        *error = QStringLiteral("not a table or column name: %1").arg(table);
+        return false;
+    }
+    return true;
+}
+
 enum class Kind { Text, Number };
 
 bool isNumber(const QVariant& v)
@@ -159,14 +172,10 @@ bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, 
     QList<Kind> kinds;
     if (!columnKinds(db, table, columns, rows, &kinds))
         return insertBound(db, table, columns, rows, error);
-    const QString t = db.tableSql(table);
+    QString t;
     QStringList cols;
-    for (const QString& c : columns)
-        cols << db.columnSql(c);
-    if (t.isEmpty() || cols.contains(QString())) {
-        *error = QStringLiteral("not a table or column name: %1").arg(table);
+    if (!names(db, table, columns, &t, &cols, error))
         return false;
-    }
     const bool pg = db.backend() == plat::Backend::Postgres;
     QString sql;
     if (pg) {
@@ -203,14 +212,10 @@ bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, 
 bool insertBound(plat::Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
                  QString* error)
 {
-    const QString t = db.tableSql(table);
+    QString t;
     QStringList cols;
-    for (const QString& c : columns)
-        cols << db.columnSql(c);
-    if (t.isEmpty() || cols.contains(QString())) {
-        *error = QStringLiteral("not a table or column name: %1").arg(table);
+    if (!names(db, table, columns, &t, &cols, error))
         return false;
-    }
     const QString one = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
     // A few dozen rows a statement, prepared once and run for every batch:
     // the SQLite driver looks every bound value up among the statement's
