@@ -255,11 +255,12 @@ int main(int argc, char* argv[])
         // JXC_STOCK_ONLY: a pattern of the keys to measure (for profiling one of them).
         const QRegularExpression only(qEnvironmentVariable("JXC_STOCK_ONLY", QStringLiteral(".")));
         const auto wanted = [&](const QString& key) { return only.match(key).hasMatch(); };
-        const auto add = [&](const QString& key, const QString& what, const std::function<std::optional<bench::Paired>()>& measure,
-                             double limit) {
+        using Step = std::function<bool(int)>;
+        const auto add = [&](const QString& key, const QString& what, double limit, const Step& routine, const Step& floor,
+                             const Step& prepare = [](int) { return true; }) {
             if (!wanted(key))
                 return true;
-            const std::optional<bench::Paired> p = measure();
+            const std::optional<bench::Paired> p = bench::alternate(pairs, routine, floor, prepare);
             if (!p) {
                 fprintf(stderr, "%s: a call failed: %s\n", qPrintable(key), qPrintable(db.lastError()));
                 return false;
@@ -269,24 +270,15 @@ int main(int argc, char* argv[])
             fflush(stdout);
             return true;
         };
-        bool ok = add(QStringLiteral("check"), QStringLiteral("check, consistent stock"),
-                      [&] { return bench::alternate(
-                          pairs, [&](int) { return stock_check::check(g).clean(); }, floorCheck); },
-                      2000);
-        ok = ok && add(QStringLiteral("rebuild"), QStringLiteral("rebuild, consistent stock"),
-                       [&] { return bench::alternate(
-                           pairs, [&](int) { return stock_check::rebuild(g).state == stock_check::Outcome::Done; }, floorRebuild); },
-                       2000);
+        const Step rebuilt = [&](int) { return stock_check::rebuild(g).state == stock_check::Outcome::Done; };
+        bool ok = add(QStringLiteral("check"), QStringLiteral("check, consistent stock"), 2000,
+                      [&](int) { return stock_check::check(g).clean(); }, floorCheck);
+        ok = ok && add(QStringLiteral("rebuild"), QStringLiteral("rebuild, consistent stock"), 2000, rebuilt, floorRebuild);
         ok = ok && damage(db);
-        ok = ok && add(QStringLiteral("check_damaged"), QStringLiteral("check, 1000 damaged rows"),
-                       [&] { return bench::alternate(
-                           pairs, [&](int) { return stock_check::check(g).differences.size() == kDamaged; }, floorCheck); },
-                       2000);
-        ok = ok && add(QStringLiteral("rebuild_damaged"), QStringLiteral("rebuild, 1000 damaged rows"),
-                       [&] { return bench::alternate(
-                           pairs, [&](int) { return stock_check::rebuild(g).state == stock_check::Outcome::Done; }, floorRebuild,
-                           [&](int) { return damage(db); }); },
-                       2000);
+        ok = ok && add(QStringLiteral("check_damaged"), QStringLiteral("check, 1000 damaged rows"), 2000,
+                       [&](int) { return stock_check::check(g).differences.size() == kDamaged; }, floorCheck);
+        ok = ok && add(QStringLiteral("rebuild_damaged"), QStringLiteral("rebuild, 1000 damaged rows"), 2000, rebuilt, floorRebuild,
+                       [&](int) { return damage(db); });
         if (!ok)
             return 1;
         if (wanted(QStringLiteral("rebuild_damaged")) && !stock_check::check(g).clean())
@@ -320,26 +312,19 @@ int main(int argc, char* argv[])
         for (const View& v : views) {
             const QString k = QString::fromLatin1(v.key);
             const auto floorRows = [&](int) { return readAll(db, v.floorSql, v.binds); };
-            ok = ok && add(QStringLiteral("quantity_") + k, QStringLiteral("quantity report, ") + v.view,
-                           [&] { return bench::alternate(
-                               pairs, [&](int) { return report(quantity, [&] { return quantity.run({v.view, {}}, sort).done(); }); },
-                               floorRows); },
-                           1000);
-            ok = ok && add(QStringLiteral("value_") + k, QStringLiteral("value report, ") + v.view,
-                           [&] { return bench::alternate(
-                               pairs, [&](int) { return report(value, [&] { return value.run({v.view, {}}, sort).done(); }); },
-                               [&](int i) { return readAll(db, priceSql) && floorRows(i); }); },
-                           1000);
-            ok = ok && add(QStringLiteral("alarm_") + k, QStringLiteral("alarm report, ") + v.view,
-                           [&] { return bench::alternate(
-                               pairs,
-                               [&](int) {
-                                   return report(alarm, [&] {
-                                       return alarm.run(QStringLiteral("下限告警"), {v.view, {}}, QStringLiteral("数量包含0")).done();
-                                   });
-                               },
-                               floorRows); },
-                           1000);
+            ok = ok && add(QStringLiteral("quantity_") + k, QStringLiteral("quantity report, ") + v.view, 1000,
+                           [&](int) { return report(quantity, [&] { return quantity.run({v.view, {}}, sort).done(); }); },
+                           floorRows);
+            ok = ok && add(QStringLiteral("value_") + k, QStringLiteral("value report, ") + v.view, 1000,
+                           [&](int) { return report(value, [&] { return value.run({v.view, {}}, sort).done(); }); },
+                           [&](int i) { return readAll(db, priceSql) && floorRows(i); });
+            ok = ok && add(QStringLiteral("alarm_") + k, QStringLiteral("alarm report, ") + v.view, 1000,
+                           [&](int) {
+                               return report(alarm, [&] {
+                                   return alarm.run(QStringLiteral("下限告警"), {v.view, {}}, QStringLiteral("数量包含0")).done();
+                               });
+                           },
+                           floorRows);
         }
         if (!ok)
             return 1;

@@ -114,9 +114,11 @@ Statement arm(plat::Db& db, const Source& s, Scope scope, bool oneWarehouse, con
     QStringList sums;
     for (int mi = 0; mi < all.size(); ++mi) {
         if (!s.moves.contains(mi)) {
-            if (padded)
+            if (padded) {
                 sums << (pg ? QStringLiteral("cast(null as double precision)") : QStringLiteral("null")) +
                             QStringLiteral(" as m%1").arg(mi);
+                st.moves << mi;
+            }
             continue;
         }
         const Move& m = all[mi];
@@ -138,11 +140,6 @@ Statement arm(plat::Db& db, const Source& s, Scope scope, bool oneWarehouse, con
         }
         sums << sum + QStringLiteral(" as m%1").arg(mi);
         st.moves << mi;
-    }
-    if (padded) {
-        st.moves.clear();
-        for (int mi = 0; mi < all.size(); ++mi)
-            st.moves << mi;
     }
     // An empty code is empty in every spelling: no folding needed to test it.
     QString where = QStringLiteral("wz_code is not null and %1 <> ''").arg(code);
@@ -174,8 +171,9 @@ QList<Statement> statements(plat::Db& db, Scope scope, bool oneWarehouse, const 
         const Statement a = arm(db, s, scope, oneWarehouse, warehouse, true);
         arms << a.sql;
         st.binds << a.binds;
-        st.moves = a.moves;
     }
+    for (int mi = 0; mi < moves().size(); ++mi)
+        st.moves << mi;
     const QString keys = scope == Scope::PerWarehouse ? QStringLiteral("s, c") : QStringLiteral("c");
     QStringList sums;
     for (int mi = 0; mi < moves().size(); ++mi)
@@ -224,14 +222,10 @@ int Totals::find(const QString& store, const QString& code) const
     int id = 0;
     if (!m_all) {
         if (m_findStore.isNull() || store != m_findStore) {
+            // The spelling the lines gave, else any spelling of it.
             const int spelled = m_storeTexts.find(store);
-            id = spelled < 0 ? -2 : m_storeIds[spelled];
-            if (id == -2) {
-                const auto f = m_foldedStores.constFind(plat::foldCase(store));
-                id = f == m_foldedStores.cend() ? -1 : f.value();
-            }
+            m_findStoreId = spelled >= 0 ? m_storeIds[spelled] : m_foldedStores.value(plat::foldCase(store), -1);
             m_findStore = store;
-            m_findStoreId = id;
         }
         id = m_findStoreId;
     }

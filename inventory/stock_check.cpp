@@ -271,12 +271,14 @@ Outcome rebuild(TgrobalsForm& g)
                 return;
             }
             kept[at] = true;
-            const QVariantList want = wanted(e.totals.rows[at]);
-            const bool same = !r.num.isNull() && r.num.toDouble() == want[5].toDouble() && r.code == want[0].toString() &&
-                              r.name == want[1].toString() && r.shape == want[2].toString() && r.units == want[3].toString() &&
-                              r.store == want[4].toString();
+            const stock_moves::Row& row = e.totals.rows[at];
+            const stock_data::Goods* g = e.goods.find(row.folded);
+            const QString none;
+            const bool same = !r.num.isNull() && r.num.toDouble() == row.num && r.code == row.code && r.store == row.store &&
+                              r.name == (g ? g->name : none) && r.shape == (g ? g->shape : none) &&
+                              r.units == (g ? g->units : none);
             if (!same)
-                redo << (QVariantList{r.id} << want);
+                redo << (QVariantList{r.id} << wanted(row));
         },
         &error);
     if (!read)

@@ -160,6 +160,47 @@ QString jsonRows(const QList<QVariantList>& rows, qsizetype from, qsizetype to, 
     return QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
 }
 
+// Every value bound on its own (any kind of value).
+bool insertBound(plat::Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
+                 QString* error)
+{
+    QString t;
+    QStringList cols;
+    if (!names(db, table, columns, &t, &cols, error))
+        return false;
+    const QString one = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
+    // A few dozen rows a statement, prepared once and run for every batch:
+    // the SQLite driver looks every bound value up among the statement's
+    // values, so that very long statements cost more than they save.
+    const int perStatement =
+        std::max<int>(1, (db.backend() == plat::Backend::Postgres ? 6000 : 240) / std::max<int>(1, int(columns.size())));
+    QSqlQuery q(db.handle());
+    qsizetype prepared = 0;
+    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
+        const qsizetype n = std::min<qsizetype>(perStatement, rows.size() - from);
+        if (n != prepared) {
+            const QString sql = QStringLiteral("insert into %1 (%2) values %3")
+                                    .arg(t, cols.join(QStringLiteral(", ")), QStringList(n, one).join(u','));
+            if (!q.prepare(sql)) {
+                *error = q.lastError().text();
+                db.setError(*error);
+                return false;
+            }
+            prepared = n;
+        }
+        int at = 0;
+        for (qsizetype i = from; i < from + n; ++i)
+            for (const QVariant& v : rows[i])
+                q.bindValue(at++, v);
+        if (!q.exec()) {
+            *error = q.lastError().text();
+            db.setError(*error);
+            return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
@@ -209,44 +250,5 @@ bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, 
     return true;
 }
 
-bool insertBound(plat::Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
-                 QString* error)
-{
-    QString t;
-    QStringList cols;
-    if (!names(db, table, columns, &t, &cols, error))
-        return false;
-    const QString one = u'(' + QStringList(columns.size(), QStringLiteral("?")).join(u',') + u')';
-    // A few dozen rows a statement, prepared once and run for every batch:
-    // the SQLite driver looks every bound value up among the statement's
-    // values, so that very long statements cost more than they save.
-    const int perStatement =
-        std::max<int>(1, (db.backend() == plat::Backend::Postgres ? 6000 : 240) / std::max<int>(1, int(columns.size())));
-    QSqlQuery q(db.handle());
-    qsizetype prepared = 0;
-    for (qsizetype from = 0; from < rows.size(); from += perStatement) {
-        const qsizetype n = std::min<qsizetype>(perStatement, rows.size() - from);
-        if (n != prepared) {
-            const QString sql = QStringLiteral("insert into %1 (%2) values %3")
-                                    .arg(t, cols.join(QStringLiteral(", ")), QStringList(n, one).join(u','));
-            if (!q.prepare(sql)) {
-                *error = q.lastError().text();
-                db.setError(*error);
-                return false;
-            }
-            prepared = n;
-        }
-        int at = 0;
-        for (qsizetype i = from; i < from + n; ++i)
-            for (const QVariant& v : rows[i])
-                q.bindValue(at++, v);
-        if (!q.exec()) {
-            *error = q.lastError().text();
-            db.setError(*error);
-            return false;
-        }
-    }
-    return true;
-}
 
 }  // namespace stock_data

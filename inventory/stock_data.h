@@ -53,8 +53,5 @@ const Goods* findGoods(const GoodsMap& map, const QString& code);
 // many rows per statement.  Runs inside the caller's transaction, if any.
 bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
                 QString* error);
-// The same, every value bound on its own (any kind of value).
-bool insertBound(plat::Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
-                 QString* error);
 
 }  // namespace stock_data
