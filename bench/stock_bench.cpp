@@ -14,8 +14,9 @@
 //     bare delete and multi-row insert of the same rows in one transaction;
 //   - the quantity, value and alarm reports over all warehouses (明细 and
 //     汇总) and over one warehouse, read back as their windows read them,
-//     against a bare select of the same rows (value: with the bare grouped
-//     price sums).
+//     against a bare select of the rows each lists, in its order, read into
+//     the same rows the window holds (value: with the bare grouped price
+//     sums; alarm: 下限告警 with stock 0 included).
 //
 //   stock_bench [lines] [pairs]   (default 1000000 lines, 10 pairs)
 //   JXC_STOCK_ONLY=<pattern>      measures only the keys it matches (check,
@@ -136,7 +137,7 @@ bool build(plat::Db& db, qint64 lines)
     if (!tx.commit())
         return fail(db, "commit");
     // Planner statistics, as a database in use has them.
-    db.exec(db.backend() == plat::Backend::Postgres ? QStringLiteral("analyze") : QStringLiteral("analyze"));
+    db.exec(QStringLiteral("analyze"));
     return true;
 }
 
@@ -227,6 +228,8 @@ int main(int argc, char* argv[])
         t.restart();
         if (stock_check::rebuild(g).state != stock_check::Outcome::Done)
             return fail(db, "first rebuild"), 1;
+        // Planner statistics of the running stock too, as a database in use has them.
+        db.exec(QStringLiteral("analyze"));
         QVariant stockRows;
         db.scalar(QStringLiteral("select count(*) from kc_name_all"), {}, &stockRows);
         printf("== %s: %lld lines built in %.1f s; %d stock rows\n", qPrintable(engine), lines, buildS, stockRows.toInt());
@@ -289,42 +292,69 @@ int main(int argc, char* argv[])
             plat::Rows rows;
             return run() && r.rows(&rows);
         };
+        // The floors select the rows each report lists, in the order it lists
+        // them, into the rows the window holds, with no working table.
         const QString one = store(3);
-        const QString sumSql = QStringLiteral("select code1, sum(num) from kc_name_all group by code1");
-        // kc_name_all's rows are distinct (unique goods and warehouse).
-        const QString rowsSql = QStringLiteral("select %1 from kc_name_all").arg(kcColumns());
-        const QString oneSql = QStringLiteral("select %1 from kc_name_all where store = ?").arg(kcColumns());
+        const QString stockSelect = QStringLiteral("select code1, wz_name, wz_type, wz_unit, num, store from kc_name_all "
+                                                 "where code1 <> ''%1 order by code1, store");
+        const QString stockSums = QStringLiteral("select s.code1, w.name, w.shape, w.units, s.num, ? from (select code1, sum(num) as num "
+                                                 "from kc_name_all where code1 <> '' group by code1) s left join wzdm w on w.code = s.code1");
+        const QString alarmRows = QStringLiteral("select k.code1, k.wz_name, k.wz_type, k.wz_unit, k.num, coalesce(w.alarm_point, 0), k.store "
+                                                 "from kc_name_all k left join wzdm w on w.code = k.code1 where k.code1 <> ''%1 "
+                                                 "and k.num <= coalesce(w.alarm_point, 0) order by k.store, k.code1");
         const QString priceSql = QStringLiteral("select wz_code, sum(all_money), sum(case when wz_price > 0 then wz_num else 0 end) "
-                                                "from in_all group by wz_code");
+                                                "from in_all where wz_code <> '' group by wz_code");
         struct View {
             const char* key;
             QString view;
-            QString floorSql;
+            QString stockSql, alarmSql;
             QVariantList binds;
         };
-        const QList<View> views = {{"all_rows", stock_reports::kAllDetail, rowsSql, {}},
-                                   {"all_sum", stock_reports::kAllSummary, sumSql, {}},
-                                   {"one", one, oneSql, {one}}};
+        const QString oneStore = QStringLiteral(" and store = ?");
+        const QList<View> views = {
+            {"all_rows", stock_reports::kAllDetail, stockSelect.arg(QString()), alarmRows.arg(QString()), {}},
+            {"all_sum", stock_reports::kAllSummary, stockSums + QStringLiteral(" order by s.code1"),
+             stockSums + QStringLiteral(" where s.num <= coalesce(w.alarm_point, 0) order by s.code1"),
+             {stock_reports::kAllSummary}},
+            {"one", one, stockSelect.arg(oneStore), alarmRows.arg(QStringLiteral(" and k.store = ?")), {one}}};
+        const auto bare = [&](const QString& sql, const QVariantList& binds) {
+            plat::Rows rows;
+            return db.select(sql, binds, &rows) && !rows.isEmpty();
+        };
         stock_reports::QuantityReport quantity(g);
         stock_reports::ValueReport value(g);
         stock_reports::AlarmReport alarm(g);
         const QString sort = stock_reports::sortChoices().first();
         for (const View& v : views) {
             const QString k = QString::fromLatin1(v.key);
-            const auto floorRows = [&](int) { return readAll(db, v.floorSql, v.binds); };
+            const auto floorRows = [&](int) { return bare(v.stockSql, v.binds); };
             ok = ok && add(QStringLiteral("quantity_") + k, QStringLiteral("quantity report, ") + v.view, 1000,
                            [&](int) { return report(quantity, [&] { return quantity.run({v.view, {}}, sort).done(); }); },
                            floorRows);
             ok = ok && add(QStringLiteral("value_") + k, QStringLiteral("value report, ") + v.view, 1000,
                            [&](int) { return report(value, [&] { return value.run({v.view, {}}, sort).done(); }); },
-                           [&](int i) { return readAll(db, priceSql) && floorRows(i); });
+                           [&](int i) { return bare(priceSql, {}) && floorRows(i); });
             ok = ok && add(QStringLiteral("alarm_") + k, QStringLiteral("alarm report, ") + v.view, 1000,
                            [&](int) {
                                return report(alarm, [&] {
                                    return alarm.run(QStringLiteral("下限告警"), {v.view, {}}, QStringLiteral("数量包含0")).done();
                                });
                            },
-                           floorRows);
+                           [&](int) { return bare(v.alarmSql, v.binds); });
+            // The floors list the rows the reports list (each report holds its last run's).
+            const auto listed = [&](const stock_reports::Report& r) {
+                plat::Rows rows;
+                return r.rows(&rows) ? rows.size() : -1;
+            };
+            const auto selected = [&](const QString& sql) {
+                plat::Rows rows;
+                return db.select(sql, v.binds, &rows) ? rows.size() : -2;
+            };
+            if (ok && ((wanted(QStringLiteral("quantity_") + k) && listed(quantity) != selected(v.stockSql)) ||
+                       (wanted(QStringLiteral("alarm_") + k) && listed(alarm) != selected(v.alarmSql)))) {
+                fprintf(stderr, "%s: a floor lists other rows than its report\n", qPrintable(k));
+                return 1;
+            }
         }
         if (!ok)
             return 1;

@@ -21,9 +21,12 @@ struct StockRow {
 };
 
 // The selection's condition on kc_name_all, its values appended to binds.
-QString selectionWhere(const Selection& s, QVariantList* binds)
+QString selectionWhere(plat::Db& db, const Selection& s, QVariantList* binds)
 {
-    QString where = QStringLiteral("code1 is not null and code1 <> ''");
+    // PostgreSQL tests the text for emptiness as it is stored, rather than
+    // folding it first as citext compares.
+    QString where = db.backend() == plat::Backend::Postgres ? QStringLiteral("code1 is not null and code1::text <> ''")
+                                                            : QStringLiteral("code1 is not null and code1 <> ''");
     if (s.view != kAllSummary && s.view != kAllDetail) {
         where += QStringLiteral(" and store = ?");
         *binds << s.view;
@@ -43,7 +46,7 @@ QString selectionWhere(const Selection& s, QVariantList* binds)
 bool selectStock(plat::Db& db, const Selection& s, QList<StockRow>* rows, QString* error)
 {
     QVariantList binds;
-    const QString sql = selectionWhere(s, &binds);
+    const QString sql = selectionWhere(db, s, &binds);
     QList<QSqlRecord> records;
     if (!db.select(sql, binds, &records)) {
         *error = db.lastError();
@@ -73,6 +76,19 @@ QString goodsJoin(plat::Db& db, const QString& code)
                                 "from wzdm where code is not null and code <> '' group by code) w on w.code = %1")
                      .arg(code);
 }
+
+// The rows of `rows` summed per goods (letters folded): code1 and `sums`.
+// PostgreSQL groups the codes folded once each rather than comparing citext,
+// which folds both sides at every comparison.
+QString perGoods(plat::Db& db, const QString& sums, const QString& rows)
+{
+    return db.backend() == plat::Backend::Postgres
+               ? QStringLiteral("select min(code1::text)::citext as code1, %1 from (%2) g group by lower(code1::text)").arg(sums, rows)
+               : QStringLiteral("select code1, %1 from (%2) g group by code1").arg(sums, rows);
+}
+
+// A summary's rows are of one goods each.
+const QString kSummaryOrder = QStringLiteral("order by code1");
 
 QString orderBy(const QString& column)
 {
@@ -186,8 +202,11 @@ Outcome Report::start()
     m_ran = true;
     if (!ok())
         return fail(m_g.lastError());
-    if (!m_g.db_clear(table()))
-        return fail(m_g.lastError());
+    // PostgreSQL: emptied by TRUNCATE, the table takes the rows of the next
+    // statement filling it page after page, in the order it delivers them.
+    if (m_g.db().backend() == plat::Backend::Postgres ? !m_g.db().exec(QStringLiteral("TRUNCATE TABLE %1").arg(m_g.db().tableSql(table())))
+                                                      : !m_g.db_clear(table()))
+        return fail(m_g.db().backend() == plat::Backend::Postgres ? m_g.db().lastError() : m_g.lastError());
     bool holds = false;
     QString error;
     if (!stock_data::lastNumHolds(m_g.db(), &holds, &error))
@@ -201,19 +220,17 @@ Outcome Report::start()
     return {};
 }
 
-Outcome Report::fill(const QStringList& columns, const QString& select, const QVariantList& binds, const QString& order)
+Outcome Report::fill(const QStringList& columns, const QString& select, const QVariantList& binds, const QString& order, bool indexed)
 {
     plat::Db& db = m_g.db();
-    QString sql = QStringLiteral("insert into %1 (%2) %3").arg(db.tableSql(table()), columns.join(QStringLiteral(", ")), select);
-    if (db.backend() == plat::Backend::Sqlite) {
-        // SQLite numbers a table's rows in the order they are written: rows
-        // written in the report's order are read back in it without sorting
-        // them again.
-        sql += u' ' + order;
-        m_order = QStringLiteral("order by rowid");
-    } else {
-        m_order = order;
-    }
+    // Rows written in the report's order are read back in it without sorting
+    // them again: SQLite numbers a table's rows in the order they are
+    // written; PostgreSQL places them so, page after page, in the table
+    // start() emptied by TRUNCATE, and a working table (this session's
+    // alone, without indexes) is read by one plain scan of its pages.
+    const QString sql = QStringLiteral("insert into %1 (%2) %3 %4")
+                            .arg(db.tableSql(table()), columns.join(QStringLiteral(", ")), select, indexed ? order : readOrder(db, order));
+    m_order = db.backend() == plat::Backend::Sqlite ? QStringLiteral("order by rowid") : QString();
     if (!db.exec(sql, binds))
         return fail(db.lastError());
     return {};
@@ -267,19 +284,19 @@ Outcome QuantityReport::run(const Selection& s, const QString& sortChoice)
         return o;
     plat::Db& db = m_g.db();
     QVariantList binds;
-    const QString selected = selectionWhere(s, &binds);
+    const QString selected = selectionWhere(db, s, &binds);
     const QStringList columns = {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),
                                  QStringLiteral("wz_unit"), QStringLiteral("num"), QStringLiteral("store")};
     if (s.view != kAllSummary)
-        return fill(columns, selected, binds, orderBy(sort));
+        return fill(columns, selected, binds, orderBy(sort), sort == QStringLiteral("code1"));
     // Summed per goods over the rows selected; names from the goods master.
     binds.prepend(kAll);
     return fill(columns,
                 QStringLiteral("select s.code1 as code1, coalesce(w.name, '') as wz_name, coalesce(w.shape, '') as wz_type, "
                                "coalesce(w.units, '') as wz_unit, s.n as num, ? as store "
-                               "from (select code1, sum(num) as n from (%1) d group by code1) s %2")
-                    .arg(selected, goodsJoin(db, QStringLiteral("s.code1"))),
-                binds, orderBy(QStringLiteral("code1")));
+                               "from (%1) s %2")
+                    .arg(perGoods(db, QStringLiteral("sum(num) as n"), selected), goodsJoin(db, QStringLiteral("s.code1"))),
+                binds, kSummaryOrder);
 }
 
 QStringList QuantityReport::csvHeader() const
@@ -397,18 +414,18 @@ Outcome ValueReport::run(const Selection& s, const QString& sortChoice)
         return o;
     plat::Db& db = m_g.db();
     QString error;
+    {
+        m_order = orderBy(sort);
+        bool done = false;
+        const Outcome r = runInSql(s, &done);
+        if (done || !r.done())
+            return r;
+    }
     QList<StockRow> stock;
     QHash<QString, double> price;
     stock_data::GoodsMap goods;
     if (!prices(db, &price, &error))
         return fail(error);
-    {
-        m_order = orderBy(sort);
-        bool done = false;
-        const Outcome r = runInSql(s, price, &done);
-        if (done || !r.done())
-            return r;
-    }
     if (!selectStock(db, s, &stock, &error) || !stock_data::goods(db, &goods, &error))
         return fail(error);
     struct Valued {
@@ -476,109 +493,188 @@ Outcome ValueReport::run(const Selection& s, const QString& sortChoice)
     return o;
 }
 
-Outcome ValueReport::runInSql(const Selection& s, const QHash<QString, double>& prices, bool* done)
+namespace {
+// SQL for the nearest whole number of a number.
+QString wholeSql(bool pg, const QString& x)
+{
+    return pg ? QStringLiteral("round(%1)::bigint").arg(x) : QStringLiteral("cast(round(%1) as integer)").arg(x);
+}
+
+// SQL for the quotient of two whole numbers n / d (d not 0), to the nearest
+// whole number, halves to even.  Both engines divide whole numbers towards
+// zero.
+QString halfEvenQuotientSql(const QString& n, const QString& d)
+{
+    const QString q = QStringLiteral("((%1) / (%2))").arg(n, d);
+    const QString r = QStringLiteral("abs((%1) - %3 * (%2))").arg(n, d, q);
+    return QStringLiteral("(%1 + case when 2 * %2 > abs(%4) or (2 * %2 = abs(%4) and %1 % 2 <> 0) "
+                          "then case when ((%3) < 0) = ((%4) < 0) then 1 else -1 end else 0 end)")
+        .arg(q, r, n, d);
+}
+
+// A whole number's SQL when x is whole within a millionth and its size under
+// limit, else null.
+QString exactSql(bool pg, const QString& x, const char* limit)
+{
+    return QStringLiteral("case when abs(%1) < %2 and abs(%1 - round(%1)) <= 0.000001 then %3 end")
+        .arg(x, QLatin1String(limit), wholeSql(pg, x));
+}
+}  // namespace
+
+namespace {
+// A detail's order over the valued rows on PostgreSQL: codes and warehouses
+// by their folded texts worked out with the rows, other keys folded here.
+QString foldedOrder(const QString& order)
+{
+    static const QString lead = QStringLiteral("order by ");
+    QStringList keys = order.mid(lead.size()).split(QStringLiteral(", "));
+    for (QString& k : keys)
+        k = k == QStringLiteral("code1")   ? QStringLiteral("x.fc")
+            : k == QStringLiteral("store") ? QStringLiteral("x.fs")
+            : k == QStringLiteral("num")   ? QStringLiteral("x.num")
+                                           : QStringLiteral("lower(x.%1::text)").arg(k);
+    return lead + keys.join(QStringLiteral(", "));
+}
+}  // namespace
+
+Outcome ValueReport::runInSql(const Selection& s, bool* done)
 {
     *done = false;
     plat::Db& db = m_g.db();
-    // Quantities and prices are whole thousandths here, so that a row's value
-    // is their product in millionths brought to cents, halves to even, in
-    // integers: exactly what the row-by-row valuation gives.
-    for (double p : prices)
-        if (!(std::abs(p) < 1e6))
-            return {};
-    QVariantList binds;
-    const QString selected = selectionWhere(s, &binds);
-    QVariant odd;
-    if (!db.scalar(QStringLiteral("select count(*) from (%1) k where abs(num) >= 1000000 or "
-                                  "abs(num * 1000 - round(num * 1000)) > 0.000001")
-                       .arg(selected),
-                   binds, &odd))
-        return fail(db.lastError());
-    if (odd.toLongLong() > 0)
-        return {};
-    if (!m_prices.ok())
-        m_prices = WorkTable(m_g, QStringLiteral("KC_MONEY"));
-    if (!m_prices.ok() || !m_g.db_clear(m_prices.name()))
-        return fail(m_g.lastError());
-    QList<QVariantList> rows;
-    rows.reserve(prices.size());
-    for (auto it = prices.cbegin(); it != prices.cend(); ++it)
-        rows << QVariantList{it.key(), it.value()};
-    QString error;
-    if (!stock_data::insertRows(db, m_prices.name(), {QStringLiteral("code1"), QStringLiteral("price1")}, rows, &error))
-        return fail(error);
     const bool pg = db.backend() == plat::Backend::Postgres;
-    const auto whole = [pg](const QString& x) {
-        return pg ? QStringLiteral("round(%1)::bigint").arg(x) : QStringLiteral("cast(round(%1) as integer)").arg(x);
-    };
-    // a, b: quantity and price in thousandths; q, r: their product in cents
-    // and the millionths left over.
+    // Everything in whole numbers, so that each figure is exactly what the
+    // row-by-row valuation gives: purchase money in cents (m) and quantity in
+    // thousandths (u) per goods, the average price in thousandths (b, m / u
+    // halves to even), a row's quantity in thousandths (a), its value in
+    // cents (a * b brought to cents, halves to even).  A figure out of
+    // bounds makes the report value its rows one by one: purchase money
+    // beyond whole cents or of a hundred million, purchase quantities beyond
+    // thousandths, a stock quantity beyond thousandths or of a million, a
+    // price of a million, a row or summary worth a hundred million.  Within
+    // them every figure worked out in whole numbers is the one the row-by-row
+    // rounding of fifteen decimal digits gives: those digits tell any
+    // quotient or product from a half.
+    const QString sums =
+        pg ? QStringLiteral("select lower(wz_code::text) as fcode, sum(all_money) as m, sum(case when wz_price > 0 then wz_num else 0 end) as u "
+                            "from in_all where wz_code::text <> '' group by lower(wz_code::text)")
+           // Grouped along the codes' index; the folded codes (lower()
+           // folds as the comparisons do) are looked up by plain comparison.
+           : QStringLiteral("select lower(wz_code) as fcode, sum(all_money) as m, sum(case when wz_price > 0 then wz_num else 0 end) as u "
+                            "from in_all where wz_code <> '' group by wz_code");
+    const QString wholeSums = QStringLiteral("select fcode, %1 as m, %2 as u, u as raw from (%3) s")
+                                  .arg(exactSql(pg, QStringLiteral("m * 100"), "10000000000"),
+                                       exactSql(pg, QStringLiteral("u * 1000"), "10000000000000"), sums);
+    // No quantity at all: price 0.
+    const QString priced =
+        QStringLiteral("select fcode, case when raw = 0 then 0 when u <> 0 and abs(m) < 100000 * abs(u) then %1 end as b from (%2) w")
+            .arg(halfEvenQuotientSql(QStringLiteral("m * 10000"), QStringLiteral("u")), wholeSums);
+    QVariantList binds;
+    const QString selected = selectionWhere(db, s, &binds);
+    // The prices once (not worked out again at every row that refers to them).
+    const QString withPrices = QStringLiteral("with p as materialized (%1) ").arg(priced);
+    // k: the stock rows; p: their goods' prices (none: 0; null: not exact).
+    // Where a row's quantity is not whole thousandths under a million, its
+    // value is null (PostgreSQL, whose whole numbers refuse to overflow) or
+    // the written row tells (SQLite, which works the figures out more
+    // quickly from a plain quantity).
+    const QString quantity = QStringLiteral("coalesce(k.num, 0) * 1000");
     const QString valued =
-        QStringLiteral("select v.*, v.a * v.b / 10000 as q, v.a * v.b % 10000 as r from "
-                       "(select k.code1, k.wz_name, k.wz_type, k.wz_unit, k.store, coalesce(k.num, 0) as num, "
-                       "coalesce(p.price1, 0) as price1, %1 as a, %2 as b "
-                       "from (%3) k left join %4 p on %5) v")
-            .arg(whole(QStringLiteral("coalesce(k.num, 0) * 1000")), whole(QStringLiteral("coalesce(p.price1, 0) * 1000")),
-                 selected, db.tableSql(m_prices.name()),
-                 // The prices' codes are folded.
-                 pg ? QStringLiteral("p.code1::text = lower(k.code1::text)") : QStringLiteral("p.code1 = k.code1"));
-    // A row without a name takes the goods master's names.
-    const auto name = [](const char* goods, const char* own) {
-        return QStringLiteral("case when coalesce(x.wz_name, '') = '' and w.code is not null then w.%1 else x.%2 end as %2")
-            .arg(QLatin1String(goods), QLatin1String(own));
+        QStringLiteral("select v.*, v.a * v.b as pv from "
+                       "(select k.code1, k.wz_name, k.wz_type, k.wz_unit, k.store, coalesce(k.num, 0) as num, %1 as a, "
+                       "case when p.fcode is null then 0 else p.b end as b%5 from (%2) k left join p on %3%4) v%4")
+            .arg(pg ? exactSql(pg, quantity, "1000000000") : wholeSql(pg, quantity), selected,
+                 pg ? QStringLiteral("p.fcode = lower(k.code1::text)") : QStringLiteral("p.fcode = lower(k.code1)"),
+                 // The fence keeps PostgreSQL from working a row's figures
+                 // out again at every place the next layer uses them.
+                 pg ? QStringLiteral(" offset 0") : QString(),
+                 // PostgreSQL orders the rows by their folded texts.
+                 pg ? QStringLiteral(", lower(k.code1::text) as fc, lower(k.store::text) as fs") : QString());
+    // A quantity the statement cannot value exactly.
+    const auto odd = [](const QString& num) {
+        return QStringLiteral("(abs(%1) >= 1000000 or abs(%1 * 1000 - round(%1 * 1000)) > 0.000001)").arg(num);
     };
-    // The row's value in cents, halves to even.
-    const QString cents = QStringLiteral("(x.q + case when x.r > 5000 or (x.r = 5000 and x.q % 2 <> 0) then 1 "
-                                         "when x.r < -5000 or (x.r = -5000 and x.q % 2 <> 0) then -1 else 0 end)");
+    // The row's value in cents: its value in millionths (pv) brought to
+    // cents, halves to even (null when out of bounds).  Under 2^53 a value's
+    // quotient in floating point is nearer its whole cents than any half, so
+    // round() gives them except at an exact half.
+    const QString tooBig = QStringLiteral("abs(x.pv) >= 100000000000000");
+    const QString cents =
+        QStringLiteral("case when %2 then null when x.pv % 10000 in (5000, -5000) "
+                       "then x.pv / 10000 + (x.pv / 10000) % 2 else %1 end")
+            .arg(pg ? QStringLiteral("(x.pv + case when x.pv < 0 then -5000 else 5000 end) / 10000")
+                    : wholeSql(pg, QStringLiteral("x.pv / 10000.0")),
+                 tooBig);
+    // Whole hundredths and thousandths as numbers (a whole number under 2^53
+    // divided in floating point is the nearest number to the exact quotient).
+    const auto over = [pg](const QString& whole, int by) {
+        return pg ? QStringLiteral("(%1)::float8 / %2").arg(whole).arg(by) : QStringLiteral("(%1) / %2.0").arg(whole).arg(by);
+    };
+    const QStringList columns = {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
+                                 QStringLiteral("num"), QStringLiteral("money1"), QStringLiteral("price1"), QStringLiteral("store")};
+    Outcome filled;
     if (s.view == kAllSummary) {
-        // Quantities and values summed per goods; the average price of the
-        // sums as the row-by-row summary gives it, names from the goods master.
-        QList<QSqlRecord> sums;
-        stock_data::GoodsMap goods;
-        if (!db.select(QStringLiteral("select x.code1, sum(x.a), sum(%1) from (%2) x group by x.code1").arg(cents, valued), binds,
-                       &sums) ||
-            !stock_data::goods(db, &goods, &error))
-            return fail(db.lastError());
-        QList<QVariantList> out;
-        out.reserve(sums.size());
-        for (const QSqlRecord& r : sums) {
-            const qint64 thousandths = r.value(1).toLongLong();
-            // A goods whose quantities add up to 0 has no average: no row.
-            if (thousandths == 0)
-                continue;
-            const QString code = r.value(0).toString();
-            const double num = double(thousandths) / 1000;
-            const double value = double(r.value(2).toLongLong()) / 100;
-            const stock_data::Goods* g = stock_data::findGoods(goods, code);
-            out << QVariantList{code, g ? g->name : QString(), g ? g->shape : QString(), g ? g->units : QString(), num, value,
-                                money::roundHalfEven(value / num, 3), kAll};
-        }
-        m_order = orderBy(QStringLiteral("code1"));
-        if (!write({QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
-                    QStringLiteral("num"), QStringLiteral("money1"), QStringLiteral("price1"), QStringLiteral("store")},
-                   out, &error))
-            return fail(error);
+        // Quantities and values summed per goods, the average price of the
+        // sums, names from the goods master; a goods whose quantities add up
+        // to 0 has no average and no row.
+        binds.prepend(kAll);
+        const QString grouped =
+            pg ? QStringLiteral("select min(x.code1::text)::citext as code1, sum(x.a)::bigint as a, sum(%1)::bigint as c, "
+                                "sum(case when x.a is null or x.b is null or %3 then 1 else 0 end) as bad from (%2) x "
+                                "group by lower(x.code1::text)")
+                     .arg(cents, valued, tooBig)
+               : QStringLiteral("select x.code1 as code1, sum(x.a) as a, sum(%1) as c, "
+                                "sum(case when x.b is null or %3 or %4 then 1 else 0 end) as bad from (%2) x group by x.code1")
+                     .arg(cents, valued, tooBig, odd(QStringLiteral("x.num")));
+        const QString total = QStringLiteral("case when t.bad = 0 and abs(t.c) < 10000000000 then t.c end");
+        filled = fill(columns,
+                      withPrices + QStringLiteral("select t.code1 as code1, w.name as wz_name, w.shape as wz_type, w.units as wz_unit, "
+                                     "%5 as num, %1 as money1, %2 as price1, ? as store "
+                                     "from (%3) t %4 where t.bad > 0 or t.a <> 0")
+                          .arg(over(total, 100),
+                               over(QStringLiteral("case when t.a <> 0 then %1 end")
+                                        .arg(halfEvenQuotientSql(total + QStringLiteral(" * 10000"), QStringLiteral("t.a"))),
+                                    1000),
+                               grouped, goodsJoin(db, QStringLiteral("t.code1")), over(QStringLiteral("t.a"), 1000)),
+                      binds, kSummaryOrder);
     } else {
-        const Outcome filled =
-            fill({QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
-                  QStringLiteral("num"), QStringLiteral("money1"), QStringLiteral("price1"), QStringLiteral("store")},
-                 QStringLiteral("select x.code1 as code1, %1, %2, %3, x.num as num, %4 / 100.0 as money1, "
-                                "x.price1 as price1, x.store as store from (%5) x %6")
-                     .arg(name("name", "wz_name"), name("shape", "wz_type"), name("units", "wz_unit"), cents, valued,
-                          goodsJoin(db, QStringLiteral("x.code1"))),
-                 binds, m_order);
-        if (!filled.done())
-            return filled;
+        // A row without a name takes the names of the goods master's first
+        // row of its goods, if there is one.
+        const auto name = [&](const char* goods, const char* own) {
+            return QStringLiteral("case when coalesce(x.wz_name%4, '') = '' and exists (select 1 from wzdm w where w.code = x.code1) "
+                                  "then (select w.%1 from wzdm w where w.code = x.code1 order by w.%3 limit 1) else x.%2 end as %2")
+                .arg(QLatin1String(goods), QLatin1String(own), db.rowOrderColumn(), pg ? QStringLiteral("::text") : QString());
+        };
+        filled = fill(columns,
+                      withPrices + QStringLiteral("select x.code1 as code1, %1, %2, %3, x.num as num, %4 as money1, "
+                                                  "%5 as price1, x.store as store from (%6) x")
+                                       .arg(name("name", "wz_name"), name("shape", "wz_type"), name("units", "wz_unit"),
+                                            over(cents, 100), over(QStringLiteral("x.b"), 1000), valued),
+                      binds, pg ? foldedOrder(m_order) : m_order, pg);
     }
-    // The total, and the goods the goods master lacks.
+    if (!filled.done())
+        return filled;
+    const QString t = db.tableSql(table());
+    // The total (null: a row the statement could not value), and the goods
+    // the goods master lacks.
     QList<QSqlRecord> unknown;
     QVariant total;
-    if (!db.scalar(QStringLiteral("select sum(money1) from %1").arg(db.tableSql(table())), {}, &total) ||
-        !db.select(QStringLiteral("select distinct r.code1 from %1 r %2 where w.code is null")
-                       .arg(db.tableSql(table()), goodsJoin(db, QStringLiteral("r.code1"))),
+    if (!db.scalar(QStringLiteral("select case when count(*) = count(money1) and coalesce(sum(case when %2 then 1 else 0 end), 0) = 0 "
+                                  "then coalesce(sum(money1), 0) end from %1")
+                       .arg(t, s.view == kAllSummary ? QStringLiteral("0 = 1") : odd(QStringLiteral("num"))),
+                   {}, &total) ||
+        // Codes folded (lower() folds as the comparisons do) and looked up
+        // by plain comparison, each once.
+        !db.select(QStringLiteral("select min(r.code1) from %1 r where lower(r.code1%2) not in "
+                                  "(select lower(code%2) from wzdm where code%2 <> '') group by lower(r.code1%2)")
+                       .arg(t, pg ? QStringLiteral("::text") : QString()),
                    {}, &unknown)) {
         m_total = 0;
         return fail(db.lastError());
+    }
+    if (total.isNull()) {
+        if (!m_g.db_clear(table()))
+            return fail(m_g.lastError());
+        return {};
     }
     m_total = money::roundHalfEven(total.toDouble(), 2);
     QSet<QString> seen;
@@ -630,7 +726,7 @@ Outcome AlarmReport::run(const QString& kind, const Selection& s, const QString&
         return o;
     plat::Db& db = m_g.db();
     QVariantList binds;
-    const QString selected = selectionWhere(s, &binds);
+    const QString selected = selectionWhere(db, s, &binds);
     const bool upper = k == 0;
     // An empty alarm point, or a goods the goods master lacks, counts as 0.
     const QString point = upper ? QStringLiteral("coalesce(w.alarm_point_hight, 0)") : QStringLiteral("coalesce(w.alarm_point, 0)");
@@ -643,7 +739,7 @@ Outcome AlarmReport::run(const QString& kind, const Selection& s, const QString&
     QString rows;
     if (s.view == kAllSummary) {
         // The summary tests each goods' total over all warehouses; names from the goods master.
-        rows = QStringLiteral("select code1, coalesce(sum(num), 0) as num, ? as store from (%1) d group by code1").arg(selected);
+        rows = QStringLiteral("select d.*, ? as store from (%1) d").arg(perGoods(db, QStringLiteral("coalesce(sum(num), 0) as num"), selected));
         binds.prepend(kAll);
     } else {
         rows = QStringLiteral("select code1, wz_name, wz_type, wz_unit, coalesce(num, 0) as num, store from (%1) d").arg(selected);

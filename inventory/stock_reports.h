@@ -73,7 +73,9 @@ protected:
     bool write(const QStringList& columns, const QList<QVariantList>& rows, QString* error);
     // Writes the rows of `select` (its columns named as `columns`) into the
     // table; rows() reads them in `order` ("order by" of those names).
-    Outcome fill(const QStringList& columns, const QString& select, const QVariantList& binds, const QString& order);
+    // `indexed`: the select reads its rows in that order along an index.
+    Outcome fill(const QStringList& columns, const QString& select, const QVariantList& binds, const QString& order,
+                 bool indexed = false);
     virtual QStringList csvColumns() const = 0;
     // The CSV text of a value of the column.
     virtual QString csvValue(const QVariant& value, const QString& column) const;
@@ -123,13 +125,12 @@ protected:
 
 private:
     // The rows of one warehouse or of every warehouse valued by one
-    // statement; false in *done when the stock holds quantities that
-    // statement cannot value exactly (the caller then values row by row).
-    Outcome runInSql(const Selection& s, const QHash<QString, double>& prices, bool* done);
+    // statement; false in *done when the stock or the purchases hold figures
+    // that statement cannot value exactly (the caller then values row by row).
+    Outcome runInSql(const Selection& s, bool* done);
 
     double m_total = 0;
     QStringList m_unknown;
-    WorkTable m_prices;  // goods and their average prices, for the statement
 };
 
 class AlarmReport : public Report {

@@ -163,12 +163,15 @@ bool Db::open(const ConnectionSettings& settings)
         if (ok)
             ok = reorderTextIndexes();
     } else {
-        // Reports sort and join tens of thousands of rows: in memory, not in
-        // files, as with the embedded database; and none of their statements
-        // runs long enough for compiling it to pay (the server's estimate of
-        // working tables without statistics would often have it compiled).
+        // Reports sort and join tens of thousands of rows and hold them in
+        // working tables: in memory, not in files, as with the embedded
+        // database (temp_buffers only takes before the session's first
+        // working table); and none of their statements runs long enough for
+        // compiling it to pay (the server's estimate of working tables
+        // without statistics would often have it compiled).
         ok = exec(QStringLiteral("SET client_min_messages = warning")) && exec(QStringLiteral("SET datestyle = ISO, YMD")) &&
-             exec(QStringLiteral("SET work_mem = '64MB'")) && exec(QStringLiteral("SET jit = off"));
+             exec(QStringLiteral("SET work_mem = '64MB'")) && exec(QStringLiteral("SET temp_buffers = '64MB'")) &&
+             exec(QStringLiteral("SET jit = off"));
     }
     if (!ok) {
         const QString e = m_lastError;

@@ -5,9 +5,13 @@
 #include "inventory/stock_check.h"
 #include "inventory/stock_reports.h"
 #include "platform/csv.h"
+#include "inventory/stock_data.h"
 #include "stock_fixture.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+#include <algorithm>
+#include <random>
 
 using namespace stocktest;
 using namespace stock_reports;
@@ -58,6 +62,45 @@ QVariantMap rowOf(const Report& r, const QString& code, const QString& store)
             return row;
         }
     return {};
+}
+
+// Goods V01..V40 with purchases and stock in both warehouses, figures drawn
+// from a fixed seed: quantities in thousandths (some negative, some 0),
+// purchase money in cents, some lines priced 0; V39 has no purchases, V40
+// only purchases priced 0, V41 is stock the goods master lacks.
+bool valueWorld(TestDb& t)
+{
+    if (!seedWorld(t))
+        return false;
+    QRandomGenerator rnd(1225);
+    QList<QVariantList> goods, stock, lines;
+    for (int i = 1; i <= 41; ++i) {
+        const QString code = QStringLiteral("V%1").arg(i, 2, 10, QLatin1Char('0'));
+        if (i <= 40)
+            goods << QVariantList{code, QStringLiteral("货品%1").arg(i), QStringLiteral("X%1").arg(i % 5), QStringLiteral("件")};
+        for (const QString& store : {kMain, kBranch})
+            stock << QVariantList{code, i <= 40 ? QStringLiteral("货品%1").arg(i) : QString(), store,
+                                  double(int(rnd.bounded(60000)) - 10000) / 1000};
+        for (int n = 0, lineCount = i == 39 ? 0 : 1 + int(rnd.bounded(4)); n < lineCount; ++n) {
+            const double num = double(1 + rnd.bounded(20000)) / 1000;
+            const double price = i == 40 || rnd.bounded(5) == 0 ? 0 : double(1 + rnd.bounded(99999)) / 1000;
+            lines << QVariantList{QStringLiteral("A%1").arg(i), code, num, price, double(qRound64(num * price * 100 + 0.5 * rnd.bounded(3))) / 100,
+                                  kMain};
+        }
+    }
+    // Exact halves: 0.125 of a cent and the like.
+    lines << QVariantList{QStringLiteral("H"), QStringLiteral("V01"), 8.0, 0.125, 1.0, kMain};
+    QString e;
+    return stock_data::insertRows(t.db(), QStringLiteral("wzdm"),
+                                  {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("shape"), QStringLiteral("units")}, goods,
+                                  &e) &&
+           stock_data::insertRows(t.db(), QStringLiteral("kc_name_all"),
+                                  {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("store"), QStringLiteral("num")}, stock,
+                                  &e) &&
+           stock_data::insertRows(t.db(), QStringLiteral("in_all"),
+                                  {QStringLiteral("code"), QStringLiteral("wz_code"), QStringLiteral("wz_num"), QStringLiteral("wz_price"),
+                                   QStringLiteral("all_money"), QStringLiteral("store")},
+                                  lines, &e);
 }
 
 }  // namespace
@@ -299,6 +342,136 @@ private slots:
 
     // Each alarm kind against its point set or unset, stock below 0, at 0,
     // at the point and above it, under each quantity form.
+    // Every figure of the value report is the row-by-row valuation's: each
+    // row's price the goods' average purchase price, its money the quantity
+    // times the price to the cent, halves to even; the summary's money the
+    // sum of its rows', its price that money over its quantity; the total.
+    // Figures the one statement cannot value exactly are valued row by row.
+    void valueIsTheRowByRowValuation_data()
+    {
+        QTest::addColumn<QStringList>("changes");
+        QTest::newRow("whole cents and thousandths") << QStringList();
+        QTest::newRow("purchase money beyond cents")
+            << QStringList{QStringLiteral("update in_all set all_money = all_money + 0.004 where wz_code = 'V07'")};
+        QTest::newRow("stock beyond thousandths")
+            << QStringList{QStringLiteral("update kc_name_all set num = num + 0.0004 where code1 = 'V12'")};
+        QTest::newRow("stock of ten million") << QStringList{QStringLiteral("update kc_name_all set num = 10000000.5 where code1 = 'V20'")};
+        QTest::newRow("purchases adding up to nearly 0")
+            << QStringList{QStringLiteral("update in_all set wz_num = 0.1 + 0.2 - 0.3, wz_price = 1 where wz_code = 'V33'")};
+        // 999999.999 at 90005.001: 90005000909994999 millionths, just under a
+        // half cent more than floating point can tell.
+        QTest::newRow("a value beyond 2^53 millionths")
+            << QStringList{QStringLiteral("delete from in_all where wz_code = 'V05'"),
+                           QStringLiteral("insert into in_all (code, wz_code, wz_num, wz_price, all_money, store) "
+                                          "values ('B', 'V05', 7, 90005, 630035.01, '总仓')"),
+                           QStringLiteral("update kc_name_all set num = 999999.999 where code1 = 'V05'")};
+    }
+    void valueIsTheRowByRowValuation()
+    {
+        QFETCH(QStringList, changes);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(valueWorld(t));
+        for (const QString& change : changes)
+            QVERIFY(t.exec(change));
+        ValueReport r(t.g());
+        struct Sum {
+            double num = 0, money = 0;
+        };
+        QMap<QString, Sum> sums;
+        for (const QString& view : {kMain, kAllDetail}) {
+            QVERIFY(r.run({view, {}}, sortChoices().first()).done());
+            plat::Rows rows;
+            QVERIFY(r.rows(&rows));
+            QCOMPARE(rows.size(), view == kMain ? 41 : 82);
+            double total = 0;
+            for (qsizetype i = 0; i < rows.size(); ++i) {
+                const QString code = rows.value(i, QStringLiteral("code1")).toString();
+                const double num = rows.value(i, QStringLiteral("num")).toDouble();
+                const double price = t.g().jj_price(code).value();
+                const double money = rows.value(i, QStringLiteral("money1")).toDouble();
+                QVERIFY2(rows.value(i, QStringLiteral("price1")).toDouble() == price, qPrintable(code));
+                QVERIFY2(money == money::roundHalfEven(num * price, 2), qPrintable(code));
+                total += money;
+                if (view == kAllDetail) {
+                    sums[code].num += num;
+                    sums[code].money += money;
+                }
+            }
+            QCOMPARE(r.total(), money::roundHalfEven(total, 2));
+            QCOMPARE(r.unknownGoods(), QStringList{QStringLiteral("V41")});
+        }
+        QVERIFY(r.run({kAllSummary, {}}, sortChoices().first()).done());
+        plat::Rows rows;
+        QVERIFY(r.rows(&rows));
+        double total = 0;
+        qsizetype listed = 0;
+        for (auto it = sums.cbegin(); it != sums.cend(); ++it) {
+            if (money::numberText(it->num) == QStringLiteral("0"))
+                continue;
+            const QVariantMap row = rowOf(r, it.key(), kAll);
+            QVERIFY2(!row.isEmpty(), qPrintable(it.key()));
+            const double money = money::roundHalfEven(it->money, 2);
+            QVERIFY2(row.value(QStringLiteral("money1")).toDouble() == money, qPrintable(it.key()));
+            QVERIFY2(row.value(QStringLiteral("price1")).toDouble() == money::roundHalfEven(money / it->num, 3), qPrintable(it.key()));
+            QCOMPARE(row.value(QStringLiteral("num")).toDouble(), it->num);
+            total += money;
+            ++listed;
+        }
+        QCOMPARE(rows.size(), listed);
+        QCOMPARE(r.total(), money::roundHalfEven(total, 2));
+    }
+
+    // Rows over many pages of the working table come back in the report's
+    // order, codes of either letter case among them.
+    void orderOverManyRows()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedWorld(t));
+        QList<QVariantList> stock;
+        QRandomGenerator rnd(77);
+        for (int i = 0; i < 1500; ++i)
+            for (const QString& store : {kMain, kBranch})
+                stock << QVariantList{(i % 3 ? QStringLiteral("k%1") : QStringLiteral("K%1")).arg(i, 4, 10, QLatin1Char('0')),
+                                      QStringLiteral("名%1").arg(int(rnd.bounded(100))), store, double(int(rnd.bounded(1000)) - 100)};
+        std::shuffle(stock.begin(), stock.end(), std::mt19937(5));
+        QString e;
+        QVERIFY(stock_data::insertRows(t.db(), QStringLiteral("kc_name_all"),
+                                       {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("store"), QStringLiteral("num")},
+                                       stock, &e));
+        const auto inOrder = [](const Report& r, int sort) {
+            plat::Rows rows;
+            if (!r.rows(&rows) || rows.size() != 3000)
+                return false;
+            const auto key = [&](qsizetype i) {
+                const QString code = plat::foldCase(rows.value(i, QStringLiteral("code1")).toString());
+                const QString store = plat::foldCase(rows.value(i, QStringLiteral("store")).toString());
+                const QVariant first = sort == 1   ? QVariant(plat::foldCase(rows.value(i, QStringLiteral("wz_name")).toString()))
+                                       : sort == 2 ? rows.value(i, QStringLiteral("num"))
+                                                   : QVariant(code);
+                return std::make_tuple(first, code, store);
+            };
+            for (qsizetype i = 1; i < rows.size(); ++i) {
+                const auto a = key(i - 1), b = key(i);
+                const int c = QVariant::compare(std::get<0>(a), std::get<0>(b)) == QPartialOrdering::Greater ? 1
+                              : QVariant::compare(std::get<0>(a), std::get<0>(b)) == QPartialOrdering::Less  ? -1
+                                                                                                                : 0;
+                if (c > 0 || (c == 0 && std::make_pair(std::get<1>(a), std::get<2>(a)) > std::make_pair(std::get<1>(b), std::get<2>(b))))
+                    return false;
+            }
+            return true;
+        };
+        QuantityReport quantity(t.g());
+        ValueReport value(t.g());
+        for (int sort = 0; sort < 3; ++sort) {
+            QVERIFY(quantity.run({kAllDetail, {}}, sortChoices().at(sort)).done());
+            QVERIFY2(inOrder(quantity, sort), qPrintable(sortChoices().at(sort)));
+            QVERIFY(value.run({kAllDetail, {}}, sortChoices().at(sort)).done());
+            QVERIFY2(inOrder(value, sort), qPrintable(sortChoices().at(sort)));
+        }
+    }
+
     void alarm_data()
     {
         QTest::addColumn<int>("kind");
