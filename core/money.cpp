@@ -15,6 +15,21 @@ double roundHalfEven(double value, int decimals)
     // Whole numbers (most quantities) have no places to round.
     if (std::abs(value) < 1e15 && value == std::trunc(value))
         return value;
+    // Most values are clearly nearer one of their two neighbours at this
+    // precision than the other: their decimal form rounds to the nearer
+    // one, found here in floating point.  The margin covers the error of
+    // the scaling and of the decimal form's fifteen digits; below 10^14
+    // units that form always has a digit past the last place kept.
+    static const double kScale[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12};
+    const double units = std::abs(value) * kScale[decimals];
+    if (units < 1e14) {
+        const double whole = std::floor(units);
+        const double fraction = units - whole;
+        if (std::abs(fraction - 0.5) > units * 1e-14 + 1e-12) {
+            const double rounded = (fraction < 0.5 ? whole : whole + 1) / kScale[decimals];
+            return value < 0 ? -rounded : rounded;
+        }
+    }
     // The value's 15-significant-digit decimal form: d.dddddddddddddde[+-]x
     char buf[40];
     std::snprintf(buf, sizeof buf, "%.14e", value);

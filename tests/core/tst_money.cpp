@@ -2,7 +2,9 @@
 #include "core/grobals.h"
 #include "core/money.h"
 
+#include <QRandomGenerator>
 #include <QtTest>
+#include <cmath>
 #include <limits>
 
 class TestMoney : public QObject {
@@ -39,6 +41,47 @@ private Q_SLOTS:
         QFETCH(int, decimals);
         QFETCH(double, expected);
         QCOMPARE(money::roundHalfEven(value, decimals), expected);
+    }
+
+    // Whatever path a value takes, its result is the rounding of its
+    // fifteen-digit decimal form: values near and far from halves, of
+    // products of quantities and prices, small and large.
+    void roundHalfEvenIsTheDecimalRounding()
+    {
+        // The decimal form's rounding, digit by digit.
+        const auto reference = [](double value, int decimals) {
+            const QString e = QString::number(std::abs(value), 'e', 14);  // d.dddddddddddddde±x
+            QString digits = e.left(1) + e.mid(2, 14);
+            const int keep = e.mid(e.indexOf(u'e') + 1).toInt() + decimals + 1;
+            if (keep >= digits.size())
+                return value;
+            if (keep < 0)
+                return value < 0 ? -0.0 : 0.0;
+            const QString rest = digits.mid(keep);
+            qint64 kept = keep == 0 ? 0 : digits.left(keep).toLongLong();
+            const bool half = rest[0] == u'5' && rest.mid(1).count(u'0') == rest.size() - 1;
+            if (rest[0] > u'5' || (rest[0] == u'5' && !half) || (half && kept % 2 == 1))
+                ++kept;
+            const double r = QStringLiteral("%1e-%2").arg(kept).arg(decimals).toDouble();
+            return value < 0 ? -r : r;
+        };
+        QRandomGenerator rnd(2026);
+        QList<double> values;
+        for (int i = 0; i < 20000; ++i) {
+            const double num = double(int(rnd.bounded(2000000)) - 1000000) / 1000;
+            const double price = double(rnd.bounded(10000000)) / 1000;
+            values << num * price << num / 7 << double(i) / 1000 + 0.0005 << double(i) / 200 << rnd.generateDouble() * 1e9
+                   << -rnd.generateDouble() << double(i) * 0.005 << 1e13 + double(i) / 1000;
+        }
+        for (const double v : values)
+            for (const int d : {0, 2, 3, 4})
+                QVERIFY2(money::roundHalfEven(v, d) == reference(v, d) &&
+                             std::signbit(money::roundHalfEven(v, d)) == std::signbit(reference(v, d)),
+                         qPrintable(QStringLiteral("%1 to %2 places: %3, not %4")
+                                        .arg(v, 0, 'g', 17)
+                                        .arg(d)
+                                        .arg(money::roundHalfEven(v, d), 0, 'g', 17)
+                                        .arg(reference(v, d), 0, 'g', 17)));
     }
 
     void capitals_data()
