@@ -15,8 +15,9 @@
 //   - the quantity, value and alarm reports over all warehouses (明细 and
 //     汇总) and over one warehouse, read back as their windows read them,
 //     against a bare select of the rows each lists, in its order, read into
-//     the same rows the window holds (value: with the bare grouped price
-//     sums; alarm: 下限告警 with stock 0 included).
+//     the same rows the window holds (value: the stock rows with the
+//     average prices of the bare grouped price sums joined in, valued in
+//     floating point; alarm: 下限告警 with stock 0 included).
 //
 //   stock_bench [lines] [pairs]   (default 1000000 lines, 10 pairs)
 //   JXC_STOCK_ONLY=<pattern>      measures only the keys it matches (check,
@@ -302,21 +303,33 @@ int main(int argc, char* argv[])
         const QString alarmRows = QStringLiteral("select k.code1, k.wz_name, k.wz_type, k.wz_unit, k.num, coalesce(w.alarm_point, 0), k.store "
                                                  "from kc_name_all k left join wzdm w on w.code = k.code1 where k.code1 <> ''%1 "
                                                  "and k.num <= coalesce(w.alarm_point, 0) order by k.store, k.code1");
-        const QString priceSql = QStringLiteral("select wz_code, sum(all_money), sum(case when wz_price > 0 then wz_num else 0 end) "
-                                                "from in_all where wz_code <> '' group by wz_code");
+        // The value report's rows: the stock rows with the average prices of
+        // the bare grouped price sums joined in, valued in floating point.
+        const QString prices = QStringLiteral("(select wz_code, sum(all_money) / nullif(sum(case when wz_price > 0 then wz_num else 0 end), 0) "
+                                              "as price from in_all where wz_code <> '' group by wz_code) p");
+        const QString valueSelect = QStringLiteral("select k.code1, k.wz_name, k.wz_type, k.wz_unit, k.num, k.num * coalesce(p.price, 0), "
+                                                   "coalesce(p.price, 0), k.store from kc_name_all k left join %1 on p.wz_code = k.code1 "
+                                                   "where k.code1 <> ''%2 order by k.code1, k.store");
+        const QString valueSums = QStringLiteral("select s.code1, w.name, w.shape, w.units, s.num, s.money, s.money / s.num, ? from "
+                                                 "(select k.code1, sum(k.num) as num, sum(k.num * coalesce(p.price, 0)) as money "
+                                                 "from kc_name_all k left join %1 on p.wz_code = k.code1 where k.code1 <> '' group by k.code1) s "
+                                                 "left join wzdm w on w.code = s.code1 where s.num <> 0 order by s.code1")
+                                      .arg(prices);
         struct View {
             const char* key;
             QString view;
-            QString stockSql, alarmSql;
+            QString stockSql, valueSql, alarmSql;
             QVariantList binds;
         };
         const QString oneStore = QStringLiteral(" and store = ?");
         const QList<View> views = {
-            {"all_rows", stock_reports::kAllDetail, stockSelect.arg(QString()), alarmRows.arg(QString()), {}},
-            {"all_sum", stock_reports::kAllSummary, stockSums + QStringLiteral(" order by s.code1"),
+            {"all_rows", stock_reports::kAllDetail, stockSelect.arg(QString()), valueSelect.arg(prices, QString()),
+             alarmRows.arg(QString()), {}},
+            {"all_sum", stock_reports::kAllSummary, stockSums + QStringLiteral(" order by s.code1"), valueSums,
              stockSums + QStringLiteral(" where s.num <= coalesce(w.alarm_point, 0) order by s.code1"),
              {stock_reports::kAllSummary}},
-            {"one", one, stockSelect.arg(oneStore), alarmRows.arg(QStringLiteral(" and k.store = ?")), {one}}};
+            {"one", one, stockSelect.arg(oneStore), valueSelect.arg(prices, QStringLiteral(" and k.store = ?")),
+             alarmRows.arg(QStringLiteral(" and k.store = ?")), {one}}};
         const auto bare = [&](const QString& sql, const QVariantList& binds) {
             plat::Rows rows;
             return db.select(sql, binds, &rows) && !rows.isEmpty();
@@ -333,7 +346,7 @@ int main(int argc, char* argv[])
                            floorRows);
             ok = ok && add(QStringLiteral("value_") + k, QStringLiteral("value report, ") + v.view, 1000,
                            [&](int) { return report(value, [&] { return value.run({v.view, {}}, sort).done(); }); },
-                           [&](int i) { return bare(priceSql, {}) && floorRows(i); });
+                           [&](int) { return bare(v.valueSql, v.binds); });
             ok = ok && add(QStringLiteral("alarm_") + k, QStringLiteral("alarm report, ") + v.view, 1000,
                            [&](int) {
                                return report(alarm, [&] {
@@ -351,6 +364,7 @@ int main(int argc, char* argv[])
                 return db.select(sql, v.binds, &rows) ? rows.size() : -2;
             };
             if (ok && ((wanted(QStringLiteral("quantity_") + k) && listed(quantity) != selected(v.stockSql)) ||
+                       (wanted(QStringLiteral("value_") + k) && listed(value) != selected(v.valueSql)) ||
                        (wanted(QStringLiteral("alarm_") + k) && listed(alarm) != selected(v.alarmSql)))) {
                 fprintf(stderr, "%s: a floor lists other rows than its report\n", qPrintable(k));
                 return 1;
