@@ -12,6 +12,8 @@
 #include "platform/ui/widgets.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFrame>
 #include <QEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -166,7 +168,14 @@ void TstockReportForm::findBitBtnClick()
 {
     ProgressBar1->setValue(0);
     tjLabel->setText(QStringLiteral("正在统计，请稍候..."));
+    if (waitPanel) {
+        // Painted before the query holds the window up.
+        waitPanel->show();
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    }
     const stock_reports::Outcome o = runQuery();
+    if (waitPanel)
+        waitPanel->hide();
     ProgressBar1->setValue(7);
     switch (o.state) {
     case stock_reports::Outcome::Refused:
@@ -265,7 +274,16 @@ Tkc_mxForm::Tkc_mxForm(TgrobalsForm& g, QWidget* parent)
                        parent)
 {
     seleBox = addChoiceBox(QStringLiteral("查询项目"), stock_reports::DetailReport::columnChoices());
-    finishLayout();
+    // The wait panel: a running bar and its text.
+    waitPanel = new QFrame(this);
+    static_cast<QFrame*>(waitPanel)->setFrameShape(QFrame::StyledPanel);
+    auto* busy = new QProgressBar(waitPanel);
+    busy->setRange(0, 0);
+    auto* waitRow = new QHBoxLayout(waitPanel);
+    waitRow->addWidget(busy);
+    waitRow->addWidget(new QLabel(QStringLiteral("正在统计，清稍候．．"), waitPanel));
+    waitPanel->hide();
+    finishLayout(waitPanel);
 }
 
 QStringList Tkc_mxForm::storeChoices()

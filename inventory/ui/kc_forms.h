@@ -42,6 +42,8 @@ public:
     void quitBitBtnClick();
 
     stock_reports::Report& report() { return *m_report; }
+    // Shown while a query runs (the detail report's); null without one.
+    QWidget* waitPanel = nullptr;
 
 protected:
     struct GridColumn {

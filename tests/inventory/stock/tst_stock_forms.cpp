@@ -208,8 +208,11 @@ private slots:
             f.show();
             QVERIFY(QTest::qWaitForWindowExposed(&f));
             QVERIFY(chooseByMouse(f.storeBox, stock_reports::kAll));
+            QVERIFY(f.waitPanel && f.waitPanel->isHidden());
+            QVERIFY(f.waitPanel->findChild<QLabel*>()->text() == QStringLiteral("正在统计，清稍候．．"));
             click(f.findBitBtn);
             QCOMPARE(f.tjLabel->text(), QStringLiteral("统计完毕"));
+            QVERIFY(f.waitPanel->isHidden());
             QCOMPARE(column(f.DBGrid1, 0), (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));
             QCOMPARE(column(f.DBGrid1, 4), (QStringList{QStringLiteral("6"), QStringLiteral("3")}));
             QVERIFY(chooseByMouse(f.seleBox, QStringLiteral("商品名称")));
