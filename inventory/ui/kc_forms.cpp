@@ -489,7 +489,7 @@ void Tkc_name_allForm::findBitBtnClick()
         break;
     case stock_check::Outcome::Failed:
         tjLabel->setText(found + QStringLiteral("，未重算"));
-        tellFailure(rebuilt.error);
+        plat::messageBox(QStringLiteral("数据库出错，恢复原来数据库") + u'\n' + rebuilt.error);
         break;
     }
 }

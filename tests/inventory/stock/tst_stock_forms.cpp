@@ -113,7 +113,8 @@ private slots:
         click(f.findBitBtn);
         QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
         const QString shown = t.dialogs().shownTexts().last();
-        QVERIFY2(shown.startsWith(QStringLiteral("数据库出错")) && shown.contains(QStringLiteral("refused by the test")), qPrintable(shown));
+        QVERIFY2(shown.startsWith(QStringLiteral("数据库出错，恢复原来数据库\n")) && shown.contains(QStringLiteral("refused by the test")),
+                 qPrintable(shown));
         QVERIFY(f.tjLabel->text() != QStringLiteral("统计完成"));
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all")).toInt(), 3);
     }
