@@ -72,8 +72,10 @@ protected:
     Outcome fail(const QString& error);
     bool write(const QStringList& columns, const QList<QVariantList>& rows, QString* error);
     // Writes the rows of `select` (its columns named as `columns`) into the
-    // table; rows() reads them in `order` ("order by" of those names).
-    // `indexed`: the select reads its rows in that order along an index.
+    // table in `order` ("order by" of those names), in which rows() reads
+    // them.  `indexed`: the select reads its rows in that order along an
+    // index, so PostgreSQL keeps the order as written rather than sorting by
+    // the folded texts.
     Outcome fill(const QStringList& columns, const QString& select, const QVariantList& binds, const QString& order,
                  bool indexed = false);
     virtual QStringList csvColumns() const = 0;
@@ -82,7 +84,7 @@ protected:
 
     TgrobalsForm& m_g;
     WorkTable m_table;
-    QString m_order;  // "order by" of the rows
+    QString m_order;  // "order by" of the rows as rows() reads them (empty: as they lie)
     bool m_ran = false;
 };
 
