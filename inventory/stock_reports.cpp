@@ -288,7 +288,9 @@ Outcome QuantityReport::run(const Selection& s, const QString& sortChoice)
     const QStringList columns = {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),
                                  QStringLiteral("wz_unit"), QStringLiteral("num"), QStringLiteral("store")};
     if (s.view != kAllSummary)
-        return fill(columns, selected, binds, orderBy(sort), sort == QStringLiteral("code1"));
+        // All the rows by code come along the unique index of kc_name_all; the
+        // rows of one warehouse, fewer, sort sooner than they filter along it.
+        return fill(columns, selected, binds, orderBy(sort), sort == QStringLiteral("code1") && s.view == kAllDetail);
     // Summed per goods over the rows selected; names from the goods master.
     binds.prepend(kAll);
     return fill(columns,
@@ -570,8 +572,22 @@ Outcome ValueReport::runInSql(const Selection& s, bool* done)
             .arg(halfEvenQuotientSql(QStringLiteral("m * 10000"), QStringLiteral("u")), wholeSums);
     QVariantList binds;
     const QString selected = selectionWhere(db, s, &binds);
-    // The prices once (not worked out again at every row that refers to them).
-    const QString withPrices = QStringLiteral("with p as materialized (%1) ").arg(priced);
+    // The prices once (not worked out again at every row that refers to
+    // them).  PostgreSQL writes them into a table of their own first: a
+    // statement that writes rows sums the purchases in one process, one that
+    // makes a table from them in several.
+    QString withPrices = QStringLiteral("with p as materialized (%1) ").arg(priced);
+    QString pricesTable = QStringLiteral("p");
+    if (pg) {
+        if (!m_prices.ok())
+            m_prices = WorkTable(m_g, QStringLiteral("KC_MONEY"));
+        const QString t = db.tableSql(m_prices.name());
+        if (!m_prices.ok() || !db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t)) ||
+            !db.exec(QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(t, priced)))
+            return fail(m_prices.ok() ? db.lastError() : m_g.lastError());
+        withPrices.clear();
+        pricesTable = t + QStringLiteral(" p");
+    }
     // k: the stock rows; p: their goods' prices (none: 0; null: not exact).
     // Where a row's quantity is not whole thousandths under a million, its
     // value is null (PostgreSQL, whose whole numbers refuse to overflow) or
@@ -581,14 +597,14 @@ Outcome ValueReport::runInSql(const Selection& s, bool* done)
     const QString valued =
         QStringLiteral("select v.*, v.a * v.b as pv from "
                        "(select k.code1, k.wz_name, k.wz_type, k.wz_unit, k.store, coalesce(k.num, 0) as num, %1 as a, "
-                       "case when p.fcode is null then 0 else p.b end as b%5 from (%2) k left join p on %3%4) v%4")
+                       "case when p.fcode is null then 0 else p.b end as b%5 from (%2) k left join %6 on %3%4) v%4")
             .arg(pg ? exactSql(pg, quantity, "1000000000") : wholeSql(pg, quantity), selected,
                  pg ? QStringLiteral("p.fcode = lower(k.code1::text)") : QStringLiteral("p.fcode = lower(k.code1)"),
                  // The fence keeps PostgreSQL from working a row's figures
                  // out again at every place the next layer uses them.
                  pg ? QStringLiteral(" offset 0") : QString(),
                  // PostgreSQL orders the rows by their folded texts.
-                 pg ? QStringLiteral(", lower(k.code1::text) as fc, lower(k.store::text) as fs") : QString());
+                 pg ? QStringLiteral(", lower(k.code1::text) as fc, lower(k.store::text) as fs") : QString(), pricesTable);
     // A quantity the statement cannot value exactly.
     const auto odd = [](const QString& num) {
         return QStringLiteral("(abs(%1) >= 1000000 or abs(%1 * 1000 - round(%1 * 1000)) > 0.000001)").arg(num);
