@@ -330,10 +330,12 @@ int main(int argc, char* argv[])
              {stock_reports::kAllSummary}},
             {"one", one, stockSelect.arg(oneStore), valueSelect.arg(prices, QStringLiteral(" and k.store = ?")),
              alarmRows.arg(QStringLiteral(" and k.store = ?")), {one}}};
-        const auto bare = [&](const QString& sql, const QVariantList& binds) {
+        // The rows a bare select reads; -1 when it fails.
+        const auto selectRows = [&](const QString& sql, const QVariantList& binds) {
             plat::Rows rows;
-            return db.select(sql, binds, &rows) && !rows.isEmpty();
+            return db.select(sql, binds, &rows) ? rows.size() : qsizetype(-1);
         };
+        const auto bare = [&](const QString& sql, const QVariantList& binds) { return selectRows(sql, binds) > 0; };
         stock_reports::QuantityReport quantity(g);
         stock_reports::ValueReport value(g);
         stock_reports::AlarmReport alarm(g);
@@ -357,12 +359,9 @@ int main(int argc, char* argv[])
             // The floors list the rows the reports list (each report holds its last run's).
             const auto listed = [&](const stock_reports::Report& r) {
                 plat::Rows rows;
-                return r.rows(&rows) ? rows.size() : -1;
+                return r.rows(&rows) ? rows.size() : qsizetype(-2);
             };
-            const auto selected = [&](const QString& sql) {
-                plat::Rows rows;
-                return db.select(sql, v.binds, &rows) ? rows.size() : -2;
-            };
+            const auto selected = [&](const QString& sql) { return selectRows(sql, v.binds); };
             if (ok && ((wanted(QStringLiteral("quantity_") + k) && listed(quantity) != selected(v.stockSql)) ||
                        (wanted(QStringLiteral("value_") + k) && listed(value) != selected(v.valueSql)) ||
                        (wanted(QStringLiteral("alarm_") + k) && listed(alarm) != selected(v.alarmSql)))) {

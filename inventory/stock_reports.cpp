@@ -7,6 +7,7 @@
 
 #include <QSqlField>
 #include <algorithm>
+#include <functional>
 
 namespace stock_reports {
 
@@ -142,19 +143,26 @@ Report::Report(TgrobalsForm& g, const QString& templateTable)
 }
 
 namespace {
+// "order by" with each of its keys (column names) as `key` writes it.
+QString mapOrder(const QString& order, const std::function<QString(const QString&)>& key)
+{
+    static const QString lead = QStringLiteral("order by ");
+    if (!order.startsWith(lead))
+        return order;
+    QStringList keys = order.mid(lead.size()).split(QStringLiteral(", "));
+    for (QString& k : keys)
+        k = key(k);
+    return lead + keys.join(QStringLiteral(", "));
+}
+
 // The order of the rows as the statement reading them writes it.  PostgreSQL
 // compares citext by folding both sides at every comparison; ordering by the
 // folded text, folded once per row, gives the same order far sooner.
 QString readOrder(plat::Db& db, const QString& order)
 {
-    static const QString lead = QStringLiteral("order by ");
-    if (db.backend() != plat::Backend::Postgres || !order.startsWith(lead))
+    if (db.backend() != plat::Backend::Postgres)
         return order;
-    QStringList keys = order.mid(lead.size()).split(QStringLiteral(", "));
-    for (QString& k : keys)
-        if (k != QStringLiteral("num"))
-            k = QStringLiteral("lower(%1::text)").arg(k);
-    return lead + keys.join(QStringLiteral(", "));
+    return mapOrder(order, [](const QString& k) { return k == QStringLiteral("num") ? k : QStringLiteral("lower(%1::text)").arg(k); });
 }
 }  // namespace
 
@@ -202,14 +210,18 @@ Outcome Report::start()
     m_ran = true;
     if (!ok())
         return fail(m_g.lastError());
-    // PostgreSQL: emptied by TRUNCATE, the table takes the rows of the next
-    // statement filling it page after page, in the order it delivers them.
-    if (m_g.db().backend() == plat::Backend::Postgres ? !m_g.db().exec(QStringLiteral("TRUNCATE TABLE %1").arg(m_g.db().tableSql(table())))
-                                                      : !m_g.db_clear(table()))
-        return fail(m_g.db().backend() == plat::Backend::Postgres ? m_g.db().lastError() : m_g.lastError());
+    plat::Db& db = m_g.db();
+    if (db.backend() == plat::Backend::Postgres) {
+        // Emptied by TRUNCATE, the table takes the rows of the next statement
+        // filling it page after page, in the order it delivers them.
+        if (!db.exec(QStringLiteral("TRUNCATE TABLE %1").arg(db.tableSql(table()))))
+            return fail(db.lastError());
+    } else if (!m_g.db_clear(table())) {
+        return fail(m_g.lastError());
+    }
     bool holds = false;
     QString error;
-    if (!stock_data::lastNumHolds(m_g.db(), &holds, &error))
+    if (!stock_data::lastNumHolds(db, &holds, &error))
         return fail(error);
     if (holds) {
         Outcome o;
@@ -521,21 +533,17 @@ QString exactSql(bool pg, const QString& x, const char* limit)
     return QStringLiteral("case when abs(%1) < %2 and abs(%1 - round(%1)) <= 0.000001 then %3 end")
         .arg(x, QLatin1String(limit), wholeSql(pg, x));
 }
-}  // namespace
 
-namespace {
 // A detail's order over the valued rows on PostgreSQL: codes and warehouses
 // by their folded texts worked out with the rows, other keys folded here.
 QString foldedOrder(const QString& order)
 {
-    static const QString lead = QStringLiteral("order by ");
-    QStringList keys = order.mid(lead.size()).split(QStringLiteral(", "));
-    for (QString& k : keys)
-        k = k == QStringLiteral("code1")   ? QStringLiteral("x.fc")
-            : k == QStringLiteral("store") ? QStringLiteral("x.fs")
-            : k == QStringLiteral("num")   ? QStringLiteral("x.num")
-                                           : QStringLiteral("lower(x.%1::text)").arg(k);
-    return lead + keys.join(QStringLiteral(", "));
+    return mapOrder(order, [](const QString& k) {
+        return k == QStringLiteral("code1")   ? QStringLiteral("x.fc")
+               : k == QStringLiteral("store") ? QStringLiteral("x.fs")
+               : k == QStringLiteral("num")   ? QStringLiteral("x.num")
+                                              : QStringLiteral("lower(x.%1::text)").arg(k);
+    });
 }
 }  // namespace
 

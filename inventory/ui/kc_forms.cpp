@@ -65,7 +65,8 @@ void exportRows(const QStringList& header, const QList<QStringList>& rows)
     msg::tellExport(plat::exportCsv(path, header, rows));
 }
 
-void tellFailure(const QString& error) { plat::messageBox(msg::dbError() + u'\n' + error); }
+// The database's message below `lead`.
+void tellFailure(const QString& error, const QString& lead = msg::dbError()) { plat::messageBox(lead + u'\n' + error); }
 
 }  // namespace
 
@@ -275,15 +276,16 @@ Tkc_mxForm::Tkc_mxForm(TgrobalsForm& g, QWidget* parent)
 {
     seleBox = addChoiceBox(QStringLiteral("查询项目"), stock_reports::DetailReport::columnChoices());
     // The wait panel: a running bar and its text.
-    waitPanel = new QFrame(this);
-    static_cast<QFrame*>(waitPanel)->setFrameShape(QFrame::StyledPanel);
-    auto* busy = new QProgressBar(waitPanel);
+    auto* panel = new QFrame(this);
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto* busy = new QProgressBar(panel);
     busy->setRange(0, 0);
-    auto* waitRow = new QHBoxLayout(waitPanel);
+    auto* waitRow = new QHBoxLayout(panel);
     waitRow->addWidget(busy);
-    waitRow->addWidget(new QLabel(QStringLiteral("正在统计，清稍候．．"), waitPanel));
-    waitPanel->hide();
-    finishLayout(waitPanel);
+    waitRow->addWidget(new QLabel(QStringLiteral("正在统计，清稍候．．"), panel));
+    panel->hide();
+    waitPanel = panel;
+    finishLayout(panel);
 }
 
 QStringList Tkc_mxForm::storeChoices()
@@ -489,7 +491,7 @@ void Tkc_name_allForm::findBitBtnClick()
         break;
     case stock_check::Outcome::Failed:
         tjLabel->setText(found + QStringLiteral("，未重算"));
-        plat::messageBox(QStringLiteral("数据库出错，恢复原来数据库") + u'\n' + rebuilt.error);
+        tellFailure(rebuilt.error, QStringLiteral("数据库出错，恢复原来数据库"));
         break;
     }
 }
