@@ -1,6 +1,7 @@
 #include "bills/bill_csv.h"
 #include "platform/sqldb.h"
 
+#include "core/csv_value.h"
 #include "core/csvtell.h"
 #include "core/grobals.h"
 #include "core/messages.h"
@@ -38,22 +39,8 @@ bool isNumber(const bill::Kind& kind, const QString& column)
     return numbers.contains(column) || kind.money.computed.contains(column);
 }
 
-QString fieldText(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return {};
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-    case QMetaType::UInt:
-    case QMetaType::ULongLong:
-        return money::numberText(v.toDouble());
-    default:
-        return v.toString();
-    }
-}
+// The working lines that hold a goods: the grid's empty entry line is none.
+QString withGoods(plat::Db& db) { return QStringLiteral("where trim(%1) <> ''").arg(db.columnSql(kGoodsCode)); }
 
 plat::CsvResult& dbFailed(TgrobalsForm& g, const QString& table, plat::CsvResult& r)
 {
@@ -109,14 +96,14 @@ plat::CsvResult exportLines(TgrobalsForm& g, const bill::Kind& kind, const QStri
         return r.fail(plat::CsvResult::DbError, QStringLiteral("not a table or column name: %1").arg(workTable));
     QList<QSqlRecord> records;
     const QString order = db.columnExists(workTable, kRowKey) ? kRowKey + QStringLiteral(", ") + db.rowOrderColumn() : db.rowOrderColumn();
-    if (!db.select(QStringLiteral("select %1 from %2 order by %3").arg(cols.join(u','), t, order), {}, &records))
+    if (!db.select(QStringLiteral("select %1 from %2 %3 order by %4").arg(cols.join(u','), t, withGoods(db), order), {}, &records))
         return dbFailed(g, workTable, r);
-    QList<QStringList> rows;
+    QList<plat::CsvRow> rows;
     rows.reserve(records.size());
     for (const QSqlRecord& rec : records) {
-        QStringList values;
+        plat::CsvRow values;
         for (int i = 0; i < cols.size(); ++i)
-            values << fieldText(rec.value(i));
+            values << csv_value::stored(rec.value(i));
         rows << values;
     }
     return plat::exportCsv(path, kind.csv.captions, rows);
@@ -249,7 +236,7 @@ bool out_dataBitBtnClick(TgrobalsForm& g, const bill::Kind& kind, const QString&
 {
     QVariant rows;
     const QString t = g.db().tableSql(workTable);
-    if (t.isEmpty() || !g.db().scalar(QStringLiteral("select count(*) from %1").arg(t), {}, &rows)) {
+    if (t.isEmpty() || !g.db().scalar(QStringLiteral("select count(*) from %1 %2").arg(t, withGoods(g.db())), {}, &rows)) {
         plat::messageBox(msg::dbError());
         return false;
     }

@@ -7,8 +7,9 @@
 // header line of the kind's captions and one line per bill line with the
 // values of the kind's working-table columns in that order.  A value holding
 // a comma, a quote or a line break is quoted; numbers are their shortest
-// text; an unset number is an empty value.  Reading takes GBK or UTF-8,
-// quoted or not.
+// text; an unset number is an empty value; a text a spreadsheet would run as
+// a formula has an apostrophe in front, taken off again on reading
+// (plat::csvGuard).  Reading takes GBK or UTF-8, quoted or not.
 
 #include <QString>
 #include <QStringList>
@@ -20,9 +21,10 @@ class TgrobalsForm;
 
 namespace bill_csv {
 
-// Writes every line of the working table to the file, in the order the bill
-// form shows them (by its row key a2 where the table has one).
-// Empty: the table has no line and no file is written.  An existing file is
+// Writes every line of the working table that holds a goods code to the
+// file, in the order the bill form shows them (by its row key a2 where the
+// table has one); the grid's empty entry line is left out.
+// Empty: the table has no such line and no file is written.  An existing file is
 // replaced only when the new one is complete.
 plat::CsvResult exportLines(TgrobalsForm& g, const bill::Kind& kind, const QString& workTable, const QString& path);
 
@@ -44,10 +46,10 @@ plat::CsvResult importLines(TgrobalsForm& g, const bill::Kind& kind, const QStri
 
 // ---- the bill form's buttons ---------------------------------------------------
 
-// "导出数据": when the working table has lines, asks for the file ("csv file"
-// *.csv) and writes it; "数据导出完毕" when the file was written, the reason
-// when it could not be.  A cancelled dialog or a bill without lines does
-// nothing.  True when the file was written.
+// "导出数据": when the working table has lines holding a goods code, asks
+// for the file ("csv file" *.csv) and writes it; "数据导出完毕" when the file
+// was written, the reason when it could not be.  A cancelled dialog or a bill
+// without such lines (the empty entry line alone) does nothing.  True when the file was written.
 bool out_dataBitBtnClick(TgrobalsForm& g, const bill::Kind& kind, const QString& workTable);
 
 // "导入数据": where the kind asks first (CsvSpec::ask), when the goods master

@@ -1,5 +1,6 @@
 #include "inventory/out_lsz.h"
 
+#include "core/csv_value.h"
 #include "core/grobals.h"
 #include "core/messages.h"
 #include "core/money.h"
@@ -36,8 +37,6 @@ QString itemColumn(const QString& item)
         return QStringLiteral("g.txm_code");
     return {};
 }
-
-QString numberText(const QVariant& v) { return v.isNull() ? QString() : money::numberText(v.toDouble()); }
 
 }  // namespace
 
@@ -169,23 +168,15 @@ bool Journal::out_dataBitBtnClick()
     const QString path = plat::askCsvSaveFile(QStringLiteral("导出数据"));
     if (path.isEmpty())
         return false;
-    QList<QStringList> lines;
+    QList<plat::CsvRow> lines;
     for (const QSqlRecord& r : rs) {
         const QDate d = plat::toDate(r.value(QStringLiteral("date1")));
-        lines << QStringList{d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(),
-                             r.value(QStringLiteral("remark")).toString(),
-                             r.value(QStringLiteral("wz_code")).toString(),
-                             r.value(QStringLiteral("wz_name")).toString(),
-                             r.value(QStringLiteral("wz_type")).toString(),
-                             r.value(QStringLiteral("wz_unit")).toString(),
-                             numberText(r.value(QStringLiteral("wz_num"))),
-                             numberText(r.value(QStringLiteral("wz_price"))),
-                             numberText(r.value(QStringLiteral("wz_money"))),
-                             r.value(QStringLiteral("store")).toString(),
-                             r.value(QStringLiteral("code")).toString(),
-                             r.value(QStringLiteral("department")).toString(),
-                             r.value(QStringLiteral("name1")).toString(),
-                             r.value(QStringLiteral("explain")).toString()};
+        const auto text = [&](const char* column) { return plat::CsvValue(r.value(QLatin1String(column)).toString()); };
+        const auto number = [&](const char* column) { return csv_value::number(r.value(QLatin1String(column))); };
+        lines << plat::CsvRow{plat::CsvValue(d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString()),
+                              text("remark"), text("wz_code"), text("wz_name"), text("wz_type"), text("wz_unit"),
+                              number("wz_num"), number("wz_price"), number("wz_money"),
+                              text("store"), text("code"), text("department"), text("name1"), text("explain")};
     }
     const plat::CsvResult r = plat::exportCsv(path, exportCaptions(), lines);
     msg::tellCsv(r, QStringLiteral("数据导出完毕"));

@@ -1,5 +1,6 @@
 #include "inventory/stock_check.h"
 
+#include "core/csv_value.h"
 #include "core/grobals.h"
 #include "core/money.h"
 #include "core/stock_moves.h"
@@ -321,7 +322,7 @@ Outcome rebuild(TgrobalsForm& g)
     return o;
 }
 
-bool stockRows(TgrobalsForm& g, QList<QStringList>* rows)
+bool stockRows(TgrobalsForm& g, QList<plat::CsvRow>* rows)
 {
     rows->clear();
     QList<QSqlRecord> records;
@@ -329,8 +330,9 @@ bool stockRows(TgrobalsForm& g, QList<QStringList>* rows)
                        {}, &records))
         return false;
     for (const QSqlRecord& r : records)
-        rows->append({r.value(0).toString(), r.value(1).toString(), r.value(2).toString(), r.value(3).toString(),
-                      money::numberText(r.value(4).toDouble()), r.value(5).toString()});
+        rows->append({plat::CsvValue(r.value(0).toString()), plat::CsvValue(r.value(1).toString()),
+                      plat::CsvValue(r.value(2).toString()), plat::CsvValue(r.value(3).toString()),
+                      csv_value::number(r.value(4).toDouble()), plat::CsvValue(r.value(5).toString())});
     return true;
 }
 

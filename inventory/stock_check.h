@@ -3,6 +3,8 @@
 // the stored lines of every stock-moving bill give for each warehouse of CK,
 // and its rebuild from those lines.
 
+#include "platform/csv.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -55,7 +57,7 @@ Outcome rebuild(TgrobalsForm& g);
 
 // The running stock of every warehouse, for the export: code, name, model,
 // unit, quantity and warehouse per row.
-bool stockRows(TgrobalsForm& g, QList<QStringList>* rows);
+bool stockRows(TgrobalsForm& g, QList<plat::CsvRow>* rows);
 QStringList stockCsvHeader();
 
 // What keeps the stock from being computed, for the operator.

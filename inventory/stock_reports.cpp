@@ -1,5 +1,6 @@
 #include "inventory/stock_reports.h"
 
+#include "core/csv_value.h"
 #include "core/money.h"
 #include "core/stock_moves.h"
 #include "inventory/stock_check.h"
@@ -97,15 +98,6 @@ QString orderBy(const QString& column)
                                              : QStringLiteral("order by %1, code1, store").arg(column);
 }
 
-QString text(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Int || v.typeId() == QMetaType::LongLong)
-        return money::numberText(v.toDouble());
-    return v.toString();
-}
-
 }  // namespace
 
 QStringList viewChoices(TgrobalsForm& g)
@@ -184,7 +176,7 @@ double Report::sum(const QString& column) const
     return m_g.All_num2(table(), column).value_or(0);
 }
 
-bool Report::csvRows(QList<QStringList>* out) const
+bool Report::csvRows(QList<plat::CsvRow>* out) const
 {
     out->clear();
     plat::Rows records;
@@ -195,7 +187,7 @@ bool Report::csvRows(QList<QStringList>* out) const
     for (const QString& c : cols)
         at << records.column(c);
     for (const QVariantList& r : records.values) {
-        QStringList line;
+        plat::CsvRow line;
         for (int i = 0; i < cols.size(); ++i)
             line << csvValue(at[i] < 0 ? QVariant() : r[at[i]], cols[i]);
         out->append(line);
@@ -203,7 +195,7 @@ bool Report::csvRows(QList<QStringList>* out) const
     return true;
 }
 
-QString Report::csvValue(const QVariant& value, const QString&) const { return text(value); }
+plat::CsvValue Report::csvValue(const QVariant& value, const QString&) const { return csv_value::stored(value); }
 
 Outcome Report::start()
 {

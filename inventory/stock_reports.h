@@ -6,6 +6,7 @@
 // hands its rows to the window, the printout and the CSV file.
 
 #include "core/grobals.h"
+#include "platform/csv.h"
 
 #include <QList>
 #include <QSqlRecord>
@@ -62,7 +63,7 @@ public:
     double sum(const QString& column) const;
     // The CSV file's header and rows.
     virtual QStringList csvHeader() const = 0;
-    bool csvRows(QList<QStringList>* rows) const;
+    bool csvRows(QList<plat::CsvRow>* rows) const;
 
 protected:
     // Empties the result; Blocked when kc_lastnum has rows.
@@ -79,8 +80,8 @@ protected:
     Outcome fill(const QStringList& columns, const QString& select, const QVariantList& binds, const QString& order,
                  bool indexed = false);
     virtual QStringList csvColumns() const = 0;
-    // The CSV text of a value of the column.
-    virtual QString csvValue(const QVariant& value, const QString& column) const;
+    // The CSV value of a value of the column.
+    virtual plat::CsvValue csvValue(const QVariant& value, const QString& column) const;
 
     TgrobalsForm& m_g;
     WorkTable m_table;

@@ -1,5 +1,6 @@
 #include "masterdata/bom.h"
 
+#include "core/csv_value.h"
 #include "core/csvtell.h"
 #include "core/grobals.h"
 #include "core/messages.h"
@@ -54,18 +55,18 @@ QStringList csvHeader()
     return QStringLiteral("部件代码,部件名称,部件规格,单位,参考进价,数量,进价金额,参考售价,销售金额,备注").split(u',');
 }
 
-QStringList csvRow(const Line& l)
+plat::CsvRow csvRow(const Line& l)
 {
-    return {l.wz_code,
-            l.wz_name,
-            l.wz_type,
-            l.wz_unit,
-            money::numberText(l.in_price),
-            money::numberText(l.wz_num),
-            money::numberText(l.in_money),
-            money::numberText(l.show_price),
-            money::numberText(l.show_money),
-            l.remark};
+    return {plat::CsvValue(l.wz_code),
+            plat::CsvValue(l.wz_name),
+            plat::CsvValue(l.wz_type),
+            plat::CsvValue(l.wz_unit),
+            csv_value::number(l.in_price),
+            csv_value::number(l.wz_num),
+            csv_value::number(l.in_money),
+            csv_value::number(l.show_price),
+            csv_value::number(l.show_money),
+            plat::CsvValue(l.remark)};
 }
 
 bool fromCsvRow(const QStringList& values, Line* line)
@@ -519,7 +520,7 @@ bool BomEditor::exportCsv(const QString& path)
     const QList<Line> lines = linesWithCode();
     if (lines.isEmpty() || path.isEmpty())
         return false;
-    QList<QStringList> rows;
+    QList<plat::CsvRow> rows;
     for (const Line& l : lines)
         rows << csvRow(l);
     const plat::CsvResult r = plat::exportCsv(path, csvHeader(), rows);

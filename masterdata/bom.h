@@ -6,6 +6,8 @@
 // transaction; the same lines can be saved under another product to copy a
 // list.
 
+#include "platform/csv.h"
+
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -37,7 +39,7 @@ double lineMoney(double quantity, double price);
 
 // ---- the CSV file -------------------------------------------------------------------
 QStringList csvHeader();
-QStringList csvRow(const Line& line);
+plat::CsvRow csvRow(const Line& line);
 // A file row of the header's ten values in the export's order.  Empty
 // numbers are 0.  False when a number is not a number.
 bool fromCsvRow(const QStringList& values, Line* line);

@@ -83,15 +83,17 @@ QString csvHeader();  // the captions joined by ","
 bool importsColumn(const QString& column);
 
 // Writes every goods (in code order) to the file, GB18030, CR LF, values
-// quoted where they must be.  Empty: the table has no goods and no file is
+// quoted where they must be, a text a spreadsheet would run as a formula
+// with an apostrophe in front (plat::csvGuard).  Empty: the table has no goods and no file is
 // written.
 plat::CsvResult exportCsv(TgrobalsForm& g, const QString& path);
 
 // Adds the goods of a file that are not yet in the table, in one
 // transaction.  The file is read where it is (GB18030, or UTF-8 with or
 // without a byte-order mark); a header other than csvHeader() refuses it.
-// Rows left out are named by their code: stored already, without code, a
-// number that is not one, or not the header's number of values.
+// The apostrophe the export put before a text is taken off again.  Rows
+// left out are named by their line in the file: stored already, without
+// code, a number that is not one, or not the header's number of values.
 plat::CsvResult importCsv(TgrobalsForm& g, const QString& path);
 
 // ---- the search --------------------------------------------------------------------

@@ -1,6 +1,7 @@
 // The goods CSV file: export of every goods, import of the goods not yet stored.
 #include "masterdata/goods.h"
 
+#include "core/csv_value.h"
 #include "core/grobals.h"
 #include "core/money.h"
 #include "platform/csv.h"
@@ -30,15 +31,6 @@ bool isNumber(const QString& column)
         QStringLiteral("store_num"),   QStringLiteral("alarm_point_hight"), QStringLiteral("rate_jg"),
         QStringLiteral("pf_show"),     QStringLiteral("num2"),             QStringLiteral("tax_rate_show")};
     return c.contains(column);
-}
-
-QString fieldText(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return money::numberText(v.toDouble());
-    return v.toString();
 }
 
 void logDbError(TgrobalsForm& g) { qWarning().noquote() << "database error on wzdm:" << g.db().lastError(); }
@@ -93,12 +85,12 @@ plat::CsvResult exportCsv(TgrobalsForm& g, const QString& path)
         logDbError(g);
         return r.fail(plat::CsvResult::DbError, g.db().lastError());
     }
-    QList<QStringList> rows;
+    QList<plat::CsvRow> rows;
     rows.reserve(records.size());
     for (const QSqlRecord& rec : records) {
-        QStringList values;
+        plat::CsvRow values;
         for (int i = 0; i < csvColumns().size(); ++i)
-            values << fieldText(rec.value(i));
+            values << csv_value::stored(rec.value(i));
         rows << values;
     }
     return plat::exportCsv(path, csvCaptions(), rows);

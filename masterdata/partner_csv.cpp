@@ -2,22 +2,13 @@
 // that the staff file shares.
 #include "masterdata/partner.h"
 
+#include "core/csv_value.h"
 #include "core/grobals.h"
-#include "core/money.h"
 #include "platform/csv.h"
 
 namespace partner {
 
 namespace {
-
-QString fieldText(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float)
-        return money::numberText(v.toDouble());
-    return v.toString();
-}
 
 QStringList list(std::initializer_list<const char*> texts)
 {
@@ -67,11 +58,11 @@ plat::CsvResult exportTable(TgrobalsForm& g, const QString& table, const QString
         g.error_db(table);
         return r.fail(plat::CsvResult::DbError, db.lastError());
     }
-    QList<QStringList> rows;
+    QList<plat::CsvRow> rows;
     for (const QSqlRecord& rec : records) {
-        QStringList values;
+        plat::CsvRow values;
         for (int i = 0; i < columns.size(); ++i)
-            values << fieldText(rec.value(i));
+            values << csv_value::stored(rec.value(i));
         rows << values;
     }
     return plat::exportCsv(path, captions, rows);

@@ -40,14 +40,73 @@ bool isBlank(const QStringList& record)
     return record.isEmpty() || (record.size() == 1 && record.first().isEmpty());
 }
 
+// The first characters by which a spreadsheet takes a cell for a formula.
+bool startsFormula(QChar c)
+{
+    return c == u'=' || c == u'+' || c == u'-' || c == u'@' || c == u'\t' || c == u'\r';
+}
+
+// Whether the text is apostrophes (at least `apostrophes` of them) followed
+// by a character that starts a formula.
+bool guarded(const QString& text, qsizetype apostrophes)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text[i] == u'\'')
+        ++i;
+    return i >= apostrophes && i < text.size() && startsFormula(text[i]);
+}
+
+QList<CsvRow> textRows(const QList<QStringList>& rows)
+{
+    QList<CsvRow> typed;
+    typed.reserve(rows.size());
+    for (const QStringList& row : rows) {
+        CsvRow r;
+        r.reserve(row.size());
+        for (const QString& v : row)
+            r << CsvValue(v);
+        typed << r;
+    }
+    return typed;
+}
+
 }  // namespace
+
+CsvValue CsvValue::number(const QString& text)
+{
+    CsvValue v(text);
+    v.m_number = true;
+    return v;
+}
+
+QStringList csvTexts(const CsvRow& row)
+{
+    QStringList texts;
+    texts.reserve(row.size());
+    for (const CsvValue& v : row)
+        texts << v.text();
+    return texts;
+}
+
+QString csvGuard(const QString& text) { return guarded(text, 0) ? u'\'' + text : text; }
+
+QString csvUnguard(const QString& value) { return guarded(value, 1) ? value.mid(1) : value; }
+
+QString csvLine(const CsvRow& values)
+{
+    QStringList fields;
+    fields.reserve(values.size());
+    for (const CsvValue& v : values)
+        fields << csvField(v.isNumber() ? v.text() : csvGuard(v.text()));
+    return fields.join(u',');
+}
 
 QString csvLine(const QStringList& values)
 {
     QStringList fields;
     fields.reserve(values.size());
     for (const QString& v : values)
-        fields << csvField(v);
+        fields << csvField(csvGuard(v));
     return fields.join(u',');
 }
 
@@ -79,6 +138,11 @@ CsvResult& CsvResult::fail(Outcome o, const QString& why)
 
 CsvResult exportCsv(const QString& path, const QStringList& header, const QList<QStringList>& rows)
 {
+    return exportCsv(path, header, textRows(rows));
+}
+
+CsvResult exportCsv(const QString& path, const QStringList& header, const QList<CsvRow>& rows)
+{
     CsvResult r;
     if (rows.isEmpty()) {
         r.outcome = CsvResult::Empty;
@@ -93,8 +157,13 @@ CsvResult exportCsv(const QString& path, const QStringList& header, const QList<
 
 bool writeCsv(const QString& path, const QStringList& header, const QList<QStringList>& rows, QString* error)
 {
+    return writeCsv(path, header, textRows(rows), error);
+}
+
+bool writeCsv(const QString& path, const QStringList& header, const QList<CsvRow>& rows, QString* error)
+{
     QString text = csvLine(header) + QStringLiteral("\r\n");
-    for (const QStringList& row : rows)
+    for (const CsvRow& row : rows)
         text += csvLine(row) + QStringLiteral("\r\n");
 
     QStringEncoder encoder(kEncoding);
@@ -353,6 +422,8 @@ bool readCsv(const QString& path, const QStringList& captions, CsvTable* table, 
             result->skip(file.lines.value(i), QString(), CsvSkip::Damaged);
             continue;
         }
+        for (QString& v : values)
+            v = csvUnguard(v);
         whole.rows << values;
         whole.lines << file.lines.value(i);
     }

@@ -5,6 +5,9 @@
 // character is lost), a header line of captions, values separated by commas,
 // lines ended by CR LF.  A value holding a comma, a double quote or a line
 // break is quoted, its quotes doubled; other values are written bare.
+// A text that a spreadsheet opening the file would run as a formula is
+// written with an apostrophe in front (see csvGuard), and an import takes the
+// apostrophe off again; numbers are written as they are.
 // Read files may be GBK/GB18030 or UTF-8 with or without BOM, with CR LF or
 // LF line ends.  Reading never writes, copies, renames or deletes anything.
 // A damaged file is never taken as it is: bytes that are no character of its
@@ -69,16 +72,54 @@ struct CsvTable {
     QList<int> lines;         // the file line each row starts on (when read by readCsv)
 };
 
-// One line of values, without its line end.
+// One value of an exported row: a text, or a number already written as its
+// text.  The two are written differently (csvGuard): a text beginning with
+// "-" gets an apostrophe, the number -5 stays -5.
+class CsvValue {
+public:
+    CsvValue() = default;
+    explicit CsvValue(const QString& text) : m_text(text) {}
+    static CsvValue number(const QString& text);
+
+    const QString& text() const { return m_text; }
+    bool isNumber() const { return m_number; }
+    friend bool operator==(const CsvValue&, const CsvValue&) = default;
+
+private:
+    QString m_text;
+    bool m_number = false;
+};
+using CsvRow = QList<CsvValue>;
+
+// The row's texts as they are, numbers and texts alike.
+QStringList csvTexts(const CsvRow& row);
+
+// A text value as the file holds it: a text beginning with =, +, -, @, a tab
+// or a carriage return, or with apostrophes followed by one of these, is given
+// one apostrophe more in front, so that a spreadsheet opening the file shows
+// it rather than running it as a formula ("=HYPERLINK(..)" stays a text).
+// Other texts are as they are.
+QString csvGuard(const QString& text);
+// The value read back: one apostrophe taken off a value that is apostrophes
+// followed by one of those characters, so that csvUnguard(csvGuard(t)) == t
+// for every text t.  Other values are as they are.
+QString csvUnguard(const QString& value);
+
+// One line of values, without its line end: texts guarded, then quoted where
+// they need it.  A QStringList holds texts only.
+QString csvLine(const CsvRow& values);
 QString csvLine(const QStringList& values);
 
 // Writes the header and the rows through a temporary file renamed into place
 // when complete.  False (and the reason in *error) when the file could not be
-// written; an existing file is then left as it was.
+// written; an existing file is then left as it was.  Rows given as
+// QStringLists hold texts only.
+bool writeCsv(const QString& path, const QStringList& header, const QList<CsvRow>& rows, QString* error = nullptr);
 bool writeCsv(const QString& path, const QStringList& header, const QList<QStringList>& rows,
               QString* error = nullptr);
 // The same as an export's result: Done with the rows counted, Empty (and no
 // file written) when there are no rows, FileError.
+CsvResult exportCsv(const QString& path, const QStringList& header, const QList<CsvRow>& rows);
 CsvResult exportCsv(const QString& path, const QStringList& header, const QList<QStringList>& rows);
 
 // The text of a file's bytes: UTF-8 when they start with a UTF-8 BOM (which is
@@ -103,7 +144,8 @@ bool readCsv(const QString& path, CsvTable* table, CsvResult* result = nullptr);
 
 // Reads a file for an import: as readCsv, and WrongFormat when the header is
 // not the captions given.  Every row of the header's number of values is in
-// *table (empty values a spreadsheet adds past the last caption dropped);
+// *table (empty values a spreadsheet adds past the last caption dropped),
+// each value unguarded (csvUnguard) as the export guarded it;
 // a row of more or fewer values is left out of it and counted in
 // result->skipped as Damaged, named by its line.  An import of the whole file
 // or nothing (wholeFile) refuses the file at such a row instead (Damaged).

@@ -55,7 +55,7 @@ QTableWidgetItem* cell(const QVariant& v, bool number)
 }
 
 // The CSV export of a window: the file asked for, written, the outcome told.
-void exportRows(const QStringList& header, const QList<QStringList>& rows)
+void exportRows(const QStringList& header, const QList<plat::CsvRow>& rows)
 {
     if (rows.isEmpty())
         return;
@@ -223,7 +223,7 @@ void TstockReportForm::out_dataBitBtnClick()
 {
     if (!m_report->ran())
         return;
-    QList<QStringList> rows;
+    QList<plat::CsvRow> rows;
     if (!m_report->csvRows(&rows)) {
         tellFailure(m_g.db().lastError());
         return;
@@ -498,7 +498,7 @@ void Tkc_name_allForm::findBitBtnClick()
 
 void Tkc_name_allForm::out_dataBitBtnClick()
 {
-    QList<QStringList> rows;
+    QList<plat::CsvRow> rows;
     if (!stock_check::stockRows(m_g, &rows)) {
         tellFailure(m_g.db().lastError());
         return;

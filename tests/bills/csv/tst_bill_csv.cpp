@@ -5,6 +5,7 @@
 #include "bill_fixture.h"
 #include "inventory/out_bill.h"
 #include "damaged_csv.h"
+#include "formula_csv.h"
 #include "purchasing/buy1_bill.h"
 #include "purchasing/stockin_bill.h"
 
@@ -155,6 +156,49 @@ private Q_SLOTS:
         QCOMPARE(got, want);
     }
 
+    // Texts a spreadsheet would run as formulas go to the file behind an
+    // apostrophe and come back as they were; numbers are written as they
+    // are; the grid's empty entry line is no line of the file.
+    void formulaTextsAndTheEntryLine_data()
+    {
+        csvtest::formulaTextsData();
+    }
+    void formulaTextsAndTheEntryLine()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, inFile);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(addGoods(t, {QStringLiteral("G1")}));
+        WorkTable from(t.g(), QStringLiteral("IN1"));
+        QVERIFY(from.ok());
+        QVERIFY(addLine(t, from.name(), QStringLiteral("G1"), text, -5, 2, 0, text));
+        // The grid's entry line: no goods, its numbers 0.
+        QVERIFY(t.exec(QStringLiteral("insert into %1 (wz_price, wz_num, wz_money, tax_rate, tax_money, all_money) "
+                                      "values (0, 0, 0, 0, 0, 0)")
+                           .arg(t.db().tableSql(from.name()))));
+        QVERIFY(addLine(t, from.name(), QStringLiteral(" "), QString(), 0, 0, 0, QString(), 0));
+
+        const QString path = QDir(t.dir()).filePath(QStringLiteral("bill.csv"));
+        const plat::CsvResult out = bill_csv::exportLines(t.g(), purchasing::stockIn(), from.name(), path);
+        QCOMPARE(out.outcome, plat::CsvResult::Done);
+        QCOMPARE(out.rows, 1);
+        plat::CsvTable file;
+        QVERIFY(plat::readCsv(path, &file));
+        QCOMPARE(file.rows, (QList<QStringList>{{QStringLiteral("G1"), inFile, QStringLiteral("M6"), QStringLiteral("个"),
+                                                 QStringLiteral("-5"), QStringLiteral("2"), QString(), QStringLiteral("0"), QString(),
+                                                 QString(), inFile}}));
+
+        WorkTable into(t.g(), QStringLiteral("IN1"));
+        QVERIFY(into.ok());
+        const plat::CsvResult in = bill_csv::importLines(t.g(), purchasing::stockIn(), into.name(), path, QStringLiteral("CG-1"));
+        QCOMPARE(in.outcome, plat::CsvResult::Done);
+        const QStringList want{QStringLiteral("G1"), text, QStringLiteral("个"), QStringLiteral("-5"), QStringLiteral("2"),
+                               QStringLiteral("0"), text, QStringLiteral("-10"), QStringLiteral("0"), QStringLiteral("-10"),
+                               QStringLiteral("CG-1")};
+        QCOMPARE(lines(t, into.name()), QStringList{want.join(u'|')});
+    }
+
     void importReadsTheFile_data()
     {
         QTest::addColumn<QByteArray>("file");
@@ -267,18 +311,22 @@ private Q_SLOTS:
     void exportButton_data()
     {
         QTest::addColumn<bool>("hasLines");
+        QTest::addColumn<bool>("entryLine");  // the grid's empty entry line is in the table
         QTest::addColumn<QString>("chosen");  // empty: the dialog is cancelled
         QTest::addColumn<QString>("written");
         QTest::addColumn<QStringList>("shown");
-        QTest::newRow("written") << true << QStringLiteral("a.csv") << QStringLiteral("a.csv") << QStringList{QStringLiteral("数据导出完毕")};
-        QTest::newRow("the extension added") << true << QStringLiteral("b") << QStringLiteral("b.csv")
+        QTest::newRow("written") << true << true << QStringLiteral("a.csv") << QStringLiteral("a.csv")
+                                 << QStringList{QStringLiteral("数据导出完毕")};
+        QTest::newRow("the extension added") << true << false << QStringLiteral("b") << QStringLiteral("b.csv")
                                              << QStringList{QStringLiteral("数据导出完毕")};
-        QTest::newRow("cancelled") << true << QString() << QString() << QStringList();
-        QTest::newRow("no lines: no dialog") << false << QString() << QString() << QStringList();
+        QTest::newRow("cancelled") << true << false << QString() << QString() << QStringList();
+        QTest::newRow("no lines: no dialog") << false << false << QString() << QString() << QStringList();
+        QTest::newRow("the entry line alone: no dialog") << false << true << QString() << QString() << QStringList();
     }
     void exportButton()
     {
         QFETCH(bool, hasLines);
+        QFETCH(bool, entryLine);
         QFETCH(QString, chosen);
         QFETCH(QString, written);
         QFETCH(QStringList, shown);
@@ -286,6 +334,8 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         WorkTable w(t.g(), QStringLiteral("IN1"));
         QVERIFY(w.ok());
+        if (entryLine)
+            QVERIFY(addLine(t, w.name(), QString(), QString(), 0, 0, 0, QString(), 0));
         if (hasLines) {
             QVERIFY(addLine(t, w.name(), QStringLiteral("G1"), QStringLiteral("螺丝"), 1, 1, 0, QString()));
             t.dialogs().expectSaveFile(chosen.isEmpty() ? QString() : QDir(t.dir()).filePath(chosen));

@@ -237,10 +237,10 @@ private slots:
                          stock(t, rows.value(i, QStringLiteral("code1")).toString(), store));
             QCOMPARE(rows.size(), t.scalar(QStringLiteral("select count(*) from kc_name_all where store = ?"), {store}).toInt());
         }
-        QList<QStringList> csv;
+        QList<plat::CsvRow> csv;
         QVERIFY(r.csvRows(&csv));
         QCOMPARE(r.csvHeader().size(), 18);
-        QCOMPARE(csv.first(), (QStringList{QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("个"),
+        QCOMPARE(plat::csvTexts(csv.first()), (QStringList{QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("个"),
                                            QStringLiteral("3"), QString(), QString(), QString(), QStringLiteral("4"), QString(),
                                            QString(), QString(), QStringLiteral("1"), QString(), QString(), QString(), QString(),
                                            QString()}));
@@ -334,10 +334,12 @@ private slots:
         QVERIFY(r.run({kMain, QStringLiteral("m6")}, sortChoices().first()).done());  // the keyword also covers the model
         QCOMPARE(listed(r), QStringList{QStringLiteral("G1@总仓=10")});
         QCOMPARE(r.total(), 21.13);
-        QList<QStringList> csv;
+        QList<plat::CsvRow> csv;
         QVERIFY(r.csvRows(&csv));
-        QCOMPARE(csv, (QList<QStringList>{{QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("个"),
-                                           QStringLiteral("10"), QStringLiteral("2.113"), QStringLiteral("21.13"), kMain}}));
+        QCOMPARE(csv.size(), 1);
+        QCOMPARE(plat::csvTexts(csv.first()), (QStringList{QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("M6"),
+                                                           QStringLiteral("个"), QStringLiteral("10"), QStringLiteral("2.113"),
+                                                           QStringLiteral("21.13"), kMain}));
     }
 
     // Each alarm kind against its point set or unset, stock below 0, at 0,
@@ -540,10 +542,10 @@ private slots:
         QVERIFY(r.run(QStringLiteral("下限告警"), {kAllDetail, {}}, all).done());
         QCOMPARE(listed(r), (QStringList{QStringLiteral("G2@分仓=4"), QStringLiteral("G2@总仓=3")}));
         // The file's last field is each row's warehouse.
-        QList<QStringList> csv;
+        QList<plat::CsvRow> csv;
         QVERIFY(r.csvRows(&csv));
-        QCOMPARE(csv.at(0).last(), kBranch);
-        QCOMPARE(csv.at(1).last(), kMain);
+        QCOMPARE(csv.at(0).last().text(), kBranch);
+        QCOMPARE(csv.at(1).last().text(), kMain);
     }
 
     // The CSV file of the quantity report: header and rows, GBK.
@@ -554,7 +556,7 @@ private slots:
         QVERIFY(quantityWorld(t));
         QuantityReport r(t.g());
         QVERIFY(r.run({kMain, {}}, sortChoices().first()).done());
-        QList<QStringList> rows;
+        QList<plat::CsvRow> rows;
         QVERIFY(r.csvRows(&rows));
         const QString path = t.dir() + QStringLiteral("/kc.csv");
         QVERIFY(plat::exportCsv(path, r.csvHeader(), rows).done());

@@ -2,6 +2,7 @@
 #include "masterdata/goods.h"
 #include "masterdata/ui/cwzdm.h"
 #include "damaged_csv.h"
+#include "formula_csv.h"
 #include "testdb.h"
 
 #include <QDir>
@@ -110,6 +111,49 @@ private Q_SLOTS:
         QCOMPARE(table(t), expected);
         // The file was read where it is: nothing was written beside it.
         QCOMPARE(QDir(t.dir()).entryList({QStringLiteral("goods*")}, QDir::Files), QStringList{QStringLiteral("goods.csv")});
+    }
+
+    // Texts a spreadsheet would run as formulas go to the file behind an
+    // apostrophe and come back as they were; numbers are written as they are.
+    void formulaTextsComeBackAsTheyWere_data()
+    {
+        csvtest::formulaTextsData();
+    }
+    void formulaTextsComeBackAsTheyWere()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, inFile);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        // The text as name, model and remark; a negative price and tax rate.
+        QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, shape, comment, ck_inprice, tax_rate_show) "
+                                      "values ('G-1', ?, ?, ?, -5, -2.5)"),
+                       {text, text, text}));
+        const QList<QStringList> before = table(t);
+        t.g().setOperator(QStringLiteral("超级用户"));
+        TWzdmform f(t.g());
+        f.FormActivate();
+        const QString path = t.dir() + QStringLiteral("/goods.csv");
+        t.dialogs().expectSaveFile(path).expect(QStringLiteral("数据导出完毕"));
+        f.out_dataBitBtnClick();
+        DIALOGS_MET(t);
+        plat::CsvTable file;
+        QVERIFY(plat::readCsv(path, &file));
+        QCOMPARE(file.rows.size(), 1);
+        const QStringList& row = file.rows.first();
+        const int name = 1, shape = 4, price = 7, comment = 18, rate = 32;
+        QCOMPARE(row.value(name), inFile);
+        QCOMPARE(row.value(shape), inFile);
+        QCOMPARE(row.value(comment), inFile);
+        QCOMPARE(row.value(price), QStringLiteral("-5"));
+        QCOMPARE(row.value(rate), QStringLiteral("-2.5"));
+
+        QVERIFY(t.exec(QStringLiteral("delete from wzdm")));
+        f.FormActivate();
+        t.dialogs().expectOpenFile(path).expect(QStringLiteral("数据导入完毕：导入1条，跳过0条"));
+        f.in_dataBitBtnClick();
+        DIALOGS_MET(t);
+        QCOMPARE(table(t), before);
     }
 
     void storedGoodsAndBadLinesAreSkippedAndCounted()

@@ -1,5 +1,6 @@
-// CSV files: the written bytes, round trips, encodings read alike, line ends,
-// header checks, and failures that leave the operator's files alone.
+// CSV files: the written bytes, round trips, texts guarded from spreadsheets,
+// encodings read alike, line ends, header checks, and failures that leave the
+// operator's files alone.
 #include "platform/csv.h"
 
 #include <QDir>
@@ -78,6 +79,55 @@ private Q_SLOTS:
         QVERIFY2(plat::readCsv(path, &table, &result), qPrintable(result.error));
         QCOMPARE(table.header, header);
         QCOMPARE(table.rows, rows);
+    }
+
+    // Texts a spreadsheet would run as formulas: the file holds them behind an
+    // apostrophe (a text already so holds one more), numbers as they are;
+    // the import's reader gives every value back as it was.
+    void formulaTextsAreGuarded_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("inFile");   // the value as the file holds it, unquoted
+        QTest::addColumn<QByteArray>("line");  // the line written of the text, the number -5 and the text "x"
+        QTest::newRow("equals") << u"=1+1"_s << u"'=1+1"_s << QByteArray("'=1+1,-5,x");
+        QTest::newRow("a link") << u"=HYPERLINK(\"http://a.cn\",\"点\")"_s << u"'=HYPERLINK(\"http://a.cn\",\"点\")"_s
+                                << QByteArray("\"'=HYPERLINK(\"\"http://a.cn\"\",\"\"\xB5\xE3\"\")\",-5,x");
+        QTest::newRow("plus") << u"+86 138 0013 8000"_s << u"'+86 138 0013 8000"_s << QByteArray("'+86 138 0013 8000,-5,x");
+        QTest::newRow("minus") << u"-2+3"_s << u"'-2+3"_s << QByteArray("'-2+3,-5,x");
+        QTest::newRow("a text that reads as a negative number") << u"-5"_s << u"'-5"_s << QByteArray("'-5,-5,x");
+        QTest::newRow("at") << u"@x"_s << u"'@x"_s << QByteArray("'@x,-5,x");
+        QTest::newRow("a leading tab") << u"\tx"_s << u"'\tx"_s << QByteArray("'\tx,-5,x");
+        QTest::newRow("a leading carriage return") << u"\rx"_s << u"'\rx"_s << QByteArray("\"'\rx\",-5,x");
+        QTest::newRow("an apostrophe before equals") << u"'=x"_s << u"''=x"_s << QByteArray("''=x,-5,x");
+        QTest::newRow("apostrophes before minus") << u"''-x"_s << u"'''-x"_s << QByteArray("'''-x,-5,x");
+        QTest::newRow("an apostrophe before a letter") << u"'x"_s << u"'x"_s << QByteArray("'x,-5,x");
+        QTest::newRow("a lone apostrophe") << u"'"_s << u"'"_s << QByteArray("',-5,x");
+        QTest::newRow("signs inside") << u"a=b-c"_s << u"a=b-c"_s << QByteArray("a=b-c,-5,x");
+        QTest::newRow("plain") << u"螺丝"_s << u"螺丝"_s << QByteArray("\xC2\xDD\xCB\xBF,-5,x");
+        QTest::newRow("empty") << QString() << QString() << QByteArray(",-5,x");
+    }
+    void formulaTextsAreGuarded()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, inFile);
+        QFETCH(QByteArray, line);
+        const QStringList header{u"名称"_s, u"数量"_s, u"备注"_s};
+        const plat::CsvRow row{plat::CsvValue(text), plat::CsvValue::number(u"-5"_s), plat::CsvValue(u"x"_s)};
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"out.csv"_s);
+        QCOMPARE(plat::exportCsv(path, header, QList<plat::CsvRow>{row}).rows, 1);
+        QCOMPARE(fileBytes(path), gbk(header.join(u',')) + "\r\n" + line + "\r\n");
+        plat::CsvTable table;
+        QVERIFY(plat::readCsv(path, &table));
+        QCOMPARE(table.rows, (QList<QStringList>{{inFile, u"-5"_s, u"x"_s}}));
+        // The import's reader.
+        plat::CsvResult r;
+        QVERIFY(plat::readCsv(path, header, &table, &r));
+        QCOMPARE(table.rows, (QList<QStringList>{{text, u"-5"_s, u"x"_s}}));
+        QCOMPARE(plat::csvUnguard(plat::csvGuard(text)), text);
+        // Rows given as texts hold texts only: -5 is guarded there.
+        QVERIFY(plat::writeCsv(path, header, QList<QStringList>{{text, u"-5"_s, u"x"_s}}));
+        QCOMPARE(fileBytes(path), gbk(header.join(u',')) + "\r\n" + QByteArray(line).replace(",-5,", ",'-5,") + "\r\n");
     }
 
     void encodingsReadAlike_data()

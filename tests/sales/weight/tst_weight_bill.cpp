@@ -394,8 +394,8 @@ private Q_SLOTS:
         QVERIFY(file.open(QIODevice::ReadOnly));
         QStringDecoder gbk("GB18030");
         const QStringList rows = QString(gbk(file.readAll())).split(QRegularExpression(QStringLiteral("\\r?\\n")), Qt::SkipEmptyParts);
-        // The line and the blank line for the next goods, as the grid shows them.
-        QCOMPARE(rows.size(), 3);
+        // The line alone: the grid's blank line for the next goods is none of the file.
+        QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.value(0), header);
         QCOMPARE(rows.value(1), QStringLiteral("S1,重废,A,吨,1200,10.5,0.3,10.2,12240,13,1591.2,13831.2,"));
 
