@@ -41,7 +41,7 @@ const Words& english()
                             "Customer:",    "Address:",     "Tel/Fax:",     "Contact:",    "Cheque No.:", "Payment:",
                             "Yard Tel:",    "Post Code:",   "Yard Address:", "Goods",      "Model",         "Unit",
                             "Quantity",     "Price",        "Discount(%)",  "Amount",      "Remark",    "Total:",
-                            "Tax incl.:",   "In words:",    "Remark:",      "Storekeeper:", "Approved:",   "Delivered:", "Received:",
+                            "Tax incl.: ",  "In words:",    "Remark:",      "Storekeeper:", "Approved:",   "Delivered:", "Received:",
                             "Issued by:",   "Our address:", "Fax:",         "Our tel:",    "Page ",
                             {38, 26, 11, 17, 22, 22, 24, 30}};
     return w;

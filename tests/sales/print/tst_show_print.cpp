@@ -9,6 +9,7 @@
 #include "sales/show_print.h"
 #include "sales/ui/cshow.h"
 #include "bill_fixture.h"
+#include "pictures.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -293,6 +294,7 @@ private Q_SLOTS:
         QVERIFY(store(t, threeLines()));
         const Document doc = printed(t, format);
         QVERIFY(doc.pageCount() > 0);
+        QVERIFY(keepPicture(renderPage(doc, 0, 120), QStringLiteral("show_print_%1_%2").arg(show_print::layoutOf(format).form, TestDb::backendName())));
         QSet<QString> captions;
         for (const bill_print::Column& c : show_print::layoutOf(format).lines.columns)
             captions << c.caption << c.caption + QStringLiteral("(HK$)");
