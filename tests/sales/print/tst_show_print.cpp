@@ -104,6 +104,15 @@ Document printed(TestDb& t, Format format)
     return bill_print::pages(bill_print::report(l, p), p);
 }
 
+// The printouts' world with the three lines' sale stored, printed on a
+// layout; no pages when any step failed.
+Document printedThreeLines(TestDb& t, Format format)
+{
+    if (!seedSales(t) || !store(t, threeLines()))
+        return {};
+    return printed(t, format);
+}
+
 // The printed lines of each page (blank ones included): the rows of the detail band.
 QList<int> rowsPerPage(const Document& doc)
 {
@@ -217,9 +226,7 @@ private Q_SLOTS:
         QFETCH(QStringList, absent);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(seedSales(t));
-        QVERIFY(store(t, threeLines()));
-        const Document doc = printed(t, format);
+        const Document doc = printedThreeLines(t, format);
         QCOMPARE(doc.name, QStringLiteral("销售单打印"));
         const pdftext::Pdf pdf = pdftext::read(doc, QDir(t.dir()).filePath(QStringLiteral("sale.pdf")));
         PTEST_VERIFY(pdftext::mismatch(pdf, 1, paperMm));
@@ -290,9 +297,7 @@ private Q_SLOTS:
         QFETCH(Format, format);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(seedSales(t));
-        QVERIFY(store(t, threeLines()));
-        const Document doc = printed(t, format);
+        const Document doc = printedThreeLines(t, format);
         QVERIFY(doc.pageCount() > 0);
         QVERIFY(keepPicture(renderPage(doc, 0, 120), QStringLiteral("show_print_%1_%2").arg(show_print::layoutOf(format).form, TestDb::backendName())));
         QSet<QString> captions;
