@@ -1,5 +1,7 @@
 #include "sales/show_print.h"
 
+#include <array>
+
 namespace show_print {
 
 using bill_print::Column;
@@ -17,7 +19,9 @@ struct Words {
     QString title, code, date, store, handler, payee, customer, address, tel, contact, cheque, payment, yardTel, post,
         yardAddress;
     QString goods, spec, unit, num, price, rate, amount, remark;
-    QString total, capitals, explain, keeper, approved, delivered, received, writer, ourAddress, fax, ourTel, page;
+    QString total, tax, capitals, explain, keeper, approved, delivered, received, writer, ourAddress, fax, ourTel, page;
+    // The columns' widths in mm, each as wide as its caption needs.
+    std::array<double, 8> widths;
 };
 
 const Words& chinese()
@@ -25,8 +29,9 @@ const Words& chinese()
     static const Words w = {"销售单",   "销售单号：", "销售日期：", "出仓仓库：", "业务员：", "收款人：", "客户单位:",
                             "客户地址:", "电话传真:", "联系人:",   "支票号：",   "收款方式：", "货场电话:", "邮编：",
                             "货场地址:", "商品名称",  "商品规格",  "单位",       "数量",      "单价",      "折扣(%)",
-                            "金额",     "备注",      "金额合计：", "大写金额：", "备注：",    "仓管：",    "核准：",
-                            "送货：",   "签收：",    "开单人：",   "本单位地址：", "传真：",  "本单位电话：", "页码 "};
+                            "金额",     "备注",      "金额合计：", "其中税款：", "大写金额：", "备注：",  "仓管：",    "核准：",
+                            "送货：",   "签收：",    "开单人：",   "本单位地址：", "传真：",  "本单位电话：", "页码 ",
+                            {40, 28, 12, 18, 20, 16, 24, 32}};
     return w;
 }
 
@@ -36,9 +41,26 @@ const Words& english()
                             "Customer:",    "Address:",     "Tel/Fax:",     "Contact:",    "Cheque No.:", "Payment:",
                             "Yard Tel:",    "Post Code:",   "Yard Address:", "Goods",      "Model",         "Unit",
                             "Quantity",     "Price",        "Discount(%)",  "Amount",      "Remark",    "Total:",
-                            "In words:",    "Remark:",      "Storekeeper:", "Approved:",   "Delivered:", "Received:",
-                            "Issued by:",   "Our address:", "Fax:",         "Our tel:",    "Page "};
+                            "Tax incl.: ",  "In words:",    "Remark:",      "Storekeeper:", "Approved:",   "Delivered:", "Received:",
+                            "Issued by:",   "Our address:", "Fax:",         "Our tel:",    "Page ",
+                            {38, 26, 11, 17, 22, 22, 24, 30}};
     return w;
+}
+
+// The total's row: the total in figures, beside it the tax the total holds
+// (the label tax_text, empty where the lines carry no tax), and the total in
+// capitals.
+QList<Field> totalRow(const QString& total, const QString& figures, const QString& capitals, double y = 1)
+{
+    return {{total, figures, y, 0, 0.3}, {"", "tax_text", y, 0.3, 0.22}, {capitals, "all_money2", y, 0.52, 0.48}};
+}
+
+// The lines print their amounts before tax and the total holds the tax:
+// tax_text names the tax of the printed lines.
+Layout withTax(Layout l, const QString& caption = QStringLiteral("其中税款："))
+{
+    l.captionedSums = {{QStringLiteral("tax_text"), caption, QStringLiteral("tax_money")}};
+    return l;
 }
 
 // The A4 sales bill: the bill, the customer and its goods yard above the
@@ -67,33 +89,32 @@ Layout a4(const QString& form, const Words& w, bool currency)
                {w.yardTel, "hc_tel1", 16.5, 0.4, 0.3},
                {w.post, "post1", 16.5, 0.7, 0.3},
                {w.yardAddress, "hc_address1", 22, 0, 1}}};
-    l.lines = {{{w.goods, "wz_name", 40},
-                {w.spec, "wz_type", 28},
-                {w.unit, "wz_unit", 12},
-                {w.num, "wz_num", 18, Qt::AlignRight},
-                {w.price, "wz_price", 20, Qt::AlignRight, false, currency},
-                {w.rate, "rate", 16, Qt::AlignRight},
-                {w.amount, "wz_money", 24, Qt::AlignRight},
-                {w.remark, "remark", 32}},
+    l.lines = {{{w.goods, "wz_name", w.widths[0]},
+                {w.spec, "wz_type", w.widths[1]},
+                {w.unit, "wz_unit", w.widths[2]},
+                {w.num, "wz_num", w.widths[3], Qt::AlignRight},
+                {w.price, "wz_price", w.widths[4], Qt::AlignRight, false, currency},
+                {w.rate, "rate", w.widths[5], Qt::AlignRight},
+                {w.amount, "wz_money", w.widths[6], Qt::AlignRight},
+                {w.remark, "remark", w.widths[7]}},
                7,
                6};
     l.summary = {34,
-                 {{w.total, currency ? "sign_total" : "all_money1", 1, 0, third},
-                  {w.capitals, "all_money2", 1, third, 2 * third},
-                  {w.explain, "explain", 6.5, 0, 1},
-                  {w.keeper, "", 12, 0, 0.2},
-                  {w.approved, "", 12, 0.2, 0.2},
-                  {w.delivered, "", 12, 0.4, 0.2},
-                  {w.received, "", 12, 0.6, 0.2},
-                  {w.writer, "input_name", 12, 0.8, 0.2},
-                  {w.ourAddress, "address", 17.5, 0, 0.6},
-                  {w.fax, "fax", 17.5, 0.6, 0.4},
-                  {w.ourTel, "tel", 23, 0, 0.6},
-                  {"", "soft_label", 28.5, 0, 1}}};
+                 totalRow(w.total, currency ? "sign_total" : "all_money1", w.capitals) +
+                     QList<Field>{{w.explain, "explain", 6.5, 0, 1},
+                                  {w.keeper, "", 12, 0, 0.2},
+                                  {w.approved, "", 12, 0.2, 0.2},
+                                  {w.delivered, "", 12, 0.4, 0.2},
+                                  {w.received, "", 12, 0.6, 0.2},
+                                  {w.writer, "input_name", 12, 0.8, 0.2},
+                                  {w.ourAddress, "address", 17.5, 0, 0.6},
+                                  {w.fax, "fax", 17.5, 0.6, 0.4},
+                                  {w.ourTel, "tel", 23, 0, 0.6},
+                                  {"", "soft_label", 28.5, 0, 1}}};
     l.pageNumber.prefix = w.page;
     l.partnerContact = true;
     l.currency = currency;
-    return l;
+    return withTax(l, w.tax);
 }
 
 // The columns of the 210 × 140 mm bills: no discount; the remark printed or
@@ -136,14 +157,15 @@ Layout half(const QString& form, int perPage)
     l.lines = {halfColumns(false), 6, 5};
     l.lines.perPage = perPage;
     l.partnerContact = true;
-    return l;
+    return withTax(l);
 }
 
 // The summary of the 210 × 140 mm bills: the total, two rows of the bill's
 // own (from 6 mm), the own company's rows and the footer text.
 bill_print::Block halfSummary(const QList<Field>& bill)
 {
-    return {32, bill_print::totalFields(1) + bill + bill_print::companyFields(16) + QList<Field>{{"", "soft_label", 27, 0, 1}}};
+    return {32, totalRow("金额合计：", "all_money1", "大写金额：") + bill + bill_print::companyFields(16) +
+                    QList<Field>{{"", "soft_label", 27, 0, 1}}};
 }
 
 Layout bill22x14()
@@ -197,9 +219,10 @@ Layout bill22x9()
                true,
                6};
     l.summary = {16,
-                 bill_print::totalFields(1) + QList<Field>{{"签收：", "", 6, 0, 0.3}, {"备注：", "explain", 6, 0.3, 0.7}, {"", "soft_label", 11, 0, 1}}};
+                 totalRow("金额合计：", "all_money1", "大写金额：") +
+                     QList<Field>{{"签收：", "", 6, 0, 0.3}, {"备注：", "explain", 6, 0.3, 0.7}, {"", "soft_label", 11, 0, 1}}};
     l.pageNumber.shown = false;
-    return l;
+    return withTax(l);
 }
 
 Layout taxA4()
@@ -254,17 +277,16 @@ Layout bill22x14Md()
                {"客户单位:", "unitname", 5, 0, 0.6},
                {"客户电话:", "tel1", 5, 0.6, 0.4}}};
     l.summary = {27,
-                 {{"金额合计", "all_money1", 1, 0, third},
-                  {"大写金额", "all_money2", 1, third, 2 * third},
-                  {"说明：", "explain", 6, 0, 0.6},
-                  {"白单存根      红单回单      黄单客户", "", 6, 0.6, 0.4},
-                  {"已付订金：", "", 11, 0, 0.25},
-                  {"尚欠：", "", 11, 0.25, 0.25},
-                  {"送货验收及经手人：", "", 11, 0.5, 0.25},
-                  {"签收单位及欠款人：", "", 11, 0.75, 0.25},
-                  {"本单位地址：", "address", 16, 0, 0.6},
-                  {"本单位电话：", "tel", 16, 0.6, 0.4},
-                  {"", "soft_label", 21, 0, 1}}};
+                 totalRow("金额合计", "all_money1", "大写金额") +
+                     QList<Field>{{"说明：", "explain", 6, 0, 0.6},
+                                  {"白单存根      红单回单      黄单客户", "", 6, 0.6, 0.4},
+                                  {"已付订金：", "", 11, 0, 0.25},
+                                  {"尚欠：", "", 11, 0.25, 0.25},
+                                  {"送货验收及经手人：", "", 11, 0.5, 0.25},
+                                  {"签收单位及欠款人：", "", 11, 0.75, 0.25},
+                                  {"本单位地址：", "address", 16, 0, 0.6},
+                                  {"本单位电话：", "tel", 16, 0.6, 0.4},
+                                  {"", "soft_label", 21, 0, 1}}};
     return l;
 }
 

@@ -8,7 +8,7 @@ PACKAGES=(
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
   libsodium-dev libsqlite3-dev
   postgresql postgresql-client
-  fonts-noto-cjk poppler-utils
+  fonts-noto-cjk python3 python3-fonttools poppler-utils
   breeze-icon-theme libqt6svg6
   xvfb xauth
 )

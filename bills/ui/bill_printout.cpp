@@ -91,6 +91,9 @@ Report report(const Layout& l, const QString& sign)
               : c.column.isEmpty() ? Content(QString())
                                    : Content(field(c.column)),
               c.width * k, c.align);
+    // A caption wider than its column (a long currency sign) shrinks rather
+    // than being cut at the column's sides.
+    t.captionStyle(TextStyle().box().center().shrink());
     t.cellStyle(TextStyle().box().shrink());
 
     const double captions = l.lines.captionHeight;

@@ -1,5 +1,8 @@
 #include "platform/print/fonts.h"
 
+#include <QDebug>
+#include <QDir>
+#include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QImage>
 
@@ -14,13 +17,44 @@ QString key(const QString& name)
     return name.trimmed().toLower().remove(u' ');
 }
 
+// The faces the print fonts are made from, for a build without them.
+struct Family {
+    const char* print;
+    const char* system;
+};
+constexpr Family kSerif{kSerifFamily, "Noto Serif CJK SC"};
+constexpr Family kSans{kSansFamily, "Noto Sans CJK SC"};
+constexpr Family kMono{kMonoFamily, "Noto Sans Mono CJK SC"};
+
+QString family(const Family& f)
+{
+    return QString::fromLatin1(printFontsLoaded() ? f.print : f.system);
+}
+
 }  // namespace
+
+bool printFontsLoaded()
+{
+    static const bool loaded = [] {
+        const QDir dir(QStringLiteral(JXC_PRINT_FONT_DIR));
+        bool all = true;
+        for (const char* file : {"print-serif-regular.ttc", "print-serif-bold.ttc", "print-sans-regular.ttc", "print-sans-bold.ttc"}) {
+            const QString path = dir.filePath(QLatin1String(file));
+            if (QFontDatabase::addApplicationFont(path) < 0) {
+                qWarning().noquote() << "print font not loaded:" << path;
+                all = false;
+            }
+        }
+        return all;
+    }();
+    return loaded;
+}
 
 QString printFamily(const QString& name)
 {
     const QString k = key(name);
     if (k.isEmpty())
-        return QString::fromLatin1(kSerifFamily);
+        return family(kSerif);
     static const QStringList sans = {
         QStringLiteral("黑体"), QStringLiteral("simhei"), QStringLiteral("微软雅黑"), QStringLiteral("microsoftyahei"),
         QStringLiteral("mssansserif"), QStringLiteral("arial"), QStringLiteral("tahoma"), QStringLiteral("verdana"),
@@ -32,11 +66,11 @@ QString printFamily(const QString& name)
         QString::fromLatin1(kMonoFamily).toLower().remove(u' '),
     };
     if (sans.contains(k))
-        return QString::fromLatin1(kSansFamily);
+        return family(kSans);
     if (mono.contains(k))
-        return QString::fromLatin1(kMonoFamily);
+        return family(kMono);
     // 宋体, 新宋体, 楷体, 仿宋, Times New Roman and everything else.
-    return QString::fromLatin1(kSerifFamily);
+    return family(kSerif);
 }
 
 bool printsBold(const QString& name)

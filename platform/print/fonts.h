@@ -3,6 +3,13 @@
 // (宋体, 黑体, 楷体 …); they are printed with the Noto CJK families, mapped
 // here and nowhere else.  Text is measured on one fixed 1200 dpi device, so
 // a layout comes out the same whatever screen or printer is attached.
+//
+// The Noto faces print under names of their own, made at build time
+// (print_fonts.py) and loaded from the build folder: the same glyphs, with a
+// character map from which the Kangxi radicals and the like are taken out.
+// A PDF names the character of each glyph by the first character of the map
+// that has it, and the radicals share their glyphs with the ideographs
+// (⾦ and 金), so with the system's faces "金额" would read back as "⾦额".
 
 #include <QFont>
 #include <QString>
@@ -11,9 +18,14 @@ class QPaintDevice;
 
 namespace plat::print {
 
-inline constexpr auto kSerifFamily = "Noto Serif CJK SC";     // 宋体, 楷体, 仿宋
-inline constexpr auto kSansFamily = "Noto Sans CJK SC";       // 黑体, the Latin sans faces
-inline constexpr auto kMonoFamily = "Noto Sans Mono CJK SC";  // fixed-width text, slips
+inline constexpr auto kSerifFamily = "JXC Print Serif";  // 宋体, 楷体, 仿宋: Noto Serif CJK SC
+inline constexpr auto kSansFamily = "JXC Print Sans";    // 黑体, the Latin sans faces: Noto Sans CJK SC
+inline constexpr auto kMonoFamily = "JXC Print Mono";    // fixed-width text, slips: Noto Sans Mono CJK SC
+
+// The print fonts are loaded into the font database (once); false, with a
+// warning, when one of them could not be: the system's Noto families print
+// then, the same glyphs with a PDF text that reads radicals.
+bool printFontsLoaded();
 
 // The family that prints a layout's font name; an unknown or empty name
 // prints as 宋体 does.

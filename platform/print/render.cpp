@@ -4,14 +4,10 @@
 
 #include <QBuffer>
 #include <QFontMetricsF>
-#include <QHash>
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QRawFont>
-#include <QRegularExpression>
 #include <QSaveFile>
-#include <QSet>
 
 #include <algorithm>
 
@@ -102,124 +98,6 @@ void paintText(QPainter& p, const Placed& it, const Scale& s)
     }
 }
 
-// Qt's PDF writer gives every glyph, in the ToUnicode table that text
-// extraction and copying read, the lowest code point mapped to it.  The CJK
-// fonts share glyphs between the ideographs and the Kangxi radicals (金 and
-// ⾦, 页 and ⻚), and between blank and tab, so "金额" would come back as
-// "⾦额".  Such entries are pointed at the character the document printed
-// with that glyph.  Every value keeps its four hex digits, so the file's
-// offsets stay valid.
-bool displaced(uint u)
-{
-    return (u > 0 && u < 0x20) || (u >= 0x2E80 && u <= 0x2FDF) || (u >= 0xF900 && u <= 0xFAFF);
-}
-
-void repairToUnicode(QByteArray& pdf, const Document& doc)
-{
-    struct Hit {
-        qsizetype pos;  // of the four hex digits
-        uint code;
-    };
-    QList<Hit> hits;
-    static const QRegularExpression token(QStringLiteral("<([0-9A-Fa-f]+)>"));
-    qsizetype from = 0;
-    for (;;) {
-        const qsizetype begin = pdf.indexOf("begincmap", from);
-        if (begin < 0)
-            break;
-        const qsizetype end = pdf.indexOf("endcmap", begin);
-        if (end < 0)
-            break;
-        from = end;
-        const QByteArray cmap = pdf.mid(begin, end - begin);
-        int section = 0;  // 1: bfchar, 2: bfrange
-        qsizetype lineStart = 0;
-        while (lineStart < cmap.size()) {
-            qsizetype lineEnd = cmap.indexOf('\n', lineStart);
-            if (lineEnd < 0)
-                lineEnd = cmap.size();
-            const QByteArray line = cmap.mid(lineStart, lineEnd - lineStart);
-            if (line.contains("beginbfchar"))
-                section = 1;
-            else if (line.contains("beginbfrange"))
-                section = 2;
-            else if (line.contains("endbfchar") || line.contains("endbfrange"))
-                section = 0;
-            else if (section != 0) {
-                const QString text = QString::fromLatin1(line);
-                auto it = token.globalMatch(text);
-                int n = 0;
-                while (it.hasNext()) {
-                    const auto m = it.next();
-                    const bool isCode = n++ >= section;  // bfchar: <cid> <u>; bfrange: <cid> <cid> <u>|[<u> …]
-                    if (!isCode || m.capturedLength(1) != 4)
-                        continue;
-                    const uint u = m.captured(1).toUInt(nullptr, 16);
-                    if (displaced(u))
-                        hits.append({begin + lineStart + m.capturedStart(1), u});
-                }
-            }
-            lineStart = lineEnd + 1;
-        }
-    }
-    if (hits.isEmpty())
-        return;
-
-    // The characters printed, and the fonts they were printed in.
-    QSet<char16_t> printed;
-    QHash<QString, QFont> fonts;
-    for (const Page& page : doc.pages) {
-        for (const Placed& it : page.items) {
-            if (it.kind != Placed::Kind::Text)
-                continue;
-            fonts.insert(it.font.key(), it.font);
-            for (const QString& line : it.lines) {
-                for (QChar c : line) {
-                    if (!c.isSurrogate() && !displaced(c.unicode()))
-                        printed.insert(c.unicode());
-                }
-            }
-        }
-    }
-    QList<QRawFont> raws;
-    QList<QHash<quint32, char16_t>> byGlyph;
-    for (const QFont& f : std::as_const(fonts)) {
-        QRawFont raw = QRawFont::fromFont(f);
-        if (!raw.isValid())
-            continue;
-        QHash<quint32, char16_t> glyphs;
-        for (char16_t c : std::as_const(printed)) {
-            const QList<quint32> g = raw.glyphIndexesForString(QString(QChar(c)));
-            if (!g.isEmpty() && g.first() != 0 && !glyphs.contains(g.first()))
-                glyphs.insert(g.first(), c);
-        }
-        raws.append(raw);
-        byGlyph.append(glyphs);
-    }
-
-    QHash<uint, uint> replacement;
-    for (const Hit& h : hits) {
-        if (replacement.contains(h.code))
-            continue;
-        uint to = 0;
-        for (int i = 0; i < raws.size() && to == 0; ++i) {
-            const QList<quint32> g = raws[i].glyphIndexesForString(QString(QChar(char16_t(h.code))));
-            if (!g.isEmpty() && g.first() != 0)
-                to = byGlyph[i].value(g.first(), 0);
-        }
-        if (to == 0 && h.code < 0x20 && printed.contains(u' '))
-            to = 0x20;
-        replacement.insert(h.code, to);
-    }
-    for (const Hit& h : hits) {
-        const uint to = replacement.value(h.code);
-        if (to == 0)
-            continue;
-        const QByteArray hex = QByteArray::number(to, 16).toUpper().rightJustified(4, '0');
-        pdf.replace(h.pos, 4, hex);
-    }
-}
-
 }  // namespace
 
 void paintPage(QPainter& painter, const Document& doc, int pageIndex)
@@ -290,9 +168,7 @@ bool writePdf(const Document& doc, const QString& path, QString* error)
             return false;
         }
     }
-    QByteArray pdf = buffer.data();
-    repairToUnicode(pdf, doc);
-
+    const QByteArray& pdf = buffer.data();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(pdf) != pdf.size() || !file.commit()) {
         if (error)

@@ -83,13 +83,13 @@ QRect pixels(const QRectF& mm, int dpi)
 }
 
 // A one-item document: the text in the given font on a small sheet.
-Document oneText(const QString& text, const QFont& font)
+Document oneText(const QString& text, const QFont& font, double widthMm = 50)
 {
     Document doc;
-    doc.page = PageSetup::custom(60, 20);
+    doc.page = PageSetup::custom(widthMm + 10, 20);
     Placed p;
     p.kind = Placed::Kind::Text;
-    p.rect = QRectF(5, 5, 50, 10);
+    p.rect = QRectF(5, 5, widthMm, 10);
     p.text = text;
     p.lines = QStringList{text};
     p.font = font;
@@ -174,6 +174,78 @@ private Q_SLOTS:
         QVERIFY(!error.isEmpty());
     }
 
+    // The text of a PDF reads as printed, whichever way the PDF was made:
+    // the ideographs whose glyphs the CJK fonts share with radicals (行 ⾏,
+    // 金 ⾦, 日 ⽇, 人 ⼈, 户 ⼾, 页 ⻚), full-width forms and blanks, in every
+    // print face.
+    void pdfTextReadsAsPrinted_data()
+    {
+        QTest::addColumn<QString>("fontName");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<bool>("printer");
+        for (const char* name : {"宋体", "黑体", "Courier New"}) {
+            for (bool bold : {false, true}) {
+                const QString row = QString::fromUtf8(name) + (bold ? " bold" : "");
+                QTest::newRow(qPrintable(row + " writePdf")) << QString::fromUtf8(name) << bold << false;
+                QTest::newRow(qPrintable(row + " printer")) << QString::fromUtf8(name) << bold << true;
+            }
+        }
+    }
+    void pdfTextReadsAsPrinted()
+    {
+        QFETCH(QString, fontName);
+        QFETCH(bool, bold);
+        QFETCH(bool, printer);
+        const QString text = QStringLiteral("行 金 日 人 户 页 金额 长门 一／二 Ａ（１）～ 3 000 x");
+        const Document doc = oneText(text, printFont(fontName, 10, bold), 150);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("text.pdf"));
+        if (printer) {
+            // As the print dialog prints to a file: Qt's own PDF engine.
+            QPrinter p(QPrinter::HighResolution);
+            p.setOutputFormat(QPrinter::PdfFormat);
+            p.setOutputFileName(path);
+            applyTo(doc.page, p);
+            QVERIFY(paintDocument(doc, p));
+        } else {
+            QString error;
+            QVERIFY2(writePdf(doc, path, &error), qPrintable(error));
+        }
+        QString error;
+        const QString got = runTool(QStringLiteral("pdftotext"), {path, QStringLiteral("-")}, &error);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(got.trimmed(), text);
+    }
+
+    // The print faces are the Noto faces under other names: the same
+    // advances, so layouts measure as before, and the same pixels.
+    void printFacesDrawAsTheNotoFaces_data()
+    {
+        QTest::addColumn<QString>("fontName");
+        QTest::addColumn<bool>("bold");
+        QTest::addColumn<QString>("noto");
+        QTest::newRow("宋体") << "宋体" << false << "Noto Serif CJK SC";
+        QTest::newRow("宋体 bold") << "宋体" << true << "Noto Serif CJK SC";
+        QTest::newRow("黑体") << "黑体" << true << "Noto Sans CJK SC";
+        QTest::newRow("Arial") << "Arial" << false << "Noto Sans CJK SC";
+        QTest::newRow("Courier New") << "Courier New" << false << "Noto Sans Mono CJK SC";
+    }
+    void printFacesDrawAsTheNotoFaces()
+    {
+        QFETCH(QString, fontName);
+        QFETCH(bool, bold);
+        QFETCH(QString, noto);
+        const QFont print = printFont(fontName, 11, bold);
+        QFont system = print;
+        system.setFamily(noto);
+        QCOMPARE(QFontInfo(system).family(), noto);
+        QVERIFY(QFontInfo(print).family() != noto);
+        const QString text = QStringLiteral("进仓单号：JC2024 金额合计￥1,260.50元 页码 行人 M6 Discount(%)");
+        QCOMPARE(textWidthMm(print, text), textWidthMm(system, text));
+        QCOMPARE(lineHeightMm(print), lineHeightMm(system));
+        QCOMPARE(renderPage(oneText(text, print, 150), 0, 300), renderPage(oneText(text, system, 150), 0, 300));
+    }
+
     // ---------------------------------------------------------------- printer
 
     void printerGetsThePaperOfTheJob()
@@ -256,13 +328,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("name");
         QTest::addColumn<QString>("family");
         QTest::addColumn<bool>("bold");
-        QTest::newRow("宋体") << "宋体" << "Noto Serif CJK SC" << false;
-        QTest::newRow("黑体") << "黑体" << "Noto Sans CJK SC" << true;
-        QTest::newRow("楷体") << "楷体" << "Noto Serif CJK SC" << false;
-        QTest::newRow("MS Sans Serif") << "MS Sans Serif" << "Noto Sans CJK SC" << false;
-        QTest::newRow("Courier New") << "Courier New" << "Noto Sans Mono CJK SC" << false;
-        QTest::newRow("unknown") << "方正舒体" << "Noto Serif CJK SC" << false;
-        QTest::newRow("empty") << "" << "Noto Serif CJK SC" << false;
+        const QString serif = kSerifFamily, sans = kSansFamily, mono = kMonoFamily;
+        QTest::newRow("宋体") << "宋体" << serif << false;
+        QTest::newRow("黑体") << "黑体" << sans << true;
+        QTest::newRow("楷体") << "楷体" << serif << false;
+        QTest::newRow("MS Sans Serif") << "MS Sans Serif" << sans << false;
+        QTest::newRow("Courier New") << "Courier New" << mono << false;
+        QTest::newRow("unknown") << "方正舒体" << serif << false;
+        QTest::newRow("empty") << "" << serif << false;
     }
 
     void fontNamesMapToNotoCjk()
@@ -272,8 +345,9 @@ private Q_SLOTS:
         QFETCH(bool, bold);
         const QFont font = printFont(name, 12);
         QCOMPARE(font.bold(), bold);
-        // The family resolved on this machine: no fallback to a font without
-        // Chinese glyphs.
+        // The family resolved on this machine: the print fonts of the build,
+        // no fallback to a font without Chinese glyphs.
+        QVERIFY(printFontsLoaded());
         QCOMPARE(QFontInfo(font).family(), family);
         const QRawFont raw = QRawFont::fromFont(font);
         QVERIFY(raw.isValid());
@@ -312,7 +386,7 @@ private Q_SLOTS:
         expected.removeAll(QString());
         QCOMPARE(page.texts(), expected);
         for (const Placed& p : page.items) {
-            QCOMPARE(QFontInfo(p.font).family(), QStringLiteral("Noto Sans Mono CJK SC"));
+            QCOMPARE(QFontInfo(p.font).family(), QString::fromLatin1(kMonoFamily));
             QVERIFY(p.rect.bottom() <= doc.page.paperMm().height() - doc.page.margins.bottom() + 1e-6);
         }
         // Line 3 is one line height below line 1: the empty line kept its room.

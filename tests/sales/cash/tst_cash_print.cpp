@@ -45,8 +45,8 @@ void start(TestDb& t, sales::CashSaleBill& f)
     open(t, f);
 }
 
-// A new cash sale of `quantity` G1 at 2.5 on screen.
-QString newBill(sales::CashSaleBill& f, const QString& quantity)
+// A new cash sale of `quantity` G1 at 2.5 on screen, taxed at taxRate %.
+QString newBill(sales::CashSaleBill& f, const QString& quantity, const QString& taxRate = QString())
 {
     f.header().department = kDept;
     f.departmentBoxChange();
@@ -61,6 +61,8 @@ QString newBill(sales::CashSaleBill& f, const QString& quantity)
     f.setCell(key, QStringLiteral("wz_code"), QStringLiteral("G1"));
     f.setCell(key, QStringLiteral("wz_num"), quantity);
     f.setCell(key, QStringLiteral("wz_price"), QStringLiteral("2.5"));
+    if (!taxRate.isEmpty())
+        f.setCell(key, QStringLiteral("tax_rate"), taxRate);
     return f.header().number;
 }
 
@@ -75,26 +77,30 @@ private Q_SLOTS:
         plat::forms().remove(QStringLiteral("Tshow_xk_inForm"));
     }
 
-    // Each entry: a new bill saved, then its layout's paper and title; a
-    // second print of the stored bill: no save, no message, the same page.
+    // Each entry: a new bill saved, then its layout's paper and title, and
+    // the tax its total holds (10 + 1.3); a second print of the stored bill:
+    // no save, no message, the same page.
     void eachEntryPrintsItsLayout_data()
     {
         QTest::addColumn<QString>("caption");
         QTest::addColumn<QSizeF>("paperMm");
         QTest::addColumn<QString>("title");
-        QTest::newRow("A4") << "打印(A4)" << QSizeF(210, 297) << "本公司销售单";
-        QTest::newRow("22X14") << "打印(22X14)" << QSizeF(210, 140) << "本公司销售单";
-        QTest::newRow("22X9") << "打印(22X9)" << QSizeF(220, 90) << "样本公司销售单";
-        QTest::newRow("22X15") << "打印(22X15)" << QSizeF(210, 140) << "本公司销售单";
-        QTest::newRow("English") << "打印(英文)" << QSizeF(210, 297) << "本公司SalesBill";
-        QTest::newRow("tax") << "打印(含税)" << QSizeF(210, 297) << "销售货物或者提供应税劳务清单";
-        QTest::newRow("22X14_1") << "打印(22X14_1)" << QSizeF(210, 140) << "本公司送货清单";
+        QTest::addColumn<QString>("tax");
+        const QString total = QStringLiteral("金额合计：￥11.3元其中税款：1.3");
+        QTest::newRow("A4") << "打印(A4)" << QSizeF(210, 297) << "本公司销售单" << total;
+        QTest::newRow("22X14") << "打印(22X14)" << QSizeF(210, 140) << "本公司销售单" << total;
+        QTest::newRow("22X9") << "打印(22X9)" << QSizeF(220, 90) << "样本公司销售单" << total;
+        QTest::newRow("22X15") << "打印(22X15)" << QSizeF(210, 140) << "本公司销售单" << total;
+        QTest::newRow("English") << "打印(英文)" << QSizeF(210, 297) << "本公司SalesBill" << "Total:11.3Taxincl.:1.3";
+        QTest::newRow("tax") << "打印(含税)" << QSizeF(210, 297) << "销售货物或者提供应税劳务清单" << "合计101.3";
+        QTest::newRow("22X14_1") << "打印(22X14_1)" << QSizeF(210, 140) << "本公司送货清单" << "金额合计￥11.3元其中税款：1.3";
     }
     void eachEntryPrintsItsLayout()
     {
         QFETCH(QString, caption);
         QFETCH(QSizeF, paperMm);
         QFETCH(QString, title);
+        QFETCH(QString, tax);
         TestDb t;
         TESTDB_VERIFY(t);
         sales::CashSaleBill f(t.g());
@@ -104,7 +110,7 @@ private Q_SLOTS:
             if (e.caption == caption)
                 form = e.form;
         QVERIFY(!form.isEmpty());
-        const QString number = newBill(f, QStringLiteral("4"));
+        const QString number = newBill(f, QStringLiteral("4"), QStringLiteral("13"));
         t.dialogs().reset();
         RecordingPrintOutput out;
         PrintOutputScope scope(&out);
@@ -118,6 +124,7 @@ private Q_SLOTS:
         QVERIFY(pdftext::sameSize(pdf.pageMm, paperMm));
         QVERIFY2(pdf.text.contains(title), qPrintable(pdf.text));
         QVERIFY2(pdf.text.contains(QStringLiteral("六角螺丝")), qPrintable(pdf.text));
+        QVERIFY2(pdf.text.contains(tax), qPrintable(pdf.text));
         if (title != u"本公司送货清单")
             QVERIFY2(!pdf.text.contains(QStringLiteral("送货清单")), qPrintable(pdf.text));
 

@@ -9,6 +9,7 @@
 #include "sales/show_print.h"
 #include "sales/ui/cshow.h"
 #include "bill_fixture.h"
+#include "pictures.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -103,6 +104,15 @@ Document printed(TestDb& t, Format format)
     return bill_print::pages(bill_print::report(l, p), p);
 }
 
+// The printouts' world with the three lines' sale stored, printed on a
+// layout; no pages when any step failed.
+Document printedThreeLines(TestDb& t, Format format)
+{
+    if (!seedSales(t) || !store(t, threeLines()))
+        return {};
+    return printed(t, format);
+}
+
 // The printed lines of each page (blank ones included): the rows of the detail band.
 QList<int> rowsPerPage(const Document& doc)
 {
@@ -152,8 +162,7 @@ private Q_SLOTS:
                                                "货场地址:北京市通州货场3号",
                                                "商品名称商品规格单位数量单价折扣(%)金额备注",
                                                "六角螺丝M6个2109018加急",
-                                               "金额合计：￥40.51元",
-                                               "大写金额：肆拾元伍角壹分",
+                                               "金额合计：￥40.51元其中税款：5.01大写金额：肆拾元伍角壹分",
                                                "备注：月初送货",
                                                "仓管：",
                                                "开单人：李四",
@@ -167,20 +176,20 @@ private Q_SLOTS:
                                << lines + customer +
                                       QStringList{"本公司销售单", "销售单号：" + kNumber, "收款人：孙八", "支票号：ZP778",
                                                   "收款方式：支票", "商品名称规格/型号单位数量单价金额备注", "六角螺丝M6个21018",
-                                                  "金额合计：￥40.51元", "大写金额：肆拾元伍角壹分", "e-mail：jc@example.com",
+                                                  "金额合计：￥40.51元其中税款：5.01大写金额：肆拾元伍角壹分", "e-mail：jc@example.com",
                                                   "制单：李四", kFooter, "页码1"}
                                << QStringList{"加急", "折扣", "货场", "开单人："};
         QTest::newRow("22X15") << Format::Bill22x15 << QSizeF(210, 140)
                                << lines + customer +
                                       QStringList{"本公司销售单", "商品名称规格/型号单位数量单价金额备注", "六角螺丝M6个21018加急",
-                                                  "金额合计：￥40.51元", "大写金额：肆拾元伍角壹分", "制单人：李四送货：核准：签收：",
+                                                  "金额合计：￥40.51元其中税款：5.01大写金额：肆拾元伍角壹分", "制单人：李四送货：核准：签收：",
                                                   "备注：月初送货", "e-mail：jc@example.com", "页码1"}
                                << QStringList{"折扣", "货场"};
         QTest::newRow("22X9") << Format::Bill22x9 << QSizeF(220, 90)
                               << lines + QStringList{"样本公司销售单", "销售单号：" + kNumber, "销售日期：2026-03-05",
                                                      "出仓仓库：总仓", "客户单位:东方商行", "开单人：李四",
                                                      "商品名称单位数量单价金额备注", "六角螺丝M6个21018",
-                                                     "金额合计：￥40.51元", "大写金额：肆拾元伍角壹分", "签收：",
+                                                     "金额合计：￥40.51元其中税款：5.01大写金额：肆拾元伍角壹分", "签收：",
                                                      "备注：月初送货", kFooter}
                               << QStringList{"加急", "页码", "北京市长安街8号", "本单位地址"};
         QTest::newRow("含税a4") << Format::TaxA4 << QSizeF(210, 297)
@@ -190,12 +199,12 @@ private Q_SLOTS:
                                                       "1六角螺丝M6个210181", "合计35.55.01", "备注月初送货", "销售方(章)",
                                                       "销售日期：2026年3月5日",
                                                       "注：本清单一式两联：第一联，销售方留存；第二联，销售方送交购买方。"}
-                               << QStringList{"大写", "肆拾元", "本公司销售", "钱七"};
+                               << QStringList{"大写", "肆拾元", "本公司销售", "钱七", "其中税款"};
         QTest::newRow("22x14_1") << Format::Bill22x14Md << QSizeF(210, 140)
                                  << lines + QStringList{"本公司销售单", "销售单号：" + kNumber, "收款人：孙八",
                                                         "客户单位:东方商行", "客户电话:010-5550101/010-5550102",
-                                                        "商品名称规格/型号单位数量单价金额备注", "金额合计￥40.51元",
-                                                        "大写金额肆拾元伍角壹分", "说明：月初送货", "白单存根红单回单黄单客户",
+                                                        "商品名称规格/型号单位数量单价金额备注",
+                                                        "金额合计￥40.51元其中税款：5.01大写金额肆拾元伍角壹分", "说明：月初送货", "白单存根红单回单黄单客户",
                                                         "已付订金：", "尚欠：", "送货验收及经手人：", "签收单位及欠款人：",
                                                         "本单位地址：上海市中山路1号", "本单位电话：021-12345678", kFooter}
                                  << QStringList{"加急", "折扣"};
@@ -205,9 +214,9 @@ private Q_SLOTS:
                                                         "Tel/Fax:010-5550101/010-5550102", "ChequeNo.:ZP778", "Payment:支票",
                                                         "YardAddress:北京市通州货场3号",
                                                         "GoodsModelUnitQuantityPrice(HK$)Discount(%)AmountRemark",
-                                                        "六角螺丝M6个2109018加急", "Total:HK$40.51", "Inwords:肆拾元伍角壹分",
+                                                        "六角螺丝M6个2109018加急", "Total:HK$40.51Taxincl.:5.01Inwords:肆拾元伍角壹分",
                                                         "Remark:月初送货", "Issuedby:李四", "Ourtel:021-12345678", "Page1"}
-                                 << QStringList{"US$", "销售单号", "金额合计", "￥"};
+                                 << QStringList{"US$", "销售单号", "金额合计", "￥", "税款"};
     }
     void eachLayout()
     {
@@ -217,14 +226,99 @@ private Q_SLOTS:
         QFETCH(QStringList, absent);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(seedSales(t));
-        QVERIFY(store(t, threeLines()));
-        const Document doc = printed(t, format);
+        const Document doc = printedThreeLines(t, format);
         QCOMPARE(doc.name, QStringLiteral("销售单打印"));
         const pdftext::Pdf pdf = pdftext::read(doc, QDir(t.dir()).filePath(QStringLiteral("sale.pdf")));
         PTEST_VERIFY(pdftext::mismatch(pdf, 1, paperMm));
         PTEST_VERIFY(pdftext::missing(pdf.text, present));
         PTEST_VERIFY(pdftext::unexpected(pdf.text, absent));
+    }
+
+    // The lines print their amounts before tax and the total holds their
+    // tax: the summary names the tax beside the total, so that what is
+    // printed adds up (50 + 31.5 + 6.5 = 88); a sale without tax names none.
+    // The goods list of the invoice prints its tax in a column of its own.
+    void theTotalNamesTheTaxItHolds_data()
+    {
+        QTest::addColumn<Format>("format");
+        QTest::addColumn<double>("taxRate");
+        QTest::addColumn<QStringList>("present");
+        QTest::addColumn<QStringList>("absent");
+        struct Row {
+            const char* name;
+            Format format;
+            QString taxed;
+            QString untaxed;
+        };
+        const QList<Row> rows = {
+            {"A4", Format::A4, "金额合计：￥88元其中税款：6.5大写金额：捌拾捌元整", "金额合计：￥81.5元大写金额：捌拾壹元伍角"},
+            {"22X14", Format::Bill22x14, "金额合计：￥88元其中税款：6.5大写金额：捌拾捌元整", "金额合计：￥81.5元大写金额：捌拾壹元伍角"},
+            {"22X15", Format::Bill22x15, "金额合计：￥88元其中税款：6.5大写金额：捌拾捌元整", "金额合计：￥81.5元大写金额：捌拾壹元伍角"},
+            {"22X9", Format::Bill22x9, "金额合计：￥88元其中税款：6.5大写金额：捌拾捌元整", "金额合计：￥81.5元大写金额：捌拾壹元伍角"},
+            {"22x14_1", Format::Bill22x14Md, "金额合计￥88元其中税款：6.5大写金额捌拾捌元整", "金额合计￥81.5元大写金额捌拾壹元伍角"},
+            {"English", Format::English, "Total:HK$88Taxincl.:6.5Inwords:捌拾捌元整", "Total:HK$81.5Inwords:捌拾壹元伍角"},
+        };
+        for (const Row& r : rows) {
+            QTest::newRow(qPrintable(QStringLiteral("%1 taxed").arg(r.name)))
+                << r.format << 13.0 << QStringList{"50", "31.5", r.taxed} << QStringList{"税款：0", "Taxincl.:0"};
+            QTest::newRow(qPrintable(QStringLiteral("%1 without tax").arg(r.name)))
+                << r.format << 0.0 << QStringList{"50", "31.5", r.untaxed} << QStringList{"税款", "Taxincl"};
+        }
+        QTest::newRow("含税a4 taxed") << Format::TaxA4 << 13.0 << QStringList{"1六角螺丝M6个15050136.5", "合计81.56.5"}
+                                    << QStringList{"其中税款", "88"};
+    }
+    void theTotalNamesTheTaxItHolds()
+    {
+        QFETCH(Format, format);
+        QFETCH(double, taxRate);
+        QFETCH(QStringList, present);
+        QFETCH(QStringList, absent);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedSales(t));
+        QVERIFY(store(t, {saleLine(QStringLiteral("G1"), 1, 50, 100, taxRate), saleLine(QStringLiteral("G2"), 1, 31.5, 100, 0)}));
+        const pdftext::Pdf pdf = pdftext::read(printed(t, format), QDir(t.dir()).filePath(QStringLiteral("sale.pdf")));
+        PTEST_VERIFY(pdf.failure);
+        PTEST_VERIFY(pdftext::missing(pdf.text, present));
+        PTEST_VERIFY(pdftext::unexpected(pdf.text, absent));
+    }
+
+    // Every text of every layout fits its box as printed: a caption (in
+    // English too) is never cut at its box's sides, and the columns' captions
+    // print at their full size; a value shrinks to fit.
+    void everyTextFitsItsBox_data()
+    {
+        QTest::addColumn<Format>("format");
+        for (int i = 0; i < show_print::layouts().size(); ++i)
+            QTest::newRow(qPrintable(show_print::layouts()[i].form)) << Format(i);
+    }
+    void everyTextFitsItsBox()
+    {
+        QFETCH(Format, format);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const Document doc = printedThreeLines(t, format);
+        QVERIFY(doc.pageCount() > 0);
+        QVERIFY(keepPicture(renderPage(doc, 0, 120), QStringLiteral("show_print_%1_%2").arg(show_print::layoutOf(format).form, TestDb::backendName())));
+        QSet<QString> captions;
+        for (const bill_print::Column& c : show_print::layoutOf(format).lines.columns)
+            captions << c.caption << c.caption + QStringLiteral("(HK$)");
+        int texts = 0;
+        for (const Page& page : doc.pages) {
+            for (const Placed& p : page.items) {
+                if (p.kind != Placed::Kind::Text)
+                    continue;
+                if (captions.contains(p.text))
+                    QVERIFY2(p.font.pointSizeF() == 9, qPrintable(p.text));
+                for (const QString& line : p.lines) {
+                    ++texts;
+                    const double width = textWidthMm(p.font, line);
+                    QVERIFY2(width <= p.rect.width() + 0.01,
+                             qPrintable(QStringLiteral("\"%1\" is %2 mm wide in a box of %3 mm").arg(line).arg(width).arg(p.rect.width())));
+                }
+            }
+        }
+        QVERIFY(texts > 20);
     }
 
     // The padded layouts fill every page with blank lines up to their
