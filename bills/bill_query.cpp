@@ -13,8 +13,6 @@ namespace bill_query {
 
 namespace {
 
-QString s(const char* text) { return QString::fromUtf8(text); }
-
 bool failed(TgrobalsForm& g, const QString& table)
 {
     qWarning().noquote() << "database error on" << table << ":" << g.db().lastError();

@@ -243,6 +243,8 @@ public:
     virtual bool addBitBtnClick();
     // "删除商品": removes the current line.
     virtual bool deleteBitBtnClick();
+    // True when "删除商品" asks the operator itself before it removes a line.
+    virtual bool deleteGoodsAsks() const { return false; }
     // Entering the order box: the partner's orders that are not shipped.
     bool buy1_codeBoxEnter(QStringList* orders);
     // An order chosen: its lines replace the bill's lines, prices as ordered.

@@ -1,6 +1,7 @@
 #include "core/backup.h"
 
 #include "core/datamodel1.h"
+#include "platform/workdir.h"
 
 #include <QDir>
 #include <QFile>
@@ -50,19 +51,6 @@ bool dumpPostgres(const plat::ConnectionSettings& s, const QString& target, QStr
 
 }  // namespace
 
-bool createOwnerOnly(const QString& path, QString* error)
-{
-    QFile f(path);
-    // Made with its permissions in one step (O_CREAT | O_EXCL, mode 0600),
-    // whatever the process's umask; an existing file is never reused.
-    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        *error = QStringLiteral("cannot make %1: %2").arg(path, f.errorString());
-        return false;
-    }
-    f.close();
-    return true;
-}
-
 bool backup2(Tdm1& dm, const QString& folder, const QDate& day, QString* path, QString* error)
 {
     if (!QDir().mkpath(folder)) {
@@ -78,8 +66,8 @@ bool backup2(Tdm1& dm, const QString& folder, const QDate& day, QString* path, Q
     // The copy holds the whole business and the password hashes: the file
     // is readable by its owner only before a byte is written into it (VACUUM
     // INTO and pg_dump both write into an existing empty file and keep its
-    // permissions).
-    if (!createOwnerOnly(temporary, error))
+    // permissions).  Every backup file starts here.
+    if (!plat::createOwnerOnly(temporary, error))
         return false;
     bool ok;
     if (db.backend() == plat::Backend::Sqlite) {

@@ -16,11 +16,6 @@ namespace backup {
 
 QString fileName(const QDate& day);  // "dunov" + MMDD
 
-// Makes a new empty file readable and writable by its owner only (0600),
-// for a backup to be written into; false, with *error set, when the file
-// exists already or cannot be made.  Every backup file starts here.
-bool createOwnerOnly(const QString& path, QString* error);
-
 // Writes the backup into the folder; *path receives the file written.
 bool backup2(Tdm1& dm, const QString& folder, const QDate& day, QString* path, QString* error);
 

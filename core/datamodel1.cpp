@@ -14,16 +14,15 @@ namespace {
 
 
 // Makes db.ini with the default login when it is missing; it may hold a
-// password, so only its owner may read it.
+// password, so only its owner may read it from the moment it is made.
 void ensureIniFile(const QString& path)
 {
     if (QFile::exists(path))
         return;
     {
         QFile f(path);
-        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner))
             return;
-        f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
         const QByteArray text =
             "; Login of the database server, used when ip.txt names a server.\n"
             "[server]\n"
@@ -34,7 +33,6 @@ void ensureIniFile(const QString& path)
             QSysInfo::machineHostName().toUtf8() + "\nconnect_timeout=5\n";
         f.write(text);
     }
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 }  // namespace
@@ -66,6 +64,11 @@ bool Tdm1::ADOConnection1BeforeConnect(plat::ConnectionSettings* settings, QStri
         }
     }
     server = server.trimmed();
+    // A db.ini of an older version, or copied in, that others could read.
+    const QString iniPath = plat::workFile(iniFileName());
+    QString tightening;
+    if (!plat::keepOwnerOnly(iniPath, &tightening))
+        qWarning("%s", qPrintable(tightening));
 
     *settings = plat::ConnectionSettings();
     if (server.isEmpty() || server == u".") {
@@ -96,7 +99,6 @@ bool Tdm1::ADOConnection1BeforeConnect(plat::ConnectionSettings* settings, QStri
     settings->host = host;
     settings->port = port;
 
-    const QString iniPath = plat::workFile(iniFileName());
     ensureIniFile(iniPath);
     QSettings ini(iniPath, QSettings::IniFormat);
     ini.beginGroup(QStringLiteral("server"));

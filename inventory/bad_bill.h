@@ -30,6 +30,7 @@ public:
     bool addBitBtnClick() override;
     // "删除商品" asks "确定要删除吗?" first; Cancel keeps the line.
     bool deleteBitBtnClick() override;
+    bool deleteGoodsAsks() const override { return true; }
 
 protected:
     // The stock-out test inside the save's transaction, as the setting says.

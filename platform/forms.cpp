@@ -26,6 +26,13 @@ std::optional<int> FormRegistry::showModal(const QString& className, const QVari
     return opener(args);
 }
 
+QStringList FormRegistry::names() const
+{
+    QStringList all = m_openers.keys();
+    all.sort();
+    return all;
+}
+
 FormRegistry& forms()
 {
     static FormRegistry registry;

@@ -7,6 +7,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 #include <functional>
 #include <optional>
@@ -26,6 +27,8 @@ public:
     std::optional<FormOpener> opener(const QString& className) const;
     // std::nullopt when no form of that class is registered.
     std::optional<int> showModal(const QString& className, const QVariantMap& args = {}) const;
+    // Every registered class name, sorted.
+    QStringList names() const;
 
 private:
     QHash<QString, FormOpener> m_openers;

@@ -1,10 +1,12 @@
 #include "platform/sqldb.h"
 
 #include "platform/sqlite_text.h"
+#include "platform/workdir.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDebug>
+#include <QFile>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -38,6 +40,25 @@ QString conninfoWord(const QString& s)
         if (isIdentChar(c) || c == u'-')
             out += c;
     return out;
+}
+
+// The database holds the whole business and every password hash: only its
+// owner may read it.  A new file is made so before SQLite opens it (SQLite
+// gives its -wal and -shm the main file's permissions); an existing one that
+// others can read is tightened, with its -wal and -shm.
+void keepSqliteFilesOwnerOnly(const QString& file)
+{
+    if (file.isEmpty() || file == u":memory:" || file.startsWith(QStringLiteral("file:")))
+        return;
+    QString error;
+    if (!QFile::exists(file)) {
+        // When it cannot be made, SQLite's own open says why.
+        createOwnerOnly(file, &error);
+        return;
+    }
+    for (const QString& f : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm")})
+        if (!keepOwnerOnly(f, &error))
+            qWarning("%s", qPrintable(error));
 }
 
 }  // namespace
@@ -123,6 +144,7 @@ bool Db::open(const ConnectionSettings& settings)
     {
         QSqlDatabase db;
         if (settings.backend == Backend::Sqlite) {
+            keepSqliteFilesOwnerOnly(settings.sqliteFile);
             db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
             db.setDatabaseName(settings.sqliteFile);
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));

@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QSaveFile>
 #include <QTextStream>
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
 
 namespace plat {
 
@@ -76,6 +79,33 @@ bool writeLines(const QString& path, const QStringList& lines)
     if (f.write(data) != data.size())
         return false;
     return f.commit();
+}
+
+bool createOwnerOnly(const QString& path, QString* error)
+{
+    QFile f(path);
+    // O_CREAT | O_EXCL with mode 0600: an existing file is never reused.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        *error = QStringLiteral("cannot make %1: %2").arg(path, f.errorString());
+        return false;
+    }
+    f.close();
+    return true;
+}
+
+bool keepOwnerOnly(const QString& path, QString* error)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st;
+    if (::stat(name.constData(), &st) != 0)
+        return true;  // missing: nothing to tighten
+    if ((st.st_mode & (S_IRWXG | S_IRWXO)) == 0)
+        return true;
+    if (::chmod(name.constData(), st.st_mode & S_IRWXU) != 0) {
+        *error = QStringLiteral("cannot make %1 readable by its owner only: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno)));
+        return false;
+    }
+    return true;
 }
 
 }  // namespace plat

@@ -4,7 +4,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Warnings are errors here, so the build stays free of them.
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJXC_WERROR=ON >/dev/null
 cmake --build build
 trap 'bash scripts/pgtest.sh stop build/pgtest >/dev/null 2>&1 || true' EXIT
 cd build

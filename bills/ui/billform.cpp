@@ -403,6 +403,18 @@ void TbillForm::build()
         m_filling = false;
     });
     installEventFilter(this);  // its activation
+    // Esc is the "删除商品" button, on the lines only (elsewhere it does
+    // nothing), and never without a question: the button's own where it
+    // asks, else one here.
+    plat::setEscapeAction(this, [this] {
+        QWidget* at = QApplication::focusWidget();
+        const bool inGrid = at && (at == DBGrid1 || DBGrid1->isAncestorOf(at));
+        if (!inGrid || !deleteBitBtn->isEnabled())
+            return;
+        if (m_bill->deleteGoodsAsks() ||
+            plat::confirm(QStringLiteral("确定要删除这一行商品吗?"), msg::hintCaption(), plat::Cancel))
+            deleteBitBtn->click();
+    });
     // Every drop-down of the header fills as the operator enters it.
     for (QWidget* w : std::as_const(m_boxes))
         if (qobject_cast<QComboBox*>(w))
@@ -809,22 +821,6 @@ void TbillForm::closeEvent(QCloseEvent* event)
 {
     FormClose();
     QDialog::closeEvent(event);
-}
-
-void TbillForm::keyPressEvent(QKeyEvent* event)
-{
-    // Esc in the grid is the "删除商品" button of the form, once the operator
-    // confirms; elsewhere it does nothing (nor closes the form).
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        QWidget* at = QApplication::focusWidget();
-        const bool inGrid = at && (at == DBGrid1 || DBGrid1->isAncestorOf(at));
-        if (inGrid && deleteBitBtn->isEnabled() &&
-            plat::confirm(QStringLiteral("确定要删除这一行商品吗?"), msg::hintCaption(), plat::Cancel))
-            deleteBitBtnClick();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool TbillForm::eventFilter(QObject* watched, QEvent* event)

@@ -1,6 +1,7 @@
 #include "bills/ui/line_editor_form.h"
 
 #include "bills/ui/billform.h"
+#include "platform/ui/qtdialogs.h"
 
 #include <QEvent>
 #include <QGridLayout>
@@ -97,6 +98,7 @@ TlineEditorForm::TlineEditorForm(TbillForm& bill, QWidget* parent) : QDialog(par
     connect(addBitBtn, &QPushButton::clicked, this, &TlineEditorForm::addBitBtnClick);
     connect(deleteBitBtn, &QPushButton::clicked, this, &TlineEditorForm::deleteBitBtnClick);
     connect(quitBitBtn, &QPushButton::clicked, this, &QDialog::accept);
+    plat::setEscapeButton(this, deleteBitBtn);
     auto onEdit = [this](QLineEdit* e, void (TlineEditorForm::*handler)()) {
         connect(e, &QLineEdit::textEdited, this, [this, handler] {
             if (!m_filling)
@@ -257,16 +259,6 @@ void TlineEditorForm::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     FormActivate();
-}
-
-void TlineEditorForm::keyPressEvent(QKeyEvent* event)
-{
-    if (event->key() == Qt::Key_Escape) {
-        deleteBitBtnClick();
-        event->accept();
-        return;
-    }
-    QDialog::keyPressEvent(event);
 }
 
 bool TlineEditorForm::eventFilter(QObject* watched, QEvent* event)

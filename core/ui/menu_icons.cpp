@@ -127,7 +127,7 @@ void useTheme()
     const QString probe = QStringLiteral("archive-insert");
     if (QIcon::hasThemeIcon(probe))
         return;
-    for (const QString theme : {QStringLiteral("breeze"), QStringLiteral("Adwaita")}) {
+    for (const QString& theme : {QStringLiteral("breeze"), QStringLiteral("Adwaita")}) {
         QIcon::setThemeName(theme);
         if (QIcon::hasThemeIcon(probe))
             return;

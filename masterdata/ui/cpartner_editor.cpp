@@ -6,9 +6,9 @@
 #include "masterdata/pinyin.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/ui/qtdialogs.h"
 
 #include <QFileInfo>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 
@@ -28,6 +28,8 @@ TpartnerEditorForm::TpartnerEditorForm(TgrobalsForm& g, partner::Kind kind, QWid
     rewire(okBitBtn, &TpartnerEditorForm::okBitBtnClick);
     rewire(addBitBtn, &TpartnerEditorForm::addBitBtnClick);
     rewire(refreshBitBtn, &TpartnerEditorForm::refreshBitBtnClick);
+    // "删除" (which asks first) is also the Esc key.
+    plat::setEscapeButton(this, deleteBitBtn);
 
     noteLabel = nullptr;
     for (QLabel* l : findChildren<QLabel*>()) {
@@ -50,17 +52,6 @@ void TpartnerEditorForm::showEvent(QShowEvent* e)
     QDialog::showEvent(e);
     if (!m_opened)
         FormActivate();
-}
-
-void TpartnerEditorForm::keyPressEvent(QKeyEvent* e)
-{
-    if (e->key() == Qt::Key_Escape) {
-        if (deleteBitBtn->isEnabled())
-            deleteBitBtnClick();
-        e->accept();
-        return;
-    }
-    RecordEditorForm::keyPressEvent(e);
 }
 
 void TpartnerEditorForm::FormActivate()

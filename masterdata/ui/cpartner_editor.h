@@ -47,7 +47,6 @@ protected:
     void boxChanged(const QString& column, const QString& text) override;
     void showEvent(QShowEvent* e) override;
     // Esc is the key of "删除".
-    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     void rewire(QPushButton* button, void (TpartnerEditorForm::*handler)());

@@ -73,6 +73,8 @@ TwzdmlForm::TwzdmlForm(TgrobalsForm& g, QWidget* parent)
     rewire(okBitBtn, &TwzdmlForm::okBitBtnClick);
     rewire(addBitBtn, &TwzdmlForm::addBitBtnClick);
     rewire(deleteBitBtn, &TwzdmlForm::deleteBitBtnClick);
+    // "删除" (which asks first) is also the Esc key.
+    plat::setEscapeButton(this, deleteBitBtn);
     rewire(firstBitBtn, &TwzdmlForm::firstBitBtnClick);
     rewire(priorSpeedButton, &TwzdmlForm::priorSpeedButtonClick);
     rewire(nextBitBtn, &TwzdmlForm::nextBitBtnClick);
@@ -342,18 +344,6 @@ bool TwzdmlForm::eventFilter(QObject* o, QEvent* e)
         }
     }
     return RecordEditorForm::eventFilter(o, e);
-}
-
-void TwzdmlForm::keyPressEvent(QKeyEvent* e)
-{
-    // Esc is the "删除" key here; it does not close the editor.
-    if (e->key() == Qt::Key_Escape) {
-        if (deleteBitBtn->isEnabled())
-            deleteBitBtnClick();
-        e->accept();
-        return;
-    }
-    RecordEditorForm::keyPressEvent(e);
 }
 
 void registerCategoryForms(TgrobalsForm& g)

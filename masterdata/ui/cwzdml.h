@@ -61,7 +61,6 @@ public:
 protected:
     void boxChanged(const QString& column, const QString& text) override;
     bool eventFilter(QObject* o, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
 
 private:

@@ -1,4 +1,5 @@
 #include "masterdata/ui/picker_form.h"
+#include "platform/ui/qtdialogs.h"
 #include "platform/ui/widgets.h"
 
 #include <QComboBox>
@@ -122,6 +123,7 @@ TpickerForm::TpickerForm(TgrobalsForm& g, picker::Config config, QWidget* parent
     connect(priorSpeedButton, &QPushButton::clicked, this, [this] { priorSpeedButtonClick(); });
     connect(okBitBtn, &QPushButton::clicked, this, [this] { okBitBtnClick(); });
     connect(cancelBitBtn, &QPushButton::clicked, this, [this] { cancelBitBtnClick(); });
+    plat::setEscapeButton(this, cancelBitBtn);
     connect(addBitBtn, &QPushButton::clicked, this, [this] { addBitBtnClick(); });
 }
 

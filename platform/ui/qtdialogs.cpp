@@ -2,12 +2,18 @@
 
 #include "platform/workdir.h"
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QKeyEvent>
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
+#include <QTranslator>
 
 namespace plat {
 
@@ -69,8 +75,81 @@ QString QtDialogs::saveFileName(const FileRequest& r)
     return path;
 }
 
+namespace {
+// Watches the form itself, so it sees an Esc only when no box of the form
+// took the key for itself; QDialog would close the form on it.
+class EscapeRule : public QObject {
+public:
+    explicit EscapeRule(QDialog* form) : QObject(form), m_form(form)
+    {
+        setObjectName(name());
+        form->installEventFilter(this);
+    }
+    static QString name() { return QStringLiteral("plat.escapeRule"); }
+    static EscapeRule* of(QDialog* form)
+    {
+        if (auto* rule = form->findChild<QObject*>(name(), Qt::FindDirectChildrenOnly))
+            return static_cast<EscapeRule*>(rule);
+        return new EscapeRule(form);
+    }
+    void setAction(std::function<void()> action) { m_action = std::move(action); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != m_form || event->type() != QEvent::KeyPress)
+            return false;
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() != Qt::Key_Escape && !key->matches(QKeySequence::Cancel))
+            return false;
+        key->accept();
+        if (m_action) {
+            // Copied: the action may name another one.
+            const std::function<void()> action = m_action;
+            action();
+        }
+        return true;
+    }
+
+private:
+    QDialog* m_form;
+    std::function<void()> m_action;
+};
+}  // namespace
+
+void setEscapeAction(QDialog* form, std::function<void()> action) { EscapeRule::of(form)->setAction(std::move(action)); }
+
+void setEscapeButton(QDialog* form, QAbstractButton* button)
+{
+    if (!button) {
+        setEscapeAction(form, nullptr);
+        return;
+    }
+    setEscapeAction(form, [button = QPointer<QAbstractButton>(button)] {
+        if (button && !button->isHidden() && button->isEnabled())
+            button->click();
+    });
+}
+
+void keepOpenOnEscape(QDialog* form) { EscapeRule::of(form); }
+
+bool loadQtTranslations()
+{
+    // Owned by the application object: it goes with it.
+    static QPointer<QTranslator> loaded;
+    if (loaded)
+        return true;
+    auto translator = std::make_unique<QTranslator>(QCoreApplication::instance());
+    if (!translator->load(QStringLiteral("qtbase_zh_CN"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)) ||
+        !QCoreApplication::installTranslator(translator.get()))
+        return false;
+    loaded = translator.release();
+    return true;
+}
+
 int showModal(QDialog* dialog)
 {
+    keepOpenOnEscape(dialog);
     if (g_runner)
         return g_runner(dialog);
     return dialog->exec();

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractButton;
 class QDialog;
 class QWidget;
 
@@ -20,8 +21,28 @@ public:
     QString saveFileName(const FileRequest& request) override;
 };
 
-// Shows a dialog modally and returns its result.  Tests replace the runner so
-// that a form's modal children do not block.
+// Loads Qt's own Chinese translations, so that the standard dialogs (print,
+// preview, files, colours) and the buttons Qt names itself speak Chinese.
+// Called once at start, after the application object is made; false when
+// the translations are not installed (Debian: qt6-translations-l10n), and
+// those dialogs then stay in English.
+bool loadQtTranslations();
+
+// Esc on a form presses the form's cancel button, when it has one, and
+// otherwise does nothing: no form closes on Esc, so nothing typed is lost.
+// A key that a box of the form uses itself (an open list, a cell being
+// edited) stays the box's.  showModal() puts the rule on every form it
+// shows; a form with a cancel button names it when it is built, so that the
+// rule holds however the form is shown.  A disabled button is not pressed.
+void setEscapeButton(QDialog* form, QAbstractButton* button);
+// A cancel button that asks first (a delete): Esc runs `action`, which asks
+// and then presses the button.
+void setEscapeAction(QDialog* form, std::function<void()> action);
+// The rule alone: Esc does nothing on the form (unless a button is named).
+void keepOpenOnEscape(QDialog* form);
+
+// Shows a dialog modally and returns its result, under the Esc rule above.
+// Tests replace the runner so that a form's modal children do not block.
 using ModalRunner = int (*)(QDialog*);
 int showModal(QDialog* dialog);
 void setModalRunner(ModalRunner runner);  // nullptr: QDialog::exec

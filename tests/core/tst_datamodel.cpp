@@ -2,6 +2,7 @@
 // confirmations.
 #include "core/datamodel1.h"
 #include "platform/workdir.h"
+#include "file_modes.h"
 #include "testdb.h"
 
 #include <QElapsedTimer>
@@ -136,6 +137,61 @@ private Q_SLOTS:
         QString error;
         QVERIFY(!dm.connect(&error));
         QVERIFY(error.contains(QStringLiteral("ip.txt")));
+    }
+
+    // The database, its -wal and db.ini hold the business and the logins:
+    // owner-only from the first start under the usual umask 022, and an
+    // older one that others could read is tightened at the next connect.
+    void theDatabaseAndItsLoginAreTheOwnersOnly_data()
+    {
+        QTest::addColumn<QString>("server");  // ip.txt; empty: the embedded database
+        QTest::addColumn<int>("before");      // the mode of existing files, 0: none exist
+        QTest::newRow("first start, embedded") << QString() << 0;
+        QTest::newRow("first start, server") << QStringLiteral("127.0.0.1:1") << 0;
+        QTest::newRow("0644 files, embedded") << QString() << 0644;
+        QTest::newRow("0644 db.ini, server") << QStringLiteral("127.0.0.1:1") << 0644;
+        QTest::newRow("0666 files, embedded") << QString() << 0666;
+    }
+    void theDatabaseAndItsLoginAreTheOwnersOnly()
+    {
+        QFETCH(QString, server);
+        QFETCH(int, before);
+        UmaskScope usual(022);
+        QTemporaryDir dir;
+        plat::setWorkDir(dir.path());
+        const QString db = plat::workFile(QStringLiteral("dunov.db"));
+        const QString ini = plat::workFile(QStringLiteral("db.ini"));
+        if (!server.isEmpty())
+            QVERIFY(plat::writeLines(plat::workFile(QStringLiteral("ip.txt")), {server}));
+        // A database of an older version, still open in another copy of the
+        // program (so its -wal and -shm are there too).
+        Tdm1 older(QStringLiteral("older"));
+        if (before) {
+            writeRaw(ini, "[server]\nuser=dunov\npassword=s3cret\nconnect_timeout=1\n");
+            QVERIFY(::chmod(QFile::encodeName(ini).constData(), mode_t(before)) == 0);
+            if (server.isEmpty()) {
+                QString error;
+                QVERIFY2(older.connect(&error), qPrintable(error));
+                QVERIFY(older.ADOConnection1.exec(QStringLiteral("create table t (a int)")));
+                for (const QString& f : {db, db + QStringLiteral("-wal"), db + QStringLiteral("-shm")})
+                    QVERIFY2(::chmod(QFile::encodeName(f).constData(), mode_t(before)) == 0, qPrintable(f));
+            }
+        }
+        Tdm1 dm;
+        QString error;
+        const bool connected = dm.connect(&error);
+        if (server.isEmpty()) {
+            QVERIFY2(connected, qPrintable(error));
+            QVERIFY(dm.ADOConnection1.exec(QStringLiteral("create table if not exists t (a int)")));
+            QVERIFY(dm.ADOConnection1.exec(QStringLiteral("insert into t values (1)")));
+            QCOMPARE(modeOf(db), 0600);
+            QCOMPARE(modeOf(db + QStringLiteral("-wal")), 0600);
+            QCOMPARE(modeOf(db + QStringLiteral("-shm")), 0600);
+        } else {
+            QVERIFY(!connected);  // nobody listens there
+            QCOMPARE(modeOf(db), -1);
+        }
+        QCOMPARE(modeOf(ini), before || !server.isEmpty() ? 0600 : -1);
     }
 
     void deleteConfirmations_data()

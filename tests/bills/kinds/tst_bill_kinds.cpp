@@ -65,8 +65,8 @@ KindRow row(const QString& name)
 void kindRows()
 {
     QTest::addColumn<QString>("kind");
-    for (const char* k : {"stock-in", "industrial stock-in", "purchase order", "purchase return", "scrap"})
-    for (const char* k : {"stock-in", "industrial stock-in", "purchase order", "purchase return", "requisition", "material return"})
+    for (const char* k :
+         {"stock-in", "industrial stock-in", "purchase order", "purchase return", "scrap", "requisition", "material return"})
         QTest::newRow(k) << QString::fromLatin1(k);
 }
 

@@ -3,6 +3,7 @@
 #include "core/settings.h"
 #include "core/ui/cmenu_sales.h"
 #include "platform/workdir.h"
+#include "file_modes.h"
 #include "testdb.h"
 
 #include <QFile>
@@ -10,7 +11,6 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <QtTest>
-#include <sys/stat.h>
 
 namespace {
 
@@ -40,25 +40,6 @@ void verifyBackup(TestDb& t, const QString& path, const QString& marker)
         QVERIFY(QString::fromUtf8(p.readAllStandardOutput()).contains(marker));
     }
 }
-
-// The file's permission bits (-1 when it is missing).
-int modeOf(const QString& path)
-{
-    struct stat st;
-    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
-        return -1;
-    return int(st.st_mode & 07777);
-}
-
-// Sets the process's umask for a scope.
-class UmaskScope {
-public:
-    explicit UmaskScope(mode_t mask) : m_old(::umask(mask)) {}
-    ~UmaskScope() { ::umask(m_old); }
-
-private:
-    mode_t m_old;
-};
 
 }  // namespace
 
