@@ -11,6 +11,7 @@
 #include "masterdata/record_editor.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/sqldb.h"
 #include "platform/workdir.h"
 
 #include <QHash>
@@ -1348,10 +1349,52 @@ bool BillForm::deleteBitBtnClick()
             at = i;
     if (at < 0)
         return false;
-    if (!m_g.deletefromtable3(workTable(), kKey, m_current))
+    // The lines that go: the current one, or those of its goods.
+    QStringList keys{m_current};
+    if (m_kind.form.deleteByGoods) {
+        const QString goods = ls[at].value(QStringLiteral("wz_code")).toString().trimmed();
+        if (goods.isEmpty())
+            return false;
+        const double quantity = number(ls[at].value(QStringLiteral("wz_num")));
+        keys.clear();
+        for (const Line& l : std::as_const(ls))
+            if (plat::foldCase(l.value(QStringLiteral("wz_code")).toString().trimmed()) == plat::foldCase(goods) &&
+                (quantity == 0 || number(l.value(QStringLiteral("wz_num"))) == quantity))
+                keys << l.value(kKey).toString();
+    }
+    for (const QString& key : std::as_const(keys))
+        if (!m_g.deletefromtable3(workTable(), kKey, key))
+            return dbFailed();
+    // The line after the first one gone becomes the current one.
+    QList<Line> left;
+    int next = -1;
+    for (int i = 0; i < ls.size(); ++i) {
+        if (keys.contains(ls[i].value(kKey).toString()))
+            continue;
+        if (i > at && next < 0)
+            next = int(left.size());
+        left << ls[i];
+    }
+    if (next < 0)
+        next = int(left.size()) - 1;
+    m_current = left.isEmpty() ? QString() : left[next].value(kKey).toString();
+    return All_money11();
+}
+
+bool BillForm::tjBitBtnClick()
+{
+    if (!m_kind.form.tally)
+        return false;
+    QList<Line> ls;
+    if (!readLines(&ls))
         return dbFailed();
-    ls.removeAt(at);
-    m_current = ls.isEmpty() ? QString() : ls[qMin(at, int(ls.size()) - 1)].value(kKey).toString();
+    if (!ls.isEmpty()) {
+        m_current = ls.first().value(kKey).toString();
+        // Priced at the goods' price of today, its amount from its quantity.
+        const bool goods = !ls.first().value(QStringLiteral("wz_code")).toString().trimmed().isEmpty();
+        if (m_kind.money.onQuantity && goods && editable() && !priceLine(m_current, true))
+            return dbFailed();
+    }
     return All_money11();
 }
 

@@ -241,10 +241,14 @@ public:
     bool txm_codeEditReturn(const QString& text);
     // "增加商品": a blank line, unless one exists.
     virtual bool addBitBtnClick();
-    // "删除商品": removes the current line.
+    // "删除商品": removes the current line, or the lines of its goods
+    // (Config::deleteByGoods).
     virtual bool deleteBitBtnClick();
     // True when "删除商品" asks the operator itself before it removes a line.
     virtual bool deleteGoodsAsks() const { return false; }
+    // "统计" (Config::tally): the first line becomes the current one and is
+    // priced again, and the totals are summed.
+    bool tjBitBtnClick();
     // Entering the order box: the partner's orders that are not shipped.
     bool buy1_codeBoxEnter(QStringList* orders);
     // An order chosen: its lines replace the bill's lines, prices as ordered.

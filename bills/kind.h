@@ -267,6 +267,13 @@ struct FormSpec {
     bool codeLookup = true;      // a goods code typed into the grid is looked up
     bool blankAfterCode = true;  // ... and a blank line follows for the next goods
     bool addGoods = true;        // "增加商品"
+    // "删除商品" removes every line of the current line's goods with its
+    // quantity (of the goods, whatever the quantity, when that is 0 or
+    // empty), where a bill may hold a goods on several lines; a line without
+    // goods stays.  Unset: the current line alone.
+    bool deleteByGoods = false;
+    // "统计": the totals, then the first line priced again (MoneyRule::onQuantity).
+    bool tally = false;
     QString bomPicker = QStringLiteral("TbomselForm");  // empty: no BOM import
     QString bomPriceColumn = QStringLiteral("in_price");
     bool bomTaxRateZero = false;  // BOM lines get tax rate 0
@@ -304,6 +311,11 @@ struct FormSpec {
     // (billform::LineEditor::columns()).  Empty: every box, but for tax and total where the amount
     // includes the tax (MoneyRule::taxInAmount).
     QStringList editorBoxes;
+    // The line editor gives a line's amount to these decimals (halves to
+    // the even digit), and the bill keeps it as given (MoneyRule::fromAmount)
+    // until the grid changes its quantity or price.  -1: the amount as the
+    // money rule computes it.
+    int editorAmountDecimals = -1;
     // The line editor of a discounted line offers "金额算单价" besides
     // "折扣算金额" and "金额算折扣".
     bool editorPriceMode = true;

@@ -8,6 +8,7 @@
 #include "masterdata/record_editor.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/sqldb.h"
 #include "bills/billform.h"
 
 namespace billform {
@@ -195,6 +196,8 @@ void LineEditor::cacu1()
     for (const QString& c : {QStringLiteral("wz_num"), QStringLiteral("wz_price"), QStringLiteral("tax_rate")})
         line.insert(c, value(box(c)));
     rule.apply(line);
+    if (const int d = m_bill.config().editorAmountDecimals; d >= 0)
+        line.insert(QStringLiteral("wz_money"), money::roundHalfEven(line.value(QStringLiteral("wz_money")).toDouble(), d));
     for (const QString& c : rule.computed)
         m_boxes[c] = money::numberText(line.value(c).toDouble());
 }
@@ -221,15 +224,20 @@ bool LineEditor::inserttoin()
         return false;
     // The target may have gone (deleted on the bill form meanwhile).
     bool exists = false;
+    QString own;  // the goods the target line holds
     for (const Line& l : m_bill.lines())
-        if (!m_target.isEmpty() && l.value(QStringLiteral("a2")).toString() == m_target)
+        if (!m_target.isEmpty() && l.value(QStringLiteral("a2")).toString() == m_target) {
             exists = true;
+            own = l.value(QStringLiteral("wz_code")).toString().trimmed();
+        }
     if (!exists) {
         m_target = m_bill.blankLine();
         m_adding = true;
     }
     // Only goods of the goods master, each once on the bill: a changed line
-    // may not take the goods of another line either.
+    // may not take the goods of another line either.  A line that keeps its
+    // goods is changed, though other lines hold that goods too (lines a
+    // bill or a file brought as they were).
     const Lookup goods = m_bill.g().seek11(QStringLiteral("wzdm"), QStringLiteral("code"), code);
     if (goods.failed()) {
         plat::messageBox(msg::dbError());
@@ -240,7 +248,8 @@ bool LineEditor::inserttoin()
         return false;
     }
     bool onBill = false;
-    if (!m_bill.goodsOnBill(code, &onBill, m_target)) {
+    const bool keepsGoods = exists && !own.isEmpty() && plat::foldCase(own) == plat::foldCase(code);
+    if (!keepsGoods && !m_bill.goodsOnBill(code, &onBill, m_target)) {
         plat::messageBox(msg::dbError());
         return false;
     }
@@ -263,6 +272,8 @@ bool LineEditor::inserttoin()
     m_adding = false;
     if (discounted())
         m_bill.keepAmount(m_target, m_mode != Mode::DiscountToAmount);
+    else if (m_bill.config().editorAmountDecimals >= 0)
+        m_bill.keepAmount(m_target, true);
     m_bill.setCurrentLine(m_target);
     m_bill.All_money11();
     return true;

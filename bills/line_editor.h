@@ -7,7 +7,8 @@
 // The editor works on a target line.  Opened on a line of the bill, it edits
 // that line in place; after "增加" (or opened on no line) "存盘" adds a line.
 // Either way "存盘" refuses a goods the goods master does not know and a
-// goods another line of the bill holds, writing nothing.
+// goods another line of the bill holds, writing nothing; a line that keeps
+// its own goods is written, whatever other lines hold.
 
 #include <QMap>
 #include <QString>

@@ -35,13 +35,15 @@ const bill::Kind& stocktake()
              col("Tcheck_lossprintForm")},
         };
         k.stock = bill::StockRule::bySubKind({{kGain, 1.0}, {kLoss, -1.0}});
-        // A line's amount is its price x quantity as it comes; the bill's
-        // total is their sum.
+        // A line's amount is its price x quantity as it comes (the line
+        // editor's to the cent); the bill's total is their sum.
         k.money.computed = {col("wz_money")};
         k.money.total = col("wz_money");
         k.money.apply = [](QVariantMap& line) {
             line.insert(QStringLiteral("wz_money"), number(line.value(QStringLiteral("wz_price"))) * number(line.value(QStringLiteral("wz_num"))));
         };
+        // The line editor's amount, to the cent, stays as it gave it.
+        k.money.fromAmount = [](QVariantMap&) {};
 
         bill::FormSpec& c = k.form;
         c.noBills = QStringLiteral("没有盘点单");
@@ -75,6 +77,7 @@ const bill::Kind& stocktake()
             {col("code"), QStringLiteral("单号"), 12},
         };
         c.lineEditor = QStringLiteral("Tcheck_inForm");
+        c.editorAmountDecimals = 2;
         c.editorBoxes = {col("wz_code"), col("wz_name"), col("wz_type"),  col("wz_unit"), col("hw_code"),
                          col("wz_num"),  col("wz_price"), col("wz_money"), col("remark")};
         c.prints = {{QStringLiteral("打印"), col("Tcheck_winprintForm")}};

@@ -100,6 +100,7 @@ bill::Kind issueKind(const QString& rightsKey, const QString& word, const QStrin
     c.goodsPriceColumn.clear();
     c.editorPriceColumn = col("ck_inprice");
     c.blankAfterCode = false;
+    c.tally = true;
     c.editorBoxes = {col("wz_code"),  col("wz_name"),  col("wz_type"),  col("wz_unit"), col("hw_code"),
                      col("wz_num"),   col("wz_price"), col("wz_money"), col("remark")};
     c.moreForms = {{QStringLiteral("库存数量"), QStringLiteral("Tkc_nameForm"), col("kc_name"), true}};

@@ -18,7 +18,8 @@ namespace inventory {
 // What every inventory bill of one warehouse shares, for the word of the
 // kind ("领料" / "退料"): its header boxes (the date, the number, the
 // handler, the warehouse, the department, the explain, the totals and the
-// barcode box), its checks, its grid, its buttons, its CSV file, what its
+// barcode box), its checks, its grid, its buttons ("统计" among them), its
+// CSV file, what its
 // printouts read and its save's question.  `rightsKey` names the tables:
 // rightsKey + "_name", rightsKey + "_all".
 bill::Kind issueKind(const QString& rightsKey, const QString& word, const QString& formClass, const QString& templateTable);

@@ -96,7 +96,8 @@ const bill::Kind& show()
             field("txm_code", "条形码扫描", B::Scan, S::None, 4, 5),
             field("fpdm", "所属增值税专用发票代码", B::Line, S::None, 5, 0),
             field("fphm", "发票号码", B::Line, S::None, 5, 2),
-            field("all_money", "合计金额", B::ReadOnly, S::None, 5, 5),
+            // The window puts 商品金额 and 合计税款 before it.
+            field("all_money", "合计金额", B::ReadOnly, S::None, 6, 5),
         };
         c.noBills = QStringLiteral("没有销售单");
         c.emptyNumber = QStringLiteral("销售单号不能为空");
@@ -123,6 +124,8 @@ const bill::Kind& show()
         c.orderHeaderTable = col("reshow_name");
         c.orderLineTable = col("reshow_all");
         c.orderShippedStatus = QStringLiteral("已完成");
+        // Lines of one goods may repeat (a CSV file brings them so).
+        c.deleteByGoods = true;
         c.lineEditor = QStringLiteral("Tshow_inForm");
         c.prints = {
             {QStringLiteral("打印(A4)"), QStringLiteral("TshowprintForm")},

@@ -62,6 +62,9 @@ const bill::Kind& salesReturn()
         c.goodsTaxRateColumn.clear();
         c.goodsDiscountColumn = col("rate_show");
         c.blankAfterCode = false;
+        // A sales bill brings its lines as they are, one goods on several
+        // lines too: 删除商品 goes by goods and quantity, as on the sales bill.
+        c.deleteByGoods = true;
         c.lineEditor = QStringLiteral("Ttoxf_inForm");
         c.editorBoxes = {col("wz_code"), col("wz_name"), col("wz_type"), col("wz_unit"), col("hw_code"),
                          col("wz_num"),  col("wz_price"), col("rate"),   col("wz_money"), col("remark")};

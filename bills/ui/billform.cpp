@@ -14,6 +14,7 @@
 #include <QComboBox>
 #include <QDateEdit>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTableView>
@@ -63,9 +65,18 @@ int BillLinesModel::columnCount(const QModelIndex& parent) const
 
 QVariant BillLinesModel::data(const QModelIndex& index, int role) const
 {
-    if (!index.isValid() || (role != Qt::DisplayRole && role != Qt::EditRole))
+    if (!index.isValid())
         return {};
     const billform::GridColumn& c = m_bill.config().columns[index.column()];
+    if (role == Qt::SizeHintRole && c.width == 0) {
+        // A number column has room for ten digits, a number being typed
+        // included; a longer number widens it.
+        const QFontMetrics fm(QApplication::font());
+        const int text = qMax(fm.horizontalAdvance(QStringLiteral("0000000000")), fm.horizontalAdvance(data(index).toString()));
+        return QSize(text + 2 * fm.averageCharWidth(), fm.height() + 6);
+    }
+    if (role != Qt::DisplayRole && role != Qt::EditRole)
+        return {};
     const QVariant v = m_lines[index.row()].value(c.column);
     if (v.isNull())
         return QString();
@@ -288,9 +299,12 @@ void TbillForm::build()
     out_dataBitBtn = button(QStringLiteral("导出数据"), this);
     in_dataBitBtn = button(QStringLiteral("导入数据"), this);
     in_bomBitBtn = button(QStringLiteral("从BOM导入"), this);
+    if (c.tally)
+        tjBitBtn = button(QStringLiteral("统计"), this);
     for (QPushButton* b : {okBitBtn, addBitBtn, deleteBitBtn, writeBitBtn, deleteBitBtn1, appendBitBtn, printBitBtn, refreshBitBtn,
-                           quitBitBtn})
-        row1->addWidget(b);
+                           tjBitBtn, quitBitBtn})
+        if (b)
+            row1->addWidget(b);
     for (QPushButton* b : {firstBitBtn, priorSpeedButton, nextBitBtn, lastBitBtn, seek_cxBitBtn, in_fkBitBtn, gfdm_priceBitBtn,
                            helpBitBtn, out_dataBitBtn, in_dataBitBtn, in_bomBitBtn})
         if (b)
@@ -364,11 +378,15 @@ void TbillForm::build()
     connect(out_dataBitBtn, &QPushButton::clicked, this, &TbillForm::out_dataBitBtnClick);
     connect(in_dataBitBtn, &QPushButton::clicked, this, &TbillForm::in_dataBitBtnClick);
     connect(in_bomBitBtn, &QPushButton::clicked, this, &TbillForm::in_bomBitBtnClick);
+    if (tjBitBtn)
+        connect(tjBitBtn, &QPushButton::clicked, this, &TbillForm::tjBitBtnClick);
     if (selegfdmBitBtn) {
         connect(selegfdmBitBtn, &QPushButton::clicked, this, &TbillForm::selegfdmBitBtnClick);
         connect(gfmcEdit, &QLineEdit::returnPressed, this, &TbillForm::selegfdmBitBtnClick);
     }
-    connect(DBGrid1, &QTableView::doubleClicked, this, [this] { DBGrid1DblClick(); });
+    // A double click anywhere on the lines, an empty grid's too, opens the
+    // goods picker.
+    DBGrid1->viewport()->installEventFilter(this);
     connect(DateTimePicker1, &QDateEdit::dateChanged, this, [this] {
         if (!m_filling)
             DateTimePicker1Change();
@@ -400,6 +418,7 @@ void TbillForm::build()
             All_MoneyEdit->setText(m_bill->header().total);
             All_MoneyEdit->setReadOnly(m_bill->header().totalReadOnly);
         }
+        showLineSums();
         m_filling = false;
     });
     installEventFilter(this);  // its activation
@@ -519,7 +538,31 @@ void TbillForm::All_money11()
 void TbillForm::gridRefresh()
 {
     m_model->reload();
+    showLineSums();
     selectCurrent();
+}
+
+QLineEdit* TbillForm::addLineSum(const QString& objectName, const QString& caption, const QString& lineColumn, int row, int column)
+{
+    QWidget* panel = m_headerLayout->parentWidget();
+    auto* e = new QLineEdit(panel);
+    e->setObjectName(objectName);
+    e->setReadOnly(true);
+    m_headerLayout->addWidget(new QLabel(caption, panel), row, column);
+    m_headerLayout->addWidget(e, row, column + 1);
+    m_lineSums.append({e, lineColumn});
+    showLineSums();
+    return e;
+}
+
+void TbillForm::showLineSums()
+{
+    for (const auto& [box, column] : std::as_const(m_lineSums)) {
+        double sum = 0;
+        for (const billform::Line& l : m_model->lines())
+            sum += l.value(column).toDouble();
+        box->setText(money::numberText(money::roundHalfEven(sum, 2)));
+    }
 }
 
 void TbillForm::selectCurrent()
@@ -686,6 +729,11 @@ void TbillForm::in_bomBitBtnClick()
     run([this] { m_bill->in_bomBitBtnClick(); });
 }
 
+void TbillForm::tjBitBtnClick()
+{
+    run([this] { m_bill->tjBitBtnClick(); });
+}
+
 void TbillForm::selegfdmBitBtnClick()
 {
     run([this] { m_bill->selegfdmBitBtnClick(); });
@@ -825,6 +873,15 @@ void TbillForm::closeEvent(QCloseEvent* event)
 
 bool TbillForm::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == DBGrid1->viewport() && event->type() == QEvent::MouseButtonDblClick &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        // The row under the mouse is the current line, where there is one.
+        const QModelIndex at = DBGrid1->indexAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        if (at.isValid())
+            DBGrid1->setCurrentIndex(at);
+        DBGrid1DblClick();
+        return true;
+    }
     if (watched == this && event->type() == QEvent::WindowActivate && m_departmentNext)
         QTimer::singleShot(0, this, [this] { focusDepartment(); });
     // The checks and lists of a box run as the operator enters it, not

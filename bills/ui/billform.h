@@ -114,6 +114,7 @@ public:
     QPushButton* out_dataBitBtn;
     QPushButton* in_dataBitBtn;
     QPushButton* in_bomBitBtn;
+    QPushButton* tjBitBtn = nullptr;  // "统计", for kinds with it
     QMenu* PopupMenu1;
     QList<QPushButton*> printButtons;  // a kind whose layouts are buttons of their own
     // Footer.
@@ -146,6 +147,7 @@ public:
     void out_dataBitBtnClick();
     void in_dataBitBtnClick();
     void in_bomBitBtnClick();
+    void tjBitBtnClick();
     void selegfdmBitBtnClick();
     void DBGrid1DblClick();
     void DateTimePicker1Change();
@@ -176,6 +178,10 @@ public:
 protected:
     QGridLayout* headerLayout() const { return m_headerLayout; }
     QHBoxLayout* extraButtons() const { return m_extraButtons; }
+    // A read-only box of the header, its caption at (row, column) and the box
+    // right of it, showing the sum of a line column to the cent ("商品金额":
+    // the lines' wz_money) as the lines change.
+    QLineEdit* addLineSum(const QString& objectName, const QString& caption, const QString& lineColumn, int row, int column);
     // A kind's own boxes: into the bill (collect) and from it (refresh).
     virtual void collectExtra() {}
     virtual void refreshExtra() {}
@@ -191,6 +197,7 @@ private:
     // The operator goes on in the department box (once the window is
     // active again).
     void focusDepartment();
+    void showLineSums();
 
     TgrobalsForm& m_g;
     std::unique_ptr<billform::BillForm> m_bill;
@@ -199,6 +206,7 @@ private:
     QHash<QString, QLabel*> m_labels;  // their captions
     QGridLayout* m_headerLayout = nullptr;
     QHBoxLayout* m_extraButtons = nullptr;
+    QList<QPair<QLineEdit*, QString>> m_lineSums;  // the sum boxes and their line columns
     bool m_filling = false;
     bool m_activated = false;
     bool m_closed = false;

@@ -127,6 +127,20 @@ void TstockReportForm::addFilter(const QString& label, QWidget* w)
     ++m_filterCount;
 }
 
+void TstockReportForm::addWaitPanel()
+{
+    // A running bar and its text, hidden until a query runs.
+    auto* panel = new QFrame(this);
+    panel->setFrameShape(QFrame::StyledPanel);
+    auto* busy = new QProgressBar(panel);
+    busy->setRange(0, 0);
+    auto* waitRow = new QHBoxLayout(panel);
+    waitRow->addWidget(busy);
+    waitRow->addWidget(new QLabel(QStringLiteral("正在统计，清稍候．．"), panel));
+    panel->hide();
+    waitPanel = panel;
+}
+
 void TstockReportForm::finishLayout(QWidget* below)
 {
     storeBox->addItems(storeChoices());
@@ -145,6 +159,8 @@ void TstockReportForm::finishLayout(QWidget* below)
     v->addWidget(DBGrid1, 1);
     if (below)
         v->addWidget(below);
+    if (waitPanel)
+        v->addWidget(waitPanel);
     v->addWidget(new QLabel(kNote, this));
     auto* status = new QHBoxLayout;
     status->addWidget(tjLabel, 1);
@@ -275,17 +291,8 @@ Tkc_mxForm::Tkc_mxForm(TgrobalsForm& g, QWidget* parent)
                        parent)
 {
     seleBox = addChoiceBox(QStringLiteral("查询项目"), stock_reports::DetailReport::columnChoices());
-    // The wait panel: a running bar and its text.
-    auto* panel = new QFrame(this);
-    panel->setFrameShape(QFrame::StyledPanel);
-    auto* busy = new QProgressBar(panel);
-    busy->setRange(0, 0);
-    auto* waitRow = new QHBoxLayout(panel);
-    waitRow->addWidget(busy);
-    waitRow->addWidget(new QLabel(QStringLiteral("正在统计，清稍候．．"), panel));
-    panel->hide();
-    waitPanel = panel;
-    finishLayout(panel);
+    addWaitPanel();
+    finishLayout();
 }
 
 QStringList Tkc_mxForm::storeChoices()
@@ -329,6 +336,7 @@ Tkc_moneyForm::Tkc_moneyForm(TgrobalsForm& g, QWidget* parent)
     all_moneyEdit->setReadOnly(true);
     all_moneyEdit->setAlignment(Qt::AlignRight);
     h->addWidget(all_moneyEdit);
+    addWaitPanel();
     finishLayout(totalRow);
 }
 

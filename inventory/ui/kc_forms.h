@@ -42,7 +42,8 @@ public:
     void quitBitBtnClick();
 
     stock_reports::Report& report() { return *m_report; }
-    // Shown while a query runs (the detail report's); null without one.
+    // "正在统计，清稍候．．", shown while a query runs (the detail and the
+    // value report); null without one.
     QWidget* waitPanel = nullptr;
 
 protected:
@@ -56,6 +57,8 @@ protected:
     // A labelled choose-only drop-down in the filter row.
     QComboBox* addChoiceBox(const QString& label, const QStringList& items);
     void addFilter(const QString& label, QWidget* w);
+    // The wait panel, laid out under the grid by finishLayout().
+    void addWaitPanel();
     // Lays the window out; the subclass calls it after adding its boxes.
     void finishLayout(QWidget* below = nullptr);
     virtual QStringList storeChoices();

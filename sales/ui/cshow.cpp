@@ -15,6 +15,9 @@ TshowForm::TshowForm(TgrobalsForm& g, std::unique_ptr<sales::ShowBill> bill, QWi
     cacu_rateBitBtn->setObjectName(QStringLiteral("cacu_rateBitBtn"));
     extraButtons()->addWidget(cacu_rateBitBtn);
     connect(cacu_rateBitBtn, &QPushButton::clicked, this, &TshowForm::cacu_rateBitBtnClick);
+    // The totals in one row: 商品金额, 合计税款, 合计金额.
+    wz_MoneyEdit = addLineSum(QStringLiteral("wz_MoneyEdit"), QStringLiteral("商品金额"), QStringLiteral("wz_money"), 6, 0);
+    tax_moneyEdit = addLineSum(QStringLiteral("tax_moneyEdit"), QStringLiteral("合计税款"), QStringLiteral("tax_money"), 6, 2);
 }
 
 sales::ShowBill& TshowForm::sale() { return static_cast<sales::ShowBill&>(bill()); }

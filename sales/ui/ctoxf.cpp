@@ -3,6 +3,8 @@
 #include "bills/ui/bill_printout.h"
 #include "sales/toxf_print.h"
 
+#include <QEvent>
+#include <QLineEdit>
 #include <memory>
 
 TtoxfForm::TtoxfForm(TgrobalsForm& g, QWidget* parent)
@@ -12,6 +14,14 @@ TtoxfForm::TtoxfForm(TgrobalsForm& g, QWidget* parent)
       show_codeBox(sourceBox),
       xfdmEdit(partnerCodeEdit)
 {
+    gfmcEdit->installEventFilter(this);
+}
+
+bool TtoxfForm::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == gfmcEdit && event->type() == QEvent::KeyPress)
+        xfmcEditKeyPress();
+    return TreturnForm::eventFilter(watched, event);
 }
 
 sales::ToxfBill& TtoxfForm::toxf() { return static_cast<sales::ToxfBill&>(bill()); }

@@ -19,9 +19,15 @@ public:
     QComboBox* show_codeBox;  // "由销售单号导入"
     QLineEdit* xfdmEdit;      // "客户代码"
 
+    // Entering "由销售单号导入", and any key pressed in the customer box:
+    // the customer's sales bills as its list.
     void show_codeBoxEnter() { sourceBoxEnter(); }
+    void xfmcEditKeyPress() { sourceBoxEnter(); }
     void show_codeBoxChange(const QString& number) { sourceBoxChange(number); }
     void xfdmEditChange() { partnerCodeChange(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 };
 
 // Registers "TtoxfForm" (a new form for each opening), its line editor

@@ -317,6 +317,24 @@ QStringList items(const QComboBox* box)
     return out;
 }
 
+QStringList clippedCells(QTableView* grid)
+{
+    QStringList out;
+    const QFontMetrics fm(grid->font());
+    const QAbstractItemModel* m = grid->model();
+    for (int c = 0; c < m->columnCount(); ++c) {
+        const QString caption = m->headerData(c, Qt::Horizontal).toString();
+        if (grid->horizontalHeader()->sectionSize(c) < QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance(caption))
+            out << caption;
+        for (int r = 0; r < m->rowCount(); ++r) {
+            const QString text = m->index(r, c).data().toString();
+            if (grid->columnWidth(c) < fm.horizontalAdvance(text))
+                out << caption + QStringLiteral(": ") + text;
+        }
+    }
+    return out;
+}
+
 namespace {
 ScriptedLineEditor* g_editor = nullptr;
 }

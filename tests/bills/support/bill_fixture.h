@@ -27,6 +27,7 @@
 
 class QComboBox;
 class QDialog;
+class QTableView;
 class QTableWidget;
 class QWidget;
 class Tbill_cxForm;
@@ -203,6 +204,9 @@ bool typeCell(TbillForm& f, int row, const QString& name, const QString& text);
 // Focus comes into a widget.
 void enter(QWidget* w, Qt::FocusReason reason = Qt::TabFocusReason);
 QStringList items(const QComboBox* box);
+// What a grid does not show whole: "caption" per caption cut, "caption:
+// text" per cell cut.
+QStringList clippedCells(QTableView* grid);
 
 // While it lives, a modal dialog the code under test shows is run here: the
 // line editor is activated, counted in `shown` and handed to `edit` (then

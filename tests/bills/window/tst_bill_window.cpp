@@ -115,25 +115,6 @@ void clickCell(QTableView* grid, int row, int column)
     QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
 }
 
-// What does not fit in the grid's columns: "caption: text" per cell cut.
-QStringList clipped(QTableView* grid)
-{
-    QStringList out;
-    const QFontMetrics fm(grid->font());
-    const QAbstractItemModel* m = grid->model();
-    for (int c = 0; c < m->columnCount(); ++c) {
-        const QString caption = m->headerData(c, Qt::Horizontal).toString();
-        if (grid->horizontalHeader()->sectionSize(c) < QFontMetrics(grid->horizontalHeader()->font()).horizontalAdvance(caption))
-            out << caption;
-        for (int r = 0; r < m->rowCount(); ++r) {
-            const QString text = m->index(r, c).data().toString();
-            if (grid->columnWidth(c) < fm.horizontalAdvance(text))
-                out << caption + QStringLiteral(": ") + text;
-        }
-    }
-    return out;
-}
-
 }  // namespace
 
 class TestBillWindow : public QObject {
@@ -373,7 +354,7 @@ private Q_SLOTS:
         QVERIFY(w);
         typeLine(w->bill(), QStringLiteral("G1"), 123456789.5, 98765.4321);
         w->refresh();
-        QTRY_VERIFY2(clipped(w->DBGrid1).isEmpty(), qPrintable(clipped(w->DBGrid1).join(u'\n')));
+        QTRY_VERIFY2(clippedCells(w->DBGrid1).isEmpty(), qPrintable(clippedCells(w->DBGrid1).join(u'\n')));
         QVERIFY(w->DBGrid1->horizontalHeader()->stretchLastSection());
     }
 
@@ -403,8 +384,8 @@ private Q_SLOTS:
         for (int c = 0; c < f.DBGrid1->columnCount(); ++c)
             found = found || (f.DBGrid1->item(0, c) && f.DBGrid1->item(0, c)->text() == number);
         QVERIFY(found);
-        QTRY_VERIFY2(clipped(f.DBGrid1).isEmpty(), qPrintable(clipped(f.DBGrid1).join(u'\n')));
-        QTRY_VERIFY2(clipped(f.DBGrid2).isEmpty(), qPrintable(clipped(f.DBGrid2).join(u'\n')));
+        QTRY_VERIFY2(clippedCells(f.DBGrid1).isEmpty(), qPrintable(clippedCells(f.DBGrid1).join(u'\n')));
+        QTRY_VERIFY2(clippedCells(f.DBGrid2).isEmpty(), qPrintable(clippedCells(f.DBGrid2).join(u'\n')));
     }
 };
 

@@ -204,8 +204,24 @@ private slots:
     // 编辑商品 opens Tcheck_inForm: a goods typed there brings its cost
     // price, the amount follows quantity x price, and the line comes onto
     // the bill with the totals.
+    // The line editor prices the line and gives its amount to the cent
+    // (halves to the even cent), which the bill keeps; a quantity typed into
+    // the grid gives price x quantity again, unrounded.
+    void theLineEditorPricesTheLine_data()
+    {
+        QTest::addColumn<QString>("price");  // typed over the goods' price; empty: 2.5 kept
+        QTest::addColumn<QString>("quantity");
+        QTest::addColumn<QString>("amount");
+        QTest::newRow("the goods' price") << "" << "3" << "7.5";
+        QTest::newRow("3 x 1.235: half to the even cent") << "1.235" << "3" << "3.7";
+        QTest::newRow("1 x 0.125: half to the even cent") << "0.125" << "1" << "0.12";
+        QTest::newRow("1 x 2.3456") << "2.3456" << "1" << "2.35";
+    }
     void theLineEditorPricesTheLine()
     {
+        QFETCH(QString, price);
+        QFETCH(QString, quantity);
+        QFETCH(QString, amount);
         TestDb t;
         TESTDB_VERIFY(t);
         seedCheck(t);
@@ -215,21 +231,31 @@ private slots:
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         ScriptedLineEditor editor;
-        editor.edit = [](TlineEditorForm& d) {
+        editor.edit = [&](TlineEditorForm& d) {
             QVERIFY(!d.wz_priceEdit->isHidden());
             QVERIFY(d.tax_rateEdit->isHidden());
             QTest::keyClicks(d.wz_codeEdit, QStringLiteral("G1"));
             QCOMPARE(d.wz_priceEdit->text(), QStringLiteral("2.5"));
-            QTest::keyClicks(d.wz_numEdit, QStringLiteral("3"));
-            QCOMPARE(d.wz_moneyEdit->text(), QStringLiteral("7.5"));
+            if (!price.isEmpty()) {
+                d.wz_priceEdit->selectAll();
+                QTest::keyClicks(d.wz_priceEdit, price);
+            }
+            QTest::keyClicks(d.wz_numEdit, quantity);
+            QCOMPARE(d.wz_moneyEdit->text(), amount);
             QTest::mouseClick(d.okBitBtn, Qt::LeftButton);
         };
         QTest::mouseClick(w.writeBitBtn, Qt::LeftButton);
         QCOMPARE(editor.shown, 1);
         QCOMPARE(cell(w, 0, QStringLiteral("wz_code")), QStringLiteral("G1"));
-        QCOMPARE(cell(w, 0, QStringLiteral("wz_money")), QStringLiteral("7.5"));
-        QCOMPARE(w.All_MoneyEdit->text(), QStringLiteral("7.5"));
-        QCOMPARE(qobject_cast<QLineEdit*>(w.box(QStringLiteral("all_num")))->text(), QStringLiteral("3"));
+        QCOMPARE(cell(w, 0, QStringLiteral("wz_money")), amount);
+        QCOMPARE(w.All_MoneyEdit->text(), amount);
+        QCOMPARE(qobject_cast<QLineEdit*>(w.box(QStringLiteral("all_num")))->text(), quantity);
+        // The totals summed again keep the editor's amount.
+        QTest::mouseClick(w.addBitBtn, Qt::LeftButton);
+        QCOMPARE(cell(w, 0, QStringLiteral("wz_money")), amount);
+        QVERIFY(typeCell(w, 0, QStringLiteral("wz_num"), QStringLiteral("2")));
+        const double each = price.isEmpty() ? 2.5 : price.toDouble();
+        QCOMPARE(cell(w, 0, QStringLiteral("wz_money")), money::numberText(each * 2));
         w.close();
     }
 

@@ -238,6 +238,13 @@ private slots:
         TloanForm w(t.g());
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
+        // The buttons the operator sees: no 刷新 (a date change shows the day).
+        QStringList shownButtons;
+        for (const QPushButton* b : w.findChildren<QPushButton*>())
+            if (b->isVisible())
+                shownButtons << b->text();
+        QVERIFY(shownButtons.contains(QStringLiteral("存盘")));
+        QVERIFY2(!shownButtons.contains(QStringLiteral("刷新")), qPrintable(shownButtons.join(u' ')));
         t.dialogs().reset();
         ScriptedLineEditor editor;
         editor.edit = [](TlineEditorForm& d) {

@@ -19,6 +19,7 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -169,6 +170,64 @@ private Q_SLOTS:
                                                  QStringLiteral("部门：采购部"), number, QStringLiteral("37.035"),
                                                  QStringLiteral("叁拾柒元"), QStringLiteral("经手人：张三")}));
         plat::forms().remove(QStringLiteral("Toutform"));
+    }
+
+    // A bill without lines takes its goods from the picker by a double click
+    // on the empty grid.  统计 prices the first line at the average purchase
+    // price again, whatever was typed, leaves the others as they are, and
+    // sums the totals.
+    void thePickerOnAnEmptyBillAndTally_data()
+    {
+        QTest::addColumn<QString>("formClass");
+        QTest::newRow("领料单") << QStringLiteral("Toutform");
+        QTest::newRow("退料单") << QStringLiteral("Tturnform");
+    }
+    void thePickerOnAnEmptyBillAndTally()
+    {
+        QFETCH(QString, formClass);
+        TestDb t(false);
+        TESTDB_VERIFY(t);
+        ptest::logInAsSuperuser(t);
+        masterData(t);
+        std::unique_ptr<TbillForm> f;
+        if (formClass == u"Toutform")
+            f = std::make_unique<Toutform>(t.g());
+        else
+            f = std::make_unique<Tturnform>(t.g());
+        f->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        // 增加一张单: a new bill without lines.
+        QTest::mouseClick(f->appendBitBtn, Qt::LeftButton);
+        QCOMPARE(f->linesModel()->rowCount(), 0);
+        {
+            plat::FormStandIn picker(ptest::kGoodsPicker, ptest::handsBack({QStringLiteral("G1"), QStringLiteral("G2")}));
+            QTest::mouseDClick(f->DBGrid1->viewport(), Qt::LeftButton, Qt::NoModifier, f->DBGrid1->viewport()->rect().center());
+        }
+        QCOMPARE(ptest::goodsOf(f->bill()), (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));
+        QVERIFY(f->tjBitBtn && f->tjBitBtn->isVisible());
+        QCOMPARE(f->tjBitBtn->text(), QStringLiteral("统计"));
+        // Picked, never given a quantity: the first line priced, at amount 0.
+        const QString secondPrice = ptest::cell(*f, 1, QStringLiteral("wz_price"));
+        QCOMPARE(ptest::cell(*f, 0, QStringLiteral("wz_price")), secondPrice);
+        QTest::mouseClick(f->tjBitBtn, Qt::LeftButton);
+        QCOMPARE(ptest::cell(*f, 0, QStringLiteral("wz_price")), QStringLiteral("12.345"));
+        QCOMPARE(ptest::cell(*f, 0, QStringLiteral("wz_money")), QStringLiteral("0"));
+        QCOMPARE(ptest::cell(*f, 1, QStringLiteral("wz_price")), secondPrice);
+        QCOMPARE(f->DBGrid1->currentIndex().row(), 0);
+        // A typed price, then 统计: the average price again.
+        QVERIFY(ptest::typeCell(*f, 0, QStringLiteral("wz_num"), QStringLiteral("2")));
+        QVERIFY(ptest::typeCell(*f, 0, QStringLiteral("wz_price"), QStringLiteral("20")));
+        QVERIFY(ptest::typeCell(*f, 1, QStringLiteral("wz_num"), QStringLiteral("1")));
+        QVERIFY(ptest::typeCell(*f, 1, QStringLiteral("wz_price"), QStringLiteral("3")));
+        QCOMPARE(f->All_MoneyEdit->text(), QStringLiteral("43"));
+        QTest::mouseClick(f->tjBitBtn, Qt::LeftButton);
+        QCOMPARE(ptest::cell(*f, 0, QStringLiteral("wz_price")), QStringLiteral("12.345"));
+        QCOMPARE(ptest::cell(*f, 0, QStringLiteral("wz_money")), QStringLiteral("24.69"));
+        QCOMPARE(ptest::cell(*f, 1, QStringLiteral("wz_price")), QStringLiteral("3"));
+        QCOMPARE(f->All_MoneyEdit->text(), QStringLiteral("27.69"));
+        QCOMPARE(f->lineBox(QStringLiteral("all_num"))->text(), QStringLiteral("3"));
+        QVERIFY(t.dialogs().shownTexts().isEmpty());
+        f->close();
     }
 
     // The material return's 打印 offers "打印(A4)" and "打印(22X14)": a

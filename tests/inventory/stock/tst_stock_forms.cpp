@@ -16,6 +16,21 @@ using namespace stocktest;
 
 namespace {
 
+// Counts how often a widget is shown.
+class ShownCount : public QObject {
+public:
+    explicit ShownCount(QWidget* w) { w->installEventFilter(this); }
+    int shown = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shown;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
 // Chinese text as an input method commits it into the box the operator clicked.
@@ -184,9 +199,15 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         QVERIFY(chooseByMouse(f.storeBox, stock_reports::kAllDetail));
         QVERIFY(chooseByMouse(f.sortComboBox, QStringLiteral("按商品代码排序")));
+        // The wait panel, shown while the query runs.
+        QVERIFY(f.waitPanel && f.waitPanel->isHidden());
+        QCOMPARE(f.waitPanel->findChild<QLabel*>()->text(), QStringLiteral("正在统计，清稍候．．"));
+        ShownCount panel(f.waitPanel);
         t.dialogs().expect(QStringLiteral("统计完毕"));
         click(f.findBitBtn);
         QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QCOMPARE(panel.shown, 1);
+        QVERIFY(f.waitPanel->isHidden());
         QCOMPARE(f.all_moneyEdit->text(), QStringLiteral("15"));  // (10 - 4) x 2.5
         click(f.printBitBtn);
         QCOMPARE(printed.jobs().size(), 1);
@@ -211,7 +232,9 @@ private slots:
             QVERIFY(chooseByMouse(f.storeBox, stock_reports::kAll));
             QVERIFY(f.waitPanel && f.waitPanel->isHidden());
             QVERIFY(f.waitPanel->findChild<QLabel*>()->text() == QStringLiteral("正在统计，清稍候．．"));
+            ShownCount panel(f.waitPanel);
             click(f.findBitBtn);
+            QCOMPARE(panel.shown, 1);
             QCOMPARE(f.tjLabel->text(), QStringLiteral("统计完毕"));
             QVERIFY(f.waitPanel->isHidden());
             QCOMPARE(column(f.DBGrid1, 0), (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));

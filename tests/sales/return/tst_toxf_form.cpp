@@ -12,6 +12,7 @@
 #include "sales/ui/csales_cx.h"
 #include "sales/ui/ctoxf.h"
 #include "bill_fixture.h"
+#include "window_events.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -36,9 +37,10 @@ void seed(TestDb& t)
     QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values ('G1', '总仓', 20)")));
 }
 
-// The sales bill a customer buys with: 10 G1 at 10 with 17% tax, saved
-// through the sales bill's routine; its number.
-QString sell(TestDb& t)
+// The sales bill a customer buys with: G1 at 10 with 17% tax on a line of
+// each quantity (10 by default), saved through the sales bill's routine;
+// its number.
+QString sell(TestDb& t, const QList<double>& quantities = {10})
 {
     sales::ShowBill s(t.g());
     open(t, s);
@@ -47,12 +49,27 @@ QString sell(TestDb& t)
     v.partnerCode = QStringLiteral("K001");
     fillHeader(s, v);
     s.header().extra.insert(QStringLiteral("sk_department"), QStringLiteral("采购部"));
-    typeLine(s, QStringLiteral("G1"), 10);
-    if (!s.okBitBtnClick()) {
-        qWarning().noquote() << shown(t);
+    for (double q : quantities)
+        typeLine(s, QStringLiteral("G1"), q);
+    if (goodsOf(s).count(QStringLiteral("G1")) != quantities.size() || !s.okBitBtnClick()) {
+        qWarning().noquote() << goodsOf(s) << shown(t);
         return {};
     }
     return s.lastSave().number;
+}
+
+QStringList quantities(TbillForm& f)
+{
+    QStringList out;
+    for (int r = 0; r < f.linesModel()->rowCount(); ++r)
+        out << cell(f, r, QStringLiteral("wz_code")) + u':' + cell(f, r, QStringLiteral("wz_num"));
+    return out;
+}
+
+void clickRow(TbillForm& f, int row)
+{
+    const QRect r = f.DBGrid1->visualRect(f.linesModel()->index(row, 0));
+    QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, r.center());
 }
 
 }  // namespace
@@ -158,6 +175,55 @@ private Q_SLOTS:
         showDays(q, kDay, kDay);
         QCOMPARE(gridColumn(q.DBGrid1, 0), QStringList{sale});
         QCOMPARE(gridColumn(q.DBGrid1, 4), QStringList{QStringLiteral("117")});
+    }
+
+    // A key pressed in the customer box lists the customer's sales bills; a
+    // sale holding one goods on two lines comes over as two lines, each
+    // changed on its own in the line editor, and 删除商品 removes the lines
+    // of the goods with the current line's quantity.
+    void aSaleOfRepeatedGoods()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        t.g().setOperator(kSuper);
+        const QString sale = sell(t, {3, 5});
+        QVERIFY(!sale.isEmpty());
+        ScriptedLineEditor editor;
+        registerSalesReturnForms(t.g());
+        TtoxfForm f(t.g());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        f.departmentBox->setEditText(QStringLiteral("采购部"));
+        f.name1Box->setEditText(QStringLiteral("张三"));
+        f.storeBox->setEditText(QStringLiteral("总仓"));
+        QTest::keyClicks(f.xfdmEdit, QStringLiteral("K001"));
+        QCOMPARE(f.gfmcEdit->text(), QStringLiteral("东方商行"));
+        QCOMPARE(f.show_codeBox->count(), 0);
+        QTest::keyClick(f.gfmcEdit, Qt::Key_Space);
+        QCOMPARE(items(f.show_codeBox), QStringList{sale});
+        QVERIFY(chooseByMouse(f.show_codeBox, sale));
+        QCOMPARE(quantities(f), (QStringList{QStringLiteral("G1:3"), QStringLiteral("G1:5")}));
+
+        // The second line through the line editor: 5 becomes 4.
+        clickRow(f, 1);
+        editor.edit = [](TlineEditorForm& e) {
+            QCOMPARE(e.wz_numEdit->text(), QStringLiteral("5"));
+            e.typeInto(e.wz_numEdit, QStringLiteral("4"));
+            QTest::mouseClick(e.okBitBtn, Qt::LeftButton);
+        };
+        t.dialogs().reset();
+        QTest::mouseClick(f.writeBitBtn, Qt::LeftButton);
+        QCOMPARE(editor.shown, 1);
+        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(shown(t)));
+        QCOMPARE(quantities(f), (QStringList{QStringLiteral("G1:3"), QStringLiteral("G1:4")}));
+        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("81.9"));  // 7 x 10 and 17%
+
+        // 删除商品 on the first: only the lines of G1 with 3.
+        clickRow(f, 0);
+        QTest::mouseClick(f.deleteBitBtn, Qt::LeftButton);
+        QCOMPARE(quantities(f), QStringList{QStringLiteral("G1:4")});
+        f.close();
     }
 
     // A new return printed is saved first, with every check; a refused save

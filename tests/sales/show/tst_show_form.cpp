@@ -9,15 +9,18 @@
 #include "platform/forms.h"
 #include "sales/show_bill.h"
 #include "sales/ui/cshow.h"
+#include "sales/ui/cshow_xk.h"
 #include "bills/bill_csv.h"
 #include "bills/line_editor.h"
 #include "bills/ui/line_editor_form.h"
 #include "bill_fixture.h"
+#include "pictures.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QRadioButton>
 #include <QtTest>
 
@@ -94,6 +97,36 @@ bool storeDirectly(TestDb& t, const QString& number, const QString& type1, const
 }
 
 double num(const billform::Line& l, const char* c) { return l.value(QString::fromLatin1(c)).toDouble(); }
+
+// Clicks a cell of the window's grid.
+void clickCell(TbillForm& f, int row, const QString& name)
+{
+    const QRect r = f.DBGrid1->visualRect(f.linesModel()->index(row, column(f, name)));
+    QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, r.center());
+}
+
+// Types into a cell as the operator does: on the cell, F2, the text, Enter.
+void typeInto(TbillForm& f, int row, const QString& name, const QString& text)
+{
+    f.DBGrid1->setFocus();
+    f.DBGrid1->setCurrentIndex(f.linesModel()->index(row, column(f, name)));
+    QTest::keyClick(f.DBGrid1, Qt::Key_F2);
+    QWidget* editor = QApplication::focusWidget();
+    QVERIFY(editor && editor != f.DBGrid1);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The grid takes the text once the key is done with.
+    QTRY_VERIFY(QApplication::focusWidget() != editor);
+}
+
+// The sales window of the form class shown: the sales bill or the cash sale.
+std::unique_ptr<TshowForm> salesWindow(TestDb& t, const QString& formClass)
+{
+    if (formClass == u"Tshow_xkForm")
+        return std::make_unique<Tshow_xkForm>(t.g());
+    return std::make_unique<TshowForm>(t.g());
+}
 
 }  // namespace
 
@@ -495,6 +528,116 @@ private Q_SLOTS:
         QCOMPARE(t.scalar(QStringLiteral("select wz_money from show_name")).toDouble(), 10.17);
         QCOMPARE(stock(t, QStringLiteral("G2")), -4.0);
         QVERIFY(!f.okBitBtn->isEnabled());
+    }
+
+    // Beside 合计金额 the window shows the lines' amounts before tax (商品金额)
+    // and their tax (合计税款), read-only, each summed to the cent as the
+    // lines are typed, and the three boxes of a stored bill.
+    void theTotalsBesideTheTotal_data()
+    {
+        QTest::addColumn<QString>("formClass");
+        QTest::newRow("销售单") << QStringLiteral("TshowForm");
+        QTest::newRow("现款销售单") << QStringLiteral("Tshow_xkForm");
+    }
+    void theTotalsBesideTheTotal()
+    {
+        QFETCH(QString, formClass);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        t.g().setOperator(kSuper);
+        std::unique_ptr<TshowForm> f = salesWindow(t, formClass);
+        f->resize(1000, 640);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        for (QLineEdit* e : {f->wz_MoneyEdit, f->tax_moneyEdit, f->All_MoneyEdit}) {
+            QVERIFY(e && e->isVisible() && e->isReadOnly());
+            QCOMPARE(e->text(), QStringLiteral("0"));
+        }
+        // G1: 2 x 10 at 17%; G2: 4 x 2.5 at 90% and 13%.
+        {
+            plat::FormStandIn picker(kGoodsPicker, handsBack({QStringLiteral("G1"), QStringLiteral("G2")}));
+            const QRect r = f->DBGrid1->visualRect(f->linesModel()->index(0, 0));
+            QTest::mouseDClick(f->DBGrid1->viewport(), Qt::LeftButton, {}, r.center());
+        }
+        QCOMPARE(goodsOf(f->bill()).mid(0, 2), (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));
+        // (The cash sale's picker leaves the tax rate to the operator.)
+        typeInto(*f, 0, QStringLiteral("tax_rate"), QStringLiteral("17"));
+        typeInto(*f, 1, QStringLiteral("tax_rate"), QStringLiteral("13"));
+        typeInto(*f, 0, QStringLiteral("wz_num"), QStringLiteral("2"));
+        QCOMPARE(f->wz_MoneyEdit->text(), QStringLiteral("20"));
+        QCOMPARE(f->tax_moneyEdit->text(), QStringLiteral("3.4"));
+        QCOMPARE(f->All_MoneyEdit->text(), QStringLiteral("23.4"));
+        typeInto(*f, 1, QStringLiteral("wz_num"), QStringLiteral("4"));
+        QCOMPARE(f->wz_MoneyEdit->text(), QStringLiteral("29"));
+        QCOMPARE(f->tax_moneyEdit->text(), QStringLiteral("4.57"));
+        QCOMPARE(f->All_MoneyEdit->text(), QStringLiteral("33.57"));
+        // The three in one row, in their order, each wide enough for a sum.
+        const int y = f->wz_MoneyEdit->mapTo(f.get(), QPoint(0, 0)).y();
+        QCOMPARE(f->tax_moneyEdit->mapTo(f.get(), QPoint(0, 0)).y(), y);
+        QCOMPARE(f->All_MoneyEdit->mapTo(f.get(), QPoint(0, 0)).y(), y);
+        QVERIFY(f->wz_MoneyEdit->x() < f->tax_moneyEdit->x() && f->tax_moneyEdit->x() < f->All_MoneyEdit->x());
+        for (QLineEdit* e : {f->wz_MoneyEdit, f->tax_moneyEdit, f->All_MoneyEdit})
+            QVERIFY(e->width() > e->fontMetrics().horizontalAdvance(QStringLiteral("12345678.90")));
+        QVERIFY(keepPicture(f->grab(), formClass + QStringLiteral("_totals_") + TestDb::backendName()));
+        // A new bill empties them.
+        QTest::mouseClick(f->appendBitBtn, Qt::LeftButton);
+        QCOMPARE(f->wz_MoneyEdit->text(), QStringLiteral("0"));
+        QCOMPARE(f->tax_moneyEdit->text(), QStringLiteral("0"));
+        f->close();
+    }
+
+    // 删除商品 removes every line of the current line's goods with its
+    // quantity, or of the goods whatever the quantity when that is 0; a
+    // blank line stays.  Lines of one goods repeat as a CSV file brings them.
+    void deletingGoodsGoesByGoodsAndQuantity_data()
+    {
+        QTest::addColumn<QStringList>("lines");  // goods:quantity, "" a blank line
+        QTest::addColumn<int>("current");
+        QTest::addColumn<QStringList>("left");
+        QTest::addColumn<int>("currentAfter");  // its row in what is left
+        const QStringList lines{"G1:2", "G2:2", "g1:2", "G1:3", ":"};
+        QTest::newRow("goods and quantity") << lines << 0 << QStringList{"G2:2", "G1:3", ":"} << 0;
+        QTest::newRow("the second of them") << lines << 2 << QStringList{"G2:2", "G1:3", ":"} << 1;
+        QTest::newRow("a quantity of its own") << lines << 3 << QStringList{"G1:2", "G2:2", "g1:2", ":"} << 3;
+        QTest::newRow("quantity 0: every line of the goods") << QStringList{"G1:2", "G1:0", "G2:1", "G1:"} << 1
+                                                             << QStringList{"G2:1"} << 0;
+        QTest::newRow("no quantity: every line of the goods") << QStringList{"G1:", "G2:1", "G1:5"} << 0
+                                                              << QStringList{"G2:1"} << 0;
+        QTest::newRow("a blank line stays") << lines << 4 << lines << 4;
+    }
+    void deletingGoodsGoesByGoodsAndQuantity()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(int, current);
+        QFETCH(QStringList, left);
+        QFETCH(int, currentAfter);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        t.g().setOperator(kSuper);
+        TshowForm f(t.g());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(f.bill().clearLines());
+        for (const QString& l : lines) {
+            const QStringList parts = l.split(u':');
+            QVariantMap v{{QStringLiteral("wz_code"), parts[0]}, {QStringLiteral("code"), QString()}};
+            if (!parts[1].isEmpty())
+                v.insert(QStringLiteral("wz_num"), parts[1].toDouble());
+            QVERIFY(f.bill().insertLine(v));
+        }
+        f.refresh();
+        clickCell(f, current, QStringLiteral("wz_code"));
+        QTest::mouseClick(f.deleteBitBtn, Qt::LeftButton);
+        QStringList now;
+        for (const billform::Line& l : f.linesModel()->lines())
+            now << l.value(QStringLiteral("wz_code")).toString() + u':' +
+                       (l.value(QStringLiteral("wz_num")).isNull() ? QString() : money::numberText(num(l, "wz_num")));
+        QCOMPARE(now, left);
+        QCOMPARE(f.DBGrid1->currentIndex().row(), currentAfter);
+        QCOMPARE(f.bill().currentLine(), f.linesModel()->keyOf(currentAfter));
+        f.close();
     }
 
     // The sales form's buttons to other forms, clicked: each opens its form.

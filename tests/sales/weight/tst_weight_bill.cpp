@@ -5,6 +5,7 @@
 // refused, a print that stores the bill once, the voucher read back from its
 // PDF, the order import, and the window's adjustment boxes.
 #include "bill_fixture.h"
+#include "pictures.h"
 #include "bills/bill_csv.h"
 #include "bills/ui/bill_printout.h"
 #include "core/grobals.h"
@@ -20,6 +21,8 @@
 #include <QStringDecoder>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QHeaderView>
+#include <QTableView>
 #include <QtTest>
 
 using namespace plat::print;
@@ -336,8 +339,11 @@ private Q_SLOTS:
     }
 
     // The window: weights typed into the grid, an adjustment that is not a
-    // number answered, a number counted into the total.
-    void theWindowsAdjustments()
+    // number answered, a number counted into the total; weights, price and
+    // money of a big load whole in their columns.  查找单号 of a number not
+    // stored empties the bill with 存盘, 增加商品 and 删除商品 off and 删除本单
+    // on; confirmed, 删除本单 removes nothing stored.
+    void theWindow()
     {
         TestDb t;
         TESTDB_VERIFY(t);
@@ -345,10 +351,15 @@ private Q_SLOTS:
         t.g().setOperator(kSuper);
         registerWeightBillForms(t.g());
         Tshow_tieForm w(t.g());
+        w.resize(1000, 600);
         w.show();
         QVERIFY(QTest::qWaitForWindowExposed(&w));
         w.departmentBox->setEditText(kDept);
         QVERIFY(typeCell(w, 0, QStringLiteral("wz_code"), QStringLiteral("S1")));
+        // Before a weight is typed each number column has room for one of ten digits.
+        const int tenDigits = w.DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("1234567890"));
+        for (const char* c : {"jz_num", "kz_num", "wz_num", "wz_price", "wz_money"})
+            QTRY_VERIFY2(w.DBGrid1->columnWidth(column(w, QString::fromLatin1(c))) >= tenDigits, c);
         QVERIFY(typeCell(w, 0, QStringLiteral("jz_num"), QStringLiteral("10.5")));
         QVERIFY(typeCell(w, 0, QStringLiteral("kz_num"), QStringLiteral("0.3")));
         QCOMPARE(cell(w, 0, QStringLiteral("wz_num")), QStringLiteral("10.2"));
@@ -375,6 +386,36 @@ private Q_SLOTS:
         QCOMPARE(picked, 1);
         QCOMPARE(w.gfmcEdit->text(), QStringLiteral("东方商行"));
         QCOMPARE(w.bill().header().partnerCode, QStringLiteral("K001"));
+
+        // Weights, price and money of a big load read whole in their columns.
+        QVERIFY(typeCell(w, 0, QStringLiteral("jz_num"), QStringLiteral("123456.789")));
+        QVERIFY(typeCell(w, 0, QStringLiteral("kz_num"), QStringLiteral("12.3456")));
+        QVERIFY(typeCell(w, 0, QStringLiteral("wz_price"), QStringLiteral("1234.56")));
+        QCOMPARE(cell(w, 0, QStringLiteral("wz_num")), QStringLiteral("123444.4434"));
+        QTRY_VERIFY2(clippedCells(w.DBGrid1).isEmpty(), qPrintable(clippedCells(w.DBGrid1).join(u'\n')));
+        // Rows enough to see the lines.
+        QVERIFY2(w.DBGrid1->viewport()->height() >= 4 * w.DBGrid1->verticalHeader()->defaultSectionSize(),
+                 qPrintable(QString::number(w.DBGrid1->viewport()->height())));
+        QVERIFY(keepPicture(w.grab(), QStringLiteral("weight_bill_") + TestDb::backendName()));
+
+        QVERIFY(t.exec(QStringLiteral("insert into show_name (code, date1, department) values ('XS-2612140001', ?, ?)"), {kDay, kDept}));
+        w.CodeEdit->setFocus();
+        w.CodeEdit->selectAll();
+        QTest::keyClicks(w.CodeEdit, QStringLiteral("XS-2612149999"));
+        t.dialogs().reset();
+        t.dialogs().expect(QStringLiteral("没有你要查找的进货单"));
+        QTest::mouseClick(w.findBitBtn, Qt::LeftButton);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QCOMPARE(w.CodeEdit->text(), QString());
+        QCOMPARE(w.linesModel()->rowCount(), 0);
+        QVERIFY(!w.okBitBtn->isEnabled());
+        QVERIFY(!w.addBitBtn->isEnabled());
+        QVERIFY(!w.deleteBitBtn->isEnabled());
+        QVERIFY(w.deleteBitBtn1->isEnabled());
+        t.dialogs().expect(QStringLiteral("确定要删除吗?"), plat::Ok, QStringLiteral("操作提示"));
+        QTest::mouseClick(w.deleteBitBtn1, Qt::LeftButton);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QCOMPARE(count(t, QStringLiteral("show_name")), 1);
     }
 
     // The lines' CSV file: thirteen columns with the weights; read back,
