@@ -220,15 +220,12 @@ private Q_SLOTS:
         watcher.start();
 
         plat::setModalRunner(&runner);
-        QStringList notShown;
         for (const QString& name : plat::forms().names()) {
             if (walk().walked.contains(name))
                 continue;  // a line editor, walked with its bill form
             walk().name = name;
             walk().testNext = true;
             plat::forms().showModal(name);
-            if (!walk().walked.contains(name))
-                notShown << name;
             t.dialogs().reset();
         }
         plat::setModalRunner(nullptr);
@@ -242,7 +239,13 @@ private Q_SLOTS:
         for (const char* name : {"TinForm", "Tin_inForm", "TshowForm", "Tshow_lsForm", "TwzdmselForm3", "TxfdmselForm", "TgfdmForm",
                                  "TwzdmlForm", "TWzdm_addform", "Tkc_nameForm"})
             QVERIFY2(walk().walked.contains(QString::fromLatin1(name)), name);
-        qInfo().noquote() << "forms walked:" << walk().walked.size() << "; not shown as forms:" << notShown.join(u' ');
+        // What showed no form prints (a printout's name holds "print") or is
+        // the main menu.
+        QStringList notShown;
+        for (const QString& name : plat::forms().names())
+            if (!walk().walked.contains(name) && !name.contains(QStringLiteral("print")) && name != u"Tmenu_salesForm")
+                notShown << name;
+        QVERIFY2(notShown.isEmpty(), qPrintable(notShown.join(u' ')));
     }
 };
 
