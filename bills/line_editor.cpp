@@ -19,10 +19,29 @@ const QStringList kNumbers = {QStringLiteral("wz_num"),   QStringLiteral("wz_pri
                               QStringLiteral("all_money")};
 const QString kRate = QStringLiteral("rate");
 
-// A box as a number: empty or not a number counts as 0.
+// A box as a number: empty, not a number or out of range counts as 0.
 double value(const QString& text)
 {
-    return TgrobalsForm::isfloat(text) ? text.trimmed().toDouble() : 0.0;
+    double v = 0;
+    return money::entered(text, &v) == money::Entry::Number ? v : 0.0;
+}
+
+// A box that holds no usable number is told ("请输入数字", "数值超出范围");
+// an empty box is 0.
+bool usable(const QString& text)
+{
+    switch (money::entered(text)) {
+    case money::Entry::Empty:
+    case money::Entry::Number:
+        return true;
+    case money::Entry::NotNumber:
+        plat::messageBox(QStringLiteral("请输入数字"));
+        return false;
+    case money::Entry::OutOfRange:
+        plat::messageBox(money::outOfRange());
+        return false;
+    }
+    return false;
 }
 
 }  // namespace
@@ -119,15 +138,8 @@ void LineEditor::wz_codeEditChange()
 
 bool LineEditor::numberEditChange(const QString& column)
 {
-    const QString text = box(column);
-    if (TgrobalsForm::isfloat(text)) {
-        cacu1();
-        return true;
-    }
-    if (!text.isEmpty()) {
-        plat::messageBox(QStringLiteral("请输入数字"));
+    if (!usable(box(column)))
         return false;
-    }
     // An emptied box counts as 0: the money shown follows it.
     cacu1();
     return true;
@@ -205,10 +217,8 @@ bool LineEditor::okBitBtnClick()
         return false;
     for (const QString& c : {QStringLiteral("wz_num"), QStringLiteral("wz_price"), kRate, QStringLiteral("wz_money"),
                              QStringLiteral("tax_rate")})
-        if (!box(c).trimmed().isEmpty() && !TgrobalsForm::isfloat(box(c))) {
-            plat::messageBox(QStringLiteral("请输入数字"));
+        if (!usable(box(c)))
             return false;
-        }
     if (!remarkEditChange())
         return false;
     return inserttoin();

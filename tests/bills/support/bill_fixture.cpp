@@ -298,6 +298,16 @@ QString cell(TbillForm& f, int row, const QString& name)
     return f.linesModel()->data(f.linesModel()->index(row, column(f, name))).toString();
 }
 
+std::unique_ptr<TbillForm> shownWindow(TestDb& t, const bill::Kind& kind)
+{
+    t.g().setOperator(kSuper);
+    auto w = std::make_unique<TbillForm>(t.g(), std::make_unique<billform::BillForm>(t.g(), kind));
+    w->show();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        return nullptr;
+    return w;
+}
+
 bool typeCell(TbillForm& f, int row, const QString& name, const QString& text)
 {
     return f.linesModel()->setData(f.linesModel()->index(row, column(f, name)), text);

@@ -22,6 +22,7 @@
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -196,6 +197,9 @@ void logInAsSuperuser(TestDb& t);
 bool seedRoad(TestDb& t, const QString& department, const QString& shortCode);
 
 // ---- the bill form's window --------------------------------------------------------------------------
+// The window of a new bill of the kind, the superuser at work, shown and
+// active; nullptr when it did not become active.
+std::unique_ptr<TbillForm> shownWindow(TestDb& t, const bill::Kind& kind);
 int column(TbillForm& f, const QString& name);
 QString cell(TbillForm& f, int row, const QString& name);
 // Types a cell of the grid as the operator does; false when refused.
