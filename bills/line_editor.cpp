@@ -10,6 +10,8 @@
 #include "platform/forms.h"
 #include "bills/billform.h"
 
+#include <cmath>
+
 namespace billform {
 
 namespace {
@@ -19,11 +21,14 @@ const QStringList kNumbers = {QStringLiteral("wz_num"),   QStringLiteral("wz_pri
                               QStringLiteral("all_money")};
 const QString kRate = QStringLiteral("rate");
 
-// A box as a number: empty, not a number or out of range counts as 0.
+// A box as a number: empty, not a number or not finite counts as 0.  (A
+// box the editor fills, the amount, may hold more than is typed.)
 double value(const QString& text)
 {
-    double v = 0;
-    return money::entered(text, &v) == money::Entry::Number ? v : 0.0;
+    if (!money::numberSyntax(text))
+        return 0.0;
+    const double v = text.trimmed().toDouble();
+    return std::isfinite(v) ? v : 0.0;
 }
 
 // A box that holds no usable number is told ("请输入数字", "数值超出范围");
@@ -217,7 +222,7 @@ bool LineEditor::okBitBtnClick()
         return false;
     for (const QString& c : {QStringLiteral("wz_num"), QStringLiteral("wz_price"), kRate, QStringLiteral("wz_money"),
                              QStringLiteral("tax_rate")})
-        if (!usable(box(c)))
+        if (!readOnly(c) && !usable(box(c)))  // what the editor works out is not typed
             return false;
     if (!remarkEditChange())
         return false;

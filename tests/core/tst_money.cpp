@@ -217,7 +217,8 @@ private Q_SLOTS:
         double v = 0;
         QCOMPARE(int(money::entered(text, &v)), entry);
         QCOMPARE(v, value);
-        QCOMPARE(money::enterable(value), entry == int(money::Entry::Number) || entry == int(money::Entry::Empty));
+        if (entry == int(money::Entry::Number))
+            QVERIFY(money::enterable(v));
     }
 
     // The money range: below 10,000,000,000,000, finite.

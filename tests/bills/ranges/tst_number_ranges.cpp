@@ -186,8 +186,10 @@ private Q_SLOTS:
         ScriptedLineEditor editor;
         editor.edit = [&](TlineEditorForm& d) {
             QLineEdit* box = boxColumn == u"wz_num" ? d.wz_numEdit : d.wz_priceEdit;
-            QVERIFY(box->isVisible() && !box->isReadOnly());
-            QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+            QVERIFY(!box->isHidden() && !box->isReadOnly());
+            QTest::keyClick(box, Qt::Key_End);
+            while (!box->text().isEmpty())
+                QTest::keyClick(box, Qt::Key_Backspace);
             QTest::keyClicks(box, text);
             QTest::mouseClick(d.okBitBtn, Qt::LeftButton);
         };
@@ -195,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(editor.shown, 1);
         const QStringList texts = t.dialogs().shownTexts();
         if (taken) {
-            QCOMPARE(texts, QStringList());
+            QVERIFY2(texts.isEmpty(), qPrintable(texts.join(u'\n')));
             QCOMPARE(lineOf(w->bill(), key).value(boxColumn).toDouble(), 99999999999.999);
         } else {
             // Told as the box is typed, and again by 存盘.
@@ -255,7 +257,7 @@ private Q_SLOTS:
         const QList<std::pair<const char*, const bill::Kind*>> kinds = {
             {"进仓单", &purchasing::stockIn()}, {"销售单", &sales::show()}, {"转仓单", &inventory::transfer()}};
         for (const auto& [name, kind] : kinds) {
-            const auto row = [name = name](const char* what) {
+            const auto row = [name = name](const char* what) -> QTestData& {
                 return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QString::fromUtf8(name), QString::fromLatin1(what))));
             };
             row("infinite quantity") << kind << QList<QVariantMap>{line(QStringLiteral("G1"), kInf, 1)}

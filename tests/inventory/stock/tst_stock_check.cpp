@@ -230,7 +230,8 @@ private slots:
                        {kMain}));
         stock_check::Outcome o = stock_check::check(t.g());
         QCOMPARE(o.state, stock_check::Outcome::Done);
-        QCOMPARE(describe(o.differences), (QStringList{QStringLiteral("数量不符 总仓 G1"), QStringLiteral("数量不符 总仓 G2")}));
+        // G2's one line counts nothing: its stock row is one no line gives.
+        QCOMPARE(describe(o.differences), (QStringList{QStringLiteral("数量不符 总仓 G1"), QStringLiteral("库存多行 总仓 G2")}));
 
         const stock_check::Outcome r = stock_check::rebuild(t.g());
         QVERIFY2(r.state == stock_check::Outcome::Done, qPrintable(r.error));
