@@ -90,6 +90,7 @@ MasterData printouts()
     MasterData m;
     m.goods = queryLists().goods;
     m.suppliers = {{"C00001", "华东五金有限公司"}};
+    m.stores = {"一号仓库"};
     m.company = true;
     m.ownUnit = QStringLiteral("本公司");
     m.footer = kFooter;

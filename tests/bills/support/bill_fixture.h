@@ -95,7 +95,8 @@ MasterData billForms();
 // the warehouse 总仓 and the own unit 本公司.
 MasterData queryLists();
 // The printouts' world: the goods of the query lists, the supplier C00001
-// 华东五金有限公司, the own company, the own unit 本公司 and the footer kFooter.
+// 华东五金有限公司, the warehouse 一号仓库, the own company, the own unit
+// 本公司 and the footer kFooter.
 MasterData printouts();
 
 // ---- bills as the save receives them ------------------------------------------------------------
