@@ -4,7 +4,10 @@
 #include "core/money.h"
 #include "core/schema.h"
 
+#include <QSet>
+#include <QSqlRecord>
 #include <optional>
+#include <utility>
 
 namespace bill {
 
@@ -63,6 +66,89 @@ bool moveStock(TgrobalsForm& g, const Kind& kind, const QString& number, const B
     return false;
 }
 
+// The numbers of a line as stored: quantities (a weighed line's weights
+// among them) within the range of entered numbers, money within its own,
+// any other number finite and within the money range.  Lines are named by
+// their place on the bill.
+const QStringList kQuantities = {QStringLiteral("wz_num"), QStringLiteral("jz_num"), QStringLiteral("kz_num")};
+const QStringList kMoney = {QStringLiteral("wz_money"), QStringLiteral("tax_money"), QStringLiteral("all_money")};
+
+bool isNumber(const QVariant& v)
+{
+    const int t = v.typeId();
+    return t == QMetaType::Double || t == QMetaType::Float || t == QMetaType::Int || t == QMetaType::LongLong;
+}
+
+// What is out of range in the line at `place` (1 the first line of the
+// bill); empty when nothing is.
+QString lineOutOfRange(const Kind& kind, const QVariantMap& line, int place)
+{
+    QString what;
+    // Quantities first: the money of a quantity out of range is out of
+    // range as well.
+    for (bool quantities : {true, false})
+        for (auto it = line.constBegin(); it != line.constEnd() && what.isEmpty(); ++it) {
+            const QString c = it.key().toLower();
+            if (!isNumber(it.value()) || kQuantities.contains(c) != quantities)
+                continue;
+            const double v = it.value().toDouble();
+            if (quantities && !money::enterable(v))
+                what = QStringLiteral("数量超出范围");
+            else if (!quantities && !money::storableMoney(v))
+                what = kMoney.contains(c) || c == kind.money.total || kind.money.computed.contains(c) ? QStringLiteral("金额超出范围")
+                                                                                                  : money::outOfRange();
+        }
+    if (what.isEmpty())
+        return {};
+    return QStringLiteral("第%1行(%2)%3，不能存盘").arg(place).arg(line.value(QStringLiteral("wz_code")).toString(), what);
+}
+
+// The warehouses a bill moves stock in or out of, in the order they are
+// checked, each with what a warehouse that is not one of CK's is told.
+QList<QPair<QString, QString>> movedStores(const Kind& kind, const Bill& bill, const QList<QVariantMap>& lines)
+{
+    QList<QPair<QString, QString>> stores;
+    switch (kind.stock.type) {
+    case StockRule::Type::None:
+        break;
+    case StockRule::Type::HeaderStore:
+    case StockRule::Type::BySubKind:
+        stores.append({bill.store, QStringLiteral("仓库不存在")});
+        break;
+    case StockRule::Type::Transfer:
+        for (const QVariantMap& l : lines) {
+            stores.append({l.value(QStringLiteral("in_store")).toString(), QStringLiteral("转入仓库不存在")});
+            stores.append({l.value(QStringLiteral("out_store")).toString(), QStringLiteral("转出仓库不存在")});
+        }
+        break;
+    }
+    return stores;
+}
+
+// Each warehouse the bill moves stock in or out of is one of CK's (letter
+// case aside, as the table compares its names); the warehouses named stay
+// until the save ends.  False with the first refusal in *refused, or with
+// nothing there when a statement failed.
+bool storesKnown(plat::Db& db, const QList<QPair<QString, QString>>& stores, QString* refused)
+{
+    const QString sql = QStringLiteral("select storename from ck where storename=?") +
+                        (db.backend() == plat::Backend::Postgres ? QStringLiteral(" for share") : QString());
+    QSet<QString> known;
+    for (const auto& [store, message] : stores) {
+        if (known.contains(plat::foldCase(store)))
+            continue;
+        QList<QSqlRecord> rows;
+        if (!db.select(sql, {store}, &rows))
+            return false;
+        if (rows.isEmpty()) {
+            *refused = message;
+            return false;
+        }
+        known.insert(plat::foldCase(store));
+    }
+    return true;
+}
+
 }  // namespace
 
 Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
@@ -78,9 +164,16 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
     // Lines worth storing: with goods and a quantity.
     QList<QVariantMap> stored;
     double total = 0;
-    for (QVariantMap l : bill.lines) {
+    for (qsizetype i = 0; i < bill.lines.size(); ++i) {
+        QVariantMap l = bill.lines[i];
         if (l.value(QStringLiteral("wz_code")).toString().isEmpty() || l.value(QStringLiteral("wz_num")).toDouble() == 0)
             continue;
+        // Nothing is stored of a bill holding a number out of range.
+        const QString outOfRange = lineOutOfRange(kind, l, int(i) + 1);
+        if (!outOfRange.isEmpty()) {
+            r.refused << outOfRange;
+            return r;
+        }
         // A transfer's lines move between the header's two warehouses.
         if (kind.stock.type == StockRule::Type::Transfer)
             for (const QString& c : {QStringLiteral("out_store"), QStringLiteral("in_store")})
@@ -92,6 +185,13 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
     r.total = money::roundHalfEven(total, 2);
     if (!kind.headerTotalColumn.isEmpty())
         bill.header.insert(kind.headerTotalColumn, r.total);
+    bool headerInRange = money::storableMoney(r.total);
+    for (const QVariant& v : std::as_const(bill.header))
+        headerInRange = headerInRange && (!isNumber(v) || money::storableMoney(v.toDouble()));
+    if (!headerInRange) {
+        r.refused << QStringLiteral("合计金额超出范围，不能存盘");
+        return r;
+    }
 
     plat::Transaction tx(db);
     if (!tx.ok()) {
@@ -103,6 +203,15 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
     if (db.backend() == plat::Backend::Postgres &&
         !db.exec(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"), {kind.headerTable})) {
         r.error = db.lastError();
+        return r;
+    }
+    // Stock moves only between the warehouses of CK.
+    QString unknownStore;
+    if (!stored.isEmpty() && !storesKnown(db, movedStores(kind, bill, stored), &unknownStore)) {
+        if (unknownStore.isEmpty())
+            r.error = db.lastError();
+        else
+            r.refused << unknownStore;
         return r;
     }
     if (bill.guard) {

@@ -95,7 +95,14 @@ struct Saved {
 
 // Stores a new bill: header, lines and stock, all or nothing.  A number
 // taken meanwhile (by another workstation) gives the next free number of the
-// department's day; a stored bill is never overwritten.
+// department's day; a stored bill is never overwritten.  Refused, with
+// nothing stored and the reason in Saved::refused: a line whose quantity is
+// not a number within the range of entered numbers, or whose money (or any
+// other number) is not within the money range ("第n行(代码)数量超出范围，
+// 不能存盘", "...金额超出范围..."), a total out of the money range
+// ("合计金额超出范围，不能存盘"), and stock moved in or out of a warehouse
+// that is not one of CK's ("仓库不存在"; a transfer's "转入仓库不存在",
+// "转出仓库不存在"), checked inside the transaction.
 Saved save(TgrobalsForm& g, const Kind& kind, Bill bill);
 
 // The stock-out test of an issuing bill about to be stored, for Bill::guard:

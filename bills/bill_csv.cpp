@@ -12,6 +12,7 @@
 #include <QHash>
 #include <QSet>
 #include <QSqlRecord>
+#include <optional>
 
 namespace bill_csv {
 
@@ -48,18 +49,21 @@ plat::CsvResult& dbFailed(TgrobalsForm& g, const QString& table, plat::CsvResult
     return r.fail(plat::CsvResult::DbError, g.db().lastError());
 }
 
-// An empty value is 0; false when the text is not a number.
-bool number(const QString& text, double* value)
+// A value of a number column: an empty value is 0; anything but a number
+// within range leaves the row out for that reason.
+std::optional<plat::CsvSkip::Reason> number(const QString& text, double* value)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) {
-        *value = 0;
-        return true;
+    *value = 0;
+    switch (money::entered(text, value)) {
+    case money::Entry::Empty:
+    case money::Entry::Number:
+        return std::nullopt;
+    case money::Entry::NotNumber:
+        return plat::CsvSkip::BadValue;
+    case money::Entry::OutOfRange:
+        break;
     }
-    if (!TgrobalsForm::isfloat(t))
-        return false;
-    *value = t.toDouble();
-    return true;
+    return plat::CsvSkip::OutOfRange;
 }
 
 // The goods master's spelling of each code it holds, by the code in lower case.
@@ -141,7 +145,7 @@ plat::CsvResult importLines(TgrobalsForm& g, const bill::Kind& kind, const QStri
             continue;
         }
         QVariantMap l;
-        bool usable = true;
+        std::optional<plat::CsvSkip::Reason> refused;
         for (qsizetype i = 0; i < fileColumns.size(); ++i) {
             const QString& column = fileColumns[i];
             if (i == codeAt) {
@@ -153,18 +157,28 @@ plat::CsvResult importLines(TgrobalsForm& g, const bill::Kind& kind, const QStri
                 l.insert(column, 100.0);
             } else if (isNumber(kind, column)) {
                 double v = 0;
-                usable = usable && number(values[i], &v);
+                const std::optional<plat::CsvSkip::Reason> bad = number(values[i], &v);
+                if (bad && !refused)
+                    refused = bad;
                 l.insert(column, v);
             } else {
                 l.insert(column, values[i]);
             }
         }
-        if (!usable) {
-            r.skip(file.lines[row], code, plat::CsvSkip::BadValue);
+        if (refused) {
+            r.skip(file.lines[row], code, *refused);
             continue;
         }
         if (kind.csv.recompute && kind.money.apply)
             kind.money.apply(l);
+        // Money past its range, as the file gives it or as the rule makes it.
+        bool moneyInRange = true;
+        for (const QString& c : kind.money.computed)
+            moneyInRange = moneyInRange && money::storableMoney(l.value(c).toDouble());
+        if (!moneyInRange) {
+            r.skip(file.lines[row], code, plat::CsvSkip::OutOfRange);
+            continue;
+        }
         taken.insert(plat::foldCase(code));
         lines << Taken{l, file.lines[row]};
     }

@@ -1052,14 +1052,20 @@ bool BillForm::setCell(const QString& key, const QString& column, const QVariant
         return false;
     QVariant v = value;
     if (numberColumn(c)) {
-        const QString text = value.toString().trimmed();
-        if (text.isEmpty()) {
+        double typed = 0;
+        switch (money::entered(value.toString(), &typed)) {
+        case money::Entry::Empty:
             v = QVariant();
-        } else if (!TgrobalsForm::isfloat(text)) {
+            break;
+        case money::Entry::NotNumber:
             tell(QStringLiteral("请输入数字"));
             return false;
-        } else {
-            v = text.toDouble();
+        case money::Entry::OutOfRange:
+            tell(money::outOfRange());
+            return false;
+        case money::Entry::Number:
+            v = typed;
+            break;
         }
     } else {
         v = value.toString();

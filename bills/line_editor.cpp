@@ -11,6 +11,8 @@
 #include "platform/sqldb.h"
 #include "bills/billform.h"
 
+#include <cmath>
+
 namespace billform {
 
 namespace {
@@ -20,10 +22,32 @@ const QStringList kNumbers = {QStringLiteral("wz_num"),   QStringLiteral("wz_pri
                               QStringLiteral("all_money")};
 const QString kRate = QStringLiteral("rate");
 
-// A box as a number: empty or not a number counts as 0.
+// A box as a number: empty, not a number or not finite counts as 0.  (A
+// box the editor fills, the amount, may hold more than is typed.)
 double value(const QString& text)
 {
-    return TgrobalsForm::isfloat(text) ? text.trimmed().toDouble() : 0.0;
+    if (!money::numberSyntax(text))
+        return 0.0;
+    const double v = text.trimmed().toDouble();
+    return std::isfinite(v) ? v : 0.0;
+}
+
+// A box that holds no usable number is told ("请输入数字", "数值超出范围");
+// an empty box is 0.
+bool usable(const QString& text)
+{
+    switch (money::entered(text)) {
+    case money::Entry::Empty:
+    case money::Entry::Number:
+        return true;
+    case money::Entry::NotNumber:
+        plat::messageBox(QStringLiteral("请输入数字"));
+        return false;
+    case money::Entry::OutOfRange:
+        plat::messageBox(money::outOfRange());
+        return false;
+    }
+    return false;
 }
 
 }  // namespace
@@ -120,15 +144,8 @@ void LineEditor::wz_codeEditChange()
 
 bool LineEditor::numberEditChange(const QString& column)
 {
-    const QString text = box(column);
-    if (TgrobalsForm::isfloat(text)) {
-        cacu1();
-        return true;
-    }
-    if (!text.isEmpty()) {
-        plat::messageBox(QStringLiteral("请输入数字"));
+    if (!usable(box(column)))
         return false;
-    }
     // An emptied box counts as 0: the money shown follows it.
     cacu1();
     return true;
@@ -208,10 +225,8 @@ bool LineEditor::okBitBtnClick()
         return false;
     for (const QString& c : {QStringLiteral("wz_num"), QStringLiteral("wz_price"), kRate, QStringLiteral("wz_money"),
                              QStringLiteral("tax_rate")})
-        if (!box(c).trimmed().isEmpty() && !TgrobalsForm::isfloat(box(c))) {
-            plat::messageBox(QStringLiteral("请输入数字"));
+        if (!readOnly(c) && !usable(box(c)))  // what the editor works out is not typed
             return false;
-        }
     if (!remarkEditChange())
         return false;
     return inserttoin();

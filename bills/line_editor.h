@@ -55,8 +55,8 @@ public:
     // price and tax rate of the goods master, when it knows the code.
     void wz_codeEditChange();
     // Quantity, price, discount, amount or tax rate changed: the money
-    // again; a text that is not a number is answered with "请输入数字"
-    // (false).
+    // again; a text that is not a number is answered with "请输入数字", a
+    // number out of range with "数值超出范围" (false).
     bool numberEditChange(const QString& column);
     // The remark is longer than 30 GBK bytes: "备注不能超过30个字符或15个字".
     bool remarkEditChange();
@@ -70,9 +70,9 @@ public:
     // tax from the amount.
     void cacu1();
     // "存盘": the boxes into the target line (or a new line).  False when
-    // nothing was written: a number box that is not a number ("请输入数字"),
-    // unknown goods ("商品代码..不存在,不能存盘"), goods of another line
-    // ("商品重复,不能存盘").
+    // nothing was written: a number box that is not a number ("请输入数字")
+    // or a number out of range ("数值超出范围"), unknown goods
+    // ("商品代码..不存在,不能存盘"), goods of another line ("商品重复,不能存盘").
     bool okBitBtnClick();
     // "增加": the next "存盘" adds a line.
     void addBitBtnClick();

@@ -1,6 +1,7 @@
 #include "core/csvtell.h"
 
 #include "core/messages.h"
+#include "core/money.h"
 #include "platform/dialogs.h"
 
 #include <QStringList>
@@ -12,14 +13,30 @@ QString importCounts(const plat::CsvResult& r)
     return QStringLiteral("数据导入完毕：导入%1条，跳过%2条").arg(r.rows).arg(r.skippedCount());
 }
 
-QString damagedRowsText(const plat::CsvResult& r)
+namespace {
+
+// "第n行" of each row left out for the reason, after the lead; empty when
+// there is none.
+QString rowsText(const plat::CsvResult& r, plat::CsvSkip::Reason reason, const QString& lead)
 {
     QStringList lines;
-    for (int line : r.skippedLines(plat::CsvSkip::Damaged))
+    for (int line : r.skippedLines(reason))
         lines << QStringLiteral("第%1行").arg(line);
     if (lines.isEmpty())
         return {};
-    return QStringLiteral("以下各行的数据个数与标题行不同，文件可能已损坏，没有导入：") + lines.join(QStringLiteral("，"));
+    return lead + lines.join(QStringLiteral("，"));
+}
+
+}  // namespace
+
+QString damagedRowsText(const plat::CsvResult& r)
+{
+    return rowsText(r, plat::CsvSkip::Damaged, QStringLiteral("以下各行的数据个数与标题行不同，文件可能已损坏，没有导入："));
+}
+
+QString outOfRangeRowsText(const plat::CsvResult& r)
+{
+    return rowsText(r, plat::CsvSkip::OutOfRange, QStringLiteral("以下各行") + money::outOfRange() + QStringLiteral("，没有导入："));
 }
 
 void tellCsv(const plat::CsvResult& r, const QString& done, const QString& note)
@@ -27,7 +44,7 @@ void tellCsv(const plat::CsvResult& r, const QString& done, const QString& note)
     switch (r.outcome) {
     case plat::CsvResult::Done: {
         QStringList notes;
-        for (const QString& n : {damagedRowsText(r), note})
+        for (const QString& n : {damagedRowsText(r), outOfRangeRowsText(r), note})
             if (!n.isEmpty())
                 notes << n;
         if (!notes.isEmpty())

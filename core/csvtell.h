@@ -14,10 +14,12 @@ QString importCounts(const plat::CsvResult& r);
 // The rows left out for not having the header's number of values, by line
 // (empty when there are none).
 QString damagedRowsText(const plat::CsvResult& r);
+// The rows left out for a number out of range ("数值超出范围"), by line.
+QString outOfRangeRowsText(const plat::CsvResult& r);
 
-// Tells the outcome: Done shows, in a hint box, the damaged rows and the
-// note given (rows the import left out for its own reasons), then `done`
-// (nothing when empty); Empty shows nothing; FileError "文件读写出错: " and
+// Tells the outcome: Done shows, in a hint box, the damaged rows, the rows
+// of numbers out of range and the note given (rows the import left out for
+// its own reasons), then `done` (nothing when empty); Empty shows nothing; FileError "文件读写出错: " and
 // the reason; WrongFormat "你导入的文件的格式不正确"; Damaged the line and
 // what is wrong there; DbError "数据库出错,恢复原来数据库".
 void tellCsv(const plat::CsvResult& r, const QString& done, const QString& note = QString());

@@ -121,8 +121,7 @@ bool TgrobalsForm::isint(const QString& text)
 bool TgrobalsForm::isfloat(const QString& text)
 {
     // A point is the decimal separator, whatever the machine's locale.
-    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\s*$"));
-    return re.match(text).hasMatch();
+    return money::numberSyntax(text);
 }
 
 bool TgrobalsForm::isdate(const QString& text)

@@ -1,6 +1,7 @@
 #include "core/money.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -221,6 +222,40 @@ QString numberText(double value)
         }
     }
     return s;
+}
+
+bool enterable(double value) { return std::isfinite(value) && std::fabs(value) < kEntryLimit; }
+
+bool storableMoney(double value) { return std::isfinite(value) && std::fabs(value) < kMoneyLimit; }
+
+QString outOfRange() { return QStringLiteral("数值超出范围"); }
+
+bool numberSyntax(const QString& text)
+{
+    static const QRegularExpression re(QStringLiteral("^\\s*[+-]?([0-9]+\\.?[0-9]*|\\.[0-9]+)([eE][+-]?[0-9]+)?\\s*$"));
+    return re.match(text).hasMatch();
+}
+
+Entry entered(const QString& text, double* value)
+{
+    const QString t = text.trimmed();
+    if (t.isEmpty())
+        return Entry::Empty;
+    if (!numberSyntax(t)) {
+        // The words a conversion would take for infinity and not-a-number
+        // are numbers out of range, not text.
+        static const QRegularExpression special(QStringLiteral("^[+-]?(inf|infinity|nan)$"),
+                                                QRegularExpression::CaseInsensitiveOption);
+        return special.match(t).hasMatch() ? Entry::OutOfRange : Entry::NotNumber;
+    }
+    bool ok = false;
+    const double v = t.toDouble(&ok);
+    // A conversion that fails on a number's text overflowed or underflowed.
+    if (!ok || !enterable(v))
+        return Entry::OutOfRange;
+    if (value)
+        *value = v;
+    return Entry::Number;
 }
 
 }  // namespace money

@@ -1,5 +1,5 @@
 #pragma once
-// Rounding and number text.
+// Rounding, number text, and the range of the numbers the program takes.
 
 #include <QString>
 
@@ -24,5 +24,33 @@ bool sameMoney(double a, double b);
 // infinite, has no capitals and gives an empty text.
 inline constexpr double kCapitalsLimit = 1e16;
 QString capitals(double amount);
+
+// ---- the range of numbers ------------------------------------------------------
+// Every number a user enters is finite and has fewer than 12 digits before
+// the point: 99999999999.999 is the largest taken, 100000000000 is refused.
+inline constexpr double kEntryLimit = 1e11;
+// Money (a line's amount, tax or total, a bill's total) stays below
+// 10,000,000,000,000.
+inline constexpr double kMoneyLimit = 1e13;
+// Within the range of entered numbers / of money: finite and its magnitude
+// below the limit.
+bool enterable(double value);
+bool storableMoney(double value);
+// What a number out of range is told.
+QString outOfRange();  // "数值超出范围"
+
+// A text a user typed where a number goes: blanks around it ignored, a point
+// as decimal separator whatever the locale, an exponent allowed ("1e3").
+enum class Entry {
+    Empty,       // nothing but blanks
+    NotNumber,   // not a number ("abc", "1,5")
+    OutOfRange,  // a number out of range: infinite, not a number ("inf",
+                 // "nan"), too large for a double ("1e400"), 12 digits or
+                 // more before the point
+    Number,      // a number within range, in *value
+};
+Entry entered(const QString& text, double* value = nullptr);
+// The text has the form of a number (whatever its size).
+bool numberSyntax(const QString& text);
 
 }  // namespace money

@@ -111,6 +111,10 @@ Statement arm(plat::Db& db, const Source& s, Scope scope, bool oneWarehouse, con
     }
     keys << code;
     named << code + QStringLiteral(" as c");
+    // A quantity that is not finite (stored before numbers were held to
+    // their range) moves nothing: the stock stays a number and a rebuild
+    // mends it.  Not-a-number is above every number on PostgreSQL.
+    const QString n = QStringLiteral("case when abs(wz_num) <= 1.7976931348623157e308 then wz_num end");
     QStringList sums;
     for (int mi = 0; mi < all.size(); ++mi) {
         if (!s.moves.contains(mi)) {
@@ -125,17 +129,17 @@ Statement arm(plat::Db& db, const Source& s, Scope scope, bool oneWarehouse, con
         QString sum;
         switch (m.lines) {
         case Move::Lines::All:
-            sum = QStringLiteral("sum(wz_num)");
+            sum = QStringLiteral("sum(%1)").arg(n);
             break;
         case Move::Lines::SubKind:
-            sum = QStringLiteral("sum(case when type1 = ? then wz_num end)");
+            sum = QStringLiteral("sum(case when type1 = ? then %1 end)").arg(n);
             st.binds << m.subKind;
             break;
         case Move::Lines::WithSubKind:
-            sum = QStringLiteral("sum(case when length(type1) > 0 then wz_num end)");
+            sum = QStringLiteral("sum(case when length(type1) > 0 then %1 end)").arg(n);
             break;
         case Move::Lines::NoSubKind:
-            sum = QStringLiteral("sum(case when coalesce(length(type1), 0) = 0 then wz_num end)");
+            sum = QStringLiteral("sum(case when coalesce(length(type1), 0) = 0 then %1 end)").arg(n);
             break;
         }
         sums << sum + QStringLiteral(" as m%1").arg(mi);

@@ -10,6 +10,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace stock_check {
@@ -188,7 +189,8 @@ Outcome check(TgrobalsForm& g)
             seen[at] = true;
             const stock_moves::Row& row = e.totals.rows[at];
             const double storedNum = r.num.toDouble();  // null: 0
-            if (storedNum != row.num && thousandths(storedNum) != thousandths(row.num))
+            // A stock that is not a number, or infinite, is never right.
+            if (!std::isfinite(storedNum) || (storedNum != row.num && thousandths(storedNum) != thousandths(row.num)))
                 o.differences << difference(Difference::Quantity);
             const stock_data::Goods* g = e.goods.find(row.folded);
             const bool same = !g ? r.name.isEmpty() && r.shape.isEmpty() && r.units.isEmpty()

@@ -72,15 +72,9 @@ plat::CsvRow csvRow(const Line& l)
 bool fromCsvRow(const QStringList& values, Line* line)
 {
     const auto number = [&](int i, double* out) {
-        const QString v = values.value(i).trimmed();
-        if (v.isEmpty()) {
-            *out = 0;
-            return true;
-        }
-        if (!TgrobalsForm::isfloat(v))
-            return false;
-        *out = v.toDouble();
-        return true;
+        *out = 0;
+        const money::Entry e = money::entered(values.value(i), out);
+        return e == money::Entry::Empty || e == money::Entry::Number;
     };
     Line l;
     l.wz_code = values.value(0);
@@ -365,12 +359,18 @@ bool BomEditor::setCell(int line, int column, const QString& text)
     case WzNum:
     case InPrice:
     case ShowPrice: {
-        const QString t = text.trimmed();
-        if (!t.isEmpty() && !TgrobalsForm::isfloat(t)) {
+        double v = 0;
+        switch (money::entered(text, &v)) {
+        case money::Entry::Empty:
+        case money::Entry::Number:
+            break;
+        case money::Entry::NotNumber:
             plat::messageBox(columnTitles()[column] + QStringLiteral("必须是数字"));
             return false;
+        case money::Entry::OutOfRange:
+            plat::messageBox(money::outOfRange());
+            return false;
         }
-        const double v = t.isEmpty() ? 0 : t.toDouble();
         (column == WzNum ? l.wz_num : column == InPrice ? l.in_price : l.show_price) = v;
         computeMoney(l);
         return true;

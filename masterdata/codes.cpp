@@ -519,8 +519,9 @@ QVariant GridList::valueOf(int column, const QString& text) const
     const bool number = m_config.columns[column].number;
     if (text.trimmed().isEmpty())
         return number ? QVariant(QMetaType(QMetaType::Double)) : QVariant(QMetaType(QMetaType::QString));
+    double v = 0;
     if (number)
-        return text.trimmed().toDouble();
+        return money::entered(text, &v) == money::Entry::Number ? QVariant(v) : QVariant(QMetaType(QMetaType::Double));
     return text;
 }
 
@@ -533,9 +534,18 @@ bool GridList::setCell(int row, int column, const QString& text)
     Row& r = m_rows[m_current];
     if (r.texts[column] == text)
         return true;
-    if (m_config.columns[column].number && !text.trimmed().isEmpty() && !TgrobalsForm::isfloat(text)) {
-        plat::messageBox(m_config.columns[column].title + QStringLiteral("必须是数字"));
-        return false;
+    if (m_config.columns[column].number) {
+        switch (money::entered(text)) {
+        case money::Entry::Empty:
+        case money::Entry::Number:
+            break;
+        case money::Entry::NotNumber:
+            plat::messageBox(m_config.columns[column].title + QStringLiteral("必须是数字"));
+            return false;
+        case money::Entry::OutOfRange:
+            plat::messageBox(money::outOfRange());
+            return false;
+        }
     }
     r.texts[column] = text;
     r.changed = true;

@@ -139,7 +139,8 @@ QList<Check> checks(const QList<NumberBox>& numbers, const QString& codeRepeatMe
         Check c{Check::Custom, {n.column}, n.message};
         c.test = [column = n.column](TgrobalsForm&, const recedit::Values& v, bool) {
             const QString text = v.value(column);
-            return text.trimmed().isEmpty() || TgrobalsForm::isfloat(text);
+            const money::Entry e = money::entered(text);
+            return e == money::Entry::Empty || e == money::Entry::Number;
         };
         list.append(c);
     }

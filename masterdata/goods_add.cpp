@@ -104,7 +104,7 @@ void QuickAdd::wzdmlBoxChange(const QString& text)
 bool QuickAdd::okBitBtnClick()
 {
     const QString code = box(QStringLiteral("code"));
-    if (!runChecks(m_g, quickAddChecks(), m_boxes, QString(), true))
+    if (!recedit::numbersInRange(quickAddFields(), m_boxes) || !runChecks(m_g, quickAddChecks(), m_boxes, QString(), true))
         return false;
 
     // The goods and its hand-back go together.

@@ -7,6 +7,7 @@
 #include "platform/csv.h"
 
 #include <QDebug>
+#include <optional>
 
 namespace goods {
 
@@ -130,9 +131,9 @@ plat::CsvResult importCsv(TgrobalsForm& g, const QString& path)
             r.skip(line, code, plat::CsvSkip::Refused);
             continue;
         }
-        bool usable = true;
+        std::optional<plat::CsvSkip::Reason> refused;
         QVariantList binds;
-        for (int i = 0; usable && i < width; ++i) {
+        for (int i = 0; !refused && i < width; ++i) {
             const QString column = csvColumns()[i];
             if (!importsColumn(column))
                 continue;
@@ -140,21 +141,27 @@ plat::CsvResult importCsv(TgrobalsForm& g, const QString& path)
             if (i == 0) {
                 binds << code;
             } else if (isNumber(column)) {
-                const QString t = text.trimmed();
-                if (t.isEmpty()) {
+                double v = 0;
+                switch (money::entered(text, &v)) {
+                case money::Entry::Empty:
                     binds << nullNumber();
-                } else if (TgrobalsForm::isfloat(t)) {
-                    const double v = t.toDouble();
+                    break;
+                case money::Entry::Number:
                     binds << (isCurrency(column) ? money::roundHalfEven(v, 4) : v);
-                } else {
-                    usable = false;
+                    break;
+                case money::Entry::NotNumber:
+                    refused = plat::CsvSkip::BadValue;
+                    break;
+                case money::Entry::OutOfRange:
+                    refused = plat::CsvSkip::OutOfRange;
+                    break;
                 }
             } else {
                 binds << text;
             }
         }
-        if (!usable) {
-            r.skip(line, code, plat::CsvSkip::BadValue);
+        if (refused) {
+            r.skip(line, code, *refused);
             continue;
         }
         QVariant n;

@@ -199,7 +199,7 @@ bool SearchEditor::okBitBtnClick(const QString& findText)
     if (!l.found())
         return false;  // no goods has that code: nothing to store
     const QString self = l.text(QStringLiteral("code"));
-    if (!runChecks(m_g, searchChecks(), m_boxes, self, false))
+    if (!recedit::numbersInRange(searchFields(), m_boxes) || !runChecks(m_g, searchChecks(), m_boxes, self, false))
         return false;
 
     recedit::Write w;

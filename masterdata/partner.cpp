@@ -119,10 +119,10 @@ recedit::Config editorConfig(Kind kind)
 
 QString cardRateStored(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty() || !TgrobalsForm::isfloat(t))
+    double v = 0;
+    if (money::entered(text, &v) != money::Entry::Number)
         return QStringLiteral("100");
-    return money::numberText(t.toDouble());
+    return money::numberText(v);
 }
 
 // ---- in use -----------------------------------------------------------------------------
@@ -194,6 +194,8 @@ Verdict check(TgrobalsForm& g, Kind kind, const recedit::Values& boxes, const QS
     const QString card = boxes.value(QStringLiteral("card"));
     if (!supplier(kind) && !card.isEmpty())
         repeat(QStringLiteral("card"), card, "卡号重复，请输入正确的卡号");
+    if (money::entered(boxes.value(QStringLiteral("card_rate"))) == money::Entry::OutOfRange)
+        v.messages << money::outOfRange();
     return v;
 }
 

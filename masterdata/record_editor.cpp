@@ -15,11 +15,20 @@ QVariant storedValue(const Field& f, const QString& text)
 {
     if (f.kind == Field::Text)
         return text;
-    const QString t = text.trimmed();
-    if (t.isEmpty() || !TgrobalsForm::isfloat(t))
+    double v = 0;
+    if (money::entered(text, &v) != money::Entry::Number)
         return QVariant(QMetaType(QMetaType::Double));
-    const double v = t.toDouble();
     return f.kind == Field::Currency ? money::roundHalfEven(v, 4) : v;
+}
+
+bool numbersInRange(const QList<Field>& fields, const Values& boxes)
+{
+    for (const Field& f : fields)
+        if (f.kind != Field::Text && money::entered(boxes.value(f.column)) == money::Entry::OutOfRange) {
+            plat::messageBox(money::outOfRange());
+            return false;
+        }
+    return true;
 }
 
 QString shownText(const Field& f, const QVariant& value)
@@ -87,7 +96,7 @@ bool runChecks(TgrobalsForm& g, const QString& table, const QString& keyColumn, 
             pass = !first.trimmed().isEmpty();
             break;
         case Check::Number:
-            pass = !first.trimmed().isEmpty() && TgrobalsForm::isfloat(first);
+            pass = money::entered(first) == money::Entry::Number;
             break;
         case Check::ByteLimit:
             pass = gbkBytes(first) <= c.limit;
@@ -296,6 +305,8 @@ bool Editor::inUse(const QString& key, bool* used)
 
 bool Editor::cansave1()
 {
+    if (!numbersInRange(m_config.fields, m_boxes))
+        return false;
     bool dbFailed = false;
     const bool ok = runChecks(m_g, m_config.table, m_config.keyColumn, m_config.checks, m_boxes, editedKey(),
                               m_config.stopAtFirstFailure, &dbFailed);

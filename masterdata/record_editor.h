@@ -71,9 +71,13 @@ struct Config {
 using plat::gbkBytes;
 
 // The value a box stores: text as typed; a number, a currency amount rounded
-// to four decimals; an empty number box (or one without a number) stores
-// nothing (null).
+// to four decimals; an empty number box (or one without a number within
+// range) stores nothing (null).
 QVariant storedValue(const Field& field, const QString& text);
+// Every number box holds a number within range, or none: a number out of
+// range ("1e400", "inf", 12 digits before the point) is told with
+// "数值超出范围" and gives false.
+bool numbersInRange(const QList<Field>& fields, const Values& boxes);
 // The text a box shows for a stored value (a field's emptyShowsAs for none).
 QString shownText(const Field& field, const QVariant& value);
 

@@ -32,6 +32,7 @@ struct CsvSkip {
         Damaged,   // not the header's number of values
         Refused,   // the import's checks refuse it (no code, a code or name stored already)
         BadValue,  // a value is not usable (a number that is not one)
+        OutOfRange,  // a number out of the range the program takes
         Unknown,   // it names something the database does not hold
     };
     int line = 0;  // the file line the row starts on

@@ -454,16 +454,21 @@ bool RetailBill::setDiscount(const QString& text)
 
 bool RetailBill::setReceived(const QString& text)
 {
-    const QString t = text.trimmed();
-    if (t.isEmpty()) {
+    double v = 0;
+    switch (money::entered(text, &v)) {
+    case money::Entry::Empty:
         m_received = 0;
         return true;
-    }
-    if (!TgrobalsForm::isfloat(t)) {
+    case money::Entry::NotNumber:
         tell(QStringLiteral("请输入数字"));
         return false;
+    case money::Entry::OutOfRange:
+        tell(money::outOfRange());
+        return false;
+    case money::Entry::Number:
+        break;
     }
-    m_received = t.toDouble();
+    m_received = v;
     return true;
 }
 

@@ -117,7 +117,7 @@ public:
     bool setDiscount(const QString& text);
 
     // Money received: the change is received - total (negative when short).
-    // Not a number: "请输入数字", nothing changes.
+    // Not a number: "请输入数字", out of range "数值超出范围"; nothing changes.
     bool setReceived(const QString& text);
     double received() const { return m_received; }
     double change() const;

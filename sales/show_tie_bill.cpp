@@ -21,10 +21,11 @@ bill::HeaderField listed(const char* column, const char* label, const char* sql,
     return f;
 }
 
+// A box's amount: anything but a number within range counts 0.
 double amount(const QVariant& v)
 {
-    const QString text = v.toString().trimmed();
-    return TgrobalsForm::isfloat(text) ? text.toDouble() : 0.0;
+    double a = 0;
+    return money::entered(v.toString(), &a) == money::Entry::Number ? a : 0.0;
 }
 
 const QString kEmptyCharges = QStringLiteral("其它用款空，不能存盘");
@@ -37,8 +38,8 @@ bool emptyBox(billform::BillForm& f, const char* column)
 
 bool numberOrEmpty(billform::BillForm& f, const char* column)
 {
-    const QString text = f.header().extra.value(col(column)).toString().trimmed();
-    return text.isEmpty() || TgrobalsForm::isfloat(text);
+    const money::Entry e = money::entered(f.header().extra.value(col(column)).toString());
+    return e == money::Entry::Empty || e == money::Entry::Number;
 }
 
 }  // namespace

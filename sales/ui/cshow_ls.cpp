@@ -294,7 +294,8 @@ void Tshow_lsForm::build()
     // The change follows the money as it is typed; a text that is no
     // number (yet) is answered on Enter.
     connect(sk_moneyEdit, &QLineEdit::textEdited, this, [this](const QString& t) {
-        if ((t.trimmed().isEmpty() || TgrobalsForm::isfloat(t.trimmed())) && m_bill->setReceived(t))
+        const money::Entry e = money::entered(t);
+        if ((e == money::Entry::Empty || e == money::Entry::Number) && m_bill->setReceived(t))
             refreshMoney();
     });
     connect(DBGrid1, &QTableWidget::currentCellChanged, this, [this](int r) {
@@ -492,14 +493,12 @@ void Tshow_lsForm::scanEntered()
 void Tshow_lsForm::quantityEntered()
 {
     const QString t = wz_numEdit->text();
-    if (t.trimmed().isEmpty() || !TgrobalsForm::isfloat(t.trimmed())) {
-        if (!t.trimmed().isEmpty())
-            plat::messageBox(QStringLiteral("请输入数字"));
+    // An empty box changes nothing; a refused text is told by the bill.
+    if (t.trimmed().isEmpty() || !m_bill->setQuantity(t)) {
         refreshLine();
         wz_numEdit->selectAll();
         return;
     }
-    m_bill->setQuantity(t);
     refresh();
     txm_codeEdit->setFocus();
 }

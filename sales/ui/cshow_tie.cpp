@@ -2,6 +2,7 @@
 
 #include "bills/ui/bill_printout.h"
 #include "core/grobals.h"
+#include "core/money.h"
 #include "platform/dialogs.h"
 
 #include <QLineEdit>
@@ -33,9 +34,18 @@ void Tshow_tieForm::adjustmentChanged(QLineEdit* box, const QString& message)
 {
     const QString text = box->text().trimmed();
     // A box being typed (empty, a sign) is not answered yet.
-    if (!text.isEmpty() && text != u"-" && text != u"+" && !TgrobalsForm::isfloat(text)) {
-        plat::messageBox(message);
-        return;
+    if (text != u"-" && text != u"+") {
+        switch (money::entered(text)) {
+        case money::Entry::Empty:
+        case money::Entry::Number:
+            break;
+        case money::Entry::NotNumber:
+            plat::messageBox(message);
+            return;
+        case money::Entry::OutOfRange:
+            plat::messageBox(money::outOfRange());
+            return;
+        }
     }
     collect();
     All_money11();

@@ -181,6 +181,56 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QCOMPARE(money::numberText(value), text);
     }
+
+    // A text typed where a number goes: a number within range, or refused
+    // as no number, or as out of range.
+    void entered_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<double>("value");
+        const int number = int(money::Entry::Number), out = int(money::Entry::OutOfRange);
+        QTest::newRow("empty") << QString() << int(money::Entry::Empty) << 0.0;
+        QTest::newRow("blanks") << QStringLiteral("  ") << int(money::Entry::Empty) << 0.0;
+        QTest::newRow("letters") << QStringLiteral("abc") << int(money::Entry::NotNumber) << 0.0;
+        QTest::newRow("comma") << QStringLiteral("1,5") << int(money::Entry::NotNumber) << 0.0;
+        QTest::newRow("blanks around") << QStringLiteral(" 12.5 ") << number << 12.5;
+        QTest::newRow("exponent") << QStringLiteral("1e3") << number << 1000.0;
+        QTest::newRow("the largest") << QStringLiteral("99999999999.999") << number << 99999999999.999;
+        QTest::newRow("the largest below 0") << QStringLiteral("-99999999999.999") << number << -99999999999.999;
+        QTest::newRow("12 digits") << QStringLiteral("100000000000") << out << 0.0;
+        QTest::newRow("rounding to 12 digits") << QStringLiteral("99999999999.99999999") << out << 0.0;
+        QTest::newRow("-1e13") << QStringLiteral("-1e13") << out << 0.0;
+        QTest::newRow("1e308") << QStringLiteral("1e308") << out << 0.0;
+        QTest::newRow("1e400") << QStringLiteral("1e400") << out << 0.0;
+        QTest::newRow("20 digits") << QStringLiteral("12345678901234567890") << out << 0.0;
+        QTest::newRow("inf") << QStringLiteral("inf") << out << 0.0;
+        QTest::newRow("-Infinity") << QStringLiteral("-Infinity") << out << 0.0;
+        QTest::newRow("nan") << QStringLiteral("nan") << out << 0.0;
+        QTest::newRow("NaN") << QStringLiteral("NaN") << out << 0.0;
+    }
+    void entered()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, entry);
+        QFETCH(double, value);
+        double v = 0;
+        QCOMPARE(int(money::entered(text, &v)), entry);
+        QCOMPARE(v, value);
+        if (entry == int(money::Entry::Number))
+            QVERIFY(money::enterable(v));
+    }
+
+    // The money range: below 10,000,000,000,000, finite.
+    void storableMoney()
+    {
+        QVERIFY(money::storableMoney(9999999999999.99));
+        QVERIFY(money::storableMoney(-9999999999999.99));
+        QVERIFY(!money::storableMoney(1e13));
+        QVERIFY(!money::storableMoney(-1e13));
+        QVERIFY(!money::storableMoney(std::numeric_limits<double>::infinity()));
+        QVERIFY(!money::storableMoney(std::numeric_limits<double>::quiet_NaN()));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestMoney)

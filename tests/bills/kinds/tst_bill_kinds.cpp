@@ -205,6 +205,33 @@ private slots:
         QCOMPARE(f->header().department, QStringLiteral("采购部"));
         QCOMPARE(f->editable(), k.storedEditable);
     }
+
+    // A bill moving stock in or out of a warehouse that is not one of CK's
+    // is refused by the save with "仓库不存在": nothing stored, the stock as
+    // it was.  A kind that moves no stock is saved.
+    void aWarehouseOutsideCkIsRefused_data() { kindRows(); }
+    void aWarehouseOutsideCkIsRefused()
+    {
+        QFETCH(QString, kind);
+        const KindRow k = row(kind);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        auto f = newBill(t, k);
+        QVERIFY(f);
+        f->header().store = QStringLiteral("三号仓");
+        typeLine(*f, QStringLiteral("G1"), 4);
+        const int before = count(t, k.kind->headerTable);
+        const bool moves = k.kind->stock.moves();
+        if (!f->config().confirmSave.isEmpty())
+            t.dialogs().expect(f->config().confirmSave, plat::Ok, QStringLiteral("操作提示"));
+        if (moves)
+            t.dialogs().expect(QStringLiteral("仓库不存在"));
+        QCOMPARE(f->okBitBtnClick(), !moves);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QCOMPARE(count(t, k.kind->headerTable), before + (moves ? 0 : 1));
+        QCOMPARE(stock(t, QStringLiteral("G1")), 10.0);
+        QCOMPARE(stock(t, QStringLiteral("G1"), QStringLiteral("三号仓")), 0.0);
+    }
 };
 
 QTEST_MAIN(TestBillKinds)

@@ -63,6 +63,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
         QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, shape, units) values ('G1', '螺丝', 'M6', '个')")));
         QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values ('G1', '总仓', 2)")));
         const bill::Saved s = bill::save(t.g(), purchasing::stockIn(),
@@ -90,6 +91,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
         QVERIFY(bill::save(t.g(), purchasing::stockIn(), stockInBill(QStringLiteral("CG-2612140001"), {line(QStringLiteral("G1"), 1, 1, 0)})).ok);
         QVERIFY(bill::save(t.g(), purchasing::stockIn(), stockInBill(QStringLiteral("CG-2612140002"), {line(QStringLiteral("G1"), 2, 1, 0)})).ok);
         const bill::Saved s =
@@ -108,6 +110,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
         for (const char* n : {"OWN-1", "OWN-2", "OWN-3"})
             QVERIFY(bill::save(t.g(), purchasing::stockIn(), stockInBill(QString::fromLatin1(n), {line(QStringLiteral("G1"), 1, 1, 0)})).ok);
         QStringList asked;
@@ -139,6 +142,7 @@ private Q_SLOTS:
         QFETCH(QString, breaks);
         TestDb t;
         TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
         QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values ('G1', '总仓', 5)")));
         const bool pg = t.backend() == plat::Backend::Postgres;
         const QString table = breaks == u"line" ? QStringLiteral("in_all") : QStringLiteral("kc_name_all");
@@ -198,6 +202,7 @@ private Q_SLOTS:
         QFETCH(bool, refuse);
         TestDb t;
         TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
         QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values ('G1', '总仓', 5)")));
         bill::Bill b = stockInBill(QStringLiteral("CG-2612140001"), {line(QStringLiteral("G1"), 3, 1, 0)});
         bool inside = false;
@@ -237,6 +242,7 @@ private Q_SLOTS:
         QFETCH(QString, total);
         TestDb t;
         TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
         auto order = [](double num, const QString& status) {
             bill::Bill b = stockInBill(QStringLiteral("CG-2612140001"), {line(QStringLiteral("G1"), num, 2, 0), line(QStringLiteral("G2"), 1, 1, 0)});
             b.store.clear();
@@ -275,6 +281,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
         QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values ('G1', '总仓', 10)")));
         bill::Bill b = stockInBill(QStringLiteral("gfdmCG-2612140001"), {});
         b.header.remove(QStringLiteral("buy1_code"));
@@ -294,6 +301,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
         constexpr int kWriters = 4, kBills = 100, kLines = 10;
         auto writer = [](int w, QString* error) {
             Tdm1 dm(QStringLiteral("writer%1").arg(w));

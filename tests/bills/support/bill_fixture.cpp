@@ -90,6 +90,7 @@ MasterData printouts()
     MasterData m;
     m.goods = queryLists().goods;
     m.suppliers = {{"C00001", "华东五金有限公司"}};
+    m.stores = {"一号仓库"};
     m.company = true;
     m.ownUnit = QStringLiteral("本公司");
     m.footer = kFooter;
@@ -296,6 +297,16 @@ int column(TbillForm& f, const QString& name)
 QString cell(TbillForm& f, int row, const QString& name)
 {
     return f.linesModel()->data(f.linesModel()->index(row, column(f, name))).toString();
+}
+
+std::unique_ptr<TbillForm> shownWindow(TestDb& t, const bill::Kind& kind)
+{
+    t.g().setOperator(kSuper);
+    auto w = std::make_unique<TbillForm>(t.g(), std::make_unique<billform::BillForm>(t.g(), kind));
+    w->show();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        return nullptr;
+    return w;
 }
 
 bool typeCell(TbillForm& f, int row, const QString& name, const QString& text)

@@ -22,6 +22,7 @@
 #include <QVariant>
 #include <functional>
 #include <initializer_list>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -95,7 +96,8 @@ MasterData billForms();
 // the warehouse 总仓 and the own unit 本公司.
 MasterData queryLists();
 // The printouts' world: the goods of the query lists, the supplier C00001
-// 华东五金有限公司, the own company, the own unit 本公司 and the footer kFooter.
+// 华东五金有限公司, the warehouse 一号仓库, the own company, the own unit
+// 本公司 and the footer kFooter.
 MasterData printouts();
 
 // ---- bills as the save receives them ------------------------------------------------------------
@@ -197,6 +199,9 @@ void logInAsSuperuser(TestDb& t);
 bool seedRoad(TestDb& t, const QString& department, const QString& shortCode);
 
 // ---- the bill form's window --------------------------------------------------------------------------
+// The window of a new bill of the kind, the superuser at work, shown and
+// active; nullptr when it did not become active.
+std::unique_ptr<TbillForm> shownWindow(TestDb& t, const bill::Kind& kind);
 int column(TbillForm& f, const QString& name);
 QString cell(TbillForm& f, int row, const QString& name);
 // Types a cell of the grid as the operator does; false when refused.

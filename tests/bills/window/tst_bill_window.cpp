@@ -97,10 +97,8 @@ std::unique_ptr<TbillForm> openWindow(TestDb& t, const bill::Kind& kind, const Q
 {
     if (!seed(t))
         return nullptr;
-    t.g().setOperator(kSuper);
-    auto w = std::make_unique<TbillForm>(t.g(), std::make_unique<BillForm>(t.g(), kind));
-    w->show();
-    if (!QTest::qWaitForWindowActive(w.get()))
+    auto w = shownWindow(t, kind);
+    if (!w)
         return nullptr;
     for (const auto& l : lines)
         typeLine(w->bill(), l.first, l.second);

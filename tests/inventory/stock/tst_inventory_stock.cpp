@@ -66,7 +66,10 @@ bill::Saved saveOf(TgrobalsForm& g, const QString& kind, const QString& number, 
 
 bool seedStock(TestDb& t, const QString& goods, const QString& store, double num)
 {
-    return t.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values (?, ?, ?)"), {goods, store, num});
+    // The warehouse is one of CK's, as every warehouse a bill moves stock in.
+    return t.exec(QStringLiteral("insert into ck (storename) select ? where not exists (select 1 from ck where storename = ?)"),
+                  {store, store}) &&
+           t.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values (?, ?, ?)"), {goods, store, num});
 }
 
 bool setStockOut(TestDb& t, const QString& setting)

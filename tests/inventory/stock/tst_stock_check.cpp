@@ -199,6 +199,48 @@ private slots:
                  QStringLiteral("螺母"));
     }
 
+    // A stock that is infinite or not a number (as saves once left it) is
+    // listed as a difference, and the rebuild mends it: a stored line of
+    // such a quantity moves nothing.
+    void nonFiniteStockIsListedAndMended_data()
+    {
+        QTest::addColumn<QString>("sqlite");    // the value as a literal of each engine
+        QTest::addColumn<QString>("postgres");  // (SQLite keeps no NaN: it stores NULL)
+        QTest::newRow("infinite") << "9e999" << "'Infinity'::float8";
+        QTest::newRow("minus infinite") << "-9e999" << "'-Infinity'::float8";
+        QTest::newRow("not a number") << "" << "'NaN'::float8";
+    }
+    void nonFiniteStockIsListedAndMended()
+    {
+        QFETCH(QString, sqlite);
+        QFETCH(QString, postgres);
+        const QString value = TestDb::backend() == plat::Backend::Postgres ? postgres : sqlite;
+        if (value.isEmpty())
+            QSKIP("the engine stores no such value");
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedWorld(t));
+        QVERIFY(storeLines(t, {QStringLiteral("in_all"), QStringLiteral("CG-1"), kMain, QStringLiteral("G1"), 10, {}, 1, {}}));
+        // The value enters as a literal of the test's own.
+        QVERIFY(t.exec(QStringLiteral("update kc_name_all set num = %1 where code1 = 'G1'").arg(value)));
+        QVERIFY(t.exec(QStringLiteral("insert into in_all (code, wz_code, wz_num, store) values ('CG-2', 'G2', %1, ?)").arg(value), {kMain}));
+        QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
+                                      "values ('G2', '螺母', 'M8', '个', ?, %1)")
+                           .arg(value),
+                       {kMain}));
+        stock_check::Outcome o = stock_check::check(t.g());
+        QCOMPARE(o.state, stock_check::Outcome::Done);
+        // G2's one line counts nothing: its stock row is one no line gives.
+        QCOMPARE(describe(o.differences), (QStringList{QStringLiteral("数量不符 总仓 G1"), QStringLiteral("库存多行 总仓 G2")}));
+
+        const stock_check::Outcome r = stock_check::rebuild(t.g());
+        QVERIFY2(r.state == stock_check::Outcome::Done, qPrintable(r.error));
+        o = stock_check::check(t.g());
+        QVERIFY2(o.clean(), qPrintable(describe(o.differences).join(u'\n')));
+        QCOMPARE(stock(t, QStringLiteral("G1"), kMain), 10.0);
+        QCOMPARE(stock(t, QStringLiteral("G2"), kMain), 0.0);
+    }
+
     // Each movement as a table row: its lines count in its detail column and
     // with its sign in the net; lines of another sub-kind count nowhere.
     void eachMovementCounts_data()

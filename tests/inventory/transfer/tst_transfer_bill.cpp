@@ -115,6 +115,41 @@ private Q_SLOTS:
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
     }
 
+    // Stock moves only between the warehouses of CK: a transfer into or out
+    // of another (a blank included) is refused by the save, nothing stored
+    // and the stock as it was; CK's names match in any letter case.
+    void onlyTheWarehousesOfCk_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("to");
+        QTest::addColumn<QString>("refusal");  // empty: saved
+        QTest::newRow("into a warehouse not in CK") << "总仓" << "三号仓" << "转入仓库不存在";
+        QTest::newRow("into a blank") << "总仓" << " " << "转入仓库不存在";
+        QTest::newRow("out of a warehouse not in CK") << "三号仓" << "分仓" << "转出仓库不存在";
+        QTest::newRow("another letter case") << "总仓" << "ANNEX" << "";
+    }
+    void onlyTheWarehousesOfCk()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, to);
+        QFETCH(QString, refusal);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('Annex')")));
+        ChgBill f(t.g());
+        enterBill(t, f);
+        setStores(f, from, to);
+        if (!refusal.isEmpty())
+            t.dialogs().expect(refusal);
+        QCOMPARE(f.okBitBtnClick(), refusal.isEmpty());
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QCOMPARE(count(t, QStringLiteral("chg_name")), refusal.isEmpty() ? 1 : 0);
+        QCOMPARE(count(t, QStringLiteral("chg_all")), refusal.isEmpty() ? 1 : 0);
+        QCOMPARE(stock(t, QStringLiteral("G1")), refusal.isEmpty() ? 6.0 : 10.0);
+        QCOMPARE(count(t, QStringLiteral("kc_name_all")), refusal.isEmpty() ? 3 : 2);
+    }
+
     // ---- the import ------------------------------------------------------------------------------
     void importFromAStockInBill_data()
     {

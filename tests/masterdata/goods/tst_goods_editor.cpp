@@ -55,6 +55,13 @@ private Q_SLOTS:
         QTest::newRow("conversion") << ok + QStringList{"num2=1/2"} << QStringList{"请输入正确的单位换算"};
         QTest::newRow("conversion may stay empty") << ok + QStringList{"num2="} << QStringList{};
         QTest::newRow("sales tax") << ok + QStringList{"tax_rate_show=七"} << QStringList{"请输入正确的销售税率"};
+        // Numbers out of range are told once, before the other checks.
+        QTest::newRow("purchase price 1e400") << ok + QStringList{"ck_inprice=1e400"} << QStringList{"数值超出范围"};
+        QTest::newRow("retail price of 20 digits")
+            << ok + QStringList{"ck_show=12345678901234567890", "rate_in=x"} << QStringList{"数值超出范围"};
+        QTest::newRow("discount inf") << ok + QStringList{"rate_show=inf"} << QStringList{"数值超出范围"};
+        QTest::newRow("conversion of 12 digits") << ok + QStringList{"num2=100000000000"} << QStringList{"数值超出范围"};
+        QTest::newRow("the largest price") << ok + QStringList{"ck_inprice=99999999999.999"} << QStringList{};
         QTest::newRow("code, other case") << QStringList{"code=a-1", "name=扳手", "type=五金"} << QStringList{"商品代码重复,请重新输入"};
         // Two goods of that name and model are stored already.
         QTest::newRow("name and model") << ok + QStringList{"name=螺丝", "shape=m6"}

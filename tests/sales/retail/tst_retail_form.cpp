@@ -206,6 +206,55 @@ private Q_SLOTS:
         QCOMPARE(f.DBGrid1->rowCount(), 1);
     }
 
+    // A quantity or money received out of range is refused with its
+    // message, the line as it was; the largest number is taken.
+    void numbersOutOfRange_data()
+    {
+        QTest::addColumn<QString>("box");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
+        for (const char* text : {"1e400", "1e308", "-1e13", "12345678901234567890", "inf", "nan", "100000000000"})
+            QTest::newRow(qPrintable(QStringLiteral("quantity %1").arg(QString::fromLatin1(text))))
+                << "wz_numEdit" << QString::fromLatin1(text) << false;
+        QTest::newRow("quantity 99999999999.999") << "wz_numEdit" << "99999999999.999" << true;
+        QTest::newRow("received 1e400") << "sk_moneyEdit" << "1e400" << false;
+        QTest::newRow("received 100000000000") << "sk_moneyEdit" << "100000000000" << false;
+    }
+    void numbersOutOfRange()
+    {
+        QFETCH(QString, box);
+        QFETCH(QString, text);
+        QFETCH(bool, taken);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        Tshow_lsForm f(t.g());
+        openWindow(t, f);
+        scan(f, QStringLiteral("6901"));
+        if (box == u"wz_numEdit") {
+            pressEnter(f.txm_codeEdit);
+            QCOMPARE(QApplication::focusWidget(), f.wz_numEdit);
+        } else {
+            f.sk_moneyEdit->setFocus();
+            QTest::qWait(0);
+        }
+        auto* edit = f.findChild<QLineEdit*>(box);
+        QVERIFY(edit);
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, text);
+        if (!taken)
+            t.dialogs().expect(QStringLiteral("数值超出范围"));
+        pressEnter(edit);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QCOMPARE(t.dialogs().shownTexts().size(), taken ? 0 : 1);
+        const QList<billform::Line> lines = f.bill().lines();
+        QCOMPARE(lines.first().value(QStringLiteral("wz_num")).toDouble(), taken ? 99999999999.999 : 1.0);
+        // Money received keeps a number within range (what was typed before).
+        QVERIFY(money::enterable(f.bill().received()));
+        if (!taken)
+            QCOMPARE(QApplication::focusWidget(), edit);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from show_name")).toInt(), 0);
+    }
+
     // From the menu: three scans, a quantity, money received, 打印; the bill
     // is stored with its receipt row and stock, the slip reads right, and
     // the till waits for the next customer.
