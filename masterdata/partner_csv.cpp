@@ -128,13 +128,16 @@ plat::CsvResult exportCsv(TgrobalsForm& g, Kind kind, const QString& path)
 plat::CsvResult importCsv(TgrobalsForm& g, Kind kind, const QString& path)
 {
     return importTable(g, table(kind), csvColumns(kind), csvCaptions(kind), path, [&](recedit::Values& values) {
-        if (kind == Kind::Customer)
-            values[QStringLiteral("card_rate")] = cardRateStored(values.value(QStringLiteral("card_rate")));
+        // The checks see the discount as the file has it, so that one out of
+        // range leaves its row out; an empty one or one that is no number is
+        // stored as the full price.
         const Verdict v = check(g, kind, values, QString());
         if (v.failed)
             return RowVerdict::Failed;
         if (!v.ok())
             return RowVerdict::Skip;
+        if (kind == Kind::Customer)
+            values[QStringLiteral("card_rate")] = cardRateStored(values.value(QStringLiteral("card_rate")));
         if (kind == Kind::Supplier)
             for (const char* yard : {"hc_tel", "hc_address", "hc_unitname"})
                 values[QString::fromLatin1(yard)] = QStringLiteral("");

@@ -129,7 +129,8 @@ const bill::Kind& salesOrder()
         k.print.headerColumns = {col("code"),    col("date1"),    col("xfdm"),    col("name1"), col("input_name"),
                                  col("explain"), col("wz_money"), col("jh_date"), col("status")};
         k.print.lineColumns = {col("wz_name"), col("wz_type"), col("wz_unit"),  col("wz_num"),
-                               col("wz_price"), col("rate"),   col("wz_money"), col("remark"), col("all_money")};
+                               col("wz_price"), col("rate"),   col("wz_money"), col("remark"), col("tax_money"),
+                               col("all_money")};
         // The printed total: the lines with their tax.
         k.print.amountColumn = col("all_money");
 

@@ -1,6 +1,7 @@
 #include "sales/reshow_print.h"
 
 #include "sales/reshow_bill.h"
+#include "sales/show_print.h"
 
 namespace reshow_print {
 
@@ -41,12 +42,11 @@ const Layout& layout()
                    7,
                    6};
         l.summary = {29,
-                     QList<Field>{{"", "soft_label", 1, 0, 1, true},
-                                  {"金额合计：", "all_money1", 6, 0, 1.0 / 3},
-                                  {"大写金额：", "all_money2", 6, 1.0 / 3, 2.0 / 3}} +
+                     QList<Field>{{"", "soft_label", 1, 0, 1, true}} +
+                         show_print::totalRow("金额合计：", "all_money1", "大写金额：", 6) +
                          bill_print::companyFields(12) + QList<Field>{{"备注：", "", 23.5, 0, 1}}};
         l.partnerContact = true;
-        return l;
+        return show_print::withTax(l);
     }();
     return l;
 }

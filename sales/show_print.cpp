@@ -47,22 +47,6 @@ const Words& english()
     return w;
 }
 
-// The total's row: the total in figures, beside it the tax the total holds
-// (the label tax_text, empty where the lines carry no tax), and the total in
-// capitals.
-QList<Field> totalRow(const QString& total, const QString& figures, const QString& capitals, double y = 1)
-{
-    return {{total, figures, y, 0, 0.3}, {"", "tax_text", y, 0.3, 0.22}, {capitals, "all_money2", y, 0.52, 0.48}};
-}
-
-// The lines print their amounts before tax and the total holds the tax:
-// tax_text names the tax of the printed lines.
-Layout withTax(Layout l, const QString& caption = QStringLiteral("其中税款："))
-{
-    l.captionedSums = {{QStringLiteral("tax_text"), caption, QStringLiteral("tax_money")}};
-    return l;
-}
-
 // The A4 sales bill: the bill, the customer and its goods yard above the
 // lines; the totals, the signatures and the own company below.  The English
 // one prints the default currency's sign above the prices and before the
@@ -307,5 +291,16 @@ const QList<Layout>& layouts()
 }
 
 const Layout& layoutOf(Format format) { return layouts().at(int(format)); }
+
+QList<Field> totalRow(const QString& total, const QString& figures, const QString& capitals, double y)
+{
+    return {{total, figures, y, 0, 0.3}, {"", "tax_text", y, 0.3, 0.22}, {capitals, "all_money2", y, 0.52, 0.48}};
+}
+
+Layout withTax(Layout l, const QString& caption)
+{
+    l.captionedSums = {{QStringLiteral("tax_text"), caption, QStringLiteral("tax_money")}};
+    return l;
+}
 
 }  // namespace show_print

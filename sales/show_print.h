@@ -22,4 +22,13 @@ enum class Format { A4, Bill22x14, Bill22x15, Bill22x9, TaxA4, Bill22x14Md, Engl
 const QList<bill_print::Layout>& layouts();
 const bill_print::Layout& layoutOf(Format format);
 
+// The total's row at y: the total in figures, beside it the tax the total
+// holds (the label tax_text, empty where the lines carry no tax), and the
+// total in capitals.
+QList<bill_print::Field> totalRow(const QString& total, const QString& figures, const QString& capitals,
+                                  double y = 1);
+// The lines print their amounts before tax and the total holds the tax:
+// tax_text names the tax of the printed lines.
+bill_print::Layout withTax(bill_print::Layout l, const QString& caption = QStringLiteral("其中税款："));
+
 }  // namespace show_print

@@ -488,6 +488,42 @@ private Q_SLOTS:
         DIALOGS_MET(t);
     }
 
+    // A customer's discount out of range leaves its row out; one that is no
+    // number is stored as the full price.
+    void aDiscountOutOfRangeIsLeftOut()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const QStringList& captions = partner::csvCaptions(Kind::Customer);
+        const int rate = partner::csvColumns(Kind::Customer).indexOf(QStringLiteral("card_rate"));
+        QVERIFY(rate > 0);
+        QByteArray content = captions.join(u',').toUtf8() + "\r\n";
+        const QList<QPair<QByteArray, QByteArray>> parties = {
+            {"C1", "85"}, {"C2", "1e400"}, {"C3", "abc"}, {"C4", "100000000000"}, {"C5", "99999999999.999"}};
+        for (const auto& [code, value] : parties) {
+            QList<QByteArray> values(captions.size());
+            values[0] = code;
+            values[1] = "名" + code;
+            values[rate] = value;
+            content += values.join(',') + "\r\n";
+        }
+        const QString path = t.dir() + QStringLiteral("/customers.csv");
+        QFile out(path);
+        QVERIFY(out.open(QIODevice::WriteOnly));
+        out.write(content);
+        out.close();
+        t.g().setOperator(kSuper);
+        auto f = editorOf(t, Kind::Customer);
+        f->FormActivate();
+        t.dialogs().expectOpenFile(path).expect(QStringLiteral("数据导入完毕：导入3条，跳过2条"));
+        f->in_dataBitBtnClick();
+        DIALOGS_MET(t);
+        QCOMPARE(rows(t, Kind::Customer), 3);
+        QCOMPARE(column(t, Kind::Customer, QStringLiteral("card_rate"), QStringLiteral("C1")), QStringLiteral("85"));
+        QCOMPARE(column(t, Kind::Customer, QStringLiteral("card_rate"), QStringLiteral("C3")), QStringLiteral("100"));
+        QCOMPARE(column(t, Kind::Customer, QStringLiteral("card_rate"), QStringLiteral("C5")).toDouble(), 99999999999.999);
+    }
+
     void theGuardCoversEveryBillThatNamesAParty()
     {
         // Every stored table with a party column, but the workstation row,

@@ -120,10 +120,9 @@ private Q_SLOTS:
                                                  QStringLiteral("交货时间：2026-12-31"), QStringLiteral("开单人：超级用户"),
                                                  QStringLiteral("商品名称商品规格单位数量单价折扣(%)金额备注"),
                                                  QStringLiteral("螺丝M6个31010030"), QStringLiteral("螺母M6个42.5808"),
-                                                 QStringLiteral("金额合计：￥44.14元"), QStringLiteral("大写金额：肆拾肆元壹角肆分"),
                                                  QStringLiteral("本单位地址："), kFooter, QStringLiteral("页码1")}));
-        // No tax on the print.
-        PTEST_VERIFY(pdftext::unexpected(pdf.text, {QStringLiteral("税")}));
+        // The lines' 30 and 8 are before tax; the total names the tax it holds.
+        PTEST_VERIFY(pdftext::missing(pdf.text, {QStringLiteral("金额合计：￥44.14元其中税款：6.14大写金额：肆拾肆元壹角肆分")}));
         QVERIFY(ptest::keepPicture(renderPage(out.last().doc, 0, 100), QStringLiteral("reshow_print_") + TestDb::backendName()));
 
         // Back on the stored order: a print prints it as stored, without a save.
