@@ -1053,20 +1053,9 @@ bool BillForm::setCell(const QString& key, const QString& column, const QVariant
     QVariant v = value;
     if (numberColumn(c)) {
         double typed = 0;
-        switch (money::entered(value.toString(), &typed)) {
-        case money::Entry::Empty:
-            v = QVariant();
-            break;
-        case money::Entry::NotNumber:
-            tell(QStringLiteral("请输入数字"));
+        if (!msg::typedNumber(value.toString(), QStringLiteral("请输入数字"), &typed))
             return false;
-        case money::Entry::OutOfRange:
-            tell(money::outOfRange());
-            return false;
-        case money::Entry::Number:
-            v = typed;
-            break;
-        }
+        v = value.toString().trimmed().isEmpty() ? QVariant() : QVariant(typed);
     } else {
         v = value.toString();
         if (c == u"remark" && plat::gbkBytes(v.toString()) > 30) {

@@ -34,21 +34,7 @@ double value(const QString& text)
 
 // A box that holds no usable number is told ("请输入数字", "数值超出范围");
 // an empty box is 0.
-bool usable(const QString& text)
-{
-    switch (money::entered(text)) {
-    case money::Entry::Empty:
-    case money::Entry::Number:
-        return true;
-    case money::Entry::NotNumber:
-        plat::messageBox(QStringLiteral("请输入数字"));
-        return false;
-    case money::Entry::OutOfRange:
-        plat::messageBox(money::outOfRange());
-        return false;
-    }
-    return false;
-}
+bool usable(const QString& text) { return msg::typedNumber(text, QStringLiteral("请输入数字")); }
 
 }  // namespace
 

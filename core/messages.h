@@ -1,6 +1,7 @@
 #pragma once
 // Texts that many forms share.
 
+#include "core/money.h"
 #include "platform/dialogs.h"
 
 #include <QString>
@@ -19,6 +20,27 @@ inline QString hintCaption() { return QStringLiteral("操作提示"); }
 // Asks "确定要删除吗?" / "操作提示" with "取消" as the default button (Enter,
 // or Esc then Enter, never deletes); true when the operator chose "确定".
 inline bool askDelete() { return plat::confirm(confirmDelete(), hintCaption(), plat::Cancel); }
+// A number typed where one goes: true when the text is empty or a number
+// within range, the number in *value (0 for an empty text); otherwise the
+// operator is told `notNumber`, or "数值超出范围" for a number out of range.
+inline bool typedNumber(const QString& text, const QString& notNumber, double* value = nullptr)
+{
+    double v = 0;
+    switch (money::entered(text, &v)) {
+    case money::Entry::Empty:
+    case money::Entry::Number:
+        break;
+    case money::Entry::NotNumber:
+        plat::messageBox(notNumber);
+        return false;
+    case money::Entry::OutOfRange:
+        plat::messageBox(money::outOfRange());
+        return false;
+    }
+    if (value)
+        *value = v;
+    return true;
+}
 // The built-in operator that holds every right.
 inline QString superUser() { return QStringLiteral("超级用户"); }
 

@@ -360,17 +360,8 @@ bool BomEditor::setCell(int line, int column, const QString& text)
     case InPrice:
     case ShowPrice: {
         double v = 0;
-        switch (money::entered(text, &v)) {
-        case money::Entry::Empty:
-        case money::Entry::Number:
-            break;
-        case money::Entry::NotNumber:
-            plat::messageBox(columnTitles()[column] + QStringLiteral("必须是数字"));
+        if (!msg::typedNumber(text, columnTitles()[column] + QStringLiteral("必须是数字"), &v))
             return false;
-        case money::Entry::OutOfRange:
-            plat::messageBox(money::outOfRange());
-            return false;
-        }
         (column == WzNum ? l.wz_num : column == InPrice ? l.in_price : l.show_price) = v;
         computeMoney(l);
         return true;

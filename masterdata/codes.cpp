@@ -534,19 +534,8 @@ bool GridList::setCell(int row, int column, const QString& text)
     Row& r = m_rows[m_current];
     if (r.texts[column] == text)
         return true;
-    if (m_config.columns[column].number) {
-        switch (money::entered(text)) {
-        case money::Entry::Empty:
-        case money::Entry::Number:
-            break;
-        case money::Entry::NotNumber:
-            plat::messageBox(m_config.columns[column].title + QStringLiteral("必须是数字"));
-            return false;
-        case money::Entry::OutOfRange:
-            plat::messageBox(money::outOfRange());
-            return false;
-        }
-    }
+    if (m_config.columns[column].number && !msg::typedNumber(text, m_config.columns[column].title + QStringLiteral("必须是数字")))
+        return false;
     r.texts[column] = text;
     r.changed = true;
     return true;

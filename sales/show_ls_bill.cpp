@@ -2,6 +2,7 @@
 
 #include "bills/bill.h"
 #include "core/grobals.h"
+#include "core/messages.h"
 #include "core/money.h"
 #include "core/schema.h"
 #include "platform/sqldb.h"
@@ -455,19 +456,8 @@ bool RetailBill::setDiscount(const QString& text)
 bool RetailBill::setReceived(const QString& text)
 {
     double v = 0;
-    switch (money::entered(text, &v)) {
-    case money::Entry::Empty:
-        m_received = 0;
-        return true;
-    case money::Entry::NotNumber:
-        tell(QStringLiteral("请输入数字"));
+    if (!msg::typedNumber(text, QStringLiteral("请输入数字"), &v))
         return false;
-    case money::Entry::OutOfRange:
-        tell(money::outOfRange());
-        return false;
-    case money::Entry::Number:
-        break;
-    }
     m_received = v;
     return true;
 }

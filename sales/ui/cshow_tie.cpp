@@ -2,6 +2,7 @@
 
 #include "bills/ui/bill_printout.h"
 #include "core/grobals.h"
+#include "core/messages.h"
 #include "core/money.h"
 #include "platform/dialogs.h"
 
@@ -34,19 +35,8 @@ void Tshow_tieForm::adjustmentChanged(QLineEdit* box, const QString& message)
 {
     const QString text = box->text().trimmed();
     // A box being typed (empty, a sign) is not answered yet.
-    if (text != u"-" && text != u"+") {
-        switch (money::entered(text)) {
-        case money::Entry::Empty:
-        case money::Entry::Number:
-            break;
-        case money::Entry::NotNumber:
-            plat::messageBox(message);
-            return;
-        case money::Entry::OutOfRange:
-            plat::messageBox(money::outOfRange());
-            return;
-        }
-    }
+    if (text != u"-" && text != u"+" && !msg::typedNumber(text, message))
+        return;
     collect();
     All_money11();
 }
