@@ -5,15 +5,17 @@
 #   bench/run.sh [lines] [pairs]   (default 1000000 stock-in lines, 400 pairs
 #                                   of each routine and its floor)
 # Then the stock check, rebuild and reports over stored lines:
-#   JXC_STOCK_LINES (default 1000000) and JXC_STOCK_PAIRS (default 10).
+#   JXC_STOCK_LINES (default 1000000) and JXC_STOCK_PAIRS (default 30).
+# BUILD_DIR, when set, is the build folder used (default build/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$root/build" --target bill_bench retail_bench stock_bench
-pgdir="$root/build/pgbench"
+build="${BUILD_DIR:-$root/build}"
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" --target bill_bench retail_bench stock_bench
+pgdir="$build/pgbench"
 trap 'bash "$root/scripts/pgtest.sh" stop "$pgdir" >/dev/null 2>&1 || true' EXIT
 bash "$root/scripts/pgtest.sh" start "$pgdir"
-JXC_PG_CONN="$pgdir/conn.ini" "$root/build/bench/bill_bench" "${1:-1000000}" ${2:+"$2"}
-JXC_PG_CONN="$pgdir/conn.ini" "$root/build/bench/retail_bench" ${2:+"$2"}
-JXC_PG_CONN="$pgdir/conn.ini" "$root/build/bench/stock_bench" "${JXC_STOCK_LINES:-1000000}" "${JXC_STOCK_PAIRS:-10}"
+JXC_PG_CONN="$pgdir/conn.ini" "$build/bench/bill_bench" "${1:-1000000}" ${2:+"$2"}
+JXC_PG_CONN="$pgdir/conn.ini" "$build/bench/retail_bench" ${2:+"$2"}
+JXC_PG_CONN="$pgdir/conn.ini" "$build/bench/stock_bench" "${JXC_STOCK_LINES:-1000000}" "${JXC_STOCK_PAIRS:-30}"
