@@ -1,6 +1,7 @@
 #include "bills/bill_print.h"
 
 #include "core/grobals.h"
+#include "core/masters.h"
 #include "core/money.h"
 #include "core/schema.h"
 #include "platform/sqldb.h"
@@ -55,14 +56,21 @@ Load loadStoredBill(TgrobalsForm& g, const bill::Kind& kind, const QString& numb
     QStringList heads;
     for (const QString& c : kind.print.headerColumns)
         heads << QStringLiteral("h.") + c;
-    // The partner's name from the kind's partner table, by the header's code.
+    // The partner's name from its one row of the kind's partner table.
     const QString partners = db.tableSql(kind.form.partnerTable);
-    const QString partner = partners.isEmpty() || kind.form.partnerColumn.isEmpty()
-                                ? QStringLiteral("null")
-                                : QStringLiteral("(select s.unitname from %1 s where s.code = h.%2 limit 1)").arg(partners, kind.form.partnerColumn);
+    const QString partnerColumn = db.columnSql(kind.form.partnerColumn);
+    const bool named = !partners.isEmpty() && !partnerColumn.isEmpty();
+    const QString partner =
+        named ? QStringLiteral("left join (%1) p on p.fcode = %2")
+                    .arg(masters::firstRows(db, partners, {QStringLiteral("unitname")},
+                                            QStringLiteral("select x.%1 from %2 x where x.code=?").arg(partnerColumn, kind.headerTable)),
+                         masters::folded(db, QStringLiteral("h.") + partnerColumn))
+              : QString();
     QList<QSqlRecord> rows;
-    if (!db.select(QStringLiteral("select %1, %2 as gfmc from %3 h where h.code=?").arg(heads.join(QStringLiteral(", ")), partner, kind.headerTable),
-                   {number}, &rows)) {
+    if (!db.select(QStringLiteral("select %1, %2 as gfmc from %3 h %4 where h.code=?")
+                       .arg(heads.join(QStringLiteral(", ")), named ? QStringLiteral("p.unitname") : QStringLiteral("null"),
+                            kind.headerTable, partner),
+                   named ? QVariantList{number, number} : QVariantList{number}, &rows)) {
         qWarning().noquote() << QStringLiteral("database error on %1:").arg(kind.headerTable) << db.lastError();
         return Load::Failed;
     }
@@ -70,22 +78,27 @@ Load loadStoredBill(TgrobalsForm& g, const bill::Kind& kind, const QString& numb
         return Load::NotFound;
     const QSqlRecord r = rows.first();
 
-    // The lines in the order they were stored, named from the goods master.
-    const QString goods = QStringLiteral("(select w.%1 from wzdm w where w.code = a.wz_code limit 1) as %2");
+    // The lines in the order they were stored, named from their goods' one
+    // master row, the master read once for the bill's goods.
     QStringList columns;
     for (const QString& c : kind.print.lineColumns) {
         if (c == u"wz_name")
-            columns << goods.arg(QStringLiteral("name"), c);
+            columns << QStringLiteral("w.name as ") + c;
         else if (c == u"wz_type")
-            columns << goods.arg(QStringLiteral("shape"), c);
+            columns << QStringLiteral("w.shape as ") + c;
         else if (c == u"wz_unit")
-            columns << goods.arg(QStringLiteral("units"), c);
+            columns << QStringLiteral("w.units as ") + c;
         else
             columns << QStringLiteral("a.") + c;
     }
-    const QString sql = QStringLiteral("select %1 from %2 a where a.code=? order by %3")
-                            .arg(columns.join(QStringLiteral(", ")), kind.lineTable, schema::lineOrder(db, QStringLiteral("a")));
-    if (!db.select(sql, {r.value(QStringLiteral("code")).toString()}, lines)) {
+    const QString goods = masters::firstRows(db, QStringLiteral("wzdm"),
+                                             {QStringLiteral("name"), QStringLiteral("shape"), QStringLiteral("units")},
+                                             QStringLiteral("select x.wz_code from %1 x where x.code=?").arg(kind.lineTable));
+    const QString sql = QStringLiteral("select %1 from %2 a left join (%3) w on w.fcode = %4 where a.code=? order by %5")
+                            .arg(columns.join(QStringLiteral(", ")), kind.lineTable, goods,
+                                 masters::folded(db, QStringLiteral("a.wz_code")), schema::lineOrder(db, QStringLiteral("a")));
+    const QString code = r.value(QStringLiteral("code")).toString();
+    if (!db.select(sql, {code, code}, lines)) {
         qWarning().noquote() << QStringLiteral("database error on %1:").arg(kind.lineTable) << db.lastError();
         return Load::Failed;
     }

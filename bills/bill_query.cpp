@@ -1,6 +1,7 @@
 #include "bills/bill_query.h"
 
 #include "core/grobals.h"
+#include "core/masters.h"
 #include "core/money.h"
 #include "core/schema.h"
 #include "masterdata/picker.h"
@@ -70,8 +71,12 @@ bool narrow(TgrobalsForm& g, const QueryFilter& f, const QString& text, QString*
 }
 
 // What the list column of a filter is filled with: the header's value, a
-// partner's name.  Empty when a name is not a safe identifier.
-QString listValue(plat::Db& db, const QueryFilter& f)
+// partner's name.  A partner's name comes from its one master row: SQLite
+// looks it up in the index on the partner's code (its first stored row); on
+// PostgreSQL, which compares citext by folding both sides every time, the
+// list joins the partners of the listed bills, read once (partnerJoin).
+// Empty when a name is not a safe identifier.
+QString listValue(plat::Db& db, const QueryFilter& f, QList<QueryFilter>* joined)
 {
     const QString column = db.columnSql(f.column);
     if (column.isEmpty() || f.source != QueryFilter::Source::Partner)
@@ -79,7 +84,22 @@ QString listValue(plat::Db& db, const QueryFilter& f)
     const QString partners = db.tableSql(f.partnerTable);
     if (partners.isEmpty())
         return {};
-    return QStringLiteral("(select s.unitname from %1 s where s.code = h.%2 limit 1)").arg(partners, column);
+    if (db.backend() != plat::Backend::Postgres)
+        return QStringLiteral("(select s.unitname from %1 s where s.code = h.%2 order by s.rowid limit 1)").arg(partners, column);
+    joined->append(f);
+    return QStringLiteral("p%1.unitname").arg(joined->size());
+}
+
+// The join of the n-th (from 1) partner listValue named, over the bills of the
+// list's condition `where` (bound again for it).
+QString partnerJoin(plat::Db& db, const QueryFilter& f, qsizetype n, const QString& headers, const QString& where)
+{
+    const QString column = db.columnSql(f.column);
+    const QString alias = QStringLiteral("p%1").arg(n);
+    return QStringLiteral("left join (%1) %2 on %2.fcode = %3")
+        .arg(masters::firstRows(db, db.tableSql(f.partnerTable), {QStringLiteral("unitname")},
+                                QStringLiteral("select h.%1 from %2 h where %3").arg(column, headers, where)),
+             alias, masters::folded(db, QStringLiteral("h.") + column));
 }
 
 }  // namespace
@@ -103,6 +123,7 @@ bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, co
     QVariantList binds = {c.from, c.to.addDays(1)};
     QStringList columns = {QStringLiteral("code"), QStringLiteral("date1")};
     QStringList values = {QStringLiteral("h.code"), QStringLiteral("h.date1")};
+    QList<QueryFilter> joined;  // the partners joined, each bound with the list's condition
     for (const QueryFilter& f : kind.query.filters) {
         const FilterValue box = c.filters.value(f.column);
         bool followed = false;
@@ -116,7 +137,7 @@ bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, co
         if (!f.listed)
             continue;
         const QString column = db.columnSql(f.listColumn());
-        const QString value = listValue(db, f);
+        const QString value = listValue(db, f, &joined);
         if (column.isEmpty() || value.isEmpty())
             return refuse(g, f.listColumn());
         columns << column;
@@ -126,6 +147,9 @@ bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, co
     const QString stored = db.columnSql(kind.headerTotalColumn.isEmpty() ? QStringLiteral("all_money") : kind.headerTotalColumn);
     if (stored.isEmpty())
         return refuse(g, kind.headerTotalColumn);
+    QStringList joins;
+    for (qsizetype i = 0; i < joined.size(); ++i)
+        joins << partnerJoin(db, joined.at(i), i + 1, headers, where);
     switch (kind.query.money) {
     case ListMoney::None:
         break;
@@ -135,11 +159,27 @@ bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, co
         break;
     case ListMoney::LineTotal:
         columns << QStringLiteral("money1");
-        values << QStringLiteral("coalesce((select sum(l.all_money) from %1 l where l.code = h.code), h.%2)").arg(lines, stored);
+        if (db.backend() == plat::Backend::Postgres) {
+            // The lines of the listed bills summed per bill by one grouped
+            // read, which takes them through the index on the lines' bill
+            // number (a list of a month reads that month's lines only).
+            const QString bill = masters::folded(db, QStringLiteral("l.code"));
+            joins << QStringLiteral("left join (select %1 as fcode, sum(l.all_money) as money from %2 l where l.code = "
+                                    "any(array(select h.code from %3 h where %4)) group by %1) t on t.fcode = %5")
+                         .arg(bill, lines, headers, where, masters::folded(db, QStringLiteral("h.code")));
+            values << QStringLiteral("coalesce(t.money, h.%1)").arg(stored);
+        } else {
+            values << QStringLiteral("coalesce((select sum(l.all_money) from %1 l where l.code = h.code), h.%2)").arg(lines, stored);
+        }
         break;
     }
-    const QString sql = QStringLiteral("insert into %1 (%2) select %3 from %4 h where %5 order by h.code")
-                            .arg(list, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), headers, where);
+    const QString sql = QStringLiteral("insert into %1 (%2) select %3 from %4 h %5 where %6 order by h.code")
+                            .arg(list, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), headers,
+                                 joins.join(u' '), where);
+    QVariantList all;
+    for (qsizetype i = 0; i < joins.size(); ++i)
+        all << binds;
+    binds = all + binds;
     if (!db.exec(sql, binds))
         return failed(g, listTable);
     *count = db.lastAffected();

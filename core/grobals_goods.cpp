@@ -1,6 +1,8 @@
 // Goods attributes copied onto the rows of bill, query and report tables.
 #include "core/grobals.h"
 
+#include "core/masters.h"
+
 bool TgrobalsForm::setGoodsColumns(const QString& table, const QString& key, const QString& goodsCode,
                                    const QStringList& nameShapeUnit, const QList<QPair<QString, QVariant>>& extra)
 {
@@ -103,12 +105,13 @@ bool TgrobalsForm::towzdm(const QString& table, const QString& key)
     QStringList c;
     if (!names(table, {key}, &t, &c))
         return false;
-    // One statement for the whole table; rows of goods the master lacks keep
-    // what they hold.
-    const QString sub = QStringLiteral("(select w.%1 from wzdm w where w.code = %2.%3 limit 1)");
+    // One statement for the whole table, the master read once for the
+    // table's goods; a row takes name, model and unit from its goods' one
+    // master row, rows of goods the master lacks keep what they hold.
     return run(table,
-               QStringLiteral("update %1 set wz_name=%2, wz_type=%3, wz_unit=%4 where exists (select 1 from wzdm w where w.code = %1.%5)")
-                   .arg(t, sub.arg(QStringLiteral("name"), t, c[0]), sub.arg(QStringLiteral("shape"), t, c[0]),
-                        sub.arg(QStringLiteral("units"), t, c[0]), c[0]),
+               QStringLiteral("update %1 set wz_name = w.name, wz_type = w.shape, wz_unit = w.units from (%2) w where w.fcode = %3")
+                   .arg(t,
+                        masters::firstRows(db(), QStringLiteral("wzdm"), {QStringLiteral("name"), QStringLiteral("shape"), QStringLiteral("units")},
+                                           QStringLiteral("select %1 from %2").arg(c[0], t)), masters::folded(db(), t + u'.' + c[0])),
                {});
 }

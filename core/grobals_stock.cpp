@@ -1,10 +1,37 @@
 // The running stock: quantity per goods and warehouse.
 #include "core/grobals.h"
 
+#include "core/masters.h"
 #include "core/messages.h"
 #include "platform/dialogs.h"
 
 #include <QHash>
+
+namespace {
+
+// The goods master's one row per code (fcode, name, shape, units), of the
+// codes the select `codes` gives.
+QString goodsNames(plat::Db& db, const QString& codes)
+{
+    return masters::firstRows(db, QStringLiteral("wzdm"), {QStringLiteral("name"), QStringLiteral("shape"), QStringLiteral("units")},
+                              codes);
+}
+
+QString addStockRows(plat::Db& db, const QString& goods, const QString& store, const QString& order)
+{
+    // The bill's goods g (wz_code, n) summed per goods, each added atomically
+    // to its one stock row, taken in `order`; a new row takes the name, model
+    // and unit of the goods' one master row, read once for all the bill's
+    // goods (empty for goods the master lacks).
+    return QStringLiteral("with g as (%1) "
+                          "insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
+                          "select g.wz_code, coalesce(w.name, ''), coalesce(w.shape, ''), coalesce(w.units, ''), %2, coalesce(g.n, 0) * ? "
+                          "from g left join (%3) w on w.fcode = %4 where true order by %5 "
+                          "on conflict (code1, store) do update set num = coalesce(kc_name_all.num, 0) + excluded.num")
+        .arg(goods, store, goodsNames(db, QStringLiteral("select wz_code from g")), masters::folded(db, QStringLiteral("g.wz_code")), order);
+}
+
+}  // namespace
 
 bool TgrobalsForm::inTransaction(const std::function<bool()>& work)
 {
@@ -24,13 +51,12 @@ bool TgrobalsForm::addStock(const QString& goodsCode, const QString& warehouse, 
 {
     // One atomic add on the one row of the pair; a new row takes the goods'
     // name, model and unit (empty for goods the master lacks).
-    static const QString sql = QStringLiteral(
-        "insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) values (?, "
-        "coalesce((select name from wzdm where code = ? limit 1), ''), "
-        "coalesce((select shape from wzdm where code = ? limit 1), ''), "
-        "coalesce((select units from wzdm where code = ? limit 1), ''), ?, ?) "
-        "on conflict (code1, store) do update set num = coalesce(kc_name_all.num, 0) + excluded.num");
-    return run(QStringLiteral("kc_name_all"), sql, {goodsCode, goodsCode, goodsCode, goodsCode, warehouse, delta});
+    const QString sql = QStringLiteral("insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
+                                       "select ?, coalesce(w.name, ''), coalesce(w.shape, ''), coalesce(w.units, ''), ?, ? "
+                                       "from (select 1 as one) x left join (%1) w on true where true "
+                                       "on conflict (code1, store) do update set num = coalesce(kc_name_all.num, 0) + excluded.num")
+                            .arg(goodsNames(db(), QStringLiteral("?")));
+    return run(QStringLiteral("kc_name_all"), sql, {goodsCode, warehouse, delta, goodsCode});
 }
 
 bool TgrobalsForm::inserttokc_name_all(const QString& goodsCode, const QString& warehouse, double quantity)
@@ -65,20 +91,12 @@ bool TgrobalsForm::applyLines(const QString& lineTable, const QString& where, co
                               : QStringLiteral("select wz_code, %3 as store, sum(wz_num) as n from %1 where %2 and wz_code is not "
                                                "null and wz_code <> '' group by wz_code, %3")
                                     .arg(t, where, storeSql);
-    const QString sql =
-        QStringLiteral("insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
-                       "select g.wz_code, "
-                       "coalesce((select w.name from wzdm w where w.code = g.wz_code limit 1), ''), "
-                       "coalesce((select w.shape from wzdm w where w.code = g.wz_code limit 1), ''), "
-                       "coalesce((select w.units from wzdm w where w.code = g.wz_code limit 1), ''), "
-                       "%1, coalesce(g.n, 0) * ? from (%2) g where true order by %3 "
-                       "on conflict (code1, store) do update set num = coalesce(kc_name_all.num, 0) + excluded.num")
-            .arg(storeExpr, inner, storeSql.isEmpty() ? QStringLiteral("g.wz_code") : QStringLiteral("g.wz_code, g.store"));
-    QVariantList all;
+    const QString sql = addStockRows(db(), inner, storeExpr,
+                                     storeSql.isEmpty() ? QStringLiteral("g.wz_code") : QStringLiteral("g.wz_code, g.store"));
+    QVariantList all = binds;
     if (storeSql.isEmpty())
         all << warehouse;
     all << sign;
-    all << binds;
     return run(lineTable, sql, all);
 }
 
@@ -100,20 +118,12 @@ bool TgrobalsForm::cacu_kc_name_all_chg(const QString& billCode, double sign)
     // Into each line's in_store and out of its out_store, by one statement
     // over both warehouses, so that the rows are taken in the one order of
     // every save (a transfer into its own warehouse nets 0 on its one row).
-    static const QString sql = QStringLiteral(
-        "insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
-        "select g.wz_code, "
-        "coalesce((select w.name from wzdm w where w.code = g.wz_code limit 1), ''), "
-        "coalesce((select w.shape from wzdm w where w.code = g.wz_code limit 1), ''), "
-        "coalesce((select w.units from wzdm w where w.code = g.wz_code limit 1), ''), "
-        "g.store, coalesce(g.n, 0) * ? from ("
-        "select m.wz_code, m.store, sum(m.n) as n from ("
-        "select wz_code, in_store as store, wz_num as n from chg_all where code=? "
-        "union all select wz_code, out_store as store, -wz_num as n from chg_all where code=?) m "
-        "where m.wz_code is not null and m.wz_code <> '' group by m.wz_code, m.store) g where true "
-        "order by g.wz_code, g.store "
-        "on conflict (code1, store) do update set num = coalesce(kc_name_all.num, 0) + excluded.num");
-    return inTransaction([&] { return run(QStringLiteral("chg_all"), sql, {sign, billCode, billCode}); });
+    const QString sql = addStockRows(db(), QStringLiteral("select m.wz_code, m.store, sum(m.n) as n from ("
+                                                    "select wz_code, in_store as store, wz_num as n from chg_all where code=? "
+                                                    "union all select wz_code, out_store as store, -wz_num as n from chg_all where code=?) m "
+                                                    "where m.wz_code is not null and m.wz_code <> '' group by m.wz_code, m.store"),
+                                     QStringLiteral("g.store"), QStringLiteral("g.wz_code, g.store"));
+    return inTransaction([&] { return run(QStringLiteral("chg_all"), sql, {billCode, billCode, sign}); });
 }
 
 bool TgrobalsForm::check_num(const QString& lineTable, const QString& warehouse)

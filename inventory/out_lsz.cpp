@@ -2,6 +2,7 @@
 
 #include "core/csv_value.h"
 #include "core/grobals.h"
+#include "core/masters.h"
 #include "core/messages.h"
 #include "core/money.h"
 #include "platform/csv.h"
@@ -108,14 +109,19 @@ bool Journal::findBitBtnClick(const Filter& f)
     // from the goods master.
     const QString cols = QStringLiteral("date1,wz_code,wz_name,wz_type,wz_unit,wz_num,wz_price,wz_money,txm_code,store,code,"
                                         "department,name1,explain,remark");
+    // Each line once, named from its goods' one master row.
+    const QString goodsRows = masters::firstRows(db, QStringLiteral("wzdm"),
+                                                 {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("shape"),
+                                                  QStringLiteral("units"), QStringLiteral("txm_code")});
     bool ok = true;
     for (const auto& [header, lines, sign] : {std::tuple{"out_name", "out_all", 1}, std::tuple{"turn_name", "turn_all", -1}}) {
         const QString s = sign < 0 ? QStringLiteral("-") : QString();
         const QString sql =
             QStringLiteral("insert into %1 (%2) select a.date1, a.wz_code, g.name, g.shape, g.units, %3coalesce(a.wz_num,0), "
                            "a.wz_price, %3coalesce(a.wz_money,0), g.txm_code, a.store, a.code, h.department, h.name1, h.explain, "
-                           "a.remark from %4 a join %5 h on h.code = a.code join wzdm g on g.code = a.wz_code where %6")
-                .arg(t, cols, s, db.tableSql(QString::fromLatin1(lines)), db.tableSql(QString::fromLatin1(header)), where);
+                           "a.remark from %4 a join %5 h on h.code = a.code join (%6) g on g.fcode = %7 where %8")
+                .arg(t, cols, s, db.tableSql(QString::fromLatin1(lines)), db.tableSql(QString::fromLatin1(header)), goodsRows,
+                     masters::folded(db, QStringLiteral("a.wz_code")), where);
         if (!db.exec(sql, binds)) {
             m_g.error_db(QString::fromLatin1(lines));
             ok = false;

@@ -2,6 +2,7 @@
 
 #include "bills/bill.h"
 #include "core/grobals.h"
+#include "core/masters.h"
 #include "core/messages.h"
 #include "core/money.h"
 #include "core/schema.h"
@@ -204,10 +205,14 @@ bool loadSlip(TgrobalsForm& g, const QString& number, Slip* slip)
         return false;
     }
     QList<QSqlRecord> rows;
-    if (!db.select(QStringLiteral("select (select max(w.name) from wzdm w where w.code=a.wz_code), a.wz_code, a.wz_num, a.wz_money "
-                                  "from show_all a where a.code=? order by %1")
-                       .arg(schema::lineOrder(db, QStringLiteral("a"))),
-                   {number}, &rows)) {
+    // Each goods' name read once for the slip's goods (the largest, should
+    // the master hold its code more than once).
+    if (!db.select(QStringLiteral("select w.name, a.wz_code, a.wz_num, a.wz_money from show_all a left join (%1) w on w.fcode = %2 "
+                                  "where a.code=? order by %3")
+                       .arg(masters::largest(db, QStringLiteral("wzdm"), {QStringLiteral("name")},
+                                             QStringLiteral("select x.wz_code from show_all x where x.code=?")),
+                            masters::folded(db, QStringLiteral("a.wz_code")), schema::lineOrder(db, QStringLiteral("a"))),
+                   {number, number}, &rows)) {
         g.error_db(QStringLiteral("show_all"));
         return false;
     }
@@ -243,11 +248,17 @@ bool loadSummary(TgrobalsForm& g, const QDate& day, Summary* summary)
         return false;
     // Sales, cash sales and retail; weight bills (no sub-kind) bring goods in.
     QList<QSqlRecord> rows;
-    if (!g.db().select(QStringLiteral("select wzdml, sum(wz_num), sum(wz_money) from "
-                                      "(select coalesce((select max(w.type) from wzdm w where w.code=a.wz_code),'') as wzdml, "
-                                      "a.wz_num, a.wz_money from show_all a where a.date1=? and a.type1 in (?,?,?)) x "
-                                      "group by wzdml"),
-                       {day, QStringLiteral("销售"), QStringLiteral("现款"), kRetail}, &rows)) {
+    // Each goods' category read once for the day's goods.
+    plat::Db& db = g.db();
+    const QString sold = QStringLiteral("a.date1=? and a.type1 in (?,?,?)");
+    const QVariantList soldBinds = {day, QStringLiteral("销售"), QStringLiteral("现款"), kRetail};
+    if (!db.select(QStringLiteral("select wzdml, sum(wz_num), sum(wz_money) from "
+                                  "(select coalesce(w.type,'') as wzdml, a.wz_num, a.wz_money from show_all a left join (%1) w "
+                                  "on w.fcode = %2 where %3) x group by wzdml")
+                       .arg(masters::largest(db, QStringLiteral("wzdm"), {QStringLiteral("type")},
+                                             QStringLiteral("select a.wz_code from show_all a where ") + sold),
+                            masters::folded(db, QStringLiteral("a.wz_code")), sold),
+                   soldBinds + soldBinds, &rows)) {
         g.error_db(QStringLiteral("show_all"));
         return false;
     }

@@ -74,13 +74,19 @@ private Q_SLOTS:
         QVERIFY(t.exec(ins, {QStringLiteral("A-00001"), QString()}));
         QVERIFY(t.exec(ins, {QStringLiteral("a-00002"), QStringLiteral("old")}));
         QVERIFY(t.exec(ins, {QStringLiteral("GONE"), QStringLiteral("kept")}));
+        QVERIFY(t.exec(ins, {QStringLiteral("a-00001"), QString()}));
+        // A-00002's code stored a second time in another spelling: the rows
+        // take all three texts from the first stored.
+        QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, shape, units) values ('a-00002', 'O形圈', '30mm', '盒')")));
         QVERIFY2(g.towzdm(w.name(), QStringLiteral("code1")), qPrintable(g.lastError()));
         QList<QSqlRecord> rows;
-        QVERIFY(t.db().select(QStringLiteral("select code1, wz_name, wz_unit from \"%1\" order by code1").arg(w.name()), {}, &rows));
-        QCOMPARE(rows[0].value(1).toString(), QStringLiteral("螺丝"));
-        QCOMPARE(rows[1].value(1).toString(), QStringLiteral("O'Ring"));
-        QCOMPARE(rows[1].value(2).toString(), QStringLiteral("只"));
-        QCOMPARE(rows[2].value(1).toString(), QStringLiteral("kept"));
+        QVERIFY(t.db().select(QStringLiteral("select code1, wz_name, wz_type, wz_unit from \"%1\" order by code1").arg(w.name()), {}, &rows));
+        QCOMPARE(rows.size(), 4);
+        QCOMPARE(rows[0].value(1).toString(), QStringLiteral("螺丝"));  // A-00001 and a-00001
+        QCOMPARE(rows[1].value(1).toString(), QStringLiteral("螺丝"));
+        QCOMPARE(rows[2].value(1).toString() + u'/' + rows[2].value(2).toString() + u'/' + rows[2].value(3).toString(),
+                 QStringLiteral("O'Ring/20mm/只"));
+        QCOMPARE(rows[3].value(1).toString(), QStringLiteral("kept"));
     }
 
     void billOfMaterialsPrices()

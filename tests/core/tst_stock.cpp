@@ -40,6 +40,9 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         TgrobalsForm& g = t.g();
         QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, shape, units) values ('A-00001', '螺丝', 'M6', '个')")));
+        // The same code stored a second time in another spelling: the first
+        // stored row names the stock.
+        QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, shape, units) values ('a-00001', '螺钉', 'M8', '盒')")));
         addLine(t, QStringLiteral("in_all"), QStringLiteral("B1"), QStringLiteral("A-00001"), 3);
         addLine(t, QStringLiteral("in_all"), QStringLiteral("B1"), QStringLiteral("a-00001"), 4);  // same goods, other spelling
         addLine(t, QStringLiteral("in_all"), QStringLiteral("B1"), QStringLiteral("X-99999"), 5);  // not in the goods master
@@ -59,6 +62,8 @@ private Q_SLOTS:
         QVERIFY(g.cacu_kc_name_all1(QStringLiteral("togf_all"), QStringLiteral("R1"), QStringLiteral("分仓"), -1));
         QCOMPARE(stock(t, QStringLiteral("A-00001"), QStringLiteral("分仓")), -2.0);
         QCOMPARE(stockRows(t, QStringLiteral("A-00001")), 2);
+        QCOMPARE(t.scalar(QStringLiteral("select wz_name || '/' || wz_type || '/' || wz_unit from kc_name_all where store='分仓'")).toString(),
+                 QStringLiteral("螺丝/M6/个"));
 
         // Sub-kinds of a shared line table.
         addLine(t, QStringLiteral("loan_all"), QStringLiteral("L1"), QStringLiteral("A-00001"), 1, QStringLiteral("借出"));
@@ -67,6 +72,16 @@ private Q_SLOTS:
         QCOMPARE(stock(t, QStringLiteral("A-00001"), QStringLiteral("总仓")), 6.0);
         QVERIFY(g.inserttokc_name_all(QStringLiteral("A-00001"), QStringLiteral("总仓"), 0.5));
         QCOMPARE(stock(t, QStringLiteral("A-00001"), QStringLiteral("总仓")), 6.5);
+        // A single add makes its new row named the same way, or empty.
+        QVERIFY(g.inserttokc_name_all(QStringLiteral("a-00001"), QStringLiteral("三号仓"), 1));
+        QVERIFY(g.inserttokc_name_all(QStringLiteral("X-99999"), QStringLiteral("三号仓"), 1));
+        QCOMPARE(t.scalar(QStringLiteral("select wz_name || '/' || wz_type || '/' || wz_unit from kc_name_all where code1='A-00001' and "
+                                         "store='三号仓'"))
+                     .toString(),
+                 QStringLiteral("螺丝/M6/个"));
+        QCOMPARE(t.scalar(QStringLiteral("select wz_name || wz_type || wz_unit from kc_name_all where code1='X-99999' and store='三号仓'"))
+                     .toString(),
+                 QString());
     }
 
     void transferMovesStockBetweenWarehouses()
@@ -75,14 +90,25 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         TgrobalsForm& g = t.g();
         QVERIFY(g.inserttokc_name_all(QStringLiteral("G1"), QStringLiteral("X"), 10));
+        QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, shape, units) values ('g1', '螺母', 'M6', '个'), ('G1', '螺丝', 'M8', '盒')")));
         QVERIFY(t.exec(QStringLiteral("insert into chg_all (code, wz_code, wz_num, in_store, out_store) values ('T1', 'G1', 4, 'Y', 'X')")));
+        QVERIFY(t.exec(QStringLiteral("insert into chg_all (code, wz_code, wz_num, in_store, out_store) values ('T1', 'Z9', 1, 'Y', 'X')")));
         QVERIFY(g.cacu_kc_name_all_chg(QStringLiteral("T1"), 1));
         QCOMPARE(stock(t, QStringLiteral("G1"), QStringLiteral("X")), 6.0);
         QCOMPARE(stock(t, QStringLiteral("G1"), QStringLiteral("Y")), 4.0);
+        // The new row takes the texts of the code's first stored row; goods
+        // no master row has get their rows with empty texts.
+        QCOMPARE(t.scalar(QStringLiteral("select wz_name || '/' || wz_type || '/' || wz_unit from kc_name_all where code1='G1' and store='Y'"))
+                     .toString(),
+                 QStringLiteral("螺母/M6/个"));
+        QCOMPARE(stock(t, QStringLiteral("Z9"), QStringLiteral("Y")), 1.0);
+        QCOMPARE(stock(t, QStringLiteral("Z9"), QStringLiteral("X")), -1.0);
+        QCOMPARE(t.scalar(QStringLiteral("select max(wz_name || wz_type || wz_unit) from kc_name_all where code1='Z9'")).toString(), QString());
         // Deleting the transfer applies it with the opposite sign.
         QVERIFY(g.cacu_kc_name_all_chg(QStringLiteral("T1"), -1));
         QCOMPARE(stock(t, QStringLiteral("G1"), QStringLiteral("X")), 10.0);
         QCOMPARE(stock(t, QStringLiteral("G1"), QStringLiteral("Y")), 0.0);
+        QCOMPARE(stock(t, QStringLiteral("Z9"), QStringLiteral("Y")), 0.0);
     }
 
     void aFailureAbortsTheCallersTransaction()

@@ -105,6 +105,24 @@ private Q_SLOTS:
         QCOMPARE(h.total.toDouble(), total);
         QVERIFY(total > 1000);
         QVERIFY2(h.extra.isEmpty(), qPrintable(h.extra.keys().join(u',')));
+
+        // The supplier's and G1's codes stored a second time in another
+        // spelling and the bill naming them so, G2's line turned into goods
+        // no master row has: the names come from each code's first stored
+        // row, every line once.
+        QVERIFY(t.exec(QStringLiteral("insert into gfdm (code, unitname) values ('c00001', '别的公司')")));
+        QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, shape, units) values ('g1', '螺钉', 'M8', '盒')")));
+        QVERIFY(t.exec(QStringLiteral("update %1 set gfdm='c00001' where code=?").arg(kind->headerTable), {number}));
+        QVERIFY(t.exec(QStringLiteral("update %1 set wz_code='g1' where code=? and wz_code='G1'").arg(kind->lineTable), {number}));
+        QVERIFY(t.exec(QStringLiteral("update %1 set wz_code='Z99999' where code=? and wz_code='G2'").arg(kind->lineTable), {number}));
+        QCOMPARE(bill_print::loadStoredBill(t.g(), *kind, number, &row, &stored, &total), bill_print::Load::Found);
+        QCOMPARE(bill_print::storedHeader(*kind, row, total).partner, QStringLiteral("华东五金有限公司"));
+        QStringList named;
+        for (const QSqlRecord& l : stored)
+            named << QStringList{l.value(QStringLiteral("wz_name")).toString(), l.value(QStringLiteral("wz_type")).toString(),
+                                 l.value(QStringLiteral("wz_unit")).toString()}
+                         .join(u'/');
+        QCOMPARE(named, (QStringList{"六角螺丝/M6/个", "//"}));
     }
 
     void theLabelsOfAHeader_data()

@@ -268,6 +268,50 @@ private Q_SLOTS:
         QCOMPARE(column(rows, QStringLiteral("code")), QStringList{QStringLiteral("B3")});
     }
 
+    void aPartnerIsNamedByItsCodesFirstRow_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QStringList>("narrowed");  // the bills of 华北机电 in 总仓
+        for (const KindCase& k : kindCases())
+            newRow(k, "codes in two spellings, and one unknown") << (k.store ? QStringList{"B3"} : QStringList{"B2", "B3"});
+    }
+    void aPartnerIsNamedByItsCodesFirstRow()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QStringList, narrowed);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const bill::Kind& k = kindNamed(kind);
+        QVERIFY(fixture(t, k));
+        // One supplier's code stored twice in two spellings (the first
+        // stored names it), B2 and B3 naming it in either spelling, B4 a
+        // code no supplier has.
+        QVERIFY(t.exec(QStringLiteral("insert into gfdm (code, unitname) values ('X00009', '华北机电'), ('x00009', '华北机电二厂')")));
+        QVERIFY(t.exec(QStringLiteral("update %1 set gfdm=? where code='B2'").arg(k.headerTable), {QStringLiteral("x00009")}));
+        QVERIFY(t.exec(QStringLiteral("update %1 set gfdm=? where code='B3'").arg(k.headerTable), {QStringLiteral("X00009")}));
+        QVERIFY(t.exec(QStringLiteral("update %1 set gfdm=? where code='B4'").arg(k.headerTable), {QStringLiteral("Z99999")}));
+        WorkTable list(t.g(), k.query.listTemplate);
+        const bill_query::Criteria c = criteria(QDate(2026, 2, 28), QDate(2026, 3, 2), QString(), QString(), QString(), QString(), QString());
+        int count = 0;
+        QVERIFY(bill_query::query(t.g(), k, list.name(), c, &count));
+        QList<QSqlRecord> rows;
+        QVERIFY(bill_query::listRows(t.g(), list.name(), &rows));
+        QCOMPARE(column(rows, QStringLiteral("code")), (QStringList{"B1", "B2", "B3", "B4"}));
+        QCOMPARE(count, 4);
+        QCOMPARE(column(rows, QStringLiteral("gfmc")), (QStringList{"华东五金有限公司", "华北机电", "华北机电", ""}));
+        // Each bill's amount once, whatever the joins.
+        if (rows.first().contains(QStringLiteral("money1")))
+            QCOMPARE(column(rows, QStringLiteral("money1")), (QStringList{"105", "25", "35", "45"}));
+        // Narrowed to the supplier, and to the warehouse where the kind has one.
+        QVERIFY(bill_query::query(t.g(), k, list.name(),
+                                  criteria(QDate(2026, 2, 28), QDate(2026, 3, 2), QStringLiteral("华北机电"), QStringLiteral("总仓"),
+                                           QString(), QString(), QString()),
+                                  &count));
+        QVERIFY(bill_query::listRows(t.g(), list.name(), &rows));
+        QCOMPARE(column(rows, QStringLiteral("code")), narrowed);
+        QCOMPARE(column(rows, QStringLiteral("gfmc")), QStringList(narrowed.size(), QStringLiteral("华北机电")));
+    }
+
     void theFormListsShowsAndSums_data()
     {
         QTest::addColumn<QString>("kind");

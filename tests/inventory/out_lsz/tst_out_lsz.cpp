@@ -102,6 +102,9 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         out_lsz::Journal j(t.g());
         QVERIFY(openJournal(t, j));
+        // G1's code stored a second time in another spelling: each line
+        // stays one row, named from the first stored.
+        QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, shape, units, txm_code) values ('g1', '螺钉', 'M8', '盒', '690009')")));
         QVERIFY(j.findBitBtnClick(period()));
         QCOMPARE(listed(j), (QStringList{"cg0001 G1 3 37.035", "cg0003 G1 -2 -11", "cg0001 G2 1 2", "gc0001 G3 4 4", "gc0001 G4 1 1",
                                          "cg0002 G1 1 12.345"}));

@@ -312,6 +312,19 @@ private Q_SLOTS:
         QCOMPARE(printed[0].number, QStringLiteral("MD-ls1261214001"));
         QCOMPARE(printed[0].cashier, QStringLiteral("王五"));
         QCOMPARE(printed[0].lines.size(), 1);
+        QCOMPARE(printed[0].lines[0].name, QStringLiteral("可乐"));
+        // A line whose goods no master row has shows its code; one in
+        // another spelling its goods' name.
+        QVERIFY(t.exec(QStringLiteral("insert into show_all (code, wz_code, wz_num, wz_money) values ('MD-ls1261214001', 'ZZ9', 1, 1), "
+                                      "('MD-ls1261214001', 'a01', 1, 2.5)")));
+        QVERIFY(f.printBitBtnClick([&](const sales::Slip& s) {
+            printed << s;
+            return true;
+        }));
+        QCOMPARE(printed.size(), 2);
+        QCOMPARE(printed[1].lines.size(), 3);
+        QCOMPARE(printed[1].lines[1].name, QStringLiteral("ZZ9"));
+        QCOMPARE(printed[1].lines[2].name, QStringLiteral("可乐"));
         QVERIFY(!f.print1BitBtnClick([](const sales::Summary&) { return true; }));
         QCOMPARE(count(t, QStringLiteral("show_name")), 1);
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
@@ -323,15 +336,19 @@ private Q_SLOTS:
     void summary_data()
     {
         QTest::addColumn<bool>("lines");
+        QTest::addColumn<QString>("spelled");  // one more retail line of 1 at 2.5 of this code
         QTest::addColumn<QStringList>("groups");
         QTest::addColumn<double>("quantity");
         QTest::addColumn<double>("money");
-        QTest::newRow("categories") << true << QStringList{":1:9", "杂货:1:99.8", "零食:3:30", "饮料:3:7.5"} << 8.0 << 146.3;
-        QTest::newRow("an empty day") << false << QStringList{} << 0.0 << 0.0;
+        QTest::newRow("categories") << true << QString() << QStringList{":1:9", "杂货:1:99.8", "零食:3:30", "饮料:3:7.5"} << 8.0 << 146.3;
+        QTest::newRow("a code in another spelling") << true << QStringLiteral("a01")
+                                                    << QStringList{":1:9", "杂货:1:99.8", "零食:3:30", "饮料:4:10"} << 9.0 << 148.8;
+        QTest::newRow("an empty day") << false << QString() << QStringList{} << 0.0 << 0.0;
     }
     void summary()
     {
         QFETCH(bool, lines);
+        QFETCH(QString, spelled);
         QFETCH(QStringList, groups);
         QFETCH(double, quantity);
         QFETCH(double, money);
@@ -348,6 +365,8 @@ private Q_SLOTS:
             QVERIFY(t.exec(sql, {"L3", kDay.addDays(-1), "B01", 5, 50.0, "零售"}));
             QVERIFY(t.exec(QStringLiteral("insert into show_all (code, date1, wz_code, wz_num, wz_money) values ('W1', ?, 'B01', 7, 70)"),
                            {kDay}));
+            if (!spelled.isEmpty())
+                QVERIFY(t.exec(sql, {"L4", kDay, spelled, 1, 2.5, "零售"}));
         }
         sales::Summary s;
         QVERIFY(sales::loadSummary(t.g(), kDay, &s));

@@ -1,0 +1,47 @@
+#include "core/masters.h"
+
+#include "platform/sqldb.h"
+
+namespace masters {
+
+namespace {
+
+QString narrowed(const QString& codes)
+{
+    return codes.isEmpty() ? QStringLiteral("m.code is not null") : QStringLiteral("m.code in (%1)").arg(codes);
+}
+
+QString listed(const QStringList& columns, const QString& wrap)
+{
+    QStringList c;
+    for (const QString& column : columns)
+        c << wrap.arg(column);
+    return c.join(QStringLiteral(", "));
+}
+
+}  // namespace
+
+QString folded(const plat::Db& db, const QString& expression)
+{
+    return db.backend() == plat::Backend::Postgres ? QStringLiteral("lower((%1)::text)").arg(expression) : expression;
+}
+
+QString firstRows(const plat::Db& db, const QString& table, const QStringList& columns, const QString& codes)
+{
+    const QString key = folded(db, QStringLiteral("m.code"));
+    if (db.backend() == plat::Backend::Postgres)
+        return QStringLiteral("select distinct on (%1) %1 as fcode, %2 from %3 m where %4 order by %1, m.ctid")
+            .arg(key, listed(columns, QStringLiteral("m.%1")), table, narrowed(codes));
+    // A bare column of a min() group comes from the row holding the minimum.
+    return QStringLiteral("select m.code as fcode, %1, min(m.rowid) from %2 m where %3 group by m.code")
+        .arg(listed(columns, QStringLiteral("m.%1")), table, narrowed(codes));
+}
+
+QString largest(const plat::Db& db, const QString& table, const QStringList& columns, const QString& codes)
+{
+    const QString key = folded(db, QStringLiteral("m.code"));
+    return QStringLiteral("select %1 as fcode, %2 from %3 m where %4 group by %1")
+        .arg(key, listed(columns, QStringLiteral("max(m.%1) as %1")), table, narrowed(codes));
+}
+
+}  // namespace masters

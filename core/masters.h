@@ -1,0 +1,34 @@
+#pragma once
+// Names from the master tables (goods wzdm, suppliers gfdm, customers xfdm)
+// for many rows at once: one read of the master joined on the code, in place
+// of a lookup for every row.  A master may hold several rows whose codes
+// differ only in letter case; each such code then reads its first stored row,
+// all columns from that one row.
+
+#include <QString>
+#include <QStringList>
+
+namespace plat {
+class Db;
+}
+
+namespace masters {
+
+// The text expression folded as the database compares texts, to join on:
+// PostgreSQL folds each value once (lower() of the text, as citext compares
+// them) rather than folding both sides at every comparison; SQLite's text
+// columns fold in their collation.
+QString folded(const plat::Db& db, const QString& expression);
+
+// A derived table of the master `table` (a constant of the program): for each
+// code (letters folded) its first stored row, with the folded code as
+// "fcode" and the given columns.  `codes`, when given, is a select of the
+// codes wanted (one column), so that only their rows are read, through the
+// index on the master's code.  Join it as
+//   left join (<firstRows>) w on w.fcode = <folded(db, "x.code")>
+QString firstRows(const plat::Db& db, const QString& table, const QStringList& columns, const QString& codes = {});
+
+// The same, each column the largest value among the rows of the code.
+QString largest(const plat::Db& db, const QString& table, const QStringList& columns, const QString& codes = {});
+
+}  // namespace masters
