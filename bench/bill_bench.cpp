@@ -264,21 +264,56 @@ bool sameBills(plat::Db& db, const bill::Kind& kind, const QString& routinePrefi
     return true;
 }
 
+double billTotal(const bill::Bill& b)
+{
+    double total = 0;
+    for (const QVariantMap& l : b.lines)
+        total += l.value(QStringLiteral("all_money")).toDouble();
+    return money::roundHalfEven(total, 2);
+}
+
+// A column's value in the bill's header or in one of its lines (line_no
+// its place, counted from 1): the number, date, warehouse, department and
+// kind of the bill, the total under `totalColumn`, else the entered value.
+QVariant billValue(const bill::Bill& b, const QString& column, const QString& totalColumn, const QVariantMap* line = nullptr,
+                   int lineNo = 0)
+{
+    if (column == u"code")
+        return b.number;
+    if (column == u"date1")
+        return b.date;
+    if (column == u"store")
+        return b.store;
+    if (column == u"type1")
+        return b.subKind.isEmpty() ? QVariant() : QVariant(b.subKind);
+    if (line)
+        return column == u"line_no" ? QVariant(lineNo) : line->value(column);
+    if (column == u"department")
+        return b.department;
+    if (column == totalColumn)
+        return billTotal(b);
+    return b.header.value(column);
+}
+
 // The header and the lines of a bill by two bare statements, the lines in
 // one multi-row insert, numbered in the bill's order.
-bool floorBill(plat::Db& db, const QString& header, const QStringList& headerColumns, const QVariantList& headerValues,
-               const QString& lines, const QStringList& lineColumns, const QList<QVariantList>& lineValues)
+bool floorBill(plat::Db& db, const bill::Bill& b, const QString& header, const QStringList& headerColumns, const QString& totalColumn,
+               const QString& lines, const QStringList& lineColumns)
 {
+    QVariantList binds;
+    for (const QString& c : headerColumns)
+        binds << billValue(b, c, totalColumn);
     if (!db.exec(QStringLiteral("insert into %1 (%2) values (%3)")
                      .arg(header, headerColumns.join(u','), QStringList(headerColumns.size(), QStringLiteral("?")).join(u',')),
-                 headerValues))
+                 binds))
         return false;
+    binds.clear();
+    for (qsizetype i = 0; i < b.lines.size(); ++i)
+        for (const QString& c : lineColumns)
+            binds << billValue(b, c, totalColumn, &b.lines[i], int(i) + 1);
     const QString row = u'(' + QStringList(lineColumns.size(), QStringLiteral("?")).join(u',') + u')';
-    QVariantList binds;
-    for (const QVariantList& l : lineValues)
-        binds << l;
     return db.exec(QStringLiteral("insert into %1 (%2) values %3")
-                       .arg(lines, lineColumns.join(u','), QStringList(lineValues.size(), row).join(u',')),
+                       .arg(lines, lineColumns.join(u','), QStringList(b.lines.size(), row).join(u',')),
                    binds);
 }
 
@@ -336,13 +371,6 @@ const QStringList kStockInLine = {QStringLiteral("code"),     QStringLiteral("li
                                   QStringLiteral("wz_price"), QStringLiteral("tax_rate"), QStringLiteral("remark"),
                                   QStringLiteral("wz_money"), QStringLiteral("tax_money"), QStringLiteral("all_money")};
 
-double billTotal(const bill::Bill& b)
-{
-    double total = 0;
-    for (const QVariantMap& l : b.lines)
-        total += l.value(QStringLiteral("all_money")).toDouble();
-    return money::roundHalfEven(total, 2);
-}
 
 // The floor of the save: the header, the lines and the stock added per
 // goods, as the save leaves them, by three bare statements in one
@@ -351,25 +379,8 @@ double billTotal(const bill::Bill& b)
 bool floorSave(plat::Db& db, const bill::Bill& b)
 {
     plat::Transaction tx(db);
-    const QVariantList header = {b.number,
-                                 b.date,
-                                 b.header.value(QStringLiteral("input_date")),
-                                 b.header.value(QStringLiteral("name1")),
-                                 b.header.value(QStringLiteral("input_name")),
-                                 b.store,
-                                 b.header.value(QStringLiteral("gfdm")),
-                                 b.header.value(QStringLiteral("explain")),
-                                 b.department,
-                                 b.header.value(QStringLiteral("buy1_code")),
-                                 billTotal(b)};
-    QList<QVariantList> lines;
-    for (const QVariantMap& l : b.lines) {
-        QVariantList v = {b.number, int(lines.size()) + 1, b.date, b.store};
-        for (const QString& c : kStockInLine.mid(4))
-            v << l.value(c);
-        lines << v;
-    }
-    return floorBill(db, QStringLiteral("in_name"), kStockInHeader, header, QStringLiteral("in_all"), kStockInLine, lines) &&
+    return floorBill(db, b, QStringLiteral("in_name"), kStockInHeader, QStringLiteral("all_money"), QStringLiteral("in_all"),
+                     kStockInLine) &&
            floorAddStock(db, b.store, perGoods(b), 1) && tx.commit();
 }
 
@@ -431,32 +442,7 @@ bool floorSale(plat::Db& db, const bill::Bill& b)
                 db.setError(QStringLiteral("%1 beyond the stock").arg(code));
                 return false;
             }
-    const QVariantList header = {b.number,
-                                 b.date,
-                                 kSales,
-                                 b.header.value(QStringLiteral("input_date")),
-                                 b.header.value(QStringLiteral("name1")),
-                                 b.header.value(QStringLiteral("input_name")),
-                                 b.store,
-                                 b.header.value(QStringLiteral("xfdm")),
-                                 b.header.value(QStringLiteral("explain")),
-                                 b.department,
-                                 b.header.value(QStringLiteral("sfk")),
-                                 b.header.value(QStringLiteral("check_code")),
-                                 b.header.value(QStringLiteral("sk_name")),
-                                 billTotal(b),
-                                 b.header.value(QStringLiteral("sk_department")),
-                                 b.header.value(QStringLiteral("fpdm")),
-                                 b.header.value(QStringLiteral("fphm")),
-                                 b.header.value(QStringLiteral("reshow_code"))};
-    QList<QVariantList> lines;
-    for (const QVariantMap& l : b.lines) {
-        QVariantList v = {b.number, int(lines.size()) + 1, b.date, b.store, kSales};
-        for (const QString& c : kSaleLine.mid(5))
-            v << l.value(c);
-        lines << v;
-    }
-    if (!floorBill(db, QStringLiteral("show_name"), kSaleHeader, header, QStringLiteral("show_all"), kSaleLine, lines))
+    if (!floorBill(db, b, QStringLiteral("show_name"), kSaleHeader, QStringLiteral("wz_money"), QStringLiteral("show_all"), kSaleLine))
         return false;
     if (stock.size() == goods.size()) {
         QVariantList binds;
