@@ -1,12 +1,24 @@
 // Stock-in bills through the program's save routine, on SQLite and on
-// PostgreSQL; then sales bills with the stock-out test on.  First the database is built up to the given number of lines
-// (bills per second, build time); then, on the built database, each routine
-// is timed side by side with its floor, the same work by bare SQL, the two
-// alternating call by call (bench/paired.h): the stock-in query over a month
-// and over the whole period against a bare select, the save of a 100-line
-// bill against bare prepared statements, and the same for a 100-line sales
-// bill (stock read and locked, stock rows lowered) with the statements a
-// sales bill of 10 and of 100 lines sends.
+// PostgreSQL; then sales bills with the stock-out test on.  First the
+// database is built up to the given number of lines (bills per second,
+// build time); then, on the built database, each routine is timed side by
+// side with its floor, the best bare SQL for the same result on that engine,
+// the two alternating call by call (bench/paired.h):
+//   - the stock-in query over a month and over the whole period, its list
+//     filled and read back as the window shows it, against one select joined
+//     to the suppliers on the folded code;
+//   - the save of a 100-line stock-in bill against the header and the lines
+//     by two inserts (the lines in one) and the stock by one upsert joined to
+//     the goods on the folded code;
+//   - the save of a 100-line sales bill (stock read and locked, stock rows
+//     lowered) against the same inserts, the bill's stock read and locked and
+//     its rows lowered by one update.
+// The floors keep their running stock in a twin of kc_name_all.  After each
+// pair's run the routine's result is compared with its floor's, value by
+// value (bench/results.h): the rows each list shows, every bill's header and
+// lines, the stock rows; a difference stops the run.  The last line ends
+// with goals_met: every pair within 1.5 times its floor (median and p95),
+// PostgreSQL's whole-period query within twice SQLite's.
 //
 //   bill_bench [lines] [pairs]   (default 1000000 lines, 400 pairs;
 //                                 JXC_PG_CONN names the server file that
@@ -15,6 +27,7 @@
 
 #include "bench/engines.h"
 #include "bench/paired.h"
+#include "bench/results.h"
 #include "bills/bill.h"
 #include "bills/bill_query.h"
 #include "core/datamodel1.h"
@@ -28,7 +41,9 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QRandomGenerator>
+#include <QSqlRecord>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -112,62 +127,262 @@ bill::Bill makeBill(QRandomGenerator& rnd, const QString& prefix, int serial, in
     return b;
 }
 
-// One statement: the stored bill's quantities summed per goods, each added
-// (sign 1) or taken (-1) to its one stock row, a new row named from the
-// goods master.
-bool floorStock(plat::Db& db, const QString& lineTable, const bill::Bill& b, int sign)
+const QString kSales = QStringLiteral("销售");
+const QString kSaleRoutine = QStringLiteral("XS"), kSaleFloor = QStringLiteral("XF");
+
+// The floor's own running stock: a twin of kc_name_all (its columns, its
+// unique index), holding the same rows when the pairs begin, so that after
+// them the stock the saves left and the stock their floors left are
+// compared row by row.
+const QString kFloorStock = QStringLiteral("kc_name_floor");
+
+bool onServer(const plat::Db& db) { return db.backend() == plat::Backend::Postgres; }
+
+// Two codes alike, letter case aside, as a join on the engine plans it best:
+// on SQLite by the NOCASE collation of the master's column (the left
+// operand), along its index; on PostgreSQL both sides folded once to text
+// (lower(code::text)), along an expression index on the master.
+QString sameCode(const plat::Db& db, const QString& master, const QString& other)
 {
-    return db.exec(QStringLiteral("insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) select g.wz_code, "
-                                  "coalesce((select w.name from wzdm w where w.code = g.wz_code limit 1), ''), "
-                                  "coalesce((select w.shape from wzdm w where w.code = g.wz_code limit 1), ''), "
-                                  "coalesce((select w.units from wzdm w where w.code = g.wz_code limit 1), ''), ?, ? * g.n "
-                                  "from (select wz_code, sum(wz_num) as n from %1 where code = ? group by wz_code) g where true "
-                                  "on conflict (code1, store) do update set num = coalesce(kc_name_all.num, 0) + excluded.num")
-                       .arg(lineTable),
-                   {b.store, sign, b.number});
+    return onServer(db) ? QStringLiteral("lower(%1::text) = lower(%2::text)").arg(master, other)
+                        : QStringLiteral("%1 = %2").arg(master, other);
 }
 
-// The floor of the save: the header, the lines and the stock added per goods
-// (a new stock row named from the goods master), as the save leaves them, by
-// three bare prepared statements in one transaction.  It takes the number as
-// given: no check that it is free, no lock.
-bool floorSave(plat::Db& db, const bill::Bill& b)
+// The indexes the floors' joins on the server go along: the folded code of
+// the goods and of the suppliers, made here unless the schema has them.
+bool foldedCodeIndexes(plat::Db& db)
 {
-    plat::Transaction tx(db);
-    static const QStringList headerColumns = {QStringLiteral("input_date"), QStringLiteral("name1"),   QStringLiteral("input_name"),
-                                              QStringLiteral("gfdm"),       QStringLiteral("explain"), QStringLiteral("buy1_code")};
-    static const QStringList lineColumns = {QStringLiteral("wz_code"),  QStringLiteral("wz_num"),    QStringLiteral("wz_price"),
-                                            QStringLiteral("tax_rate"), QStringLiteral("remark"),    QStringLiteral("wz_money"),
-                                            QStringLiteral("tax_money"), QStringLiteral("all_money")};
+    if (!onServer(db))
+        return true;
+    for (const QString& master : {QStringLiteral("wzdm"), QStringLiteral("gfdm")}) {
+        QVariant have;
+        if (!db.scalar(QStringLiteral("select count(*) from pg_indexes where tablename = ? and indexdef like '%(lower((code)::text))%'"),
+                       {master}, &have))
+            return false;
+        if (have.toInt() == 0 &&
+            !db.exec(QStringLiteral("create index bench_%1_folded_code on %1 (lower(code::text))").arg(master)))
+            return false;
+    }
+    return true;
+}
+
+// The rows of a select, their values in column order.
+bool fetch(plat::Db& db, const QString& sql, const QVariantList& binds, bench::ResultRows* out)
+{
+    plat::Rows rows;
+    if (!db.select(sql, binds, &rows))
+        return false;
+    *out = std::move(rows.values);
+    return true;
+}
+
+bench::ResultRows valuesOf(const QList<QSqlRecord>& records)
+{
+    bench::ResultRows rows;
+    rows.reserve(records.size());
+    for (const QSqlRecord& r : records) {
+        QVariantList values;
+        for (int i = 0; i < r.count(); ++i)
+            values << r.value(i);
+        rows << values;
+    }
+    return rows;
+}
+
+// Stops the run on a difference between a routine's result and its
+// floor's.
+bool alike(const QString& what, const bench::ResultRows& routine, const bench::ResultRows& floor)
+{
+    const std::optional<QString> d = bench::difference(routine, floor);
+    if (d)
+        fprintf(stderr, "%s: the routine and its floor differ: %s\n", qPrintable(what), qPrintable(*d));
+    return !d;
+}
+
+// The floor's stock table made anew as a copy of kc_name_all, rows and all.
+bool twinStock(plat::Db& db)
+{
+    if (!db.exec(QStringLiteral("drop table if exists %1").arg(kFloorStock)))
+        return false;
+    if (onServer(db)) {
+        if (!db.exec(QStringLiteral("create table %1 (like kc_name_all including all)").arg(kFloorStock)))
+            return false;
+    } else {
+        QList<QSqlRecord> ddl;
+        if (!db.select(QStringLiteral("select sql from sqlite_master where tbl_name = 'kc_name_all' and sql is not null "
+                                      "order by type desc"),
+                       {}, &ddl))
+            return false;
+        for (const QSqlRecord& r : ddl)
+            if (!db.exec(r.value(0).toString().replace(QStringLiteral("kc_name_all"), kFloorStock, Qt::CaseInsensitive)))
+                return false;
+    }
+    return db.exec(QStringLiteral("insert into %1 select * from kc_name_all").arg(kFloorStock)) &&
+           (!onServer(db) || db.exec(QStringLiteral("analyze %1").arg(kFloorStock)));
+}
+
+// The running stock the routines left against the one their floors left.
+bool sameStock(plat::Db& db, const QString& what)
+{
+    bench::ResultRows routine, floor;
+    const QString sql = QStringLiteral("select * from %1 order by code1, store");
+    if (!fetch(db, sql.arg(QStringLiteral("kc_name_all")), {}, &routine) || !fetch(db, sql.arg(kFloorStock), {}, &floor)) {
+        fprintf(stderr, "%s: cannot read the stock: %s\n", qPrintable(what), qPrintable(db.lastError()));
+        return false;
+    }
+    return alike(what + QStringLiteral(", the stock after the run"), routine, floor);
+}
+
+// The stored bills of the paired routine and of its floor, header and
+// lines, every column, bill by bill: each number stands as its part after
+// the prefix, which the two share.
+bool sameBills(plat::Db& db, const bill::Kind& kind, const QString& routinePrefix, const QString& floorPrefix, int pairs)
+{
+    for (const auto& [table, order] : {std::pair{kind.headerTable, QStringLiteral("code")},
+                                       std::pair{kind.lineTable, QStringLiteral("code, ") + schema::lineNumberColumn()}}) {
+        bench::ResultRows sides[2];
+        const QString prefixes[2] = {routinePrefix, floorPrefix};
+        for (int side = 0; side < 2; ++side) {
+            plat::Rows rows;
+            if (!db.select(QStringLiteral("select * from %1 where code like ? order by %2").arg(table, order), {prefixes[side] + u'%'},
+                           &rows)) {
+                fprintf(stderr, "cannot read %s: %s\n", qPrintable(table), qPrintable(db.lastError()));
+                return false;
+            }
+            const int code = rows.column(QStringLiteral("code"));
+            for (QVariantList& r : rows.values)
+                r[code] = r[code].toString().mid(prefixes[side].size());
+            sides[side] = std::move(rows.values);
+        }
+        if (table == kind.headerTable && sides[0].size() != pairs) {
+            fprintf(stderr, "%s: %lld bills stored by %d saves\n", qPrintable(table), qlonglong(sides[0].size()), pairs);
+            return false;
+        }
+        if (!alike(QStringLiteral("%1 of the paired bills").arg(table), sides[0], sides[1]))
+            return false;
+    }
+    return true;
+}
+
+double billTotal(const bill::Bill& b)
+{
     double total = 0;
     for (const QVariantMap& l : b.lines)
         total += l.value(QStringLiteral("all_money")).toDouble();
-    QVariantList hv = {b.number, b.date, b.store, b.department, money::roundHalfEven(total, 2)};
-    for (const QString& c : headerColumns)
-        hv << b.header.value(c);
-    if (!db.exec(QStringLiteral("insert into in_name (code,date1,store,department,all_money,input_date,name1,input_name,gfdm,explain,buy1_code) "
-                                "values (?,?,?,?,?,?,?,?,?,?,?)"),
-                 hv))
-        return false;
-    QStringList rows;
-    QVariantList lv;
-    int lineNo = 0;
-    for (const QVariantMap& l : b.lines) {
-        rows << QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?)");
-        lv << b.number << ++lineNo << b.date << b.store;
-        for (const QString& c : lineColumns)
-            lv << l.value(c);
-    }
-    if (!db.exec(QStringLiteral("insert into in_all (code,line_no,date1,store,wz_code,wz_num,wz_price,tax_rate,remark,wz_money,tax_money,all_money) values ") +
-                     rows.join(u','),
-                 lv))
-        return false;
-    if (!floorStock(db, QStringLiteral("in_all"), b, 1))
-        return false;
-    return tx.commit();
+    return money::roundHalfEven(total, 2);
 }
 
-const QString kSales = QStringLiteral("销售");
+// A column's value in the bill's header or in one of its lines (line_no
+// its place, counted from 1): the number, date, warehouse, department and
+// kind of the bill, the total under `totalColumn`, else the entered value.
+QVariant billValue(const bill::Bill& b, const QString& column, const QString& totalColumn, const QVariantMap* line = nullptr,
+                   int lineNo = 0)
+{
+    if (column == u"code")
+        return b.number;
+    if (column == u"date1")
+        return b.date;
+    if (column == u"store")
+        return b.store;
+    if (column == u"type1")
+        return b.subKind.isEmpty() ? QVariant() : QVariant(b.subKind);
+    if (line)
+        return column == u"line_no" ? QVariant(lineNo) : line->value(column);
+    if (column == u"department")
+        return b.department;
+    if (column == totalColumn)
+        return billTotal(b);
+    return b.header.value(column);
+}
+
+// The header and the lines of a bill by two bare statements, the lines in
+// one multi-row insert, numbered in the bill's order.
+bool floorBill(plat::Db& db, const bill::Bill& b, const QString& header, const QStringList& headerColumns, const QString& totalColumn,
+               const QString& lines, const QStringList& lineColumns)
+{
+    QVariantList binds;
+    for (const QString& c : headerColumns)
+        binds << billValue(b, c, totalColumn);
+    if (!db.exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                     .arg(header, headerColumns.join(u','), QStringList(headerColumns.size(), QStringLiteral("?")).join(u',')),
+                 binds))
+        return false;
+    binds.clear();
+    for (qsizetype i = 0; i < b.lines.size(); ++i)
+        for (const QString& c : lineColumns)
+            binds << billValue(b, c, totalColumn, &b.lines[i], int(i) + 1);
+    const QString row = u'(' + QStringList(lineColumns.size(), QStringLiteral("?")).join(u',') + u')';
+    return db.exec(QStringLiteral("insert into %1 (%2) values %3")
+                       .arg(lines, lineColumns.join(u','), QStringList(b.lines.size(), row).join(u',')),
+                   binds);
+}
+
+// A bill's quantities summed per goods (letter case aside), in the order
+// the goods first appear, each under its first spelling.
+QList<QPair<QString, double>> perGoods(const bill::Bill& b)
+{
+    QList<QPair<QString, double>> sums;
+    QHash<QString, qsizetype> at;
+    for (const QVariantMap& l : b.lines) {
+        const QString code = l.value(QStringLiteral("wz_code")).toString();
+        const QString key = plat::foldCase(code);
+        if (!at.contains(key)) {
+            at.insert(key, sums.size());
+            sums.append({code, 0.0});
+        }
+        sums[at.value(key)].second += l.value(QStringLiteral("wz_num")).toDouble();
+    }
+    return sums;
+}
+
+// The goods' quantities as a table v(code, n) of bound rows, times `sign`.
+QString goodsValues(const QList<QPair<QString, double>>& goods, double sign, QVariantList* binds)
+{
+    for (const auto& [code, n] : goods)
+        *binds << code << sign * n;
+    // The first row gives the columns their types.
+    QStringList rows(goods.size(), QStringLiteral("(?,?)"));
+    rows.first() = QStringLiteral("(cast(? as text), cast(? as double precision))");
+    return QStringLiteral("with v(code, n) as (values %1) ").arg(rows.join(u','));
+}
+
+// One statement: each goods' quantity added to its one stock row in the
+// warehouse, a new row named from the goods master, joined on the folded
+// code.
+bool floorAddStock(plat::Db& db, const QString& store, const QList<QPair<QString, double>>& goods, double sign)
+{
+    QVariantList binds;
+    const QString v = goodsValues(goods, sign, &binds);
+    binds << store;
+    return db.exec(v + QStringLiteral("insert into %1 (code1, wz_name, wz_type, wz_unit, store, num) "
+                                      "select v.code, coalesce(w.name, ''), coalesce(w.shape, ''), coalesce(w.units, ''), ?, v.n "
+                                      "from v left join wzdm w on %2 where true "
+                                      "on conflict (code1, store) do update set num = coalesce(%1.num, 0) + excluded.num")
+                           .arg(kFloorStock, sameCode(db, QStringLiteral("w.code"), QStringLiteral("v.code"))),
+                   binds);
+}
+
+const QStringList kStockInHeader = {QStringLiteral("code"),       QStringLiteral("date1"),      QStringLiteral("input_date"),
+                                    QStringLiteral("name1"),      QStringLiteral("input_name"), QStringLiteral("store"),
+                                    QStringLiteral("gfdm"),       QStringLiteral("explain"),    QStringLiteral("department"),
+                                    QStringLiteral("buy1_code"),  QStringLiteral("all_money")};
+const QStringList kStockInLine = {QStringLiteral("code"),     QStringLiteral("line_no"),  QStringLiteral("date1"),
+                                  QStringLiteral("store"),    QStringLiteral("wz_code"),  QStringLiteral("wz_num"),
+                                  QStringLiteral("wz_price"), QStringLiteral("tax_rate"), QStringLiteral("remark"),
+                                  QStringLiteral("wz_money"), QStringLiteral("tax_money"), QStringLiteral("all_money")};
+
+
+// The floor of the save: the header, the lines and the stock added per
+// goods, as the save leaves them, by three bare statements in one
+// transaction.  It takes the number as given: no check that it is free, no
+// lock, no look at the warehouse.
+bool floorSave(plat::Db& db, const bill::Bill& b)
+{
+    plat::Transaction tx(db);
+    return floorBill(db, b, QStringLiteral("in_name"), kStockInHeader, QStringLiteral("all_money"), QStringLiteral("in_all"),
+                     kStockInLine) &&
+           floorAddStock(db, b.store, perGoods(b), 1) && tx.commit();
+}
 
 // A sales bill of the same lines, discounted, to a customer.
 bill::Bill makeSale(QRandomGenerator& rnd, const QString& prefix, int serial, int lineCount)
@@ -185,63 +400,67 @@ bill::Bill makeSale(QRandomGenerator& rnd, const QString& prefix, int serial, in
     return b;
 }
 
+const QStringList kSaleHeader = {QStringLiteral("code"),       QStringLiteral("date1"),        QStringLiteral("type1"),
+                                 QStringLiteral("input_date"), QStringLiteral("name1"),        QStringLiteral("input_name"),
+                                 QStringLiteral("store"),      QStringLiteral("xfdm"),         QStringLiteral("explain"),
+                                 QStringLiteral("department"), QStringLiteral("sfk"),          QStringLiteral("check_code"),
+                                 QStringLiteral("sk_name"),    QStringLiteral("wz_money"),     QStringLiteral("sk_department"),
+                                 QStringLiteral("fpdm"),       QStringLiteral("fphm"),         QStringLiteral("reshow_code")};
+const QStringList kSaleLine = {QStringLiteral("code"),      QStringLiteral("line_no"),  QStringLiteral("date1"),
+                               QStringLiteral("store"),     QStringLiteral("type1"),    QStringLiteral("wz_code"),
+                               QStringLiteral("wz_num"),    QStringLiteral("wz_price"), QStringLiteral("rate"),
+                               QStringLiteral("remark"),    QStringLiteral("wz_money"), QStringLiteral("tax_rate"),
+                               QStringLiteral("tax_money"), QStringLiteral("all_money")};
+
 // The floor of the sales save: the stock-out setting and the bill's stock
-// read (locked on the server), the header, the lines and the stock lowered
-// per goods, by bare prepared statements in one transaction.
+// read (locked on the server), the header and the lines by two bare
+// statements, and the stock rows just read lowered by one update joined on
+// the goods (the upsert of the stock-in floor for goods without a row), in
+// one transaction.  A bill beyond the stock fails.
 bool floorSale(plat::Db& db, const bill::Bill& b)
 {
     plat::Transaction tx(db);
     QVariant setting;
     if (!db.scalar(QStringLiteral("select yes1 from function_limited where function1='can_out'"), {}, &setting))
         return false;
-    QStringList marks;
+    const QList<QPair<QString, double>> goods = perGoods(b);
     QVariantList codes = {b.store};
-    QHash<QString, double> wanted;
-    for (const QVariantMap& l : b.lines)
-        wanted[l.value(QStringLiteral("wz_code")).toString()] += l.value(QStringLiteral("wz_num")).toDouble();
-    for (auto it = wanted.cbegin(); it != wanted.cend(); ++it) {
-        marks << QStringLiteral("?");
-        codes << it.key();
-    }
-    QList<QSqlRecord> stock;
-    if (!db.select(QStringLiteral("select code1, num from kc_name_all where store=? and code1 in (%1)").arg(marks.join(u',')) +
-                       (db.backend() == plat::Backend::Postgres ? QStringLiteral(" for update") : QString()),
+    for (const auto& g : goods)
+        codes << g.first;
+    plat::Rows stock;
+    if (!db.select(QStringLiteral("select code1, num from %1 where store=? and code1 in (%2)")
+                           .arg(kFloorStock, QStringList(goods.size(), QStringLiteral("?")).join(u',')) +
+                       (onServer(db) ? QStringLiteral(" for update") : QString()),
                    codes, &stock))
         return false;
-    for (const QSqlRecord& r : stock)
-        if (wanted.value(r.value(0).toString()) > r.value(1).toDouble())
+    QHash<QString, double> onHand;
+    for (const QVariantList& r : stock.values)
+        onHand.insert(plat::foldCase(r.value(0).toString()), r.value(1).toDouble());
+    if (setting.toString().trimmed() != QStringLiteral("Y"))
+        for (const auto& [code, n] : goods)
+            if (n > onHand.value(plat::foldCase(code))) {
+                db.setError(QStringLiteral("%1 beyond the stock").arg(code));
+                return false;
+            }
+    if (!floorBill(db, b, QStringLiteral("show_name"), kSaleHeader, QStringLiteral("wz_money"), QStringLiteral("show_all"), kSaleLine))
+        return false;
+    if (stock.size() == goods.size()) {
+        QVariantList binds;
+        const QString v = goodsValues(goods, 1, &binds);
+        binds << b.store;
+        const QString key = onServer(db) ? QStringLiteral("v.code::citext") : QStringLiteral("v.code");
+        if (!db.exec(v + QStringLiteral("update %1 set num = coalesce(%1.num, 0) - v.n from v where %1.store = ? and %1.code1 = %2")
+                             .arg(kFloorStock, key),
+                     binds))
             return false;
-    double total = 0;
-    for (const QVariantMap& l : b.lines)
-        total += l.value(QStringLiteral("all_money")).toDouble();
-    if (!db.exec(QStringLiteral("insert into show_name (code,date1,type1,input_date,name1,input_name,store,xfdm,explain,department,"
-                                "sfk,check_code,sk_name,wz_money,sk_department,fpdm,fphm,reshow_code) "
-                                "values (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"),
-                 {b.number, b.date, kSales, b.date, b.header.value(QStringLiteral("name1")), b.header.value(QStringLiteral("input_name")),
-                  b.store, b.header.value(QStringLiteral("xfdm")), QString(), b.department, QVariant(), QVariant(), QVariant(),
-                  money::roundHalfEven(total, 2), QVariant(), QVariant(), QVariant(), QVariant()}))
+    } else if (!floorAddStock(db, b.store, goods, -1)) {
         return false;
-    QStringList rows;
-    QVariantList lv;
-    int lineNo = 0;
-    for (const QVariantMap& l : b.lines) {
-        rows << QStringLiteral("(?,?,?,?,?,?,?,?,?,?,?,?,?,?)");
-        lv << b.number << ++lineNo << b.date << b.store << kSales;
-        for (const char* c : {"wz_code", "wz_num", "wz_price", "rate", "remark", "wz_money", "tax_rate", "tax_money", "all_money"})
-            lv << l.value(QString::fromLatin1(c));
     }
-    if (!db.exec(QStringLiteral("insert into show_all (code,line_no,date1,store,type1,wz_code,wz_num,wz_price,rate,remark,wz_money,"
-                                "tax_rate,tax_money,all_money) values ") +
-                     rows.join(u','),
-                 lv))
-        return false;
-    if (!floorStock(db, QStringLiteral("show_all"), b, -1))
-        return false;
     return tx.commit();
 }
 
 // The sales saves with the stock-out test on, every goods stocked plenty
-// in every warehouse.
+// in every warehouse (untimed), against their floor.
 std::optional<bench::Paired> pairedSale(TgrobalsForm& g, int pairs, Figures& f)
 {
     plat::Db& db = g.db();
@@ -263,15 +482,19 @@ std::optional<bench::Paired> pairedSale(TgrobalsForm& g, int pairs, Figures& f)
             fprintf(stderr, "sales save failed: %s\n", qPrintable(s.ok ? QStringLiteral("renumbered ") + s.number : s.error + s.refused.join(u';')));
         return s.ok && !s.renumbered;
     };
-    if (!saveSale(makeSale(rnd, QStringLiteral("XT"), 0, 10), &f.salesStatements10))
+    // One bill of 10 lines for its count of statements; then the floor's
+    // stock is made the routine's.
+    if (!saveSale(makeSale(rnd, QStringLiteral("XT"), 0, 10), &f.salesStatements10) || !twinStock(db)) {
+        fprintf(stderr, "cannot set up the sales saves: %s\n", qPrintable(db.lastError()));
         return std::nullopt;
+    }
     QList<bill::Bill> bills;
     for (int i = 0; i < pairs; ++i)
-        bills << makeSale(rnd, QStringLiteral("XS"), i, kPairedLines);
+        bills << makeSale(rnd, kSaleRoutine, i, kPairedLines);
     const auto routine = [&](int i) { return saveSale(bills[i], &f.salesStatements); };
     const auto floor = [&](int i) {
         bill::Bill b = bills[i];
-        b.number = billNumber(QStringLiteral("XF"), i);
+        b.number = billNumber(kSaleFloor, i);
         const qint64 before = db.statementCount();
         const bool ok = floorSale(db, b);
         f.salesFloorStatements = db.statementCount() - before;
@@ -279,105 +502,52 @@ std::optional<bench::Paired> pairedSale(TgrobalsForm& g, int pairs, Figures& f)
             fprintf(stderr, "sales floor failed: %s\n", qPrintable(db.lastError()));
         return ok;
     };
-    return bench::alternate(pairs, routine, floor);
+    std::optional<bench::Paired> p = bench::alternate(pairs, routine, floor);
+    if (p && !(sameBills(db, sales::show(), kSaleRoutine, kSaleFloor, pairs) && sameStock(db, QStringLiteral("sales save"))))
+        return std::nullopt;
+    return p;
 }
 
-// The rows of a table stored for one bill, every column but the number, in
-// a fixed order.
-bool storedRows(plat::Db& db, const QString& table, const QString& order, const QString& number, QList<QStringList>* out)
+// The floor of the stock-in query: the rows its list shows, in its columns
+// and order, by a bare select joined to the suppliers on the folded code,
+// read to the client.  SQLite takes the headers of the period along the
+// date index and sorts them (without statistics it would walk the whole
+// number index for a month); PostgreSQL sorts the folded number as text,
+// the order of citext without folding at every comparison.
+bool floorQuery(plat::Db& db, const QDate& from, const QDate& to, bench::ResultRows* rows)
 {
-    QList<QSqlRecord> rows;
-    if (!db.select(QStringLiteral("select * from %1 where code = ? order by %2").arg(table, order), {number}, &rows))
-        return false;
-    for (const QSqlRecord& r : rows) {
-        QStringList values;
-        for (int i = 0; i < r.count(); ++i)
-            if (r.fieldName(i).compare(QStringLiteral("code"), Qt::CaseInsensitive) != 0)
-                values << r.fieldName(i) + u'=' + (r.isNull(i) ? QStringLiteral("null") : r.value(i).toString());
-        out->append(values);
-    }
-    return true;
-}
-
-// The floor did what the save did: the same header and lines under its own
-// number.
-bool sameBill(plat::Db& db, const QString& saved, const QString& floor, QString* difference)
-{
-    for (const auto& [table, order] : {std::pair{QStringLiteral("in_name"), QStringLiteral("code")},
-                                       std::pair{QStringLiteral("in_all"), QStringLiteral("wz_code, wz_num")}}) {
-        QList<QStringList> a, b;
-        if (!storedRows(db, table, order, saved, &a) || !storedRows(db, table, order, floor, &b)) {
-            *difference = db.lastError();
-            return false;
-        }
-        if (a.isEmpty() || a != b) {
-            *difference = QStringLiteral("%1: %2 rows (%3) against %4 rows (%5)")
-                              .arg(table)
-                              .arg(a.size())
-                              .arg(a.value(0).join(u' '))
-                              .arg(b.size())
-                              .arg(b.value(0).join(u' '));
-            return false;
-        }
-    }
-    return true;
-}
-
-// Every stored line is in the running stock, every stock row named: the
-// stock the save and its floor added together.
-bool stockAddsUp(plat::Db& db, QString* difference)
-{
-    QVariant stock, lines, unnamed;
-    if (!db.scalar(QStringLiteral("select sum(num) from kc_name_all"), {}, &stock) ||
-        !db.scalar(QStringLiteral("select sum(wz_num) from in_all"), {}, &lines) ||
-        !db.scalar(QStringLiteral("select count(*) from kc_name_all where wz_name = ''"), {}, &unnamed)) {
-        *difference = db.lastError();
-        return false;
-    }
-    if (stock.toDouble() != lines.toDouble() || unnamed.toInt() != 0) {
-        *difference = QStringLiteral("stock %1 against lines %2, %3 rows unnamed").arg(stock.toDouble()).arg(lines.toDouble()).arg(unnamed.toInt());
-        return false;
-    }
-    return true;
-}
-
-// The floor of the stock-in query: the same rows by a bare select, to the
-// client.
-bool bareQuery(plat::Db& db, const QDate& from, const QDate& to, int* rows)
-{
-    QList<QSqlRecord> r;
-    if (!db.select(QStringLiteral("select h.code, h.date1, h.store, (select s.unitname from gfdm s where s.code = h.gfdm limit 1), "
-                                  "h.name1, h.department, h.all_money from in_name h "
-                                  "where h.date1 >= ? and h.date1 < ? order by h.code"),
-                   {from, to.addDays(1)}, &r))
-        return false;
-    *rows = int(r.size());
-    return true;
+    return fetch(db,
+                 QStringLiteral("select h.code, h.date1, h.store, s.unitname, h.name1, h.department, h.all_money "
+                                "from in_name h %1 left join gfdm s on %2 where h.date1 >= ? and h.date1 < ? order by %3")
+                     .arg(onServer(db) ? QString() : QStringLiteral("indexed by ix_in_name_date1"),
+                          sameCode(db, QStringLiteral("s.code"), QStringLiteral("h.gfdm")),
+                          onServer(db) ? QStringLiteral("lower(h.code::text)") : QStringLiteral("h.code")),
+                 {from, to.addDays(1)}, rows);
 }
 
 // The stock-in query as its window runs it: the list filled, then read to
-// be shown; against the bare select.
+// be shown; against the floor, and the rows shown against the floor's.
 std::optional<bench::Paired> pairedQuery(TgrobalsForm& g, const QString& list, int pairs, const QDate& from, const QDate& to, int* rows)
 {
     bill_query::Criteria c;
     c.from = from;
     c.to = to;
-    int listed = 0, selected = 0;
+    int listed = 0;
+    QList<QSqlRecord> shown;
+    bench::ResultRows selected;
     const auto routine = [&](int) {
-        QList<QSqlRecord> shown;
         return bill_query::query(g, purchasing::stockIn(), list, c, &listed) && bill_query::listRows(g, list, &shown) &&
                shown.size() == listed;
     };
-    const auto floor = [&](int) { return bareQuery(g.db(), from, to, &selected); };
+    const auto floor = [&](int) { return floorQuery(g.db(), from, to, &selected); };
     std::optional<bench::Paired> p = bench::alternate(pairs, routine, floor);
     if (!p) {
         fprintf(stderr, "the stock-in query failed: %s\n", qPrintable(g.lastError().isEmpty() ? g.db().lastError() : g.lastError()));
         return std::nullopt;
     }
-    if (listed != selected) {
-        fprintf(stderr, "the query listed %d bills, the bare select %d\n", listed, selected);
+    if (!alike(QStringLiteral("the stock-in query from %1 to %2").arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)),
+               valuesOf(shown), selected))
         return std::nullopt;
-    }
     *rows = listed;
     return p;
 }
@@ -385,6 +555,10 @@ std::optional<bench::Paired> pairedQuery(TgrobalsForm& g, const QString& list, i
 std::optional<bench::Paired> pairedSave(TgrobalsForm& g, int pairs, Figures& f)
 {
     plat::Db& db = g.db();
+    if (!twinStock(db)) {
+        fprintf(stderr, "no stock table for the floor: %s\n", qPrintable(db.lastError()));
+        return std::nullopt;
+    }
     QRandomGenerator rnd(20261215);
     QList<bill::Bill> bills;
     for (int i = 0; i < pairs; ++i)
@@ -408,11 +582,8 @@ std::optional<bench::Paired> pairedSave(TgrobalsForm& g, int pairs, Figures& f)
         return ok;
     };
     std::optional<bench::Paired> p = bench::alternate(pairs, routine, floor);
-    QString difference;
-    if (p && !(sameBill(db, billNumber(kRoutine, 0), billNumber(kFloor, 0), &difference) && stockAddsUp(db, &difference))) {
-        fprintf(stderr, "the floor stored another bill than the save: %s\n", qPrintable(difference));
+    if (p && !(sameBills(db, purchasing::stockIn(), kRoutine, kFloor, pairs) && sameStock(db, QStringLiteral("stock-in save"))))
         return std::nullopt;
-    }
     return p;
 }
 
@@ -443,7 +614,7 @@ bool measure(Figures& f, qint64 totalLines, int pairs, Tdm1& dm)
     f.lines = lines;
     f.bills = serial;
     f.billsPerSecond = f.buildSeconds > 0 ? serial / f.buildSeconds : 0;
-    if (db.backend() == plat::Backend::Postgres && !db.exec(QStringLiteral("analyze"))) {
+    if (!foldedCodeIndexes(db) || (db.backend() == plat::Backend::Postgres && !db.exec(QStringLiteral("analyze")))) {
         fprintf(stderr, "analyze failed: %s\n", qPrintable(db.lastError()));
         return false;
     }
@@ -475,6 +646,16 @@ bool run(Figures& f, qint64 totalLines, int pairs, plat::Backend backend)
     return bench::onEngine(backend, QStringLiteral("bench"), [&](Tdm1& dm) { return measure(f, totalLines, pairs, dm); });
 }
 
+// The pairs whose goal is to stay within 1.5 times their floor, median
+// and 95th percentile alike.
+QList<std::pair<QString, const bench::Paired*>> goalPairs(const Figures& f)
+{
+    return {{QStringLiteral("stock-in query, one month"), &f.queryMonth},
+            {QStringLiteral("stock-in query, whole period"), &f.queryAll},
+            {QStringLiteral("save of a %1-line bill").arg(kPairedLines), &f.save},
+            {QStringLiteral("sales save of a %1-line bill").arg(kPairedLines), &f.salesSave}};
+}
+
 void print(const Figures& f)
 {
     printf("== %s: %lld lines in %d bills built in %.1f s, %.0f bills/s\n", qPrintable(f.engine), f.lines, f.bills, f.buildSeconds,
@@ -489,6 +670,20 @@ void print(const Figures& f)
     fflush(stdout);
 }
 
+// Prints a line for each goal the engine's figures miss; true when none.
+bool goalsMet(const Figures& f)
+{
+    bool met = true;
+    for (const auto& [what, p] : goalPairs(f))
+        if (p->medianRatio() > 1.5 || p->p95Ratio() > 1.5) {
+            met = false;
+            printf("  GOAL MISSED: %s on %s (median %.2f, p95 %.2f times its floor; limit 1.5)\n", qPrintable(what), qPrintable(f.engine),
+                   p->medianRatio(), p->p95Ratio());
+        }
+    fflush(stdout);
+    return met;
+}
+
 QStringList keyValues(const Figures& f)
 {
     const QString p = f.engine + u'_';
@@ -501,8 +696,7 @@ QStringList keyValues(const Figures& f)
     kv << p + QStringLiteral("statements_per_bill=%1").arg(f.statements)
        << p + QStringLiteral("floor_statements_per_bill=%1").arg(f.floorStatements);
     kv << f.salesSave.keyValues(p + QStringLiteral("sales_save"));
-    kv << p + QStringLiteral("sales_save_ratio=%1").arg(f.salesSave.p95Ratio(), 0, 'f', 2)
-       << p + QStringLiteral("sales_statements_per_bill=%1").arg(qMax(f.salesStatements, f.salesStatements10))
+    kv << p + QStringLiteral("sales_statements_per_bill=%1").arg(qMax(f.salesStatements, f.salesStatements10))
        << p + QStringLiteral("sales_floor_statements_per_bill=%1").arg(f.salesFloorStatements);
     kv << f.queryMonth.keyValues(p + QStringLiteral("query_month"));
     kv << f.queryAll.keyValues(p + QStringLiteral("query_all"));
@@ -521,13 +715,28 @@ int main(int argc, char* argv[])
         return 2;
     }
     QStringList kv;
+    bool goals = true;
+    QHash<QString, double> queryAll;
     for (plat::Backend b : bench::engines()) {
         Figures f;
         if (!run(f, lines, pairs, b))
             return 1;
         print(f);
+        goals = goalsMet(f) && goals;
         kv << keyValues(f);
+        queryAll.insert(f.engine, f.queryAll.routine.median());
     }
+    // The server's whole-period query within twice SQLite's, in one run.
+    if (queryAll.contains(QStringLiteral("sqlite")) && queryAll.contains(QStringLiteral("postgres"))) {
+        const double sqlite = queryAll.value(QStringLiteral("sqlite"));
+        const double ratio = sqlite > 0 ? queryAll.value(QStringLiteral("postgres")) / sqlite : 0;
+        kv << QStringLiteral("pg_over_sqlite_query_all=%1").arg(ratio, 0, 'f', 2);
+        if (ratio > 2.0) {
+            goals = false;
+            printf("  GOAL MISSED: stock-in query, whole period: PostgreSQL %.2f times SQLite's median (limit 2)\n", ratio);
+        }
+    }
+    kv << QStringLiteral("goals_met=%1").arg(goals ? 1 : 0);
     printf("%s\n", qPrintable(kv.join(u' ')));
     return 0;
 }

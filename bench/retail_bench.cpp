@@ -4,7 +4,8 @@
 // its floor, the same lookups and writes by bare statements on a working
 // table of its own (bench/paired.h): the goods by code (no hit) and by
 // barcode, the goods' line on the bill, its quantity and money written, the
-// total summed.
+// total summed.  The last line ends with goals_met: the scan's 95th
+// percentile within 5 ms and within twice its floor's on every engine.
 //
 //   retail_bench [pairs]   (default 400 pairs; JXC_PG_CONN names the server
 //                           file that bench/run.sh writes; without it only
@@ -178,6 +179,7 @@ int main(int argc, char* argv[])
         return 2;
     }
     QStringList kv;
+    bool goals = true;
     for (plat::Backend b : bench::engines()) {
         Figures f;
         if (!run(f, pairs, b))
@@ -186,6 +188,14 @@ int main(int argc, char* argv[])
         printf("  %s\n", qPrintable(f.scan.describe(QStringLiteral("scan to line and total"))));
         printf("  statements per scan: %lld, floor %lld\n", f.statements, f.floorStatements);
         fflush(stdout);
+        // The goals: the scan's 95th percentile within 5 ms and within twice
+        // its floor's.
+        if (f.scan.routine.p95() > 5.0 || f.scan.p95Ratio() > 2.0) {
+            goals = false;
+            printf("  GOAL MISSED: scan on %s (p95 %.3f ms, %.2f times its floor; limits 5 ms and 2.0)\n", qPrintable(f.engine),
+                   f.scan.routine.p95(), f.scan.p95Ratio());
+            fflush(stdout);
+        }
         const QString p = f.engine + QStringLiteral("_retail_scan");
         kv << p + QStringLiteral("_p95_ms=") + QString::number(f.scan.routine.p95(), 'f', 3)
            << p + QStringLiteral("_ratio=") + QString::number(f.scan.p95Ratio(), 'f', 2)
@@ -194,6 +204,7 @@ int main(int argc, char* argv[])
            << p + QStringLiteral("_statements=") + QString::number(f.statements)
            << p + QStringLiteral("_floor_statements=") + QString::number(f.floorStatements);
     }
+    kv << QStringLiteral("goals_met=%1").arg(goals ? 1 : 0);
     printf("%s\n", qPrintable(kv.join(u' ')));
     return 0;
 }
