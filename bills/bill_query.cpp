@@ -173,7 +173,7 @@ bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, co
         }
         break;
     }
-    const QString sql = QStringLiteral("insert into %1 (%2) select %3 from %4 h %5 where %6 order by h.code")
+    const QString sql = QStringLiteral("insert into %1 (%2) select %3 from %4 h %5 where %6")
                             .arg(list, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), headers,
                                  joins.join(u' '), where);
     QVariantList all;
@@ -190,7 +190,10 @@ bool listRows(TgrobalsForm& g, const QString& listTable, QList<QSqlRecord>* rows
 {
     plat::Db& db = g.db();
     const QString list = db.tableSql(listTable);
-    if (list.isEmpty() || !db.select(QStringLiteral("select * from %1 order by code, %2").arg(list, db.rowOrderColumn()), {}, rows))
+    // The list holds one row per bill number (they are unique, letter case
+    // aside), so the order the rows come in decides nothing: no sort in the
+    // statement, one by number here.
+    if (list.isEmpty() || !db.select(QStringLiteral("select * from %1").arg(list), {}, rows))
         return failed(g, listTable);
     // Bill numbers in number order: ...9999 before ...10000.
     QStringList codes;
