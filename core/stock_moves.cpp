@@ -314,20 +314,22 @@ std::function<void(int)> currentHook()
     return readerHook;
 }
 
-// The statements read on connections of their own, each in its thread.
+// The statements read on connections of their own, each in its thread: as
+// many readers as the machine has cores, up to one per statement, each
+// taking the next statement no reader has taken yet, all on the read
+// transaction it began first.
 class Readers {
 public:
     Readers(const plat::ConnectionSettings& settings, const QString& baseName, const QList<Statement>& list, bool perWarehouse)
-        : m_slots(list.size())
+        : m_list(list), m_slots(list.size()), m_perWarehouse(perWarehouse)
     {
         static std::atomic<int> serial{0};
         const int run = ++serial;
         const std::function<void(int)> hook = currentHook();
-        for (qsizetype i = 0; i < list.size(); ++i) {
+        const qsizetype count = std::clamp<qsizetype>(std::thread::hardware_concurrency(), 2, list.size());
+        for (qsizetype i = 0; i < count; ++i) {
             const QString name = QStringLiteral("%1-reader%2-%3").arg(baseName).arg(run).arg(i);
-            m_threads.emplace_back([this, settings, name, st = list[i], perWarehouse, hook, i] {
-                read(settings, name, st, perWarehouse, hook, int(i));
-            });
+            m_threads.emplace_back([this, settings, name, hook, i] { read(settings, name, hook, int(i)); });
         }
     }
     // Every thread ended, whatever happened.
@@ -341,14 +343,17 @@ public:
         std::unique_lock lock(m_mutex);
         m_changed.wait(lock, [&] { return m_snapshots == qsizetype(m_threads.size()); });
     }
-    // Waits for a reader's rows; false with the message of the first reader
-    // that failed (in the statements' order) when any did.
+    // Waits for a statement's rows; false with the message of the first
+    // statement that failed (in their order) when any did.
     bool rows(qsizetype i, const Fetched** rows, QString* error)
     {
-        m_threads[size_t(i)].join();
-        if (m_slots[i].error.isEmpty() && !m_slots[i].stopped) {
-            *rows = &m_slots[i].rows;
-            return true;
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_slots[i].done || m_failed; });
+            if (!m_failed) {
+                *rows = &m_slots[i].rows;
+                return true;
+            }
         }
         joinAll();
         for (const Slot& s : m_slots)
@@ -356,20 +361,19 @@ public:
                 *error = s.error;
                 return false;
             }
-        *error = QStringLiteral("a reader stopped");
+        *error = m_openError;
         return false;
     }
+
 private:
     struct Slot {
         Fetched rows;
         QString error;
-        bool stopped = false;  // another reader failed: rows incomplete
+        bool done = false;
     };
 
-    void read(const plat::ConnectionSettings& settings, const QString& name, const Statement& st, bool perWarehouse,
-              const std::function<void(int)>& hook, int index)
+    void read(const plat::ConnectionSettings& settings, const QString& name, const std::function<void(int)>& hook, int reader)
     {
-        Slot& slot = m_slots[index];
         bool reported = false;
         const auto snapshot = [&] {
             if (reported)
@@ -379,23 +383,39 @@ private:
             ++m_snapshots;
             m_changed.notify_all();
         };
+        const auto failed = [&](Slot* slot, const QString& error) {
+            std::lock_guard lock(m_mutex);
+            if (slot)
+                slot->error = error;
+            else if (m_openError.isEmpty())
+                m_openError = error;
+            m_failed = true;
+            m_changed.notify_all();
+        };
         {
             plat::Db db(name);
             if (hook)
-                hook(index);
+                hook(reader);
             // The read transaction holds from its first read on.
             QVariant tables;
             if (!db.open(settings) || !db.exec(QStringLiteral("begin")) ||
                 !db.scalar(QStringLiteral("select count(*) from sqlite_master"), {}, &tables)) {
-                slot.error = db.lastError();
+                failed(nullptr, db.lastError());
             } else {
                 snapshot();
-                fetch(db.handle(), st, perWarehouse, &slot.rows, &slot.error, &m_stop);
-                slot.stopped = slot.error.isEmpty() && m_stop;
+                for (qsizetype i = m_next++; i < m_list.size() && !m_failed; i = m_next++) {
+                    Slot& slot = m_slots[i];
+                    QString error;
+                    if (!fetch(db.handle(), m_list[i], m_perWarehouse, &slot.rows, &error, &m_failed)) {
+                        failed(&slot, error);
+                        break;
+                    }
+                    std::lock_guard lock(m_mutex);
+                    slot.done = !m_failed;
+                    m_changed.notify_all();
+                }
                 db.exec(QStringLiteral("rollback"));
             }
-            if (!slot.error.isEmpty())
-                m_stop = true;
             // The connection goes with db, in its own thread.
         }
         snapshot();
@@ -403,23 +423,31 @@ private:
 
     void joinAll()
     {
-        m_stop = true;
+        m_failed = true;
+        {
+            std::lock_guard lock(m_mutex);
+            m_changed.notify_all();
+        }
         for (std::thread& t : m_threads)
             if (t.joinable())
                 t.join();
     }
 
+    const QList<Statement> m_list;
     QList<Slot> m_slots;
+    const bool m_perWarehouse;
     std::vector<std::thread> m_threads;
     std::mutex m_mutex;
     std::condition_variable m_changed;
     qsizetype m_snapshots = 0;
-    std::atomic<bool> m_stop{false};
+    QString m_openError;
+    std::atomic<qsizetype> m_next{0};
+    std::atomic<bool> m_failed{false};
 };
 
 }  // namespace
 
-void setReaderHook(std::function<void(int statement)> hook)
+void setReaderHook(std::function<void(int reader)> hook)
 {
     std::lock_guard lock(hookMutex);
     readerHook = std::move(hook);

@@ -102,7 +102,8 @@ private:
 // How aggregate() reads the line tables.  PostgreSQL reads them by one
 // statement that the server's parallel workers share.  SQLite, with
 // `parallel`, reads each line table on a read connection of its own (the
-// main connection's settings), each in a thread of its own; the sums are
+// main connection's settings), each in a thread of its own (as many as
+// the machine has cores, each taking the next table left); the sums are
 // put together in the order the one connection reads them, so the result is
 // the same.  The caller makes sure every reader sees the state the main
 // connection sees: it holds the write lock (db.begin(), nothing written
@@ -129,9 +130,9 @@ bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals*
 // PostgreSQL: false (the server reads in parallel itself).
 bool parallelReaders(plat::Db& db);
 
-// For the tests: called in each reader's thread, with its statement's
-// number, before the reader opens its read transaction.
-void setReaderHook(std::function<void(int statement)> hook);
+// For the tests: called in each reader's thread, with the reader's number,
+// before it opens its read transaction.
+void setReaderHook(std::function<void(int reader)> hook);
 
 // The grouped statements themselves, every warehouse (for the benchmark's
 // floor); moves: the movement (of moves()) each sum column holds.

@@ -407,9 +407,9 @@ private slots:
         QCOMPARE(rows(parallel), rows(one));
         QCOMPARE(parallel.find(QStringLiteral("wh-a"), QStringLiteral("G1")), one.find(QStringLiteral("WH-A"), QStringLiteral("g1")));
         if (TestDb::backend() == plat::Backend::Sqlite) {
-            // One reader per line table and warehouse column, each let go.
+            // Readers in threads of their own; the lock let go once they began.
             QVERIFY(stock_moves::parallelReaders(t.db()));
-            QCOMPARE(readers.load(), 11);
+            QVERIFY(readers.load() >= 2);
             QVERIFY(released);
         }
         QVERIFY(!QSqlDatabase::connectionNames().join(u' ').contains(QStringLiteral("reader")));
@@ -442,9 +442,9 @@ private slots:
         std::unique_ptr<std::thread> saver;
         QString saveError;
         const plat::ConnectionSettings settings = t.db().settings();
-        stock_moves::setReaderHook([&](int statement) {
+        stock_moves::setReaderHook([&](int reader) {
             // A writer that does not wait: refused while the write lock is held.
-            const QString name = QStringLiteral("probe%1").arg(statement);
+            const QString name = QStringLiteral("probe%1").arg(reader);
             {
                 QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
                 probe.setDatabaseName(settings.sqliteFile);
@@ -456,14 +456,14 @@ private slots:
                 std::lock_guard lock(m);
                 ++probes;
                 if (wrote)
-                    committed << QString::number(statement);
+                    committed << QString::number(reader);
                 q.finish();
                 probe.close();
             }
             QSqlDatabase::removeDatabase(name);
             // A save of another workstation starting meanwhile: it waits.
             std::lock_guard lock(m);
-            if (statement == 0 && !saver)
+            if (reader == 0 && !saver)
                 saver = std::make_unique<std::thread>([&] {
                     Tdm1 dm(QStringLiteral("saver"));
                     if (!dm.connect(&saveError))
@@ -485,7 +485,7 @@ private slots:
         QVERIFY2(committed.isEmpty(), qPrintable(committed.join(u' ')));
         QVERIFY2(saveError.isEmpty(), qPrintable(saveError));
         if (TestDb::backend() == plat::Backend::Sqlite) {
-            QCOMPARE(probes, 11);
+            QVERIFY(probes >= 2);
             QVERIFY(saver);
             QCOMPARE(t.scalar(QStringLiteral("select count(*) from out_all where code = 'W-1'")).toInt(), 1);
         }
