@@ -4,28 +4,34 @@
 // written by bare multi-row inserts (saves are measured by bill_bench); the
 // running stock is then rebuilt once.  Each routine is timed side by side
 // with its floor, the same work by bare SQL, the two alternating call by
-// call (bench/paired.h):
+// call (bench/paired.h), and every pair's results compared row by row and
+// value by value (bench/results.h; the run stops on a difference).  A floor
+// is the best bare SQL for the same result, never the routine's statements:
 //   - the check over a consistent stock and over 1,000 damaged rows, against
-//     the bare grouped sums over every line table (the statements the check
-//     runs: SQLite one per line table, PostgreSQL one for them all) and a
-//     bare select of kc_name_all;
+//     one statement that lists the same differences: the lines' net per
+//     warehouse and goods (each line table grouped, the groups summed, one
+//     statement) held against kc_name_all and the goods master;
 //   - the rebuild over a consistent stock and over 1,000 damaged rows
-//     (damaged again before each call, untimed), against those sums and a
-//     bare delete and multi-row insert of the same rows in one transaction;
+//     (damaged again before each call, untimed), against those nets made
+//     into a working table and only the differing rows written: an update
+//     of the rows whose quantity differs, an insert of the missing ones, a
+//     delete of those no line gives, in one transaction;
 //   - the quantity, value and alarm reports over all warehouses (明细 and
-//     汇总) and over one warehouse, read back as their windows read them,
-//     against a bare select of the rows each lists, in its order, read into
-//     the same rows the window holds (value: the stock rows with the
-//     average prices of the bare grouped price sums joined in, valued in
-//     floating point; alarm: 下限告警 with stock 0 included).
+//     汇总) and over one warehouse, read back as their windows read them
+//     (the value report's total and unknown goods too), against a bare
+//     select of the rows each lists, in its order (value: the stock rows
+//     with the average prices of the bare grouped price sums joined in,
+//     brought to cents; alarm: 下限告警 with stock 0 included).  PostgreSQL's
+//     floors fold each text once (lower(x::text)) to join, group and sort.
 //
-//   stock_bench [lines] [pairs]   (default 1000000 lines, 10 pairs)
+//   stock_bench [lines] [pairs]   (default 1000000 lines, 30 pairs)
 //   JXC_STOCK_ONLY=<pattern>      measures only the keys it matches (check,
 //                                 rebuild_damaged, value_all_sum, ...)
 //   JXC_BENCH_ENGINE=sqlite|postgres   one engine only
 
 #include "bench/engines.h"
 #include "bench/paired.h"
+#include "bench/results.h"
 #include "core/datamodel1.h"
 #include "core/grobals.h"
 #include "core/schema.h"
@@ -142,35 +148,54 @@ bool build(plat::Db& db, qint64 lines)
     return true;
 }
 
-// Reads every row of a statement, as a routine reads its result.
-bool readAll(plat::Db& db, const QString& sql, const QVariantList& binds = {}, int* count = nullptr)
+// The lines' net per warehouse and goods, as bare SQL: each line table
+// grouped (SQLite along its covering index), its movements signed, the
+// groups summed and brought to 3 decimals.  Columns store, code, num.
+struct Sql {
+    QString sql;
+    QVariantList binds;
+};
+Sql netSql(plat::Db& db)
 {
-    QSqlQuery q(db.handle());
-    q.setForwardOnly(true);
-    if (!q.prepare(sql))
-        return false;
-    for (const QVariant& b : binds)
-        q.addBindValue(b);
-    if (!q.exec())
-        return false;
-    int n = 0;
-    const int columns = q.record().count();
-    while (q.next()) {
-        for (int c = 0; c < columns; ++c)
-            (void)q.value(c);
-        ++n;
+    const bool pg = db.backend() == plat::Backend::Postgres;
+    const auto text = [&](const QString& c) { return pg ? c + QStringLiteral("::text") : c; };
+    QList<std::pair<QString, QString>> sources;  // table, warehouse column
+    QHash<QString, QStringList> cases;           // per source: the signed cases
+    QHash<QString, QVariantList> caseBinds;
+    for (const stock_moves::Move& m : stock_moves::moves()) {
+        const QString key = m.lineTable + u'.' + m.storeColumn;
+        if (!cases.contains(key))
+            sources.append({m.lineTable, m.storeColumn});
+        const QString n = m.sign > 0 ? QStringLiteral("wz_num") : QStringLiteral("-wz_num");
+        QString when;
+        switch (m.lines) {
+        case stock_moves::Move::Lines::All:
+            when = QStringLiteral("true");
+            break;
+        case stock_moves::Move::Lines::SubKind:
+            when = QStringLiteral("type1 = ?");
+            caseBinds[key] << m.subKind;
+            break;
+        case stock_moves::Move::Lines::WithSubKind:
+            when = QStringLiteral("length(type1) > 0");
+            break;
+        case stock_moves::Move::Lines::NoSubKind:
+            when = QStringLiteral("coalesce(length(type1), 0) = 0");
+            break;
+        }
+        cases[key] << QStringLiteral("when %1 then %2").arg(when, n);
     }
-    if (count)
-        *count = n;
-    return !q.lastError().isValid();
-}
-
-bool bareSums(plat::Db& db)
-{
-    for (const stock_moves::Statement& st : stock_moves::groupedStatements(db))
-        if (!readAll(db, st.sql, st.binds))
-            return false;
-    return true;
+    QStringList arms;
+    Sql out;
+    for (const auto& [table, column] : sources) {
+        out.binds << caseBinds.value(table + u'.' + column);
+        arms << QStringLiteral("select %1 as store, %2 as code, sum(case %3 end) as q from %4 where %2 <> '' group by %1, %2")
+                    .arg(text(column), text(QStringLiteral("wz_code")), cases[table + u'.' + column].join(u' '), table);
+    }
+    out.sql = QStringLiteral("select store, code, %1 as num from (%2) u where q is not null group by store, code")
+                  .arg(pg ? QStringLiteral("round(sum(q)::numeric, 3)::float8") : QStringLiteral("round(sum(q), 3)"),
+                       arms.join(QStringLiteral(" union all ")));
+    return out;
 }
 
 QString kcColumns() { return QStringLiteral("code1, wz_name, wz_type, wz_unit, store, num"); }
@@ -201,7 +226,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const qint64 lines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 1000000;
-    const int pairs = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 10;
+    const int pairs = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 30;
     if (lines <= 0 || pairs <= 0) {
         fprintf(stderr, "usage: stock_bench [lines] [pairs]\n");
         return 2;
@@ -236,36 +261,127 @@ int main(int argc, char* argv[])
         printf("== %s: %lld lines built in %.1f s; %d stock rows\n", qPrintable(engine), lines, buildS, stockRows.toInt());
         fflush(stdout);
 
-        // The rows a bare rebuild writes: the consistent stock as it stands.
-        QList<QVariantList> consistent;
-        {
-            QList<QSqlRecord> rec;
-            db.select(QStringLiteral("select %1 from kc_name_all").arg(kcColumns()), {}, &rec);
-            for (const QSqlRecord& r : rec)
-                consistent << QVariantList{r.value(0), r.value(1), r.value(2), r.value(3), r.value(4), r.value(5)};
-        }
+        const bool pg = backend == plat::Backend::Postgres;
+        // A warehouse and goods key of kc_name_all k against the nets s:
+        // PostgreSQL folds each text once, SQLite compares along kc_name_all's
+        // folding columns.
+        const QString key = pg ? QStringLiteral("lower(k.store::text) = lower(s.store) and lower(k.code1::text) = lower(s.code)")
+                               : QStringLiteral("k.store = s.store and k.code1 = s.code");
+        const QString goodsKey = pg ? QStringLiteral("lower(w.code::text) = lower(%1::text)") : QStringLiteral("w.code = %1");
+        const Sql net = netSql(db);
+
+        // The running stock as the rebuild leaves it, and a result's rows.
+        const QString stockOrdered = QStringLiteral("select %1 from kc_name_all order by store, code1").arg(kcColumns());
+        const auto stockNow = [&](bench::ResultRows* rows) {
+            plat::Rows r;
+            if (!db.select(stockOrdered, {}, &r))
+                return false;
+            *rows = r.values;
+            return true;
+        };
+        bench::ResultRows consistent;
+        if (!stockNow(&consistent))
+            return fail(db, "the stock"), 1;
+
+        // A pair's two results, compared before the next pair (untimed).
+        struct Pairing {
+            bench::ResultRows routine, floor;
+            bool haveRoutine = false, haveFloor = false;
+            double tolerance = 1e-9;
+        };
+        QString key_;
+        const auto settle = [&](Pairing& p) {
+            if (!p.haveRoutine || !p.haveFloor)
+                return true;
+            p.haveRoutine = p.haveFloor = false;
+            if (const std::optional<QString> d = bench::difference(p.routine, p.floor, p.tolerance)) {
+                fprintf(stderr, "%s: the routine's result differs from its floor's: %s\n", qPrintable(key_), qPrintable(*d));
+                return false;
+            }
+            return true;
+        };
+        // The stock after each rebuild, the routine's or the floor's, is the consistent one.
+        const auto stockRight = [&] {
+            bench::ResultRows now;
+            if (!stockNow(&now))
+                return false;
+            if (const std::optional<QString> d = bench::difference(now, consistent)) {
+                fprintf(stderr, "%s: the stock differs after a rebuild: %s\n", qPrintable(key_), qPrintable(*d));
+                return false;
+            }
+            return true;
+        };
+
+        // The check's floor: the differences it lists (kind, warehouse, goods,
+        // stored, computed), by one statement.
+        const QString checkSql =
+            QStringLiteral("with s as %1(%2) select kind, store, code, stored, computed from ("
+                           "select 0 as kind, k.store as store, k.code1 as code, k.num as stored, s.num as computed from kc_name_all k join s on %3 "
+                           "where k.num <> s.num "
+                           "union all select 1, s.store, s.code, null, s.num from s where not exists (select 1 from kc_name_all k where %3) "
+                           "union all select 2, k.store, k.code1, k.num, null from kc_name_all k where not exists (select 1 from s where %3) "
+                           "union all select 3, k.store, k.code1, k.num, s.num from kc_name_all k join s on %3 join wzdm w on %4 "
+                           "where k.wz_name <> w.name or k.wz_type <> w.shape or k.wz_unit <> w.units) d order by %5")
+                .arg(QStringLiteral("materialized "), net.sql, key, goodsKey.arg(QStringLiteral("k.code1")),
+                     pg ? QStringLiteral("lower(store::text), lower(code::text), kind") : QStringLiteral("store, code, kind"));
+        Pairing checked;
+        const auto floorCheck = [&](int) {
+            plat::Rows r;
+            if (!db.select(checkSql, net.binds, &r))
+                return false;
+            checked.floor = r.values;
+            checked.haveFloor = true;
+            return true;
+        };
+        const auto routineCheck = [&](int) {
+            const stock_check::Outcome o = stock_check::check(g);
+            if (o.state != stock_check::Outcome::Done)
+                return false;
+            checked.routine.clear();
+            for (const stock_check::Difference& d : o.differences)
+                checked.routine << QVariantList{int(d.kind), d.store, d.code, d.stored, d.computed};
+            checked.haveRoutine = true;
+            return true;
+        };
+        // The rebuild's floor: the nets into a working table, then only the
+        // differing rows written.
+        if (!db.exec(pg ? QStringLiteral("create temp table fl_net (store text, code text, num float8)")
+                        : QStringLiteral("create temp table fl_net (store text collate nocase, code text collate nocase, num real, "
+                                         "primary key (store, code)) without rowid")))
+            return fail(db, "the floor's working table"), 1;
+        const QStringList rebuildSql = {
+            pg ? QStringLiteral("truncate fl_net") : QStringLiteral("delete from fl_net"),
+            QStringLiteral("insert into fl_net (store, code, num) ") + net.sql,
+            QStringLiteral("update kc_name_all set num = s.num from fl_net s where %1 and kc_name_all.num <> s.num")
+                .arg(QString(key).replace(QStringLiteral("k."), QStringLiteral("kc_name_all."))),
+            QStringLiteral("insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
+                           "select s.code, coalesce(w.name, ''), coalesce(w.shape, ''), coalesce(w.units, ''), s.store, s.num "
+                           "from fl_net s left join wzdm w on %1 where not exists (select 1 from kc_name_all k where %2)")
+                .arg(goodsKey.arg(QStringLiteral("s.code")), key),
+            QStringLiteral("delete from kc_name_all where not exists (select 1 from fl_net s where %1)")
+                .arg(QString(key).replace(QStringLiteral("k."), QStringLiteral("kc_name_all."))),
+        };
         const auto floorRebuild = [&](int) {
             plat::Transaction tx(db);
-            QString e;
-            return tx.ok() && bareSums(db) && db.exec(QStringLiteral("delete from kc_name_all")) &&
-                   stock_data::insertRows(db, QStringLiteral("kc_name_all"),
-                                          {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),
-                                           QStringLiteral("wz_unit"), QStringLiteral("store"), QStringLiteral("num")},
-                                          consistent, &e) &&
-                   tx.commit();
+            if (!tx.ok())
+                return false;
+            for (const QString& sql : rebuildSql)
+                if (!db.exec(sql, sql.startsWith(QStringLiteral("insert into fl_net")) ? net.binds : QVariantList()))
+                    return false;
+            return tx.commit();
         };
-        const auto floorCheck = [&](int) { return bareSums(db) && readAll(db, QStringLiteral("select %1 from kc_name_all").arg(kcColumns())); };
         QList<Result> results;
         // JXC_STOCK_ONLY: a pattern of the keys to measure (for profiling one of them).
         const QRegularExpression only(qEnvironmentVariable("JXC_STOCK_ONLY", QStringLiteral(".")));
         const auto wanted = [&](const QString& key) { return only.match(key).hasMatch(); };
         using Step = std::function<bool(int)>;
         const auto add = [&](const QString& key, const QString& what, double limit, const Step& routine, const Step& floor,
-                             const Step& prepare = [](int) { return true; }) {
+                             const Step& prepare, const std::function<bool()>& last) {
             if (!wanted(key))
                 return true;
+            key_ = key;
             const std::optional<bench::Paired> p = bench::alternate(pairs, routine, floor, prepare);
-            if (!p) {
+            if (!p || !last()) {
                 fprintf(stderr, "%s: a call failed: %s\n", qPrintable(key), qPrintable(db.lastError()));
                 return false;
             }
@@ -275,99 +391,140 @@ int main(int argc, char* argv[])
             return true;
         };
         const Step rebuilt = [&](int) { return stock_check::rebuild(g).state == stock_check::Outcome::Done; };
-        bool ok = add(QStringLiteral("check"), QStringLiteral("check, consistent stock"), 2000,
-                      [&](int) { return stock_check::check(g).clean(); }, floorCheck);
-        ok = ok && add(QStringLiteral("rebuild"), QStringLiteral("rebuild, consistent stock"), 2000, rebuilt, floorRebuild);
+        const auto compareChecks = [&](int) { return settle(checked); };
+        const auto lastCheck = [&] { return settle(checked); };
+        bool ok = add(QStringLiteral("check"), QStringLiteral("check, consistent stock"), 2000, routineCheck, floorCheck, compareChecks,
+                      lastCheck);
+        ok = ok && add(QStringLiteral("rebuild"), QStringLiteral("rebuild, consistent stock"), 2000, rebuilt, floorRebuild,
+                       [&](int) { return stockRight(); }, stockRight);
         ok = ok && damage(db);
         ok = ok && add(QStringLiteral("check_damaged"), QStringLiteral("check, 1000 damaged rows"), 2000,
-                       [&](int) { return stock_check::check(g).differences.size() == kDamaged; }, floorCheck);
+                       [&](int i) { return routineCheck(i) && checked.routine.size() == kDamaged; }, floorCheck, compareChecks,
+                       lastCheck);
         ok = ok && add(QStringLiteral("rebuild_damaged"), QStringLiteral("rebuild, 1000 damaged rows"), 2000, rebuilt, floorRebuild,
-                       [&](int) { return damage(db); });
+                       [&, calls = 0](int) mutable { return (calls++ == 0 || stockRight()) && damage(db); },
+                       [&] { return stockRight(); });
         if (!ok)
             return 1;
-        if (wanted(QStringLiteral("rebuild_damaged")) && !stock_check::check(g).clean())
+        if (!stock_check::check(g).clean() && stock_check::rebuild(g).state != stock_check::Outcome::Done)
             return fail(db, "the stock after the rebuilds"), 1;
 
         // The reports: run and read back as the window does.
-        const auto report = [&](stock_reports::Report& r, const std::function<bool()>& run) {
-            plat::Rows rows;
-            return run() && r.rows(&rows);
-        };
-        // The floors select the rows each report lists, in the order it lists
-        // them, into the rows the window holds, with no working table.
         const QString one = store(3);
-        const QString stockSelect = QStringLiteral("select code1, wz_name, wz_type, wz_unit, num, store from kc_name_all "
-                                                 "where code1 <> ''%1 order by code1, store");
-        const QString stockSums = QStringLiteral("select s.code1, w.name, w.shape, w.units, s.num, ? from (select code1, sum(num) as num "
-                                                 "from kc_name_all where code1 <> '' group by code1) s left join wzdm w on w.code = s.code1");
-        const QString alarmRows = QStringLiteral("select k.code1, k.wz_name, k.wz_type, k.wz_unit, k.num, coalesce(w.alarm_point, 0), k.store "
-                                                 "from kc_name_all k left join wzdm w on w.code = k.code1 where k.code1 <> ''%1 "
-                                                 "and k.num <= coalesce(w.alarm_point, 0) order by k.store, k.code1");
+        // The floors select the rows each report lists, in the order it lists
+        // them, named as its columns, with no working table.
+        const QString code1 = pg ? QStringLiteral("lower(k.code1::text)") : QStringLiteral("k.code1");
+        const QString byCode = pg ? QStringLiteral("order by lower(k.code1::text), lower(k.store::text)") : QStringLiteral("order by k.code1, k.store");
+        const QString nonEmpty = pg ? QStringLiteral("k.code1::text <> ''") : QStringLiteral("k.code1 <> ''");
+        // Per goods over every warehouse: code (its first spelling), folded code, quantity, value.
+        const auto perGoods = [&](const QString& extra, const QString& from) {
+            return pg ? QStringLiteral("(select min(k.code1::text) as code1, lower(k.code1::text) as fc, sum(k.num) as num%1 from %2 "
+                                       "where %3 group by lower(k.code1::text)) s")
+                            .arg(extra, from, nonEmpty)
+                      : QStringLiteral("(select k.code1 as code1, k.code1 as fc, sum(k.num) as num%1 from %2 where %3 group by k.code1) s")
+                            .arg(extra, from, nonEmpty);
+        };
+        const QString goodsOfSums = pg ? QStringLiteral("left join wzdm w on lower(w.code::text) = s.fc") : QStringLiteral("left join wzdm w on w.code = s.fc");
+        const QString stockSelect = QStringLiteral("select k.code1 as code1, k.wz_name as wz_name, k.wz_type as wz_type, k.wz_unit as wz_unit, "
+                                                   "k.num as num, k.store as store from kc_name_all k where %1%2 %3")
+                                        .arg(nonEmpty, QStringLiteral("%1"), byCode);
+        const QString stockSums = QStringLiteral("select s.code1 as code1, coalesce(w.name, '') as wz_name, coalesce(w.shape, '') as wz_type, "
+                                                 "coalesce(w.units, '') as wz_unit, s.num as num, ? as store from %1 %2 order by s.fc")
+                                      .arg(perGoods({}, QStringLiteral("kc_name_all k")), goodsOfSums);
+        const QString alarmRows = QStringLiteral("select k.code1 as code1, k.wz_name as wz_name, k.wz_type as wz_type, k.wz_unit as wz_unit, "
+                                                 "k.num as num, coalesce(w.alarm_point, 0) as alarm_num, k.store as store "
+                                                 "from kc_name_all k left join wzdm w on %1 where %2%3 "
+                                                 "and k.num <= coalesce(w.alarm_point, 0) order by %4")
+                                      .arg(goodsKey.arg(QStringLiteral("k.code1")), nonEmpty, QStringLiteral("%1"),
+                                           pg ? QStringLiteral("lower(k.store::text), lower(k.code1::text)") : QStringLiteral("k.store, k.code1"));
+        const QString alarmSums = QStringLiteral("select s.code1 as code1, w.name as wz_name, w.shape as wz_type, w.units as wz_unit, s.num as num, "
+                                                 "coalesce(w.alarm_point, 0) as alarm_num, ? as store from %1 %2 "
+                                                 "where s.num <= coalesce(w.alarm_point, 0) order by s.fc")
+                                      .arg(perGoods({}, QStringLiteral("kc_name_all k")), goodsOfSums);
         // The value report's rows: the stock rows with the average prices of
-        // the bare grouped price sums joined in, valued in floating point.
-        const QString prices = QStringLiteral("(select wz_code, sum(all_money) / nullif(sum(case when wz_price > 0 then wz_num else 0 end), 0) "
-                                              "as price from in_all where wz_code <> '' group by wz_code) p");
-        const QString valueSelect = QStringLiteral("select k.code1, k.wz_name, k.wz_type, k.wz_unit, k.num, k.num * coalesce(p.price, 0), "
-                                                   "coalesce(p.price, 0), k.store from kc_name_all k left join %1 on p.wz_code = k.code1 "
-                                                   "where k.code1 <> ''%2 order by k.code1, k.store");
-        const QString valueSums = QStringLiteral("select s.code1, w.name, w.shape, w.units, s.num, s.money, s.money / s.num, ? from "
-                                                 "(select k.code1, sum(k.num) as num, sum(k.num * coalesce(p.price, 0)) as money "
-                                                 "from kc_name_all k left join %1 on p.wz_code = k.code1 where k.code1 <> '' group by k.code1) s "
-                                                 "left join wzdm w on w.code = s.code1 where s.num <> 0 order by s.code1")
-                                      .arg(prices);
+        // the bare grouped price sums joined in, brought to cents.
+        const QString prices =
+            pg ? QStringLiteral("(select lower(wz_code::text) as fc, round((sum(all_money) / nullif(sum(case when wz_price > 0 then wz_num else 0 end), 0))::numeric, 3)::float8 "
+                                "as price from in_all where wz_code::text <> '' group by lower(wz_code::text)) p on p.fc = lower(k.code1::text)")
+               : QStringLiteral("(select wz_code, round(sum(all_money) / nullif(sum(case when wz_price > 0 then wz_num else 0 end), 0), 3) "
+                                "as price from in_all where wz_code <> '' group by wz_code) p on p.wz_code = k.code1");
+        const QString money = pg ? QStringLiteral("round((k.num * coalesce(p.price, 0))::numeric, 2)::float8") : QStringLiteral("round(k.num * coalesce(p.price, 0), 2)");
+        const QString valueSelect = QStringLiteral("select k.code1 as code1, k.wz_name as wz_name, k.wz_type as wz_type, k.wz_unit as wz_unit, "
+                                                   "k.num as num, %1 as money1, coalesce(p.price, 0) as price1, k.store as store "
+                                                   "from kc_name_all k left join %2 where %3%4 %5")
+                                        .arg(money, prices, nonEmpty, QStringLiteral("%1"), byCode);
+        const QString valueSums = QStringLiteral("select s.code1 as code1, w.name as wz_name, w.shape as wz_type, w.units as wz_unit, s.num as num, "
+                                                 "s.money as money1, %1 as price1, ? as store from %2 %3 where s.num <> 0 order by s.fc")
+                                      .arg(pg ? QStringLiteral("round((s.money / s.num)::numeric, 3)::float8") : QStringLiteral("round(s.money / s.num, 3)"),
+                                           perGoods(QStringLiteral(", sum(%1) as money").arg(money), QStringLiteral("kc_name_all k left join ") + prices),
+                                           goodsOfSums);
         struct View {
             const char* key;
             QString view;
             QString stockSql, valueSql, alarmSql;
             QVariantList binds;
         };
-        const QString oneStore = QStringLiteral(" and store = ?");
+        const QString oneStore = QStringLiteral(" and k.store = ?");
         const QList<View> views = {
-            {"all_rows", stock_reports::kAllDetail, stockSelect.arg(QString()), valueSelect.arg(prices, QString()),
-             alarmRows.arg(QString()), {}},
-            {"all_sum", stock_reports::kAllSummary, stockSums + QStringLiteral(" order by s.code1"), valueSums,
-             stockSums + QStringLiteral(" where s.num <= coalesce(w.alarm_point, 0) order by s.code1"),
-             {stock_reports::kAllSummary}},
-            {"one", one, stockSelect.arg(oneStore), valueSelect.arg(prices, QStringLiteral(" and k.store = ?")),
-             alarmRows.arg(QStringLiteral(" and k.store = ?")), {one}}};
-        // The rows a bare select reads; -1 when it fails.
-        const auto selectRows = [&](const QString& sql, const QVariantList& binds) {
-            plat::Rows rows;
-            return db.select(sql, binds, &rows) ? rows.size() : qsizetype(-1);
-        };
-        const auto bare = [&](const QString& sql, const QVariantList& binds) { return selectRows(sql, binds) > 0; };
+            {"all_rows", stock_reports::kAllDetail, stockSelect.arg(QString()), valueSelect.arg(QString()), alarmRows.arg(QString()), {}},
+            {"all_sum", stock_reports::kAllSummary, stockSums, valueSums, alarmSums, {stock_reports::kAll}},
+            {"one", one, stockSelect.arg(oneStore), valueSelect.arg(oneStore), alarmRows.arg(oneStore), {one}}};
         stock_reports::QuantityReport quantity(g);
         stock_reports::ValueReport value(g);
         stock_reports::AlarmReport alarm(g);
         const QString sort = stock_reports::sortChoices().first();
+        // The routine's rows, its columns those of the floor's select.
+        const auto project = [](const plat::Rows& routine, const plat::Rows& floor) {
+            bench::ResultRows out;
+            QList<int> at;
+            for (const QString& c : floor.columns)
+                at << routine.column(c);
+            for (const QVariantList& r : routine.values) {
+                QVariantList v;
+                for (int c : at)
+                    v << (c < 0 ? QVariant() : r[c]);
+                out << v;
+            }
+            return out;
+        };
         for (const View& v : views) {
             const QString k = QString::fromLatin1(v.key);
-            const auto floorRows = [&](int) { return bare(v.stockSql, v.binds); };
-            ok = ok && add(QStringLiteral("quantity_") + k, QStringLiteral("quantity report, ") + v.view, 1000,
-                           [&](int) { return report(quantity, [&] { return quantity.run({v.view, {}}, sort).done(); }); },
-                           floorRows);
-            ok = ok && add(QStringLiteral("value_") + k, QStringLiteral("value report, ") + v.view, 1000,
-                           [&](int) { return report(value, [&] { return value.run({v.view, {}}, sort).done(); }); },
-                           [&](int) { return bare(v.valueSql, v.binds); });
-            ok = ok && add(QStringLiteral("alarm_") + k, QStringLiteral("alarm report, ") + v.view, 1000,
+            const auto measure = [&](const QString& name, const QString& what, stock_reports::Report& report,
+                                     const std::function<bool()>& run, const QString& floorSql, double tolerance) {
+                Pairing p;
+                p.tolerance = tolerance;
+                plat::Rows routineRows, floorRows;
+                const auto settleRows = [&] {
+                    if (p.haveRoutine && p.haveFloor)
+                        p.routine = project(routineRows, floorRows), p.floor = floorRows.values;
+                    return settle(p);
+                };
+                return add(name, what, 1000,
                            [&](int) {
-                               return report(alarm, [&] {
-                                   return alarm.run(QStringLiteral("下限告警"), {v.view, {}}, QStringLiteral("数量包含0")).done();
-                               });
+                               if (!run() || !report.rows(&routineRows))
+                                   return false;
+                               p.haveRoutine = true;
+                               return true;
                            },
-                           [&](int) { return bare(v.alarmSql, v.binds); });
-            // The floors list the rows the reports list (each report holds its last run's).
-            const auto listed = [&](const stock_reports::Report& r) {
-                plat::Rows rows;
-                return r.rows(&rows) ? rows.size() : qsizetype(-2);
+                           [&](int) {
+                               if (!db.select(floorSql, v.binds, &floorRows))
+                                   return false;
+                               p.haveFloor = true;
+                               return true;
+                           },
+                           [&](int) { return settleRows(); }, settleRows);
             };
-            const auto selected = [&](const QString& sql) { return selectRows(sql, v.binds); };
-            if (ok && ((wanted(QStringLiteral("quantity_") + k) && listed(quantity) != selected(v.stockSql)) ||
-                       (wanted(QStringLiteral("value_") + k) && listed(value) != selected(v.valueSql)) ||
-                       (wanted(QStringLiteral("alarm_") + k) && listed(alarm) != selected(v.alarmSql)))) {
-                fprintf(stderr, "%s: a floor lists other rows than its report\n", qPrintable(k));
-                return 1;
-            }
+            ok = ok && measure(QStringLiteral("quantity_") + k, QStringLiteral("quantity report, ") + v.view, quantity,
+                               [&] { return quantity.run({v.view, {}}, sort).done(); }, v.stockSql, 1e-9);
+            // The window shows the total and names the unknown goods as well.
+            ok = ok && measure(QStringLiteral("value_") + k, QStringLiteral("value report, ") + v.view, value,
+                               [&] {
+                                   return value.run({v.view, {}}, sort).done() && value.total() >= 0 && value.unknownGoods().isEmpty();
+                               },
+                               v.valueSql, 1e-4);
+            ok = ok && measure(QStringLiteral("alarm_") + k, QStringLiteral("alarm report, ") + v.view, alarm,
+                               [&] { return alarm.run(QStringLiteral("下限告警"), {v.view, {}}, QStringLiteral("数量包含0")).done(); },
+                               v.alarmSql, 1e-9);
         }
         if (!ok)
             return 1;

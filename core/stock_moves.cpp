@@ -4,6 +4,11 @@
 
 #include <QSet>
 #include <QSqlError>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <QSqlQuery>
 #include <QSqlRecord>
 
@@ -246,73 +251,275 @@ int Totals::find(const QString& store, const QString& code) const
     return r;
 }
 
-bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals* totals, QString* error)
+namespace {
+
+// A statement's rows as read: warehouse (PerWarehouse), goods and each sum
+// (present[i] false: null).
+struct Fetched {
+    int sums = 0;
+    QList<QString> stores, codes;
+    QList<double> values;
+    QList<char> present;
+    qsizetype size() const { return codes.size(); }
+};
+
+// Runs the statement on db and reads its rows; false with the database's
+// message in *error.  Stops early (true, rows incomplete) once *stop is set.
+bool fetch(QSqlDatabase db, const Statement& st, bool perWarehouse, Fetched* out, QString* error,
+           const std::atomic<bool>* stop = nullptr)
 {
-    *totals = {};
-    // Warehouses to count, folded -> their spelling.
-    QHash<QString, QString> wanted;
-    for (const QString& w : warehouses)
-        if (!wanted.contains(plat::foldCase(w)))
-            wanted.insert(plat::foldCase(w), w);
-    const bool perWarehouse = scope == Scope::PerWarehouse;
-    // Warehouses by the spelling the lines give (a handful): their number
-    // among the folded warehouses, -1 when not counted.
-    TextIndex& storeTexts = totals->m_storeTexts;
-    QList<int>& storeIds = totals->m_storeIds;
-    QHash<QString, int>& foldedStores = totals->m_foldedStores;
-    QList<Totals::Store>& stores = totals->m_stores;
-    totals->m_all = !perWarehouse;
-    if (!perWarehouse)
-        stores.resize(1);
-    const bool oneWarehouse = perWarehouse && warehouses.size() == 1;
-    const QList<Move>& all = moves();
-    // What each movement's sum adds: its column, and the factor it is taken with.
-    QList<std::pair<int, double>> steps;
-    for (const Move& m : all) {
-        const int ci = columnIndex(m.column);
-        steps << std::pair{ci, m.sign * columns()[ci].sign};
+    QSqlQuery q(db);
+    q.setForwardOnly(true);
+    bool ok = q.prepare(st.sql);
+    for (const QVariant& b : st.binds)
+        q.addBindValue(b);
+    if (!ok || !q.exec()) {
+        *error = q.lastError().text();
+        return false;
     }
-    QList<Row>& rows = totals->rows;
-    const QList<Statement> list = statements(db, scope, oneWarehouse, oneWarehouse ? warehouses.first() : QString());
-    for (qsizetype si = 0; si < list.size(); ++si) {
-        const Statement& st = list[si];
-        QSqlQuery q(db.handle());
-        q.setForwardOnly(true);
-        bool ok = q.prepare(st.sql);
-        for (const QVariant& b : st.binds)
-            q.addBindValue(b);
-        if (!ok || !q.exec()) {
-            *error = q.lastError().text();
-            db.setError(*error);
-            return false;
+    const int codeAt = perWarehouse ? 1 : 0;
+    const int sumAt = codeAt + 1;
+    out->sums = int(st.moves.size());
+    QString lastStore;
+    while (q.next()) {
+        if (stop && stop->load(std::memory_order_relaxed))
+            return true;
+        if (perWarehouse) {
+            // A handful of warehouses: each spelling's text shared by its rows.
+            QString store = q.value(0).toString();
+            if (store != lastStore)
+                lastStore = store;
+            out->stores.append(lastStore);
         }
+        out->codes.append(q.value(codeAt).toString());
+        for (int i = 0; i < out->sums; ++i) {
+            const QVariant v = q.value(sumAt + i);
+            out->present.append(v.isNull() ? 0 : 1);
+            out->values.append(v.isNull() ? 0.0 : v.toDouble());
+        }
+    }
+    if (q.lastError().isValid()) {
+        *error = q.lastError().text();
+        return false;
+    }
+    return true;
+}
+
+std::mutex hookMutex;
+std::function<void(int)> readerHook;
+
+std::function<void(int)> currentHook()
+{
+    std::lock_guard lock(hookMutex);
+    return readerHook;
+}
+
+// The statements read on connections of their own, each in its thread: as
+// many readers as the machine has cores, up to one per statement, each
+// taking the next statement no reader has taken yet, all on the read
+// transaction it began first.
+class Readers {
+public:
+    Readers(const plat::ConnectionSettings& settings, const QString& baseName, const QList<Statement>& list, bool perWarehouse)
+        : m_list(list), m_slots(list.size()), m_perWarehouse(perWarehouse)
+    {
+        static std::atomic<int> serial{0};
+        const int run = ++serial;
+        const std::function<void(int)> hook = currentHook();
+        const qsizetype count = std::clamp<qsizetype>(std::thread::hardware_concurrency(), 2, list.size());
+        for (qsizetype i = 0; i < count; ++i) {
+            const QString name = QStringLiteral("%1-reader%2-%3").arg(baseName).arg(run).arg(i);
+            m_threads.emplace_back([this, settings, name, hook, i] { read(settings, name, hook, int(i)); });
+        }
+    }
+    // Every thread ended, whatever happened.
+    ~Readers() { joinAll(); }
+    Readers(const Readers&) = delete;
+    Readers& operator=(const Readers&) = delete;
+
+    // Waits until every reader holds its read transaction (or failed).
+    void waitForSnapshots()
+    {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [&] { return m_snapshots == qsizetype(m_threads.size()); });
+    }
+    // Waits for a statement's rows; false with the message of the first
+    // statement that failed (in their order) when any did.
+    bool rows(qsizetype i, const Fetched** rows, QString* error)
+    {
+        {
+            std::unique_lock lock(m_mutex);
+            m_changed.wait(lock, [&] { return m_slots[i].done || m_failed; });
+            if (!m_failed) {
+                *rows = &m_slots[i].rows;
+                return true;
+            }
+        }
+        joinAll();
+        for (const Slot& s : m_slots)
+            if (!s.error.isEmpty()) {
+                *error = s.error;
+                return false;
+            }
+        *error = m_openError;
+        return false;
+    }
+
+private:
+    struct Slot {
+        Fetched rows;
+        QString error;
+        bool done = false;
+    };
+
+    void read(const plat::ConnectionSettings& settings, const QString& name, const std::function<void(int)>& hook, int reader)
+    {
+        bool reported = false;
+        const auto snapshot = [&] {
+            if (reported)
+                return;
+            reported = true;
+            std::lock_guard lock(m_mutex);
+            ++m_snapshots;
+            m_changed.notify_all();
+        };
+        const auto failed = [&](Slot* slot, const QString& error) {
+            std::lock_guard lock(m_mutex);
+            if (slot)
+                slot->error = error;
+            else if (m_openError.isEmpty())
+                m_openError = error;
+            m_failed = true;
+            m_changed.notify_all();
+        };
+        {
+            plat::Db db(name);
+            if (hook)
+                hook(reader);
+            // The read transaction holds from its first read on.
+            QVariant tables;
+            if (!db.open(settings) || !db.exec(QStringLiteral("begin")) ||
+                !db.scalar(QStringLiteral("select count(*) from sqlite_master"), {}, &tables)) {
+                failed(nullptr, db.lastError());
+            } else {
+                snapshot();
+                for (qsizetype i = m_next++; i < m_list.size() && !m_failed; i = m_next++) {
+                    Slot& slot = m_slots[i];
+                    QString error;
+                    if (!fetch(db.handle(), m_list[i], m_perWarehouse, &slot.rows, &error, &m_failed)) {
+                        failed(&slot, error);
+                        break;
+                    }
+                    std::lock_guard lock(m_mutex);
+                    slot.done = !m_failed;
+                    m_changed.notify_all();
+                }
+                db.exec(QStringLiteral("rollback"));
+            }
+            // The connection goes with db, in its own thread.
+        }
+        snapshot();
+    }
+
+    void joinAll()
+    {
+        m_failed = true;
+        {
+            std::lock_guard lock(m_mutex);
+            m_changed.notify_all();
+        }
+        for (std::thread& t : m_threads)
+            if (t.joinable())
+                t.join();
+    }
+
+    const QList<Statement> m_list;
+    QList<Slot> m_slots;
+    const bool m_perWarehouse;
+    std::vector<std::thread> m_threads;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    qsizetype m_snapshots = 0;
+    QString m_openError;
+    std::atomic<qsizetype> m_next{0};
+    std::atomic<bool> m_failed{false};
+};
+
+}  // namespace
+
+void setReaderHook(std::function<void(int reader)> hook)
+{
+    std::lock_guard lock(hookMutex);
+    readerHook = std::move(hook);
+}
+
+bool parallelReaders(plat::Db& db)
+{
+    if (db.backend() != plat::Backend::Sqlite)
+        return false;
+    const QString file = db.settings().sqliteFile;
+    if (file.isEmpty() || file == QStringLiteral(":memory:") || file.startsWith(QStringLiteral("file:")))
+        return false;
+    QVariant mode, version;
+    return db.scalar(QStringLiteral("PRAGMA journal_mode"), {}, &mode) &&
+           mode.toString().compare(QStringLiteral("wal"), Qt::CaseInsensitive) == 0 &&
+           db.scalar(QStringLiteral("PRAGMA user_version"), {}, &version) && version.toInt() >= 1;
+}
+
+// The rows of the statements, in their order, put into the totals.
+class Merge {
+public:
+    Merge(Totals* totals, Scope scope, const QStringList& warehouses) : m_t(totals), m_perWarehouse(scope == Scope::PerWarehouse)
+    {
+        *m_t = {};
+        // Warehouses to count, folded -> their spelling.
+        for (const QString& w : warehouses)
+            if (!m_wanted.contains(plat::foldCase(w)))
+                m_wanted.insert(plat::foldCase(w), w);
+        m_t->m_all = !m_perWarehouse;
+        if (!m_perWarehouse)
+            m_t->m_stores.resize(1);
+        // What each movement's sum adds: its column, and the factor it is taken with.
+        for (const Move& m : moves()) {
+            const int ci = columnIndex(m.column);
+            m_steps << std::pair{ci, m.sign * columns()[ci].sign};
+        }
+    }
+
+    void add(qsizetype si, const Statement& st, const Fetched& f)
+    {
+        // Warehouses by the spelling the lines give (a handful): their number
+        // among the folded warehouses, -1 when not counted.
+        TextIndex& storeTexts = m_t->m_storeTexts;
+        QList<int>& storeIds = m_t->m_storeIds;
+        QHash<QString, int>& foldedStores = m_t->m_foldedStores;
+        QList<Totals::Store>& stores = m_t->m_stores;
+        QList<Row>& rows = m_t->rows;
         // The statements of SQLite hand each warehouse's goods over in one
         // order: a goods is looked for where the previous statement had its
         // next one before it is looked up.
         for (Totals::Store& w : stores)
             w.cursor = 0;
-        const int codeAt = perWarehouse ? 1 : 0;
-        const int sumAt = codeAt + 1;
         QString lastStore;
-        int storeId = perWarehouse ? -1 : 0;
-        bool haveStore = !perWarehouse;
-        QList<QVariant> sums(st.moves.size());
-        while (q.next()) {
-            if (perWarehouse) {
-                const QString store = q.value(0).toString();
+        int storeId = m_perWarehouse ? -1 : 0;
+        bool haveStore = !m_perWarehouse;
+        const int n = f.sums;
+        for (qsizetype at = 0; at < f.size(); ++at) {
+            if (m_perWarehouse) {
+                const QString& store = f.stores[at];
                 if (!haveStore || store != lastStore) {
                     const int spelled = storeTexts.add(store);
                     if (spelled == storeIds.size()) {
-                        const QString f = plat::foldCase(store);
+                        const QString fs = plat::foldCase(store);
                         int id = -1;
-                        if (wanted.isEmpty() || wanted.contains(f)) {
-                            auto fs = foldedStores.constFind(f);
-                            if (fs == foldedStores.cend()) {
-                                fs = foldedStores.insert(f, int(stores.size()));
+                        if (m_wanted.isEmpty() || m_wanted.contains(fs)) {
+                            auto it = foldedStores.constFind(fs);
+                            if (it == foldedStores.cend()) {
+                                it = foldedStores.insert(fs, int(stores.size()));
                                 stores.append(Totals::Store());
-                                stores.last().name = wanted.isEmpty() ? store : wanted.value(f);
+                                stores.last().name = m_wanted.isEmpty() ? store : m_wanted.value(fs);
                             }
-                            id = fs.value();
+                            id = it.value();
                         }
                         storeIds << id;
                     }
@@ -324,52 +531,95 @@ bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals*
                     continue;
             }
             // A group no movement takes (lines of another sub-kind) makes no row.
+            const char* present = f.present.constData() + at * n;
+            const double* values = f.values.constData() + at * n;
             bool any = false;
-            for (qsizetype i = 0; i < sums.size(); ++i) {
-                sums[i] = q.value(sumAt + int(i));
-                any = any || !sums[i].isNull();
-            }
+            for (int i = 0; i < n; ++i)
+                any = any || present[i];
             if (!any)
                 continue;
-            const QString code = q.value(codeAt).toString();
+            const QString& code = f.codes[at];
             Totals::Store& w = stores[storeId];
             // The first statement finds each goods of a warehouse once.
-            int r = si > 0 ? totals->near(w, code) : -1;
+            int r = si > 0 ? m_t->near(w, code) : -1;
             if (r < 0) {
-                const QString f = plat::foldCase(code);
-                const int at = w.goods.add(f);
-                if (at == w.order.size()) {
+                const QString fc = plat::foldCase(code);
+                const int pos = w.goods.add(fc);
+                if (pos == w.order.size()) {
                     Row row;
                     row.code = code;
-                    row.folded = f;
+                    row.folded = fc;
                     row.store = w.name;
-                    row.position = at;
+                    row.position = pos;
                     w.order.append(int(rows.size()));
                     w.hashes.append(TextIndex::hash(code));
                     rows.append(row);
                 }
-                r = w.order[at];
+                r = w.order[pos];
             }
             Row& row = rows[r];
             w.cursor = row.position + 1;
-            for (qsizetype i = 0; i < sums.size(); ++i) {
-                if (sums[i].isNull())
+            for (int i = 0; i < n; ++i) {
+                if (!present[i])
                     continue;
-                const auto [column, factor] = steps[st.moves[i]];
-                row.total[column] += factor * sums[i].toDouble();
+                const auto [column, factor] = m_steps[st.moves[i]];
+                row.total[column] += factor * values[i];
                 row.has[column] = true;
             }
         }
-        if (q.lastError().isValid()) {
-            *error = q.lastError().text();
-            db.setError(*error);
-            return false;
-        }
     }
-    for (Totals::Store& w : stores)
-        w.cursor = 0;
-    for (Row& r : rows)
-        net(r);
+
+    void finish()
+    {
+        for (Totals::Store& w : m_t->m_stores)
+            w.cursor = 0;
+        for (Row& r : m_t->rows)
+            net(r);
+    }
+
+private:
+    Totals* m_t;
+    bool m_perWarehouse;
+    QHash<QString, QString> m_wanted;
+    QList<std::pair<int, double>> m_steps;
+};
+
+bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals* totals, QString* error, const Reading& reading)
+{
+    Merge merge(totals, scope, warehouses);
+    const bool perWarehouse = scope == Scope::PerWarehouse;
+    const bool oneWarehouse = perWarehouse && warehouses.size() == 1;
+    const QList<Statement> list = statements(db, scope, oneWarehouse, oneWarehouse ? warehouses.first() : QString());
+    const auto failed = [&](const QString& message) {
+        *error = message;
+        db.setError(message);
+        *totals = {};
+        return false;
+    };
+    if (reading.parallel && db.backend() == plat::Backend::Sqlite && list.size() > 1) {
+        Readers readers(db.settings(), db.connectionName(), list, perWarehouse);
+        readers.waitForSnapshots();
+        if (reading.snapshotsTaken)
+            reading.snapshotsTaken();
+        // Each statement's rows put in as soon as they are there, in order.
+        for (qsizetype si = 0; si < list.size(); ++si) {
+            const Fetched* rows = nullptr;
+            QString message;
+            if (!readers.rows(si, &rows, &message))
+                return failed(message);
+            merge.add(si, list[si], *rows);
+        }
+        merge.finish();
+        return true;
+    }
+    for (qsizetype si = 0; si < list.size(); ++si) {
+        Fetched rows;
+        QString message;
+        if (!fetch(db.handle(), list[si], perWarehouse, &rows, &message))
+            return failed(message);
+        merge.add(si, list[si], rows);
+    }
+    merge.finish();
     return true;
 }
 

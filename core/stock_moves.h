@@ -18,6 +18,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <array>
+#include <functional>
 
 namespace stock_moves {
 
@@ -88,7 +89,7 @@ struct Totals {
 
 private:
     int near(const Store& w, const QString& code) const;
-    friend bool aggregate(plat::Db&, Scope, const QStringList&, Totals*, QString*);
+    friend class Merge;
     TextIndex m_storeTexts;              // warehouses as spelled
     QList<int> m_storeIds;               // by their number: the warehouse's (-1: not counted)
     QHash<QString, int> m_foldedStores;  // warehouse, folded -> number
@@ -98,12 +99,40 @@ private:
     mutable int m_findStoreId = -1;
 };
 
+// How aggregate() reads the line tables.  PostgreSQL reads them by one
+// statement that the server's parallel workers share.  SQLite, with
+// `parallel`, reads each line table on a read connection of its own (the
+// main connection's settings), each in a thread of its own (as many as
+// the machine has cores, each taking the next table left); the sums are
+// put together in the order the one connection reads them, so the result is
+// the same.  The caller makes sure every reader sees the state the main
+// connection sees: it holds the write lock (db.begin(), nothing written
+// yet), or has another connection hold it while db's read transaction and
+// the readers' begin, and lets it go in `snapshotsTaken`, called once every
+// reader holds its read transaction.
+struct Reading {
+    bool parallel = false;
+    std::function<void()> snapshotsTaken;
+};
+
 // Sums the stored lines per warehouse column and goods for every movement.
 // PerWarehouse with `warehouses` non-empty: only the lines of those
 // warehouses (letters folded) count, each row carries the warehouse's
 // spelling as given there.  False, with the database's message in *error,
-// when a statement failed.
-bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals* totals, QString* error);
+// when a statement failed (with parallel readers: the first failing one's,
+// every reader ended and its connection gone).
+bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals* totals, QString* error,
+               const Reading& reading = {});
+
+// True when aggregate() reads this SQLite database on parallel connections:
+// a file in WAL mode (readers then never wait for a writer) whose text
+// indexes fold every letter (a reader opening it changes nothing).
+// PostgreSQL: false (the server reads in parallel itself).
+bool parallelReaders(plat::Db& db);
+
+// For the tests: called in each reader's thread, with the reader's number,
+// before it opens its read transaction.
+void setReaderHook(std::function<void(int reader)> hook);
 
 // The grouped statements themselves, every warehouse (for the benchmark's
 // floor); moves: the movement (of moves()) each sum column holds.

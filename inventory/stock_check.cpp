@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <memory>
 
 namespace stock_check {
 
@@ -52,7 +53,7 @@ struct Expected {
 
 enum class Read { Ok, Blocked, Failed };
 
-Read expected(plat::Db& db, Expected* e, QString* error)
+Read expected(plat::Db& db, Expected* e, QString* error, const stock_moves::Reading& reading)
 {
     bool holds = false;
     if (!stock_data::lastNumHolds(db, &holds, error))
@@ -63,7 +64,7 @@ Read expected(plat::Db& db, Expected* e, QString* error)
         return Read::Failed;
     if (e->warehouses.isEmpty())
         return Read::Ok;  // no warehouse: no stock
-    if (!stock_moves::aggregate(db, stock_moves::Scope::PerWarehouse, e->warehouses, &e->totals, error))
+    if (!stock_moves::aggregate(db, stock_moves::Scope::PerWarehouse, e->warehouses, &e->totals, error, reading))
         return Read::Failed;
     return Read::Ok;
 }
@@ -71,6 +72,15 @@ Read expected(plat::Db& db, Expected* e, QString* error)
 QString joinNames(const QString& name, const QString& shape, const QString& units)
 {
     return name + u'/' + shape + u'/' + units;
+}
+
+// PostgreSQL sums the line tables by one statement whose tables the
+// server's parallel workers share: more of them than the server's default of
+// two per statement for the check and the rebuild, which read every line
+// stored (for the transaction only; the server's own limit still holds).
+bool moreWorkers(plat::Db& db)
+{
+    return db.backend() != plat::Backend::Postgres || db.exec(QStringLiteral("set local max_parallel_workers_per_gather = 4"));
 }
 
 qint64 thousandths(double v) { return qint64(std::llround(money::roundHalfEven(v, 3) * 1000)); }
@@ -145,18 +155,37 @@ Outcome check(TgrobalsForm& g)
     plat::Db& db = g.db();
     // One consistent state over all the statements.
     const bool own = !db.inTransaction();
+    // SQLite reads the line tables on connections of their own (see
+    // stock_moves::Reading): a connection holds the write lock while this
+    // one and the readers begin reading, so that no save can commit between
+    // them, and lets it go as soon as they all have.
+    std::unique_ptr<plat::Db> gate;
+    if (own && stock_moves::parallelReaders(db)) {
+        gate = std::make_unique<plat::Db>(db.connectionName() + QStringLiteral("-gate"));
+        if (!gate->open(db.settings()) || !gate->begin())
+            return failedOutcome(gate->lastError());
+    }
+    const auto open = [&] { gate.reset(); };
     if (own && !db.exec(db.backend() == plat::Backend::Postgres
                             ? QStringLiteral("start transaction isolation level repeatable read, read only")
                             : QStringLiteral("begin")))
         return failedOutcome(db.lastError());
     const auto finish = [&] {
+        open();
         if (own)
             db.exec(QStringLiteral("rollback"));
     };
+    if (own && !moreWorkers(db)) {
+        const QString error = db.lastError();
+        finish();
+        return failedOutcome(error);
+    }
     Outcome o;
     Expected e;
     QString error;
-    switch (expected(db, &e, &error)) {
+    const Read read = expected(db, &e, &error, {gate != nullptr, open});
+    open();
+    switch (read) {
     case Read::Blocked:
         finish();
         o.state = Outcome::Blocked;
@@ -169,7 +198,7 @@ Outcome check(TgrobalsForm& g)
     }
     // The running stock as it stands, compared row by row as it is read.
     QList<bool> seen(e.totals.rows.size(), false);
-    const bool read = scanStock(
+    const bool scanned = scanStock(
         db, e, false,
         [&](const Stored& r, int at, bool inCk) {
             const auto difference = [&](Difference::Kind kind) {
@@ -203,7 +232,7 @@ Outcome check(TgrobalsForm& g)
             }
         },
         &error);
-    if (!read) {
+    if (!scanned) {
         finish();
         return failedOutcome(error);
     }
@@ -242,10 +271,14 @@ Outcome rebuild(TgrobalsForm& g)
     if (db.backend() == plat::Backend::Postgres &&
         !db.exec(QStringLiteral("lock table kc_name_all in exclusive mode")))
         return failedOutcome(db.lastError());
+    if (!moreWorkers(db))
+        return failedOutcome(db.lastError());
     Outcome o;
     Expected e;
     QString error;
-    switch (expected(db, &e, &error)) {
+    // SQLite: the readers begin under this transaction's write lock, before
+    // it writes anything: they read the state it reads.
+    switch (expected(db, &e, &error, {stock_moves::parallelReaders(db), {}})) {
     case Read::Blocked:
         o.state = Outcome::Blocked;
         return o;

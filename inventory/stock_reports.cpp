@@ -654,17 +654,17 @@ Outcome ValueReport::runInSql(const Selection& s, bool* done)
                       binds, kSummaryOrder);
     } else {
         // A row without a name takes the names of the goods master's first
-        // row of its goods, if there is one.
+        // row of its goods, if there is one (joined, each goods looked up once).
         const auto name = [&](const char* goods, const char* own) {
-            return QStringLiteral("case when coalesce(x.wz_name%4, '') = '' and exists (select 1 from wzdm w where w.code = x.code1) "
-                                  "then (select w.%1 from wzdm w where w.code = x.code1 order by w.%3 limit 1) else x.%2 end as %2")
-                .arg(QLatin1String(goods), QLatin1String(own), db.rowOrderColumn(), pg ? QStringLiteral("::text") : QString());
+            return QStringLiteral("case when coalesce(x.wz_name%3, '') = '' and w.code is not null then w.%1 else x.%2 end as %2")
+                .arg(QLatin1String(goods), QLatin1String(own), pg ? QStringLiteral("::text") : QString());
         };
         filled = fill(columns,
                       withPrices + QStringLiteral("select x.code1 as code1, %1, %2, %3, x.num as num, %4 as money1, "
-                                                  "%5 as price1, x.store as store from (%6) x")
+                                                  "%5 as price1, x.store as store from (%6) x %7")
                                        .arg(name("name", "wz_name"), name("shape", "wz_type"), name("units", "wz_unit"),
-                                            over(cents, 100), over(QStringLiteral("x.b"), 1000), valued),
+                                            over(cents, 100), over(QStringLiteral("x.b"), 1000), valued,
+                                            goodsJoin(db, QStringLiteral("x.code1"))),
                       binds, pg ? foldedOrder(m_order) : m_order, pg);
     }
     if (!filled.done())

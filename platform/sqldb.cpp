@@ -145,6 +145,7 @@ bool Db::open(const ConnectionSettings& settings)
         QSqlDatabase db;
         if (settings.backend == Backend::Sqlite) {
             keepSqliteFilesOwnerOnly(settings.sqliteFile);
+            sqliteWithoutMemoryStatistics();
             db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
             db.setDatabaseName(settings.sqliteFile);
             db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));

@@ -359,6 +359,12 @@ bool registerSqliteText(const QSqlDatabase& db, QString* error)
            check(sqlite3_create_function_v2(s, "like", 3, flags, nullptr, like, nullptr, nullptr, nullptr), s, "like()", error);
 }
 
+void sqliteWithoutMemoryStatistics()
+{
+    static const int once = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)once;
+}
+
 bool foldNocaseAsciiOnly(const QSqlDatabase& db, QString* error)
 {
     sqlite3* s = connectionOf(db, error);

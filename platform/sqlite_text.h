@@ -27,4 +27,10 @@ bool registerSqliteText(const QSqlDatabase& db, QString* error);
 // they were built in.
 bool foldNocaseAsciiOnly(const QSqlDatabase& db, QString* error);
 
+// Before SQLite's first connection: no memory statistics, whose one lock
+// every allocation of every connection would take (connections reading in
+// parallel threads would wait on each other at every text they hand over).
+// Harmless once SQLite runs already.
+void sqliteWithoutMemoryStatistics();
+
 }  // namespace plat

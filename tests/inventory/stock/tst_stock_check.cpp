@@ -22,6 +22,10 @@
 #include <QSet>
 #include <QThread>
 #include <QtTest>
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 using namespace stocktest;
 using stock_check::Difference;
@@ -355,6 +359,170 @@ private slots:
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all")).toInt(), 1);
         QCOMPARE(stock(t, QStringLiteral("G1"), QStringLiteral("WH-A")), 6.5);
         QVERIFY(stock_check::check(t.g()).clean());
+    }
+
+    // The line tables read on parallel connections (SQLite) give what one
+    // connection reading them in turn gives, row for row and figure for
+    // figure: several warehouses, sub-kinds, codes and warehouses spelled in
+    // other letter cases, a transfer, lines of no counted warehouse.
+    void parallelReadingSumsAsOneConnection()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(buildStock(t));
+        QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('WH-a')")));
+        QVERIFY(t.exec(QStringLiteral("insert into in_all (code, wz_code, wz_num, store) values "
+                                      "('A', 'g1', 5.125, 'wh-A'), ('B', 'G1', 0.1, 'WH-a'), ('C', 'g2', 0.2, ?), ('D', 'Gx', 1, '别处')"),
+                       {kMain}));
+        QVERIFY(t.exec(QStringLiteral("insert into out_all (code, wz_code, wz_num, store) values ('E', 'G1', 0.3, 'WH-A'), ('F', 'G3', 0.7, ?)"),
+                       {kBranch}));
+        QVERIFY(t.exec(QStringLiteral("insert into show_all (code, wz_code, wz_num, store, type1) values ('H', 'g3', 1.5, ?, '零售'), "
+                                      "('I', 'G3', 0.25, ?, null), ('J', 'g3', 2, 'wh-a', '')"),
+                       {kMain, kMain}));
+        QVERIFY(storeLines(t, {QStringLiteral("chg_all"), QStringLiteral("ZC-9"), QStringLiteral("wh-a"), QStringLiteral("g2"), 1.5, {}, 0, kBranch}));
+        const QStringList warehouses = {kMain, kBranch, QStringLiteral("WH-a")};
+        const auto rows = [](const stock_moves::Totals& totals) {
+            QStringList out;
+            for (const stock_moves::Row& r : totals.rows) {
+                QString line = QStringLiteral("%1|%2|%3").arg(r.store, r.code, QString::number(r.num, 'g', 17));
+                for (int i = 0; i < stock_moves::kColumns; ++i)
+                    line += r.has[i] ? u'|' + QString::number(r.total[i], 'g', 17) : QStringLiteral("|-");
+                out << line;
+            }
+            return out;
+        };
+        stock_moves::Totals one, parallel;
+        QString error;
+        QVERIFY2(stock_moves::aggregate(t.db(), stock_moves::Scope::PerWarehouse, warehouses, &one, &error), qPrintable(error));
+        std::atomic<int> readers{0};
+        stock_moves::setReaderHook([&](int) { ++readers; });
+        bool released = false;
+        QVERIFY(t.db().begin());
+        const bool read = stock_moves::aggregate(t.db(), stock_moves::Scope::PerWarehouse, warehouses, &parallel, &error,
+                                                 {true, [&] { released = true; }});
+        t.db().rollback();
+        stock_moves::setReaderHook({});
+        QVERIFY2(read, qPrintable(error));
+        QVERIFY(one.rows.size() >= 8);
+        QCOMPARE(rows(parallel), rows(one));
+        QCOMPARE(parallel.find(QStringLiteral("wh-a"), QStringLiteral("G1")), one.find(QStringLiteral("WH-A"), QStringLiteral("g1")));
+        if (TestDb::backend() == plat::Backend::Sqlite) {
+            // Readers in threads of their own; the lock let go once they began.
+            QVERIFY(stock_moves::parallelReaders(t.db()));
+            QVERIFY(readers.load() >= 2);
+            QVERIFY(released);
+        }
+        QVERIFY(!QSqlDatabase::connectionNames().join(u' ').contains(QStringLiteral("reader")));
+        // The check and the rebuild read them so too.
+        QCOMPARE(stock_check::rebuild(t.g()).state, stock_check::Outcome::Done);
+        const stock_check::Outcome o = stock_check::check(t.g());
+        QVERIFY2(o.clean(), qPrintable(describe(o.differences).join(u'\n')));
+        QCOMPARE(stock(t, QStringLiteral("G1"), QStringLiteral("WH-a")), 5.125 + 0.1 - 0.3);
+        QCOMPARE(stock(t, QStringLiteral("G3"), kMain), 3.0 - 1.5 + 0.25);
+    }
+
+    // While the readers begin, no other connection can commit: the check and
+    // the rebuild see one state.  A save waiting for that meanwhile commits
+    // afterwards, and the next check counts it.
+    void readersBeginOnOneState_data()
+    {
+        QTest::addColumn<bool>("rebuild");
+        QTest::newRow("check") << false;
+        QTest::newRow("rebuild") << true;
+    }
+    void readersBeginOnOneState()
+    {
+        QFETCH(bool, rebuild);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(buildStock(t));
+        std::mutex m;
+        QStringList committed;  // readers that saw another connection write
+        int probes = 0;
+        std::unique_ptr<std::thread> saver;
+        QString saveError;
+        const plat::ConnectionSettings settings = t.db().settings();
+        stock_moves::setReaderHook([&](int reader) {
+            // A writer that does not wait: refused while the write lock is held.
+            const QString name = QStringLiteral("probe%1").arg(reader);
+            {
+                QSqlDatabase probe = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+                probe.setDatabaseName(settings.sqliteFile);
+                probe.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=0"));
+                QSqlQuery q(probe);
+                const bool wrote = probe.open() && q.exec(QStringLiteral("begin immediate")) &&
+                                   q.exec(QStringLiteral("insert into bad_all (code, wz_code, wz_num, store) values ('P', 'G1', 1, '总仓')")) &&
+                                   q.exec(QStringLiteral("commit"));
+                std::lock_guard lock(m);
+                ++probes;
+                if (wrote)
+                    committed << QString::number(reader);
+                q.finish();
+                probe.close();
+            }
+            QSqlDatabase::removeDatabase(name);
+            // A save of another workstation starting meanwhile: it waits.
+            std::lock_guard lock(m);
+            if (reader == 0 && !saver)
+                saver = std::make_unique<std::thread>([&] {
+                    Tdm1 dm(QStringLiteral("saver"));
+                    if (!dm.connect(&saveError))
+                        return;
+                    TgrobalsForm g(dm);
+                    const bill::Saved saved =
+                        bill::save(g, inventory::requisition(),
+                                   kindBill(inventory::requisition(), QStringLiteral("W-1"), kMain, {}, {ptest::line(QStringLiteral("G1"), 1, 2)}));
+                    if (!saved.ok)
+                        saveError = saved.error + saved.refused.join(u' ');
+                });
+        });
+        const stock_check::Outcome o = rebuild ? stock_check::rebuild(t.g()) : stock_check::check(t.g());
+        stock_moves::setReaderHook({});
+        if (saver)
+            saver->join();
+        QVERIFY2(o.state == stock_check::Outcome::Done, qPrintable(o.error));
+        QVERIFY2(o.differences.isEmpty(), qPrintable(describe(o.differences).join(u'\n')));
+        QVERIFY2(committed.isEmpty(), qPrintable(committed.join(u' ')));
+        QVERIFY2(saveError.isEmpty(), qPrintable(saveError));
+        if (TestDb::backend() == plat::Backend::Sqlite) {
+            QVERIFY(probes >= 2);
+            QVERIFY(saver);
+            QCOMPARE(t.scalar(QStringLiteral("select count(*) from out_all where code = 'W-1'")).toInt(), 1);
+        }
+        const stock_check::Outcome after = stock_check::check(t.g());
+        QVERIFY2(after.clean(), qPrintable(describe(after.differences).join(u'\n')));
+    }
+
+    // A line table that cannot be read fails the check and the rebuild with
+    // the database's message; the stock stays, no reader is left.
+    void aReaderFailureFailsTheWhole_data()
+    {
+        QTest::addColumn<bool>("rebuild");
+        QTest::addColumn<QString>("table");
+        QTest::newRow("check, first table") << false << "in_all";
+        QTest::newRow("check, a later table") << false << "bad_all";
+        QTest::newRow("rebuild") << true << "check_all";
+    }
+    void aReaderFailureFailsTheWhole()
+    {
+        QFETCH(bool, rebuild);
+        QFETCH(QString, table);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(buildStock(t));
+        QVERIFY(t.exec(QStringLiteral("update kc_name_all set num = num + 1")));
+        const QStringList before = snapshot(t);
+        const QStringList connections = QSqlDatabase::connectionNames();
+        QVERIFY(t.exec(QStringLiteral("alter table %1 rename to gone_lines").arg(table)));
+        const stock_check::Outcome o = rebuild ? stock_check::rebuild(t.g()) : stock_check::check(t.g());
+        QCOMPARE(o.state, stock_check::Outcome::Failed);
+        QVERIFY2(o.error.contains(table, Qt::CaseInsensitive), qPrintable(o.error));
+        QVERIFY(o.differences.isEmpty());
+        QCOMPARE(snapshot(t), before);
+        QCOMPARE(QSqlDatabase::connectionNames(), connections);
+        // The connection goes on working.
+        QVERIFY(t.exec(QStringLiteral("alter table gone_lines rename to %1").arg(table)));
+        QCOMPARE(stock_check::check(t.g()).differences.size(), before.size());
     }
 
     // The rebuild leaves kc_name_all exactly as writing every row anew would:

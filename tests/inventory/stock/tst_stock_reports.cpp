@@ -302,11 +302,15 @@ private slots:
         QVERIFY(putStock(t, QStringLiteral("G1"), kMain, 10) && putStock(t, QStringLiteral("G1"), kBranch, -3) &&
                 putStock(t, QStringLiteral("G2"), kMain, 7) && putStock(t, QStringLiteral("G3"), kMain, 2) &&
                 putStock(t, QStringLiteral("G3"), kBranch, -2) && putStock(t, QStringLiteral("G9"), kMain, 1));
+        // A row without names, its code in other letters than the goods
+        // master's: the master's names; an unknown code's stay empty.
+        QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) values ('g2', '', '', '', ?, 1)"),
+                       {kBranch}));
         ValueReport r(t.g());
         QVERIFY(r.run({kAllDetail, {}}, sortChoices().first()).done());
         plat::Rows rows;
         QVERIFY(r.rows(&rows));
-        QCOMPARE(rows.size(), 6);
+        QCOMPARE(rows.size(), 7);
         double total = 0;
         for (qsizetype i = 0; i < rows.size(); ++i) {
             const QString code = rows.value(i, QStringLiteral("code1")).toString();
@@ -323,9 +327,15 @@ private slots:
         QCOMPARE(r.total(), 16.04);  // 21.13 - 6.34 + 0 + 0.67 - 0.67 + 1.25
         QCOMPARE(r.unknownGoods(), QStringList{QStringLiteral("G9")});
         QCOMPARE(rowOf(r, QStringLiteral("G9"), kMain).value(QStringLiteral("wz_name")).toString(), QString());
+        const QVariantMap g2 = rowOf(r, QStringLiteral("g2"), kBranch);
+        QCOMPARE(g2.value(QStringLiteral("code1")).toString(), QStringLiteral("g2"));
+        QCOMPARE(QStringList({g2.value(QStringLiteral("wz_name")).toString(), g2.value(QStringLiteral("wz_type")).toString(),
+                              g2.value(QStringLiteral("wz_unit")).toString()}),
+                 (QStringList{QStringLiteral("螺母"), QStringLiteral("M8"), QStringLiteral("个")}));
 
         QVERIFY(r.run({kAllSummary, {}}, sortChoices().first()).done());
-        QCOMPARE(listed(r), (QStringList{QStringLiteral("G1@全部仓库=7"), QStringLiteral("G2@全部仓库=7"), QStringLiteral("G9@全部仓库=1")}));
+        // (G2 in either of its spellings)
+        QCOMPARE(listed(r).join(u',').toUpper(), QStringLiteral("G1@全部仓库=7,G2@全部仓库=8,G9@全部仓库=1"));
         const QVariantMap g1 = rowOf(r, QStringLiteral("G1"), kAll);
         QCOMPARE(g1.value(QStringLiteral("money1")).toDouble(), 14.79);
         QCOMPARE(g1.value(QStringLiteral("price1")).toDouble(), 2.113);  // 14.79 / 7
