@@ -517,16 +517,19 @@ std::optional<bench::Paired> pairedSale(TgrobalsForm& g, int pairs, Figures& f)
 bool floorQuery(plat::Db& db, const QDate& from, const QDate& to, bench::ResultRows* rows)
 {
     return fetch(db,
-                 QStringLiteral("select h.code, h.date1, h.store, s.unitname, h.name1, h.department, h.all_money "
+                 QStringLiteral("select h.code, %4, h.store, s.unitname, h.name1, h.department, h.all_money "
                                 "from in_name h %1 left join gfdm s on %2 where h.date1 >= ? and h.date1 < ? order by %3")
                      .arg(onServer(db) ? QString() : QStringLiteral("indexed by ix_in_name_date1"),
                           sameCode(db, QStringLiteral("s.code"), QStringLiteral("h.gfdm")),
-                          onServer(db) ? QStringLiteral("lower(h.code::text)") : QStringLiteral("h.code")),
+                          onServer(db) ? QStringLiteral("lower(h.code::text)") : QStringLiteral("h.code"),
+                          // the day the list shows, read as a date (the driver is slow with timestamps)
+                          onServer(db) ? QStringLiteral("h.date1::date") : QStringLiteral("h.date1")),
                  {from, to.addDays(1)}, rows);
 }
 
-// The stock-in query as its window runs it: the list filled, then read to
-// be shown; against the floor, and the rows shown against the floor's.
+// The stock-in query as its window runs it: the list filled, its rows
+// handed back to be shown; against the floor, and the rows shown against
+// the floor's.
 std::optional<bench::Paired> pairedQuery(TgrobalsForm& g, const QString& list, int pairs, const QDate& from, const QDate& to, int* rows)
 {
     bill_query::Criteria c;
@@ -535,10 +538,7 @@ std::optional<bench::Paired> pairedQuery(TgrobalsForm& g, const QString& list, i
     int listed = 0;
     QList<QSqlRecord> shown;
     bench::ResultRows selected;
-    const auto routine = [&](int) {
-        return bill_query::query(g, purchasing::stockIn(), list, c, &listed) && bill_query::listRows(g, list, &shown) &&
-               shown.size() == listed;
-    };
+    const auto routine = [&](int) { return bill_query::query(g, purchasing::stockIn(), list, c, &listed, &shown) && shown.size() == listed; };
     const auto floor = [&](int) { return floorQuery(g.db(), from, to, &selected); };
     std::optional<bench::Paired> p = bench::alternate(pairs, routine, floor);
     if (!p) {
@@ -547,6 +547,19 @@ std::optional<bench::Paired> pairedQuery(TgrobalsForm& g, const QString& list, i
     }
     if (!alike(QStringLiteral("the stock-in query from %1 to %2").arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)),
                valuesOf(shown), selected))
+        return std::nullopt;
+    // The list the printout and the export read holds what was shown.
+    QList<QSqlRecord> stored;
+    // (the server hands the shown rows' dates over as days)
+    const auto days = [](const QList<QSqlRecord>& records) {
+        bench::ResultRows rows = valuesOf(records);
+        for (QVariantList& r : rows)
+            for (QVariant& v : r)
+                if (v.typeId() == QMetaType::QDateTime)
+                    v = v.toDateTime().date();
+        return rows;
+    };
+    if (!bill_query::listRows(g, list, &stored) || !alike(QStringLiteral("the stock-in list as stored"), days(stored), days(shown)))
         return std::nullopt;
     *rows = listed;
     return p;

@@ -28,6 +28,20 @@ bool refuse(TgrobalsForm& g, const QString& name)
 
 QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
 
+// Bill numbers in number order: ...9999 before ...10000.
+void inNumberOrder(QList<QSqlRecord>* rows)
+{
+    QStringList codes;
+    codes.reserve(rows->size());
+    for (const QSqlRecord& r : *rows)
+        codes.append(r.value(QStringLiteral("code")).toString());
+    QList<QSqlRecord> ordered;
+    ordered.reserve(rows->size());
+    for (int i : TgrobalsForm::numberOrder(codes))
+        ordered.append(rows->at(i));
+    *rows = std::move(ordered);
+}
+
 }  // namespace
 
 namespace {
@@ -104,7 +118,8 @@ QString partnerJoin(plat::Db& db, const QueryFilter& f, qsizetype n, const QStri
 
 }  // namespace
 
-bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, const Criteria& c, int* count)
+bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, const Criteria& c, int* count,
+           QList<QSqlRecord>* rows)
 {
     plat::Db& db = g.db();
     *count = 0;
@@ -115,6 +130,7 @@ bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, co
         return refuse(g, listTable);
     if (headers.isEmpty() || lines.isEmpty())
         return refuse(g, kind.headerTable);
+    const bool pg = db.backend() == plat::Backend::Postgres;
     if (!g.db_clear(listTable))
         return failed(g, listTable);
 
@@ -173,16 +189,41 @@ bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, co
         }
         break;
     }
-    const QString sql = QStringLiteral("insert into %1 (%2) select %3 from %4 h %5 where %6")
+    // The rows written are handed back when asked for: on PostgreSQL by the
+    // statement that writes them, the bill's date as a date (the driver takes
+    // several microseconds to read a timestamp, ten times a date's); SQLite
+    // gathers the rows an insert hands back into a table of its own before
+    // the first, where reading the list again costs less.
+    QString returning;
+    if (pg && rows) {
+        // Every column of the list, in its order, as listRows() reads them.
+        QStringList handed;
+        if (const schema::Table* t = schema::find(kind.query.listTemplate))
+            for (const schema::Column& column : t->columns) {
+                const QString name = db.columnSql(column.name);
+                if (name.isEmpty())
+                    return refuse(g, column.name);
+                handed << (column.type == schema::Type::Date ? QStringLiteral("%1::date as %1").arg(name) : name);
+            }
+        returning = QStringLiteral(" returning ") + (handed.isEmpty() ? QStringLiteral("*") : handed.join(QStringLiteral(", ")));
+    }
+    const QString sql = QStringLiteral("insert into %1 (%2) select %3 from %4 h %5 where %6%7")
                             .arg(list, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), headers,
-                                 joins.join(u' '), where);
+                                 joins.join(u' '), where, returning);
     QVariantList all;
     for (qsizetype i = 0; i < joins.size(); ++i)
         all << binds;
     binds = all + binds;
-    if (!db.exec(sql, binds))
-        return failed(g, listTable);
-    *count = db.lastAffected();
+    const bool done = pg && rows ? db.select(sql, binds, rows) : db.exec(sql, binds) && (!rows || listRows(g, listTable, rows));
+    if (!done) {
+        failed(g, listTable);
+        if (rows)
+            rows->clear();
+        return false;
+    }
+    if (pg && rows)
+        inNumberOrder(rows);
+    *count = rows ? int(rows->size()) : db.lastAffected();
     return true;
 }
 
@@ -195,16 +236,7 @@ bool listRows(TgrobalsForm& g, const QString& listTable, QList<QSqlRecord>* rows
     // statement, one by number here.
     if (list.isEmpty() || !db.select(QStringLiteral("select * from %1").arg(list), {}, rows))
         return failed(g, listTable);
-    // Bill numbers in number order: ...9999 before ...10000.
-    QStringList codes;
-    codes.reserve(rows->size());
-    for (const QSqlRecord& r : *rows)
-        codes.append(r.value(QStringLiteral("code")).toString());
-    QList<QSqlRecord> ordered;
-    ordered.reserve(rows->size());
-    for (int i : TgrobalsForm::numberOrder(codes))
-        ordered.append(rows->at(i));
-    *rows = std::move(ordered);
+    inNumberOrder(rows);
     return true;
 }
 

@@ -54,8 +54,11 @@ struct Criteria {
 // header's value; a partner's name) and, as the kind has it, money1.  Each
 // ticked filter narrows the list by its match; a filter whose box is empty
 // does not, nor does a filter the kind does not offer.  The rows found in
-// *count; false when a statement failed.
-bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, const Criteria& criteria, int* count);
+// *count; with `rows`, the rows as listRows() reads them (on PostgreSQL
+// the date as a date, without its time of day).  False when a statement
+// failed.
+bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, const Criteria& criteria, int* count,
+           QList<QSqlRecord>* rows = nullptr);
 
 // The list table's rows in number order, every column.
 bool listRows(TgrobalsForm& g, const QString& listTable, QList<QSqlRecord>* rows);

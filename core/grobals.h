@@ -16,6 +16,7 @@
 #include "platform/sqldb.h"
 
 #include <QDate>
+#include <QHash>
 #include <QList>
 #include <QSqlRecord>
 #include <QString>
@@ -350,6 +351,9 @@ private:
     QString m_operator;
     QString m_lastError;
     QString m_lastErrorTable;
+    // Working tables on PostgreSQL: the rows deleted from each since it was
+    // last made anew.
+    QHash<QString, qint64> m_deletedRows;
 };
 
 // The program's routine collection (one instance, made at start-up).

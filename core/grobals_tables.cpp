@@ -96,9 +96,25 @@ bool TgrobalsForm::db_clear(const QString& table)
         return fail(table, QStringLiteral("not a table name: %1").arg(table));
     // TRUNCATE makes a new file for the table: right for big stored tables,
     // too heavy for the small working tables that forms empty all the time.
-    if (db().backend() == plat::Backend::Postgres && !plat::isWorkTableName(table))
+    const bool pg = db().backend() == plat::Backend::Postgres;
+    if (pg && !plat::isWorkTableName(table))
         return run(table, QStringLiteral("TRUNCATE TABLE %1").arg(t), {});
-    return run(table, QStringLiteral("DELETE FROM %1").arg(t), {});
+    if (!pg)
+        return run(table, QStringLiteral("DELETE FROM %1").arg(t), {});
+    // PostgreSQL never vacuums a working table: the rows deleted from it
+    // stay in its file, and every later statement on it reads past them (a
+    // list queried again and again would slow down query by query).  Once
+    // they pile up, the table is made anew instead.
+    constexpr qint64 kDeletedRowsKept = 5000;
+    qint64& deleted = m_deletedRows[table];
+    if (deleted >= kDeletedRowsKept) {
+        deleted = 0;
+        return run(table, QStringLiteral("TRUNCATE TABLE %1").arg(t), {});
+    }
+    if (!run(table, QStringLiteral("DELETE FROM %1").arg(t), {}))
+        return false;
+    deleted += db().lastAffected();
+    return true;
 }
 
 namespace {

@@ -390,12 +390,13 @@ void Tbill_cxForm::findBitBtnClick()
     for (const FilterBoxes& b : m_filters)
         c.set(b.filter->column, filterText(b.filter->column), filterTicked(b.filter->column));
     int count = 0;
-    if (!bill_query::query(m_g, m_kind, m_list.name(), c, &count)) {
+    QList<QSqlRecord> rows;
+    if (!bill_query::query(m_g, m_kind, m_list.name(), c, &count, &rows)) {
         plat::messageBox(msg::dbError());
     } else if (count == 0 && !m_kind.query.nothingFound.isEmpty()) {
         plat::messageBox(m_kind.query.nothingFound);
     }
-    showList();
+    showRows(rows);
     all_money11();
 }
 
@@ -455,13 +456,8 @@ void Tbill_cxForm::all_money11()
         all_numEdit->setText(t->quantity);
 }
 
-void Tbill_cxForm::showList()
+void Tbill_cxForm::showRows(const QList<QSqlRecord>& rows)
 {
-    QList<QSqlRecord> rows;
-    if (!bill_query::listRows(m_g, m_list.name(), &rows)) {
-        rows.clear();
-        plat::messageBox(msg::dbError());
-    }
     m_numbers.clear();
     for (const QSqlRecord& r : rows)
         m_numbers << r.value(QStringLiteral("code")).toString();

@@ -98,7 +98,7 @@ private:
     void addFilterBoxes(const bill::QueryFilter& f);
     void showCurrentLines();
     void all_money11();
-    void showList();
+    void showRows(const QList<QSqlRecord>& rows);
     void showLines();
     void fill(QComboBox* box, const QStringList& items);
 
