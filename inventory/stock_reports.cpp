@@ -703,8 +703,8 @@ Outcome ValueReport::runInSql(const Selection& s, bool* done)
         return filled;
     // The rows as the window reads them, read once: the total is summed
     // from their whole cents, and their goods are held against the goods
-    // master's codes (letters folded), each spelling of a code once, the
-    // first the rows give.  A row the statement could not value (no money,
+    // master's codes (letters folded), each code named once, by the least
+    // of its spellings the rows give, whatever their order.  A row the statement could not value (no money,
     // or a quantity beyond whole thousandths or of a million) makes the
     // report value its rows one by one.
     plat::Rows read, master;
@@ -717,7 +717,7 @@ Outcome ValueReport::runInSql(const Selection& s, bool* done)
     const int codeAt = read.column(QStringLiteral("code1")), numAt = read.column(QStringLiteral("num")),
               moneyAt = read.column(QStringLiteral("money1"));
     qint64 wholeCents = 0;
-    QSet<QString> seen;
+    QHash<QString, QString> unknown;  // folded code: its least spelling
     QString last;
     for (const QVariantList& r : std::as_const(read.values)) {
         const QVariant& money = r[moneyAt];
@@ -733,11 +733,15 @@ Outcome ValueReport::runInSql(const Selection& s, bool* done)
             continue;
         last = code;
         const QString folded = plat::foldCase(code);
-        if (!known.contains(folded) && !seen.contains(folded)) {
-            seen.insert(folded);
-            m_unknown << code;
-        }
+        if (known.contains(folded))
+            continue;
+        const auto it = unknown.find(folded);
+        if (it == unknown.end())
+            unknown.insert(folded, code);
+        else if (code < it.value())
+            it.value() = code;
     }
+    m_unknown = unknown.values();
     m_total = money::roundHalfEven(double(wholeCents) / 100, 2);
     m_read = std::move(read);
     std::sort(m_unknown.begin(), m_unknown.end());
