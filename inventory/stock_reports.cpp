@@ -64,34 +64,32 @@ bool selectStock(plat::Db& db, const Selection& s, QList<StockRow>* rows, QStrin
     return true;
 }
 
-// The goods master, each code (letters folded) once with its first row,
-// joined to the rows whose goods code is `code`.  PostgreSQL joins the
+// The goods master's first row of the goods whose code is `code` (letters
+// folded), joined to the rows for which `when` holds (empty: every row).
+// PostgreSQL joins the master, each code once with its first row, on the
 // codes folded once each (lower() of the text, as citext compares them)
-// rather than folding both sides at every comparison.
-QString goodsJoin(plat::Db& db, const QString& code)
+// rather than folding both sides at every comparison.  SQLite finds that
+// row along the codes' index (its rowids in order within each code), rather
+// than grouping the whole master at every report.
+QString goodsJoin(plat::Db& db, const QString& code, const QString& when = {})
 {
-    return db.backend() == plat::Backend::Postgres
-               ? QStringLiteral("left join (select distinct on (code) code, lower(code::text) as fcode, name, shape, units, alarm_point, "
-                                "alarm_point_hight from wzdm where code is not null and code <> '' order by code, ctid) w "
-                                "on w.fcode = lower((%1)::text)")
-                     .arg(code)
-               // A bare column of a min() group comes from the row holding the minimum.
-               : QStringLiteral("left join (select code, name, shape, units, alarm_point, alarm_point_hight, min(rowid) "
-                                "from wzdm where code is not null and code <> '' group by code) w on w.code = %1")
-                     .arg(code);
+    if (db.backend() == plat::Backend::Postgres)
+        return QStringLiteral("left join (select distinct on (code) code, lower(code::text) as fcode, name, shape, units, alarm_point, "
+                              "alarm_point_hight from wzdm where code is not null and code <> '' order by code, ctid) w "
+                              "on %2w.fcode = lower((%1)::text)")
+            .arg(code, when.isEmpty() ? QString() : when + QStringLiteral(" and "));
+    return QStringLiteral("left join wzdm w on %2w.rowid = (select min(rowid) from wzdm where code = %1 and code <> '')")
+        .arg(code, when.isEmpty() ? QString() : when + QStringLiteral(" and "));
 }
 
-// The goods master's first row of the goods whose code is `code`, joined
-// to the rows whose `name` is empty (the only ones that take its names).
-// SQLite looks that row up by the codes' index for those rows alone, rather
-// than grouping the whole goods master at every report.
+// The goods master's first row joined to the rows whose `name` is empty,
+// the only ones that take its names (PostgreSQL hashes the master once and
+// joins every row).
 QString namesJoin(plat::Db& db, const QString& code, const QString& name)
 {
     if (db.backend() == plat::Backend::Postgres)
         return goodsJoin(db, code);
-    return QStringLiteral("left join wzdm w on coalesce(%2, '') = '' and w.rowid = "
-                          "(select min(rowid) from wzdm where code = %1 and code <> '')")
-        .arg(code, name);
+    return goodsJoin(db, code, QStringLiteral("coalesce(%1, '') = ''").arg(name));
 }
 
 // The rows of `rows` summed per goods (letters folded): code1 and `sums`.
