@@ -6,8 +6,10 @@
 #include "inventory/stock_check.h"
 #include "inventory/stock_data.h"
 
+#include <QSet>
 #include <QSqlField>
 #include <algorithm>
+#include <cmath>
 #include <functional>
 
 namespace stock_reports {
@@ -62,21 +64,32 @@ bool selectStock(plat::Db& db, const Selection& s, QList<StockRow>* rows, QStrin
     return true;
 }
 
-// The goods master, each code (letters folded) once with its first row,
-// joined to the rows whose goods code is `code`.  PostgreSQL joins the
+// The goods master's first row of the goods whose code is `code` (letters
+// folded), joined to the rows for which `when` holds (empty: every row).
+// PostgreSQL joins the master, each code once with its first row, on the
 // codes folded once each (lower() of the text, as citext compares them)
-// rather than folding both sides at every comparison.
-QString goodsJoin(plat::Db& db, const QString& code)
+// rather than folding both sides at every comparison.  SQLite finds that
+// row along the codes' index (its rowids in order within each code), rather
+// than grouping the whole master at every report.
+QString goodsJoin(plat::Db& db, const QString& code, const QString& when = {})
 {
-    return db.backend() == plat::Backend::Postgres
-               ? QStringLiteral("left join (select distinct on (code) code, lower(code::text) as fcode, name, shape, units, alarm_point, "
-                                "alarm_point_hight from wzdm where code is not null and code <> '' order by code, ctid) w "
-                                "on w.fcode = lower((%1)::text)")
-                     .arg(code)
-               // A bare column of a min() group comes from the row holding the minimum.
-               : QStringLiteral("left join (select code, name, shape, units, alarm_point, alarm_point_hight, min(rowid) "
-                                "from wzdm where code is not null and code <> '' group by code) w on w.code = %1")
-                     .arg(code);
+    if (db.backend() == plat::Backend::Postgres)
+        return QStringLiteral("left join (select distinct on (code) code, lower(code::text) as fcode, name, shape, units, alarm_point, "
+                              "alarm_point_hight from wzdm where code is not null and code <> '' order by code, ctid) w "
+                              "on %2w.fcode = lower((%1)::text)")
+            .arg(code, when.isEmpty() ? QString() : when + QStringLiteral(" and "));
+    return QStringLiteral("left join wzdm w on %2w.rowid = (select min(rowid) from wzdm where code = %1 and code <> '')")
+        .arg(code, when.isEmpty() ? QString() : when + QStringLiteral(" and "));
+}
+
+// The goods master's first row joined to the rows whose `name` is empty,
+// the only ones that take its names (PostgreSQL hashes the master once and
+// joins every row).
+QString namesJoin(plat::Db& db, const QString& code, const QString& name)
+{
+    if (db.backend() == plat::Backend::Postgres)
+        return goodsJoin(db, code);
+    return goodsJoin(db, code, QStringLiteral("coalesce(%1, '') = ''").arg(name));
 }
 
 // The rows of `rows` summed per goods (letters folded): code1 and `sums`.
@@ -160,6 +173,10 @@ QString readOrder(plat::Db& db, const QString& order)
 
 bool Report::rows(plat::Rows* rows) const
 {
+    if (m_read) {
+        *rows = *m_read;
+        return true;
+    }
     plat::Db& db = m_g.db();
     return db.select(QStringLiteral("select * from %1 %2").arg(db.tableSql(table()), readOrder(db, m_order)), {}, rows);
 }
@@ -200,6 +217,7 @@ plat::CsvValue Report::csvValue(const QVariant& value, const QString&) const { r
 Outcome Report::start()
 {
     m_ran = true;
+    m_read.reset();
     if (!ok())
         return fail(m_g.lastError());
     plat::Db& db = m_g.db();
@@ -242,6 +260,7 @@ Outcome Report::fill(const QStringList& columns, const QString& select, const QV
 
 Outcome Report::fail(const QString& error)
 {
+    m_read.reset();
     m_g.db_clear(table());
     Outcome o;
     o.state = Outcome::Failed;
@@ -526,6 +545,13 @@ QString exactSql(bool pg, const QString& x, const char* limit)
         .arg(x, QLatin1String(limit), wholeSql(pg, x));
 }
 
+// A stock quantity the value statement cannot value exactly: of a million,
+// or beyond whole thousandths (as the statement's odd() tells it).
+bool oddQuantity(double num)
+{
+    return std::abs(num) >= 1000000 || std::abs(num * 1000 - std::round(num * 1000)) > 0.000001;
+}
+
 // A detail's order over the valued rows on PostgreSQL: codes and warehouses
 // by their folded texts worked out with the rows, other keys folded here.
 QString foldedOrder(const QString& order)
@@ -556,16 +582,20 @@ Outcome ValueReport::runInSql(const Selection& s, bool* done)
     // them every figure worked out in whole numbers is the one the row-by-row
     // rounding of fifteen decimal digits gives: those digits tell any
     // quotient or product from a half.
-    const QString sums =
-        pg ? QStringLiteral("select lower(wz_code::text) as fcode, sum(all_money) as m, sum(case when wz_price > 0 then wz_num else 0 end) as u "
-                            "from in_all where wz_code::text <> '' group by lower(wz_code::text)")
-           // Grouped along the codes' index; the folded codes (lower()
-           // folds as the comparisons do) are looked up by plain comparison.
-           : QStringLiteral("select lower(wz_code) as fcode, sum(all_money) as m, sum(case when wz_price > 0 then wz_num else 0 end) as u "
-                            "from in_all where wz_code <> '' group by wz_code");
-    const QString wholeSums = QStringLiteral("select fcode, %1 as m, %2 as u, u as raw from (%3) s")
-                                  .arg(exactSql(pg, QStringLiteral("m * 100"), "10000000000"),
-                                       exactSql(pg, QStringLiteral("u * 1000"), "10000000000000"), sums);
+    // The sums brought to whole numbers in the grouping statement itself,
+    // each worked out once per goods rather than again at every place the
+    // price's arithmetic refers to it.
+    const QString quantitySum = QStringLiteral("sum(case when wz_price > 0 then wz_num else 0 end)");
+    const QString wholeSums =
+        QStringLiteral("select %1 as fcode, %2 as m, %3 as u, %4 as raw from in_all where %5 <> '' group by %6")
+            .arg(pg ? QStringLiteral("lower(wz_code::text)") : QStringLiteral("lower(wz_code)"),
+                 exactSql(pg, QStringLiteral("sum(all_money) * 100"), "10000000000"),
+                 exactSql(pg, quantitySum + QStringLiteral(" * 1000"), "10000000000000"), quantitySum,
+                 pg ? QStringLiteral("wz_code::text") : QStringLiteral("wz_code"),
+                 // SQLite groups along the codes' index; the folded codes
+                 // (lower() folds as the comparisons do) are looked up by
+                 // plain comparison.
+                 pg ? QStringLiteral("lower(wz_code::text)") : QStringLiteral("wz_code"));
     // No quantity at all: price 0.
     const QString priced =
         QStringLiteral("select fcode, case when raw = 0 then 0 when u <> 0 and abs(m) < 100000 * abs(u) then %1 end as b from (%2) w")
@@ -664,43 +694,54 @@ Outcome ValueReport::runInSql(const Selection& s, bool* done)
                                                   "%5 as price1, x.store as store from (%6) x %7")
                                        .arg(name("name", "wz_name"), name("shape", "wz_type"), name("units", "wz_unit"),
                                             over(cents, 100), over(QStringLiteral("x.b"), 1000), valued,
-                                            goodsJoin(db, QStringLiteral("x.code1"))),
+                                            namesJoin(db, QStringLiteral("x.code1"), QStringLiteral("x.wz_name"))),
                       binds, pg ? foldedOrder(m_order) : m_order, pg);
     }
     if (!filled.done())
         return filled;
-    const QString t = db.tableSql(table());
-    // The total (null: a row the statement could not value), and the goods
-    // the goods master lacks.
-    QList<QSqlRecord> unknown;
-    QVariant total;
-    if (!db.scalar(QStringLiteral("select case when count(*) = count(money1) and coalesce(sum(case when %2 then 1 else 0 end), 0) = 0 "
-                                  "then coalesce(sum(money1), 0) end from %1")
-                       .arg(t, s.view == kAllSummary ? QStringLiteral("0 = 1") : odd(QStringLiteral("num"))),
-                   {}, &total) ||
-        // Codes folded (lower() folds as the comparisons do) and looked up
-        // by plain comparison, each once.
-        !db.select(QStringLiteral("select min(r.code1) from %1 r where lower(r.code1%2) not in "
-                                  "(select lower(code%2) from wzdm where code%2 <> '') group by lower(r.code1%2)")
-                       .arg(t, pg ? QStringLiteral("::text") : QString()),
-                   {}, &unknown)) {
-        m_total = 0;
+    // The rows as the window reads them, read once: the total is summed
+    // from their whole cents, and their goods are held against the goods
+    // master's codes (letters folded), each code named once, by the least
+    // of its spellings the rows give, whatever their order.  A row the statement could not value (no money,
+    // or a quantity beyond whole thousandths or of a million) makes the
+    // report value its rows one by one.
+    plat::Rows read, master;
+    if (!rows(&read) || !db.select(QStringLiteral("select code from wzdm where code <> ''"), {}, &master))
         return fail(db.lastError());
-    }
-    if (total.isNull()) {
-        if (!m_g.db_clear(table()))
-            return fail(m_g.lastError());
-        return {};
-    }
-    m_total = money::roundHalfEven(total.toDouble(), 2);
-    QSet<QString> seen;
-    for (const QSqlRecord& r : unknown) {
-        const QString code = r.value(0).toString();
-        if (!seen.contains(plat::foldCase(code))) {
-            seen.insert(plat::foldCase(code));
-            m_unknown << code;
+    QSet<QString> known;
+    known.reserve(master.size());
+    for (const QVariantList& r : std::as_const(master.values))
+        known.insert(plat::foldCase(r[0].toString()));
+    const int codeAt = read.column(QStringLiteral("code1")), numAt = read.column(QStringLiteral("num")),
+              moneyAt = read.column(QStringLiteral("money1"));
+    qint64 wholeCents = 0;
+    QHash<QString, QString> unknown;  // folded code: its least spelling
+    QString last;
+    for (const QVariantList& r : std::as_const(read.values)) {
+        const QVariant& money = r[moneyAt];
+        if (money.isNull() || (s.view != kAllSummary && oddQuantity(r[numAt].toDouble()))) {
+            m_unknown.clear();
+            if (!m_g.db_clear(table()))
+                return fail(m_g.lastError());
+            return {};
         }
+        wholeCents += qRound64(money.toDouble() * 100);
+        const QString code = r[codeAt].toString();
+        if (code == last)
+            continue;
+        last = code;
+        const QString folded = plat::foldCase(code);
+        if (known.contains(folded))
+            continue;
+        const auto it = unknown.find(folded);
+        if (it == unknown.end())
+            unknown.insert(folded, code);
+        else if (code < it.value())
+            it.value() = code;
     }
+    m_unknown = unknown.values();
+    m_total = money::roundHalfEven(double(wholeCents) / 100, 2);
+    m_read = std::move(read);
     std::sort(m_unknown.begin(), m_unknown.end());
     *done = true;
     return {};

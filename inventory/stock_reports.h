@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace stock_reports {
 
@@ -85,6 +86,9 @@ protected:
 
     TgrobalsForm& m_g;
     WorkTable m_table;
+    // The result's rows once a report has read them itself (rows() hands
+    // them on rather than reading them again); emptied with the result.
+    std::optional<plat::Rows> m_read;
     QString m_order;  // "order by" of the rows as rows() reads them (empty: as they lie)
     bool m_ran = false;
 };

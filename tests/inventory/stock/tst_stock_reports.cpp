@@ -352,6 +352,55 @@ private slots:
                                                            QStringLiteral("21.13"), kMain}));
     }
 
+    // An unknown goods is named once whatever the letters of its code in
+    // each warehouse and whatever the order of the rows; the total is the
+    // sum of the rows' half-even cents; a run after the stock changed lists
+    // the changed stock, its total and its unknown goods.
+    void valueUnknownGoodsAndTotal_data()
+    {
+        QTest::addColumn<QString>("view");
+        QTest::addColumn<int>("sort");
+        for (int sort = 0; sort < 3; ++sort) {
+            QTest::addRow("all warehouses, sort %d", sort) << kAllDetail << sort;
+            QTest::addRow("summary, sort %d", sort) << kAllSummary << sort;
+        }
+        QTest::newRow("one warehouse") << kMain << 1;
+    }
+    void valueUnknownGoodsAndTotal()
+    {
+        QFETCH(QString, view);
+        QFETCH(int, sort);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedWorld(t));
+        // Prices 0.125 (G1) and 0.015 (x9): each row's value a half cent.
+        QVERIFY(t.exec(QStringLiteral("insert into in_all (code, wz_code, wz_num, wz_price, all_money, store) values "
+                                      "('A', 'G1', 8, 1, 1, ?), ('A', 'x9', 200, 1, 3, ?)"),
+                       {kMain, kMain}));
+        QVERIFY(putStock(t, QStringLiteral("G1"), kMain, 1) && putStock(t, QStringLiteral("G1"), kBranch, 3));
+        QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) values "
+                                      "('x9', '', '', '', ?, 1), ('X9', '', '', '', ?, 3), ('Y7', '', '', '', ?, 2)"),
+                       {kMain, kBranch, kBranch}));
+        ValueReport r(t.g());
+        QVERIFY(r.run({view, {}}, sortChoices().at(sort)).done());
+        const bool one = view == kMain;
+        QCOMPARE(r.unknownGoods().size(), one ? 1 : 2);
+        QCOMPARE(r.unknownGoods().join(u',').toUpper(), one ? QStringLiteral("X9") : QStringLiteral("X9,Y7"));
+        // Rows: G1 0.12 (0.125) and 0.38 (0.375), x9 0.02 (0.015) and 0.04
+        // (0.045), Y7 0; the summary: G1 0.5 (0.12 + 0.38), X9 0.06.
+        QCOMPARE(r.total(), one ? 0.14 : 0.56);
+        plat::Rows rows;
+        QVERIFY(r.rows(&rows));
+        QCOMPARE(rows.size(), one ? 2 : view == kAllSummary ? 3 : 5);
+
+        QVERIFY(t.exec(QStringLiteral("delete from kc_name_all where code1 in ('x9', 'Y7')")));
+        QVERIFY(r.run({view, {}}, sortChoices().at(sort)).done());
+        QCOMPARE(r.unknownGoods(), QStringList());
+        QCOMPARE(r.total(), one ? 0.12 : 0.5);
+        QVERIFY(r.rows(&rows));
+        QCOMPARE(rows.size(), one ? 1 : view == kAllSummary ? 1 : 2);
+    }
+
     // Each alarm kind against its point set or unset, stock below 0, at 0,
     // at the point and above it, under each quantity form.
     // Every figure of the value report is the row-by-row valuation's: each
