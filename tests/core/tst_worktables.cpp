@@ -109,6 +109,40 @@ private Q_SLOTS:
         QVERIFY(t.db().tableExists(QStringLiteral("wzdm")));
     }
 
+    void aListFilledAgainAndAgainDoesNotGrow()
+    {
+        // A working table emptied and filled again many times (a list
+        // queried over and over) keeps the size of what it holds: on
+        // PostgreSQL, where deleted rows stay in a table's file until a
+        // vacuum that working tables never get, it is made anew once they
+        // pile up.
+        TestDb t;
+        TESTDB_VERIFY(t);
+        TgrobalsForm& g = t.g();
+        WorkTable w(g, QStringLiteral("IN1"));
+        QVERIFY(w.ok());
+        const QString fill = QStringLiteral("insert into \"%1\" (wz_code, wz_num) select 'G' || x, x from (%2) s")
+                                 .arg(w.name(), t.db().backend() == plat::Backend::Postgres
+                                                    ? QStringLiteral("select generate_series(1, 3000) as x")
+                                                    : QStringLiteral("with recursive n(x) as (select 1 union all select x + 1 from n "
+                                                                     "where x < 3000) select x from n"));
+        const auto size = [&] {
+            return t.db().backend() == plat::Backend::Postgres
+                       ? t.scalar(QStringLiteral("select pg_relation_size(?::regclass)"), {u'"' + w.name() + u'"'}).toLongLong()
+                       : t.scalar(QStringLiteral("select count(*) from \"%1\"").arg(w.name())).toLongLong();
+        };
+        QVERIFY(t.exec(fill));
+        const qint64 once = size();
+        QVERIFY(once > 0);
+        for (int i = 0; i < 20; ++i) {
+            QVERIFY(g.db_clear(w.name()));
+            QCOMPARE(t.scalar(QStringLiteral("select count(*) from \"%1\"").arg(w.name())).toInt(), 0);
+            QVERIFY(t.exec(fill));
+        }
+        QVERIFY2(size() <= 3 * once, qPrintable(QStringLiteral("%1 after 20 fills, %2 after one").arg(size()).arg(once)));
+        QCOMPARE(t.scalar(QStringLiteral("select sum(wz_num) from \"%1\"").arg(w.name())).toDouble(), 3000.0 * 3001 / 2);
+    }
+
     void copyingStoredLinesFillsEmptyValues()
     {
         TestDb t;
