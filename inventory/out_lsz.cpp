@@ -3,27 +3,17 @@
 #include "core/csv_value.h"
 #include "core/grobals.h"
 #include "core/masters.h"
-#include "core/messages.h"
-#include "core/money.h"
-#include "platform/csv.h"
-#include "platform/dialogs.h"
+#include "listing/list.h"
 #include "platform/sqldb.h"
-#include "core/csvtell.h"
-
-#include <tuple>
 
 namespace out_lsz {
 
 namespace {
 
-const QString kTemplate = QStringLiteral("out_lsz");
-
-// The columns the journal fills, in the working table's terms.
-const QStringList kColumns = {QStringLiteral("date1"),    QStringLiteral("wz_code"),  QStringLiteral("wz_name"),
-                              QStringLiteral("wz_type"),  QStringLiteral("wz_unit"),  QStringLiteral("wz_num"),
-                              QStringLiteral("wz_price"), QStringLiteral("wz_money"), QStringLiteral("txm_code"),
-                              QStringLiteral("store"),    QStringLiteral("code"),     QStringLiteral("department"),
-                              QStringLiteral("name1"),    QStringLiteral("explain"),  QStringLiteral("remark")};
+using listing::Column;
+using listing::Filter;
+using listing::PrintColumn;
+using listing::PrintText;
 
 // The goods column of each 查询项目.
 QString itemColumn(const QString& item)
@@ -37,6 +27,172 @@ QString itemColumn(const QString& item)
     if (item == u"条形码")
         return QStringLiteral("g.txm_code");
     return {};
+}
+
+// The lines of the period: requisitions as stored, returns negated, the
+// goods' names and barcode from the goods master (each line once, named
+// from its goods' one master row), in one statement.  Ordered by date, then
+// by goods code or remark (folded once per row), then requisitions before
+// returns, each as its lines lie.
+listing::Outcome fill(listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows)
+{
+    const QString sort = c.text(QStringLiteral("sort"));
+    if (sort.isEmpty())
+        return listing::Outcome::refused(QStringLiteral("请选择排序方式"));
+    plat::Db& db = ctx.g.db();
+    listing::Where w;
+    w.dates(QStringLiteral("a.date1"), c.from, c.to).exact(QStringLiteral("h.store"), c.narrowing(QStringLiteral("store")));
+    const QString department = c.narrowing(QStringLiteral("department"));
+    if (!department.isEmpty())
+        w.exact(QStringLiteral("h.department"), department).exact(QStringLiteral("h.name1"), c.narrowing(QStringLiteral("name1")));
+    const QString goods = itemColumn(c.text(QStringLiteral("sele")));
+    if (!goods.isEmpty())
+        w.keyword({goods}, c.text(QStringLiteral("name")));
+    const QString goodsRows = masters::firstRows(db, QStringLiteral("wzdm"),
+                                                 {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("shape"),
+                                                  QStringLiteral("units"), QStringLiteral("txm_code")});
+    const QString key = sort == u"备注" ? QStringLiteral("a.remark") : QStringLiteral("a.wz_code");
+    const auto arm = [&](const char* lines, const char* header, int n) {
+        const QString sign = n ? QStringLiteral("-") : QString();
+        return QStringLiteral("select a.date1 as date1, a.wz_code as wz_code, g.name as wz_name, g.shape as wz_type, g.units as wz_unit, "
+                              "%1coalesce(a.wz_num,0) as wz_num, a.wz_price as wz_price, %1coalesce(a.wz_money,0) as wz_money, "
+                              "g.txm_code as txm_code, a.store as store, a.code as code, h.department as department, h.name1 as name1, "
+                              "h.explain as explain, a.remark as remark, %2 as sort_key, %3 as arm, a.%4 as seq "
+                              "from %5 a join %6 h on h.code = a.code join (%7) g on g.fcode = %8 where %9")
+            .arg(sign, masters::folded(db, key), QString::number(n), db.rowOrderColumn(), db.tableSql(QString::fromLatin1(lines)),
+                 db.tableSql(QString::fromLatin1(header)), goodsRows, masters::folded(db, QStringLiteral("a.wz_code")), w.sql);
+    };
+    const QString sql =
+        QStringLiteral("select date1, wz_code, wz_name, wz_type, wz_unit, wz_num, wz_price, wz_money, txm_code, store, code, department, "
+                       "name1, explain, remark from (%1 union all %2) j order by date1, sort_key, arm, seq")
+            .arg(arm("out_all", "out_name", 0), arm("turn_all", "turn_name", 1));
+    if (!db.select(sql, w.binds + w.binds, rows))
+        return listing::Outcome::failed(db.lastError());
+    return {};
+}
+
+plat::CsvValue csvValue(const QVariant& v, const QString& column)
+{
+    if (column == u"date1") {
+        const QDate d = plat::toDate(v);
+        return plat::CsvValue(d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString());
+    }
+    if (column == u"wz_num" || column == u"wz_price" || column == u"wz_money")
+        return csv_value::number(v);
+    return plat::CsvValue(v.toString());
+}
+
+listing::Spec makeSpec()
+{
+    listing::Spec s;
+    s.form = QStringLiteral("Tout_lszForm");
+    s.caption = QStringLiteral("领料流水账");
+    s.withSoftwareName = true;
+    s.datesCaption = QStringLiteral("查询日期 从");
+    const auto list = [](const char* name, const char* label, Filter::Source source, const char* box) {
+        Filter f;
+        f.name = QString::fromLatin1(name);
+        f.label = QString::fromUtf8(label);
+        f.source = source;
+        f.objectName = QString::fromLatin1(box);
+        return f;
+    };
+    Filter store = list("store", "仓库", Filter::Source::Stores, "storeBox");
+    store.gate = Filter::Gate::CheckBox;
+    store.checkName = QStringLiteral("ckCheckBox");
+    Filter department = list("department", "部门", Filter::Source::Departments, "departmentBox");
+    department.gate = Filter::Gate::CheckBox;
+    department.checkName = QStringLiteral("departmentCheckBox");
+    Filter handler = list("name1", "经手人", Filter::Source::Staff, "name1Box");
+    handler.gate = Filter::Gate::CheckBox;
+    handler.follows = QStringLiteral("department");
+    Filter sort = list("sort", "排序方式", Filter::Source::Fixed, "sortBox");
+    sort.items = sorts();
+    Filter item = list("sele", "查询项目", Filter::Source::Fixed, "seleBox");
+    item.items = items();
+    Filter keyword;
+    keyword.name = QStringLiteral("name");
+    keyword.label = QStringLiteral("查询商品");
+    keyword.box = Filter::Box::Edit;
+    keyword.objectName = QStringLiteral("nameEdit");
+    s.filters = {store, department, handler, sort, item, keyword};
+
+    const auto col = [](const char* caption, const char* column, Column::Kind kind = Column::Kind::Text) {
+        Column c;
+        c.caption = QString::fromUtf8(caption);
+        c.column = QString::fromLatin1(column);
+        c.kind = kind;
+        return c;
+    };
+    const auto number = Column::Kind::Number;
+    s.columns = {col("日期", "date1", Column::Kind::Date), col("商品代码", "wz_code"), col("商品名称", "wz_name"),
+                 col("规格/型号", "wz_type"), col("计量单位", "wz_unit"), col("数量", "wz_num", number), col("单价", "wz_price", number),
+                 col("金额", "wz_money", number), col("条形码", "txm_code"), col("仓库", "store"), col("单号", "code"),
+                 col("部门", "department"), col("经手人", "name1"), col("说明", "explain"), col("备注", "remark")};
+    s.fill = fill;
+
+    listing::Total money;
+    money.column = QStringLiteral("wz_money");
+    money.caption = QStringLiteral("合计金额");
+    money.objectName = QStringLiteral("All_MoneyEdit");
+    money.decimals = 2;
+    money.figuresLabel = QStringLiteral("all_money1");
+    money.yuan = true;
+    money.printDecimals = 4;
+    money.capitalsLabel = QStringLiteral("all_money2");
+    listing::Total quantity;
+    quantity.column = QStringLiteral("wz_num");
+    quantity.caption = QStringLiteral("合计数量");
+    quantity.objectName = QStringLiteral("all_numEdit");
+    quantity.figuresLabel = QStringLiteral("all_num1");
+    s.totals = {money, quantity};
+
+    listing::Print& p = s.print;
+    p.form = QStringLiteral("Tout_lszprintForm");
+    p.name = QStringLiteral("领料流水帐");
+    p.title = QStringLiteral("领料流水账");
+    const auto text = [](const char* caption, const char* label, double x, double y, double width) {
+        PrintText t;
+        t.caption = QString::fromUtf8(caption);
+        t.value = PrintText::Value::Label;
+        t.name = QString::fromLatin1(label);
+        t.x = x;
+        t.y = y;
+        t.width = width;
+        return t;
+    };
+    p.heading = {text("查询日期： 从", "date1", 0, 0, 0.3), text("到", "date2", 0.3, 0, 0.2), text("储存仓库:", "store", 0.55, 0, 0.45)};
+    p.headingHeight = 7;
+    const auto printed = [](const char* caption, const char* column, double width, Column::Kind kind = Column::Kind::Text) {
+        PrintColumn c;
+        c.caption = QString::fromUtf8(caption);
+        c.column = QString::fromLatin1(column);
+        c.width = width;
+        c.kind = kind;
+        c.right = kind == Column::Kind::Number;
+        return c;
+    };
+    p.columns = {printed("日期", "date1", 20, Column::Kind::Date), printed("商品代码", "wz_code", 20), printed("商品名称", "wz_name", 30),
+                 printed("规格/型号", "wz_type", 22), printed("单位", "wz_unit", 10), printed("单价", "wz_price", 18, number),
+                 printed("数量", "wz_num", 16, number), printed("金额", "wz_money", 22, number), printed("备注", "remark", 32)};
+    PrintText soft = text("", "soft_label", 0, 19, 1);
+    soft.size = 8;
+    soft.sideBySide = false;
+    p.summary = {text("小计：  数量", "all_num1", 0, 1, 0.5), text("金额", "all_money1", 0.5, 1, 0.5),
+                 text("金额合计(大写)：", "all_money2", 0, 7, 1), text("打印：", "print_day", 0, 13, 0.5), soft};
+    p.summaryHeight = 26;
+    p.pageCaption = QStringLiteral("页码 ");
+
+    s.csv.header = exportCaptions();
+    s.csv.columns = QStringLiteral("date1,remark,wz_code,wz_name,wz_type,wz_unit,wz_num,wz_price,wz_money,store,code,department,name1,explain")
+                        .split(u',');
+    s.csv.value = csvValue;
+
+    s.runningStatus = QStringLiteral("正在统计，请稍候...");
+    s.doneStatus = QStringLiteral("统计完毕");
+    s.note = QStringLiteral("注:数量或金额为负数表示退料");
+    s.width = 1000;
+    return s;
 }
 
 }  // namespace
@@ -53,160 +209,10 @@ QStringList exportCaptions()
     return QStringLiteral("出仓日期,备注,商品代码,商品名称,规格/型号,计量单位,数量,单价,金额,出仓仓库,进仓单号,部门,经手人,说明").split(u',');
 }
 
-Journal::Journal(TgrobalsForm& g) : m_g(g) {}
-
-Journal::~Journal() = default;
-
-bool Journal::FormActivate()
+const listing::Spec& spec()
 {
-    m_work = std::make_unique<WorkTable>(m_g, kTemplate);
-    if (!m_work->ok()) {
-        plat::messageBox(msg::dbError());
-        return false;
-    }
-    return true;
-}
-
-QString Journal::workTable() const { return m_work ? m_work->name() : QString(); }
-
-bool Journal::findBitBtnClick(const Filter& f)
-{
-    if (f.sort.isEmpty()) {
-        plat::messageBox(QStringLiteral("请选择排序方式"));
-        return false;
-    }
-    plat::Db& db = m_g.db();
-    const QString t = db.tableSql(workTable());
-    if (t.isEmpty())
-        return false;
-    m_filter = f;
-    m_order = f.sort == u"备注" ? QStringLiteral("remark") : QStringLiteral("wz_code");
-    if (!m_g.db_clear(workTable())) {
-        plat::messageBox(msg::dbError());
-        return false;
-    }
-    // Both days included, whatever time of day a date carries.
-    QString where = QStringLiteral("a.date1 >= ? and a.date1 < ?");
-    QVariantList binds = {f.from, f.to.addDays(1)};
-    const QString goods = itemColumn(f.item);
-    if (!f.text.isEmpty() && !goods.isEmpty()) {
-        where += QStringLiteral(" and ") + plat::containsSql(goods);
-        binds << plat::containsPattern(f.text);
-    }
-    if (!f.store.isEmpty()) {
-        where += QStringLiteral(" and h.store = ?");
-        binds << f.store;
-    }
-    if (!f.department.isEmpty()) {
-        where += QStringLiteral(" and h.department = ?");
-        binds << f.department;
-        if (!f.handler.isEmpty()) {
-            where += QStringLiteral(" and h.name1 = ?");
-            binds << f.handler;
-        }
-    }
-    // Requisitions as stored, returns negated; the goods' names and barcode
-    // from the goods master.
-    const QString cols = QStringLiteral("date1,wz_code,wz_name,wz_type,wz_unit,wz_num,wz_price,wz_money,txm_code,store,code,"
-                                        "department,name1,explain,remark");
-    // Each line once, named from its goods' one master row.
-    const QString goodsRows = masters::firstRows(db, QStringLiteral("wzdm"),
-                                                 {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("shape"),
-                                                  QStringLiteral("units"), QStringLiteral("txm_code")});
-    bool ok = true;
-    for (const auto& [header, lines, sign] : {std::tuple{"out_name", "out_all", 1}, std::tuple{"turn_name", "turn_all", -1}}) {
-        const QString s = sign < 0 ? QStringLiteral("-") : QString();
-        const QString sql =
-            QStringLiteral("insert into %1 (%2) select a.date1, a.wz_code, g.name, g.shape, g.units, %3coalesce(a.wz_num,0), "
-                           "a.wz_price, %3coalesce(a.wz_money,0), g.txm_code, a.store, a.code, h.department, h.name1, h.explain, "
-                           "a.remark from %4 a join %5 h on h.code = a.code join (%6) g on g.fcode = %7 where %8")
-                .arg(t, cols, s, db.tableSql(QString::fromLatin1(lines)), db.tableSql(QString::fromLatin1(header)), goodsRows,
-                     masters::folded(db, QStringLiteral("a.wz_code")), where);
-        if (!db.exec(sql, binds)) {
-            m_g.error_db(QString::fromLatin1(lines));
-            ok = false;
-        }
-    }
-    return totals() && ok;
-}
-
-bool Journal::totals()
-{
-    QList<QSqlRecord> r;
-    if (!m_g.db().select(QStringLiteral("select sum(wz_money), sum(wz_num) from %1").arg(m_g.db().tableSql(workTable())), {}, &r) ||
-        r.isEmpty()) {
-        m_g.error_db(workTable());
-        return false;
-    }
-    const double sum = r.first().value(0).toDouble();
-    m_allMoney = money::numberText(money::roundHalfEven(sum, 2));
-    m_allNum = money::numberText(r.first().value(1).toDouble());
-    m_printMoney = money::roundHalfEven(sum, 4);
-    return true;
-}
-
-bool Journal::rows(QList<QSqlRecord>* rows)
-{
-    rows->clear();
-    plat::Db& db = m_g.db();
-    const QString t = db.tableSql(workTable());
-    if (t.isEmpty())
-        return false;
-    const QString order = m_order.isEmpty() ? QStringLiteral("wz_code") : m_order;
-    QStringList sel;
-    for (const QString& c : kColumns)
-        sel << c;
-    // Equal keys in the order the rows were gathered.
-    return db.select(QStringLiteral("select %1 from %2 order by date1, %3, %4")
-                         .arg(sel.join(u','), t, order, db.rowOrderColumn()),
-                     {}, rows);
-}
-
-bool Journal::out_dataBitBtnClick()
-{
-    QList<QSqlRecord> rs;
-    if (!rows(&rs)) {
-        plat::messageBox(msg::dbError());
-        return false;
-    }
-    if (rs.isEmpty())
-        return false;
-    const QString path = plat::askCsvSaveFile(QStringLiteral("导出数据"));
-    if (path.isEmpty())
-        return false;
-    QList<plat::CsvRow> lines;
-    for (const QSqlRecord& r : rs) {
-        const QDate d = plat::toDate(r.value(QStringLiteral("date1")));
-        const auto text = [&](const char* column) { return plat::CsvValue(r.value(QLatin1String(column)).toString()); };
-        const auto number = [&](const char* column) { return csv_value::number(r.value(QLatin1String(column))); };
-        lines << plat::CsvRow{plat::CsvValue(d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString()),
-                              text("remark"), text("wz_code"), text("wz_name"), text("wz_type"), text("wz_unit"),
-                              number("wz_num"), number("wz_price"), number("wz_money"),
-                              text("store"), text("code"), text("department"), text("name1"), text("explain")};
-    }
-    const plat::CsvResult r = plat::exportCsv(path, exportCaptions(), lines);
-    msg::tellCsv(r, QStringLiteral("数据导出完毕"));
-    return r.done();
-}
-
-void Journal::FormClose() { m_work.reset(); }
-
-QVariantMap printLabels(TgrobalsForm& g, const Journal& journal, const QString& storeText)
-{
-    QVariant company;
-    if (!g.db().scalar(QStringLiteral("select userunit from userunit"), {}, &company))
-        company = QString();
-    const QString figures = money::numberText(journal.printMoney());
-    const Filter& f = journal.lastFilter();
-    return {{QStringLiteral("titlename"), company.toString() + QStringLiteral("领料流水账")},
-            {QStringLiteral("date1"), f.from.toString(QStringLiteral("yyyy-MM-dd"))},
-            {QStringLiteral("date2"), f.to.toString(QStringLiteral("yyyy-MM-dd"))},
-            {QStringLiteral("store"), storeText},
-            {QStringLiteral("print_day"), QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))},
-            {QStringLiteral("all_num1"), journal.allNum()},
-            {QStringLiteral("all_money1"), QStringLiteral("￥") + figures + QStringLiteral("元")},
-            {QStringLiteral("all_money2"), TgrobalsForm::SmallTOBig(journal.printMoney())},
-            {QStringLiteral("soft_label"), TgrobalsForm::get_print_label()}};
+    static const listing::Spec s = makeSpec();
+    return s;
 }
 
 }  // namespace out_lsz

@@ -1,10 +1,11 @@
 #include "inventory/ui/cout.h"
 
 #include "bills/ui/bill_printout.h"
+#include "inventory/out_lsz.h"
 #include "inventory/out_print.h"
 #include "inventory/turn_bill.h"
-#include "inventory/ui/cout_lsz.h"
 #include "inventory/ui/cturn.h"
+#include "listing/ui/listform.h"
 
 #include <memory>
 
@@ -18,5 +19,5 @@ void registerRequisitionForms(TgrobalsForm& g)
     bill_print::registerPrintForms(g, inventory::requisition(), out_print::requisitionLayouts());
     registerBillForm(inventory::materialReturn(), [&g] { return std::make_unique<Tturnform>(g); });
     bill_print::registerPrintForms(g, inventory::materialReturn(), out_print::returnLayouts());
-    registerOutLszForm(g);
+    listing::registerList(g, out_lsz::spec());
 }

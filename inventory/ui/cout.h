@@ -20,5 +20,5 @@ public:
 
 // Registers "Toutform" and "Tturnform" (a new form for each opening), their
 // line editors "Tout_inForm" and "Tturn_inForm", their print forms and the
-// requisition journal "Tout_lszForm".
+// requisition journal "Tout_lszForm" with its printed list "Tout_lszprintForm".
 void registerRequisitionForms(TgrobalsForm& g);

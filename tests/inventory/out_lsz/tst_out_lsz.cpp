@@ -3,7 +3,8 @@
 // filters, its two orders, its printout and its export.
 #include "bill_fixture.h"
 #include "inventory/out_lsz.h"
-#include "inventory/ui/cout_lsz.h"
+#include "listing/list.h"
+#include "listing/ui/listform.h"
 #include "platform/csv.h"
 #include "platform/print/output.h"
 
@@ -14,7 +15,6 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QtTest>
 
 using namespace ptest;
@@ -62,29 +62,37 @@ bool seedJournal(TestDb& t)
 }
 
 // The journal's world, and the journal open on it.
-bool openJournal(TestDb& t, out_lsz::Journal& j) { return seedJournal(t) && j.FormActivate(); }
+bool openJournal(TestDb& t, listing::List& j) { return seedJournal(t) && j.open(); }
 
-out_lsz::Filter period(const QDate& from = kMonday, const QDate& to = kMonday.addDays(1))
+listing::Criteria period(const QDate& from = kMonday, const QDate& to = kMonday.addDays(1))
 {
-    out_lsz::Filter f;
-    f.from = from;
-    f.to = to;
-    f.sort = QStringLiteral("商品代码");
-    return f;
+    listing::Criteria c;
+    c.from = from;
+    c.to = to;
+    c.set(QStringLiteral("sort"), QStringLiteral("商品代码"));
+    return c;
 }
 
+bool run(listing::List& j, const listing::Criteria& c) { return j.run(c).state == listing::Outcome::Done; }
+
 // The rows as "code goods quantity amount".
-QStringList listed(out_lsz::Journal& j)
+QStringList listed(const listing::List& j)
 {
-    QList<QSqlRecord> rows;
-    if (!j.rows(&rows))
-        return {QStringLiteral("failed")};
+    const plat::Rows& rows = j.result().rows;
     QStringList out;
-    for (const QSqlRecord& r : rows)
+    for (qsizetype r = 0; r < rows.size(); ++r)
         out << QStringLiteral("%1 %2 %3 %4")
-                   .arg(r.value(QStringLiteral("code")).toString(), r.value(QStringLiteral("wz_code")).toString())
-                   .arg(r.value(QStringLiteral("wz_num")).toDouble())
-                   .arg(r.value(QStringLiteral("wz_money")).toDouble());
+                   .arg(rows.value(r, QStringLiteral("code")).toString(), rows.value(r, QStringLiteral("wz_code")).toString())
+                   .arg(rows.value(r, QStringLiteral("wz_num")).toDouble())
+                   .arg(rows.value(r, QStringLiteral("wz_money")).toDouble());
+    return out;
+}
+
+QStringList gridRow(const listing::Grid* grid, int row)
+{
+    QStringList out;
+    for (int c = 0; c < grid->columnCount(); ++c)
+        out << grid->text(row, c);
     return out;
 }
 
@@ -100,25 +108,26 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        out_lsz::Journal j(t.g());
+        listing::List j(t.g(), out_lsz::spec());
         QVERIFY(openJournal(t, j));
         // G1's code stored a second time in another spelling: each line
         // stays one row, named from the first stored.
         QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, shape, units, txm_code) values ('g1', '螺钉', 'M8', '盒', '690009')")));
-        QVERIFY(j.findBitBtnClick(period()));
+        QVERIFY(run(j, period()));
         QCOMPARE(listed(j), (QStringList{"cg0001 G1 3 37.035", "cg0003 G1 -2 -11", "cg0001 G2 1 2", "gc0001 G3 4 4", "gc0001 G4 1 1",
                                          "cg0002 G1 1 12.345"}));
-        QCOMPARE(j.allNum(), QStringLiteral("8"));
-        QCOMPARE(j.allMoney(), QStringLiteral("45.38"));
-        QCOMPARE(j.printMoney(), 45.38);
-        QList<QSqlRecord> rows;
-        QVERIFY(j.rows(&rows));
-        QCOMPARE(rows.first().value(QStringLiteral("wz_name")).toString(), QStringLiteral("螺丝"));
-        QCOMPARE(rows.first().value(QStringLiteral("txm_code")).toString(), QStringLiteral("690001"));
-        QCOMPARE(rows.first().value(QStringLiteral("department")).toString(), QStringLiteral("采购部"));
-        QCOMPARE(rows.at(1).value(QStringLiteral("wz_price")).toDouble(), 5.5);
+        QCOMPARE(j.totalText(1), QStringLiteral("8"));
+        QCOMPARE(j.totalText(0), QStringLiteral("45.38"));
+        QVariantMap labels;
+        QVERIFY(j.printLabels(&labels));
+        QCOMPARE(labels.value(QStringLiteral("all_money1")).toString(), QStringLiteral("￥45.38元"));
+        const plat::Rows& rows = j.result().rows;
+        QCOMPARE(rows.value(0, QStringLiteral("wz_name")).toString(), QStringLiteral("螺丝"));
+        QCOMPARE(rows.value(0, QStringLiteral("txm_code")).toString(), QStringLiteral("690001"));
+        QCOMPARE(rows.value(0, QStringLiteral("department")).toString(), QStringLiteral("采购部"));
+        QCOMPARE(rows.value(1, QStringLiteral("wz_price")).toDouble(), 5.5);
         // One day: that day's lines.
-        QVERIFY(j.findBitBtnClick(period(kMonday.addDays(1), kMonday.addDays(1))));
+        QVERIFY(run(j, period(kMonday.addDays(1), kMonday.addDays(1))));
         QCOMPARE(listed(j), QStringList{"cg0002 G1 1 12.345"});
     }
 
@@ -149,20 +158,18 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        out_lsz::Journal j(t.g());
+        listing::List j(t.g(), out_lsz::spec());
         QVERIFY(openJournal(t, j));
-        out_lsz::Filter f = period();
+        listing::Criteria c = period();
         QFETCH(QString, store);
         QFETCH(QString, department);
         QFETCH(QString, handler);
         QFETCH(QString, item);
         QFETCH(QString, text);
-        f.store = store;
-        f.department = department;
-        f.handler = handler;
-        f.item = item;
-        f.text = text;
-        QVERIFY(j.findBitBtnClick(f));
+        // A box left empty counts for nothing, ticked or not.
+        c.set(QStringLiteral("store"), store).set(QStringLiteral("department"), department).set(QStringLiteral("name1"), handler);
+        c.set(QStringLiteral("sele"), item).set(QStringLiteral("name"), text);
+        QVERIFY(run(j, c));
         QTEST(listed(j), "expected");
     }
 
@@ -172,42 +179,49 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        out_lsz::Journal j(t.g());
+        listing::List j(t.g(), out_lsz::spec());
         QVERIFY(openJournal(t, j));
-        out_lsz::Filter f = period();
-        f.sort = QStringLiteral("备注");
-        QVERIFY(j.findBitBtnClick(f));
+        listing::Criteria c = period();
+        c.set(QStringLiteral("sort"), QStringLiteral("备注"));
+        QVERIFY(run(j, c));
         QCOMPARE(listed(j), (QStringList{"cg0001 G2 1 2", "cg0001 G1 3 37.035", "gc0001 G3 4 4", "gc0001 G4 1 1", "cg0003 G1 -2 -11",
                                          "cg0002 G1 1 12.345"}));
-        f.sort.clear();
-        t.dialogs().expect(QStringLiteral("请选择排序方式"));
-        QVERIFY(!j.findBitBtnClick(f));
+        c.set(QStringLiteral("sort"), QString());
+        const listing::Outcome o = j.run(c);
+        QCOMPARE(o.state, listing::Outcome::Refused);
+        QCOMPARE(o.message, QStringLiteral("请选择排序方式"));
         QCOMPARE(listed(j).size(), 6);
-        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
     }
 
     // The window: 查询 with 部门 ticked and the department chosen, the
     // grid and the totals; 打印 previews the list with its totals; 导出数据
-    // writes the rows under the journal's header.
+    // writes the rows under the journal's header.  Without a sort order 查询
+    // asks for one and keeps the rows shown.
     void theWindowPrintsAndExports()
     {
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(seedJournal(t));
-        Tout_lszForm f(t.g());
+        listing::ListForm f(t.g(), out_lsz::spec());
         f.show();
+        auto* departmentCheckBox = f.findChild<QCheckBox*>(QStringLiteral("departmentCheckBox"));
+        auto* departmentBox = f.findChild<QComboBox*>(QStringLiteral("departmentBox"));
+        auto* name1Box = f.findChild<QComboBox*>(QStringLiteral("name1Box"));
+        auto* sortBox = f.findChild<QComboBox*>(QStringLiteral("sortBox"));
+        QVERIFY(departmentCheckBox && departmentBox && name1Box && sortBox);
         f.DateTimePicker1->setDate(kMonday);
         f.DateTimePicker2->setDate(kMonday.addDays(1));
-        QTest::mouseClick(f.departmentCheckBox, Qt::LeftButton);
-        f.departmentBox->setCurrentText(QStringLiteral("采购部"));
-        QCOMPARE(items(f.name1Box), (QStringList{QString(), QStringLiteral("张三"), QStringLiteral("李四")}));
-        f.sortBox->setCurrentIndex(0);
+        QTest::mouseClick(departmentCheckBox, Qt::LeftButton);
+        departmentBox->setCurrentText(QStringLiteral("采购部"));
+        enter(name1Box, Qt::MouseFocusReason);
+        QCOMPARE(items(name1Box), (QStringList{QString(), QStringLiteral("张三"), QStringLiteral("李四")}));
+        sortBox->setCurrentIndex(0);
         QTest::mouseClick(f.findBitBtn, Qt::LeftButton);
         QCOMPARE(f.DBGrid1->rowCount(), 4);
         QCOMPARE(gridRow(f.DBGrid1, 1).mid(0, 8),
                  (QStringList{"2026-12-14", "G1", "螺丝", "M6", "个", "-2", "5.5", "-11"}));
-        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("40.38"));
-        QCOMPARE(f.all_numEdit->text(), QStringLiteral("3"));
+        QCOMPARE(f.findChild<QLineEdit*>(QStringLiteral("All_MoneyEdit"))->text(), QStringLiteral("40.38"));
+        QCOMPARE(f.findChild<QLineEdit*>(QStringLiteral("all_numEdit"))->text(), QStringLiteral("3"));
 
         plat::print::RecordingPrintOutput out;
         plat::print::setPrintOutput(&out);
@@ -230,6 +244,11 @@ private Q_SLOTS:
         QCOMPARE(file.rows.size(), 4);
         QCOMPARE(file.rows.at(1), (QStringList{"2026-12-14", "退回", "G1", "螺丝", "M6", "个", "-2", "5.5", "-11", "总仓", "cg0003",
                                                "采购部", "张三", "说明cg0003"}));
+
+        sortBox->setCurrentIndex(-1);
+        t.dialogs().expect(QStringLiteral("请选择排序方式"));
+        QTest::mouseClick(f.findBitBtn, Qt::LeftButton);
+        QCOMPARE(f.DBGrid1->rowCount(), 4);
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
         f.close();
     }
