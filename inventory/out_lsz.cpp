@@ -106,6 +106,7 @@ listing::Spec makeSpec()
     Filter handler = list("name1", "经手人", Filter::Source::Staff, "name1Box");
     handler.gate = Filter::Gate::CheckBox;
     handler.follows = QStringLiteral("department");
+    handler.blank = true;
     Filter sort = list("sort", "排序方式", Filter::Source::Fixed, "sortBox");
     sort.items = sorts();
     Filter item = list("sele", "查询项目", Filter::Source::Fixed, "seleBox");

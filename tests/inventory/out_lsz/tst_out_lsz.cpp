@@ -212,8 +212,9 @@ private Q_SLOTS:
         f.DateTimePicker1->setDate(kMonday);
         f.DateTimePicker2->setDate(kMonday.addDays(1));
         QTest::mouseClick(departmentCheckBox, Qt::LeftButton);
+        // The departments come when the operator enters their box.
+        enter(departmentBox, Qt::MouseFocusReason);
         departmentBox->setCurrentText(QStringLiteral("采购部"));
-        enter(name1Box, Qt::MouseFocusReason);
         QCOMPARE(items(name1Box), (QStringList{QString(), QStringLiteral("张三"), QStringLiteral("李四")}));
         sortBox->setCurrentIndex(0);
         QTest::mouseClick(f.findBitBtn, Qt::LeftButton);
