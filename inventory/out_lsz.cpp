@@ -52,6 +52,11 @@ listing::Outcome fill(listing::Context& ctx, const listing::Criteria& c, plat::R
                                                  {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("shape"),
                                                   QStringLiteral("units"), QStringLiteral("txm_code")});
     const QString key = sort == u"备注" ? QStringLiteral("a.remark") : QStringLiteral("a.wz_code");
+    // The lines are read along their bills, each line's goods looked up:
+    // SQLite is kept from reading the lines along their goods index (a
+    // unary plus keeps the column's collation).
+    const QString goodsOfLine =
+        db.backend() == plat::Backend::Sqlite ? QStringLiteral("+a.wz_code") : masters::folded(db, QStringLiteral("a.wz_code"));
     const auto arm = [&](const char* lines, const char* header, int n) {
         const QString sign = n ? QStringLiteral("-") : QString();
         return QStringLiteral("select a.date1 as date1, a.wz_code as wz_code, g.name as wz_name, g.shape as wz_type, g.units as wz_unit, "
@@ -60,7 +65,7 @@ listing::Outcome fill(listing::Context& ctx, const listing::Criteria& c, plat::R
                               "h.explain as explain, a.remark as remark, %2 as sort_key, %3 as arm, a.%4 as seq "
                               "from %5 a join %6 h on h.code = a.code join (%7) g on g.fcode = %8 where %9")
             .arg(sign, masters::folded(db, key), QString::number(n), db.rowOrderColumn(), db.tableSql(QString::fromLatin1(lines)),
-                 db.tableSql(QString::fromLatin1(header)), goodsRows, masters::folded(db, QStringLiteral("a.wz_code")), w.sql);
+                 db.tableSql(QString::fromLatin1(header)), goodsRows, goodsOfLine, w.sql);
     };
     const QString sql =
         QStringLiteral("select date1, wz_code, wz_name, wz_type, wz_unit, wz_num, wz_price, wz_money, txm_code, store, code, department, "
