@@ -321,26 +321,21 @@ int main(int argc, char* argv[])
     bool goals = true;
     for (plat::Backend backend : bench::engines()) {
         const QString engine = backend == plat::Backend::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
-        bench::Database database(backend, QStringLiteral("listbench"));
-        if (!database.ok())
-            return 1;
-        Tdm1 dm(QStringLiteral("bench"));
-        QString error;
-        if (!dm.connect(&error)) {
-            fprintf(stderr, "cannot connect: %s\n", qPrintable(error));
-            return 1;
-        }
-        TgrobalsForm g(dm);
-        plat::Db& db = dm.ADOConnection1;
-        QElapsedTimer t;
-        t.start();
-        if (!schema::install(db).ok() || !build(db, lines))
-            return 1;
-        const double buildS = t.elapsed() / 1000.0;
-        printf("== %s: %lld lines built in %.1f s\n", qPrintable(engine), lines, buildS);
-        fflush(stdout);
         Figures f;
-        if (!measure(g, db, dialogs, pairs, &f))
+        double buildS = 0;
+        const bool ok = bench::onEngine(backend, QStringLiteral("listbench"), [&](Tdm1& dm) {
+            TgrobalsForm g(dm);
+            plat::Db& db = dm.ADOConnection1;
+            QElapsedTimer t;
+            t.start();
+            if (!schema::install(db).ok() || !build(db, lines))
+                return false;
+            buildS = t.elapsed() / 1000.0;
+            printf("== %s: %lld lines built in %.1f s\n", qPrintable(engine), lines, buildS);
+            fflush(stdout);
+            return measure(g, db, dialogs, pairs, &f);
+        });
+        if (!ok)
             return 1;
         printf("  %s\n", qPrintable(f.p.describe(QStringLiteral("领料流水账 查询 to the first screen, %1 rows").arg(f.rows))));
         printf("  memory: shown list %s MB, the rows alone %s MB, ratio %.2f\n", qPrintable(mb(f.listBytes)), qPrintable(mb(f.rowsBytes)),

@@ -89,98 +89,65 @@ plat::CsvValue csvValue(const QVariant& v, const QString& column)
 
 listing::Spec makeSpec()
 {
+    using Kind = Column::Kind;
+    using Source = Filter::Source;
     listing::Spec s;
     s.form = QStringLiteral("Tout_lszForm");
     s.caption = QStringLiteral("领料流水账");
     s.withSoftwareName = true;
     s.datesCaption = QStringLiteral("查询日期 从");
-    const auto list = [](const char* name, const char* label, Filter::Source source, const char* box) {
-        Filter f;
-        f.name = QString::fromLatin1(name);
-        f.label = QString::fromUtf8(label);
-        f.source = source;
-        f.objectName = QString::fromLatin1(box);
-        return f;
+    const auto list = [](const char* name, const char* label, Source source, const char* box) {
+        return Filter{.name = QString::fromLatin1(name), .label = QString::fromUtf8(label), .source = source,
+                      .objectName = QString::fromLatin1(box)};
     };
-    Filter store = list("store", "仓库", Filter::Source::Stores, "storeBox");
+    Filter store = list("store", "仓库", Source::Stores, "storeBox");
     store.gate = Filter::Gate::CheckBox;
     store.checkName = QStringLiteral("ckCheckBox");
-    Filter department = list("department", "部门", Filter::Source::Departments, "departmentBox");
+    Filter department = list("department", "部门", Source::Departments, "departmentBox");
     department.gate = Filter::Gate::CheckBox;
     department.checkName = QStringLiteral("departmentCheckBox");
-    Filter handler = list("name1", "经手人", Filter::Source::Staff, "name1Box");
+    Filter handler = list("name1", "经手人", Source::Staff, "name1Box");
     handler.gate = Filter::Gate::CheckBox;
     handler.follows = QStringLiteral("department");
     handler.blank = true;
-    Filter sort = list("sort", "排序方式", Filter::Source::Fixed, "sortBox");
+    Filter sort = list("sort", "排序方式", Source::Fixed, "sortBox");
     sort.items = sorts();
-    Filter item = list("sele", "查询项目", Filter::Source::Fixed, "seleBox");
+    Filter item = list("sele", "查询项目", Source::Fixed, "seleBox");
     item.items = items();
-    Filter keyword;
-    keyword.name = QStringLiteral("name");
-    keyword.label = QStringLiteral("查询商品");
-    keyword.box = Filter::Box::Edit;
-    keyword.objectName = QStringLiteral("nameEdit");
+    const Filter keyword{.name = QStringLiteral("name"), .label = QStringLiteral("查询商品"), .box = Filter::Box::Edit,
+                         .objectName = QStringLiteral("nameEdit")};
     s.filters = {store, department, handler, sort, item, keyword};
 
-    const auto col = [](const char* caption, const char* column, Column::Kind kind = Column::Kind::Text) {
-        Column c;
-        c.caption = QString::fromUtf8(caption);
-        c.column = QString::fromLatin1(column);
-        c.kind = kind;
-        return c;
+    const auto col = [](const char* caption, const char* column, Kind kind = Kind::Text) {
+        return Column{.caption = QString::fromUtf8(caption), .column = QString::fromLatin1(column), .kind = kind};
     };
-    const auto number = Column::Kind::Number;
-    s.columns = {col("日期", "date1", Column::Kind::Date), col("商品代码", "wz_code"), col("商品名称", "wz_name"),
-                 col("规格/型号", "wz_type"), col("计量单位", "wz_unit"), col("数量", "wz_num", number), col("单价", "wz_price", number),
-                 col("金额", "wz_money", number), col("条形码", "txm_code"), col("仓库", "store"), col("单号", "code"),
+    s.columns = {col("日期", "date1", Kind::Date), col("商品代码", "wz_code"), col("商品名称", "wz_name"), col("规格/型号", "wz_type"),
+                 col("计量单位", "wz_unit"), col("数量", "wz_num", Kind::Number), col("单价", "wz_price", Kind::Number),
+                 col("金额", "wz_money", Kind::Number), col("条形码", "txm_code"), col("仓库", "store"), col("单号", "code"),
                  col("部门", "department"), col("经手人", "name1"), col("说明", "explain"), col("备注", "remark")};
     s.fill = fill;
-
-    listing::Total money;
-    money.column = QStringLiteral("wz_money");
-    money.caption = QStringLiteral("合计金额");
-    money.objectName = QStringLiteral("All_MoneyEdit");
-    money.decimals = 2;
-    money.figuresLabel = QStringLiteral("all_money1");
-    money.yuan = true;
-    money.printDecimals = 4;
-    money.capitalsLabel = QStringLiteral("all_money2");
-    listing::Total quantity;
-    quantity.column = QStringLiteral("wz_num");
-    quantity.caption = QStringLiteral("合计数量");
-    quantity.objectName = QStringLiteral("all_numEdit");
-    quantity.figuresLabel = QStringLiteral("all_num1");
-    s.totals = {money, quantity};
+    s.totals = {{.column = QStringLiteral("wz_money"), .caption = QStringLiteral("合计金额"), .objectName = QStringLiteral("All_MoneyEdit"),
+                 .decimals = 2, .figuresLabel = QStringLiteral("all_money1"), .yuan = true, .printDecimals = 4,
+                 .capitalsLabel = QStringLiteral("all_money2")},
+                {.column = QStringLiteral("wz_num"), .caption = QStringLiteral("合计数量"), .objectName = QStringLiteral("all_numEdit"),
+                 .figuresLabel = QStringLiteral("all_num1")}};
 
     listing::Print& p = s.print;
     p.form = QStringLiteral("Tout_lszprintForm");
     p.name = QStringLiteral("领料流水帐");
     p.title = QStringLiteral("领料流水账");
     const auto text = [](const char* caption, const char* label, double x, double y, double width) {
-        PrintText t;
-        t.caption = QString::fromUtf8(caption);
-        t.value = PrintText::Value::Label;
-        t.name = QString::fromLatin1(label);
-        t.x = x;
-        t.y = y;
-        t.width = width;
-        return t;
+        return PrintText{.caption = QString::fromUtf8(caption), .value = PrintText::Value::Label, .name = QString::fromLatin1(label),
+                         .x = x, .y = y, .width = width};
     };
     p.heading = {text("查询日期： 从", "date1", 0, 0, 0.3), text("到", "date2", 0.3, 0, 0.2), text("储存仓库:", "store", 0.55, 0, 0.45)};
     p.headingHeight = 7;
-    const auto printed = [](const char* caption, const char* column, double width, Column::Kind kind = Column::Kind::Text) {
-        PrintColumn c;
-        c.caption = QString::fromUtf8(caption);
-        c.column = QString::fromLatin1(column);
-        c.width = width;
-        c.kind = kind;
-        c.right = kind == Column::Kind::Number;
-        return c;
+    const auto printed = [](const char* caption, const char* column, double width, Kind kind = Kind::Text) {
+        return PrintColumn{.caption = QString::fromUtf8(caption), .column = QString::fromLatin1(column), .width = width, .kind = kind};
     };
-    p.columns = {printed("日期", "date1", 20, Column::Kind::Date), printed("商品代码", "wz_code", 20), printed("商品名称", "wz_name", 30),
-                 printed("规格/型号", "wz_type", 22), printed("单位", "wz_unit", 10), printed("单价", "wz_price", 18, number),
-                 printed("数量", "wz_num", 16, number), printed("金额", "wz_money", 22, number), printed("备注", "remark", 32)};
+    p.columns = {printed("日期", "date1", 20, Kind::Date), printed("商品代码", "wz_code", 20), printed("商品名称", "wz_name", 30),
+                 printed("规格/型号", "wz_type", 22), printed("单位", "wz_unit", 10), printed("单价", "wz_price", 18, Kind::Number),
+                 printed("数量", "wz_num", 16, Kind::Number), printed("金额", "wz_money", 22, Kind::Number), printed("备注", "remark", 32)};
     PrintText soft = text("", "soft_label", 0, 19, 1);
     soft.size = 8;
     soft.sideBySide = false;
