@@ -9,9 +9,10 @@
 //     first screen of rows is there: the grid's model holds the rows and its
 //     view has painted once;
 //   - the floor: the best bare select of the same rows, in the same order,
-//     into plat::Rows: the goods master joined directly (SQLite reads its
-//     few columns once into an index of its own and reads the lines along
-//     their bills; PostgreSQL folds each text once to join and sort).
+//     into plat::Rows: the goods master's few columns read once and joined
+//     directly (SQLite looks them up in an index of its own and reads the
+//     lines along their bills; PostgreSQL folds each text once to join and
+//     sort).
 // Every pair's results are compared row by row and value by value
 // (bench/results.h); the run stops on a difference.
 //
@@ -168,23 +169,25 @@ bool build(plat::Db& db, qint64 lines)
 QString floorSql(plat::Db& db)
 {
     const bool pg = db.backend() == plat::Backend::Postgres;
-    const QString goodsKey = pg ? QStringLiteral("lower(g.code::text) = lower(a.wz_code::text)") : QStringLiteral("g.code = +a.wz_code");
+    const QString goodsKey = pg ? QStringLiteral("g.code = lower(a.wz_code::text)") : QStringLiteral("g.code = +a.wz_code");
     const QString code = pg ? QStringLiteral("lower(a.wz_code::text)") : QStringLiteral("a.wz_code");
     const auto arm = [&](const char* lines, const char* header, const char* sign, int n) {
         return QStringLiteral("select a.date1 as date1, a.wz_code as wz_code, g.name as wz_name, g.shape as wz_type, g.units as wz_unit, "
                               "%1coalesce(a.wz_num,0) as wz_num, a.wz_price as wz_price, %1coalesce(a.wz_money,0) as wz_money, "
                               "g.txm_code as txm_code, a.store as store, a.code as code, h.department as department, h.name1 as name1, "
                               "h.explain as explain, a.remark as remark, %2 as k, %3 as arm, a.%4 as seq "
-                              "from %5 a join %6 h on h.code = a.code join %8 g on %7 where a.date1 >= ? and a.date1 < ?")
+                              "from %5 a join %6 h on h.code = a.code join goods g on %7 where a.date1 >= ? and a.date1 < ?")
             .arg(QLatin1String(sign), code, QString::number(n), db.rowOrderColumn(), QLatin1String(lines), QLatin1String(header),
-                 goodsKey, pg ? QStringLiteral("wzdm") : QStringLiteral("goods"));
+                 goodsKey);
     };
-    // SQLite reads the goods' few columns once and looks them up by an
-    // index of its own making: cheaper than the master's index and rows.
+    // The goods' few columns read once, their codes folded once: SQLite
+    // looks them up by an index of its own making (cheaper than the
+    // master's index and rows).
     return QStringLiteral("%3select date1, wz_code, wz_name, wz_type, wz_unit, wz_num, wz_price, wz_money, txm_code, store, code, "
                           "department, name1, explain, remark from (%1 union all %2) j order by date1, k, arm, seq")
         .arg(arm("out_all", "out_name", "", 0), arm("turn_all", "turn_name", "-", 1),
-             pg ? QString() : QStringLiteral("with goods as materialized (select code, name, shape, units, txm_code from wzdm) "));
+             QStringLiteral("with goods as materialized (select %1 as code, name, shape, units, txm_code from wzdm) ")
+                 .arg(pg ? QStringLiteral("lower(code::text)") : QStringLiteral("code")));
 }
 
 struct Figures {
