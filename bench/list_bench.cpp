@@ -180,14 +180,17 @@ QString floorSql(plat::Db& db)
             .arg(QLatin1String(sign), code, QString::number(n), db.rowOrderColumn(), QLatin1String(lines), QLatin1String(header),
                  goodsKey);
     };
-    // The goods' few columns read once, their codes folded once: SQLite
-    // looks them up by an index of its own making (cheaper than the
-    // master's index and rows).
+    // The goods' few columns read once: SQLite looks them up by an index of
+    // its own making (cheaper than the master's index and rows);
+    // PostgreSQL folds their codes once, and told they are distinct it
+    // joins them by hash (a bare join of folded codes it misjudges into a
+    // merge join, sorting every line).
     return QStringLiteral("%3select date1, wz_code, wz_name, wz_type, wz_unit, wz_num, wz_price, wz_money, txm_code, store, code, "
                           "department, name1, explain, remark from (%1 union all %2) j order by date1, k, arm, seq")
         .arg(arm("out_all", "out_name", "", 0), arm("turn_all", "turn_name", "-", 1),
-             QStringLiteral("with goods as materialized (select %1 as code, name, shape, units, txm_code from wzdm) ")
-                 .arg(pg ? QStringLiteral("lower(code::text)") : QStringLiteral("code")));
+             pg ? QStringLiteral("with goods as (select distinct on (lower(code::text)) lower(code::text) as code, name, shape, units, "
+                                 "txm_code from wzdm) ")
+                : QStringLiteral("with goods as materialized (select code, name, shape, units, txm_code from wzdm) "));
 }
 
 struct Figures {
