@@ -16,10 +16,10 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QPushButton>
+#include <QStringDecoder>
 #include <QTimer>
 #include <QtTest>
 #include <functional>
@@ -210,25 +210,32 @@ QString printedText(const pdftext::Pdf& pdf, const QString& path, QString* failu
     return out.join(u'\n').replace(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), kToday) + u'\n';
 }
 
-// The first line where two texts differ, with both lines; empty when equal.
-QString firstDifference(const QByteArray& expected, const QByteArray& actual)
+// The first line where two texts in `encoding` differ, with both lines
+// (their bytes in hex where only those differ); empty when equal.
+QString firstDifference(const QByteArray& expected, const QByteArray& actual, const char* encoding)
 {
     if (expected == actual)
         return {};
     const QList<QByteArray> e = expected.split('\n');
     const QList<QByteArray> a = actual.split('\n');
-    for (qsizetype i = 0; i < qMax(e.size(), a.size()); ++i)
-        if (e.value(i) != a.value(i))
-            return QStringLiteral("line %1:\n  expected: %2\n  actual:   %3")
-                .arg(i + 1)
-                .arg(QString::fromUtf8(e.value(i)), QString::fromUtf8(a.value(i)));
+    for (qsizetype i = 0; i < qMax(e.size(), a.size()); ++i) {
+        if (e.value(i) == a.value(i))
+            continue;
+        QString expectedLine = QStringDecoder(encoding).decode(e.value(i));
+        QString actualLine = QStringDecoder(encoding).decode(a.value(i));
+        if (expectedLine == actualLine) {
+            expectedLine = QString::fromLatin1(e.value(i).toHex(' '));
+            actualLine = QString::fromLatin1(a.value(i).toHex(' '));
+        }
+        return QStringLiteral("line %1:\n  expected: %2\n  actual:   %3").arg(i + 1).arg(expectedLine, actualLine);
+    }
     return QStringLiteral("the same lines, other bytes");
 }
 
 bool writing() { return qEnvironmentVariableIntValue("JXC_WRITE_EXPECTED") == 1; }
 
 // Held against (or written to) expected/<name>; what differs, empty when nothing.
-QString matchExpected(const QString& name, const QByteArray& actual)
+QString matchExpected(const QString& name, const QByteArray& actual, const char* encoding)
 {
     const QString path = QDir(QStringLiteral(JXC_LIST_EXPECTED_DIR)).filePath(name);
     if (writing()) {
@@ -241,7 +248,7 @@ QString matchExpected(const QString& name, const QByteArray& actual)
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
         return QStringLiteral("no expected file %1 (JXC_WRITE_EXPECTED=1 writes it)").arg(path);
-    const QString diff = firstDifference(f.readAll(), actual);
+    const QString diff = firstDifference(f.readAll(), actual, encoding);
     return diff.isEmpty() ? QString() : name + QStringLiteral(" differs at ") + diff;
 }
 
@@ -261,7 +268,7 @@ struct Outputs {
 };
 
 template <class W>
-W* named(QDialog* d, const char* name, QStringList* missing)
+W* named(QWidget* d, const char* name, QStringList* missing)
 {
     W* w = d->findChild<W*>(QString::fromLatin1(name));
     if (!w)
@@ -278,7 +285,7 @@ QString problemsOf(TestDb& t, const char* step)
 
 // The open window driven through a query, its printout and its file; what
 // went wrong, empty when nothing did.
-QString driveWindow(QDialog* d, TestDb& t, const Drive& drive, plat::print::RecordingPrintOutput& printed, Outputs* out)
+QString driveWindow(QWidget* d, TestDb& t, const Drive& drive, plat::print::RecordingPrintOutput& printed, Outputs* out)
 {
     d->activateWindow();
     if (!QTest::qWaitForWindowActive(d))
@@ -404,7 +411,7 @@ private Q_SLOTS:
             const std::shared_ptr<State> s = weak.lock();
             if (!s)
                 return;
-            auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            QWidget* d = QApplication::activeModalWidget();
             if (!d || !d->isVisible()) {
                 if (++s->tries < 500)
                     QTimer::singleShot(10, s->poll);
@@ -413,7 +420,7 @@ private Q_SLOTS:
             s->driven = true;
             s->failure = driveWindow(d, t, drive, printed, &s->out);
             if (d->isVisible())
-                d->reject();
+                d->close();
         };
         QTimer::singleShot(0, state->poll);
         const std::optional<int> shown = plat::forms().showModal(drive.form);
@@ -422,9 +429,10 @@ private Q_SLOTS:
         QVERIFY2(state->driven, "the window never showed");
         QVERIFY2(state->failure.isEmpty(), qPrintable(state->failure));
 
-        PTEST_VERIFY(matchExpected(drive.form + QStringLiteral(".pdf.txt"), state->out.pdf.toUtf8()));
+        PTEST_VERIFY(matchExpected(drive.form + QStringLiteral(".pdf.txt"), state->out.pdf.toUtf8(), "UTF-8"));
+        // The exports are GB18030, as the program writes them.
         if (drive.exports)
-            PTEST_VERIFY(matchExpected(drive.form + QStringLiteral(".csv"), state->out.csv));
+            PTEST_VERIFY(matchExpected(drive.form + QStringLiteral(".csv"), state->out.csv, "GB18030"));
     }
 };
 
