@@ -11,6 +11,7 @@
 #include "core/grobals.h"
 #include "pdf_text.h"
 #include "platform/csv.h"
+#include "platform/forms.h"
 #include "platform/print/output.h"
 #include "testdb.h"
 #include "window_events.h"
@@ -422,6 +423,34 @@ private slots:
         f.DateTimePicker2->setDate(kDay.addDays(1));
         QTest::mouseClick(f.findBitBtn, Qt::LeftButton);
         QCOMPARE(gridColumn(f.DBGrid1, 0), QStringList{"A9"});
+    }
+
+    // The printed list by its form's name: the list run with the arguments
+    // and previewed; nothing to print is said as such.
+    void printFormByName()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seed(t));
+        static const Spec spec = [] {
+            Spec s = billsSpec();
+            s.print.form = QStringLiteral("TtestListprintForm");
+            return s;
+        }();
+        registerList(t.g(), spec);
+        plat::print::RecordingPrintOutput out;
+        plat::print::PrintOutputScope scope(&out);
+        const QVariantMap args = {{QStringLiteral("date1"), kDay}, {QStringLiteral("date2"), kDay.addDays(1)},
+                                  {QStringLiteral("store"), QStringLiteral("二号仓")}};
+        QCOMPARE(plat::forms().showModal(spec.print.form, args), std::optional<int>(1));
+        QCOMPARE(out.jobs().size(), 1);
+        const QString text = out.last().doc.pages.value(0).texts().join(u' ');
+        QVERIFY2(text.contains(QStringLiteral("A9")) && !text.contains(QStringLiteral("A10")), qPrintable(text));
+        t.dialogs().expect(QStringLiteral("没有数据，不能打印"));
+        QCOMPARE(plat::forms().showModal(spec.print.form, {{QStringLiteral("date1"), kDay.addDays(30)}}), std::optional<int>(0));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        plat::forms().remove(spec.form);
+        plat::forms().remove(spec.print.form);
     }
 
     // The grid holds no item per cell: a large result shows at once and its
