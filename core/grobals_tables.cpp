@@ -86,6 +86,9 @@ bool TgrobalsForm::droptable(const QString& table)
     const QString t = db().tableSql(table);
     if (t.isEmpty())
         return fail(table, QStringLiteral("not a table name: %1").arg(table));
+    // A working table's name may come back for a new table: the count of
+    // rows deleted from the old one goes with it.
+    m_deletedRows.remove(table);
     return run(table, QStringLiteral("DROP TABLE %1").arg(t), {});
 }
 

@@ -30,11 +30,11 @@ QString firstRows(const plat::Db& db, const QString& table, const QStringList& c
 {
     const QString key = folded(db, QStringLiteral("m.code"));
     if (db.backend() == plat::Backend::Postgres)
-        return QStringLiteral("select distinct on (%1) %1 as fcode, %2 from %3 m where %4 order by %1, m.ctid")
-            .arg(key, listed(columns, QStringLiteral("m.%1")), table, narrowed(codes));
+        return QStringLiteral("select distinct on (%1) %1 as fcode, %2 from %3 m where %4 order by %1, m.%5")
+            .arg(key, listed(columns, QStringLiteral("m.%1")), table, narrowed(codes), db.rowOrderColumn());
     // A bare column of a min() group comes from the row holding the minimum.
-    return QStringLiteral("select m.code as fcode, %1, min(m.rowid) from %2 m where %3 group by m.code")
-        .arg(listed(columns, QStringLiteral("m.%1")), table, narrowed(codes));
+    return QStringLiteral("select m.code as fcode, %1, min(m.%4) from %2 m where %3 group by m.code")
+        .arg(listed(columns, QStringLiteral("m.%1")), table, narrowed(codes), db.rowOrderColumn());
 }
 
 QString largest(const plat::Db& db, const QString& table, const QStringList& columns, const QString& codes)

@@ -8,6 +8,7 @@
 
 #include "listing/spec.h"
 
+#include <memory>
 #include <optional>
 
 class WorkTable;

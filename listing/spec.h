@@ -67,6 +67,8 @@ struct Filter {
     QString follows;
     // The drop-down takes typed text besides its items.
     bool typed = false;
+    // The drop-down's items begin with an empty one (no choice).
+    bool blank = false;
     // Partner: its table (code, unitname) and picker form.
     QString partnerTable;
     QString picker;
@@ -130,6 +132,8 @@ struct Total {
     QString column;      // the result's column summed
     QString caption;     // the box's caption: "合计金额"
     QString objectName;  // the box: "All_MoneyEdit"
+    // The sum itself first rounded to these decimals (halves to even); -1: as summed.
+    int sumDecimals = -1;
     int decimals = -1;   // on screen, halves to even; -1: the shortest text of the sum
     // The printed list's labels: the sum as figures ("￥…元" where `yuan`,
     // to printDecimals, -1 the shortest text) and in capitals; empty: none.
@@ -186,7 +190,7 @@ struct Print {
     // the page header (repeated on every page) or only once.
     bool titleOnEveryPage = true;
     bool blackFont = true;
-    double titleHeight = 12;
+    double titleHeight = 12;  // the title's text 2 mm less
     // The band under the title: the dates and the filters of the shown
     // result, the print date, ...
     QList<PrintText> heading;
@@ -196,6 +200,8 @@ struct Print {
     // The summary after the rows.
     QList<PrintText> summary;
     double summaryHeight = 8;
+    // The summary's x and width are fractions of the table's width, not the page's.
+    bool summaryAcrossTable = false;
     // The footer's page number caption.
     QString pageCaption;
 };

@@ -1,5 +1,7 @@
 #include "bills/ui/bill_printout.h"
 
+#include "listing/ui/list_print.h"
+
 #include "core/grobals.h"
 #include "core/messages.h"
 #include "platform/dialogs.h"
@@ -9,27 +11,11 @@ using namespace plat::print;
 
 namespace bill_print {
 
-namespace {
-
-// The width a caption needs at the given size: CJK characters a full em,
-// others about half, plus the padding on both sides.
-double captionWidth(const QString& caption, double points)
-{
-    double em = 0;
-    for (QChar c : caption)
-        em += c.unicode() >= 0x2E80 ? 1.0 : 0.6;
-    return em * points * 25.4 / 72 + 2.0;
-}
-
-}  // namespace
 
 void labelled(Band& band, double x, double y, double width, double height, const QString& caption, const Content& value,
               const TextStyle& style)
 {
-    const double cw = qMin(captionWidth(caption, style.points()), width);
-    band.text(QRectF(x, y, cw, height), caption, style);
-    if (width > cw)
-        band.text(QRectF(x + cw, y, width - cw, height), value, style.shrink());
+    listing::labelled(band, x, y, width, height, caption, value, style);
 }
 
 void companyRows(Band& band, double w, double y) { fields(band, w, companyFields(y)); }

@@ -7,6 +7,11 @@
 
 namespace listing {
 
+// A caption and its value side by side in a row of a band: the caption as
+// wide as its text, the value in the rest, shrunk to fit it.
+void labelled(plat::print::Band& band, double x, double y, double width, double height, const QString& caption,
+              const plat::print::Content& value, const plat::print::TextStyle& style = plat::print::TextStyle(9));
+
 // The layout, its labels still to be set.
 plat::print::Report printLayout(const Spec& spec);
 // The pages of the shown result; false when its labels could not be read.
