@@ -76,17 +76,19 @@ QString partnerJoin(plat::Db& db, const QueryFilter& f, qsizetype n, const QStri
              alias, masters::folded(db, QStringLiteral("h.") + column));
 }
 
-// Whether a filter's text narrows the list: it counts (ticked, or without
-// check box) and holds text, and no filter that follows it replaces it.
-bool narrows(const bill::QuerySpec& q, const QueryFilter& f, const listing::Criteria& c)
+// The text a filter narrows the list by: where it counts (ticked, or
+// without check box) and no filter that follows it replaces it; empty where
+// it does not narrow.
+QString narrowing(const bill::QuerySpec& q, const QueryFilter& f, const listing::Criteria& c)
 {
-    if (f.match == QueryFilter::Match::ListOnly || c.narrowing(f.column()).isEmpty())
-        return false;
+    const listing::Value v = c.values.value(f.column());
+    if (f.match == QueryFilter::Match::ListOnly || !(v.ticked || f.box.gate == listing::Filter::Gate::Always))
+        return {};
     if (f.match == QueryFilter::Match::ExactUnlessFollowed)
         for (const QueryFilter& other : q.filters)
             if (other.box.follows == f.column() && !c.narrowing(other.column()).isEmpty())
-                return false;
-    return true;
+                return {};
+    return v.text;
 }
 
 }  // namespace
@@ -105,12 +107,12 @@ listing::Outcome fill(TgrobalsForm& g, const bill::Kind& kind, const listing::Cr
     listing::Where where;
     where.dates(QStringLiteral("h.date1"), c.from, c.to);
     for (const QueryFilter& f : q.filters) {
-        if (!narrows(q, f, c))
+        const QString text = narrowing(q, f, c);
+        if (text.isEmpty())
             continue;
         const QString column = db.columnSql(f.column());
         if (column.isEmpty())
             return refusedName(g, f.column());
-        const QString text = c.narrowing(f.column());
         if (f.match != QueryFilter::Match::Partner)
             where.exact(QStringLiteral("h.") + column, text);
         else if (!where.partner(db, QStringLiteral("h.") + column, f.box.partnerTable, text))
@@ -371,12 +373,13 @@ listing::Spec listSpec(const Kind& kind)
         t.column = QStringLiteral("money1");
         t.caption = QStringLiteral("合计金额");
         t.objectName = QStringLiteral("All_MoneyEdit");
+        // The sum to four decimals, shown to the kind's.
+        t.sumDecimals = 4;
         t.decimals = q.totalDecimals;
         if (!q.totalCaption.isEmpty()) {
             // The printed sum keeps its four decimals, whatever the screen shows.
             t.figuresLabel = QStringLiteral("all_money1");
             t.yuan = true;
-            t.printDecimals = 4;
             t.capitalsLabel = QStringLiteral("all_money2");
         }
         s.totals << t;

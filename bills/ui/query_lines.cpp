@@ -41,7 +41,10 @@ QueryLines::QueryLines(listing::ListForm& form, const Kind& kind)
     form.DBGrid1->installEventFilter(this);
     DBGrid2->installEventFilter(this);
     // A new list: no row's lines are shown yet, though the grid keeps the last.
-    connect(&form, &listing::ListForm::resultShown, this, [this] { m_shownRow = -1; });
+    connect(&form, &listing::ListForm::resultShown, this, [this] {
+        m_shownRow = -1;
+        showSubtotals();
+    });
     connect(form.DBGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         // Where moving to a row shows its lines, the click on it has nothing to add.
         if (m_kind.query.linesShown == LinesShown::OnLeavingList && index.row() == m_shownRow)
@@ -92,9 +95,7 @@ void QueryLines::DBGrid1CellClick(int row)
     if (row < 0 || row >= listed.size())
         return;
     m_shownRow = row;
-    if (!m_lines.ok())
-        m_lines = WorkTable(m_g, m_kind.query.lineTemplate);
-    if (!m_lines.ok() || !bill_query::billLines(m_g, m_kind, m_lines.name(), listed.value(row, QStringLiteral("code")).toString()))
+    if (!lineTableMade() || !bill_query::billLines(m_g, m_kind, m_lines.name(), listed.value(row, QStringLiteral("code")).toString()))
         plat::messageBox(msg::dbError());
     showLines();
 }
@@ -117,12 +118,24 @@ void QueryLines::showLines()
         m_rows = {};
     }
     DBGrid2->setRows(&m_rows);
+    showSubtotals();
+}
+
+bool QueryLines::lineTableMade()
+{
+    if (!m_lines.ok())
+        m_lines = WorkTable(m_g, m_kind.query.lineTemplate);
+    return m_lines.ok();
+}
+
+void QueryLines::showSubtotals()
+{
     if (!all_money1Edit)
         return;
     all_money1Edit->clear();
     all_numEdit->clear();
     const std::optional<bill_query::Subtotals> t =
-        m_lines.ok() ? bill_query::subtotals(m_g, m_kind, m_lines.name()) : std::nullopt;
+        lineTableMade() ? bill_query::subtotals(m_g, m_kind, m_lines.name()) : std::nullopt;
     if (!t) {
         plat::messageBox(msg::dbError());
         return;

@@ -37,6 +37,8 @@ protected:
 private:
     void showCurrentLines();
     void showLines();
+    void showSubtotals();
+    bool lineTableMade();
 
     listing::ListForm& m_form;
     TgrobalsForm& m_g;

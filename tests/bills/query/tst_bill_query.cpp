@@ -10,6 +10,15 @@
 #include "purchasing/stockin_bill.h"
 #include "purchasing/togf_bill.h"
 #include "purchasing/ui/cin_cx.h"
+#include "inventory/bad_bill.h"
+#include "inventory/check_bill.h"
+#include "inventory/chg_bill.h"
+#include "inventory/loan_bill.h"
+#include "inventory/out_bill.h"
+#include "inventory/turn_bill.h"
+#include "sales/reshow_bill.h"
+#include "sales/show_bill.h"
+#include "sales/toxf_bill.h"
 #include "bill_fixture.h"
 
 #include <QCheckBox>
@@ -559,6 +568,51 @@ private Q_SLOTS:
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
         PTEST_VERIFY(pdftext::missing(pdf.text, present));
         PTEST_VERIFY(pdftext::unexpected(pdf.text, absent));
+    }
+
+    // Every kind's query: a line table that cannot be read says so on a
+    // click and shows no lines; a list that cannot be read says so with
+    // the database's message and shows no rows, and says nothing of finding
+    // nothing.
+    void failedStatementsAreReported_data()
+    {
+        QTest::addColumn<const bill::Kind*>("kind");
+        const QList<std::pair<const char*, const bill::Kind*>> kinds = {
+            {"stock-in", &purchasing::stockIn()},        {"purchase order", &purchasing::purchaseOrder()},
+            {"purchase return", &purchasing::purchaseReturn()}, {"sale", &sales::show()},
+            {"sales return", &sales::salesReturn()},     {"sales order", &sales::salesOrder()},
+            {"requisition", &inventory::requisition()},  {"material return", &inventory::materialReturn()},
+            {"scrap", &inventory::scrap()},              {"transfer", &inventory::transfer()},
+            {"loan", &inventory::loan()},                {"stocktake", &inventory::stocktake()},
+        };
+        for (const auto& [name, kind] : kinds)
+            QTest::newRow(name) << kind;
+    }
+    void failedStatementsAreReported()
+    {
+        QFETCH(const bill::Kind*, kind);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seed(t, queryLists()));
+        const QDate day(2026, 3, 1);
+        QVERIFY(t.exec(QStringLiteral("insert into %1 (code, date1) values ('B1', ?)").arg(kind->headerTable), {day}));
+        QVERIFY(t.exec(QStringLiteral("insert into %1 (code, wz_code, wz_num) values ('B1', 'G1', 1)").arg(kind->lineTable)));
+        QueryWindow w(t.g(), *kind);
+        listing::ListForm& f = w.form;
+        showDays(f, day, day);
+        QCOMPARE(f.DBGrid1->rowCount(), 1);
+        QVERIFY(t.exec(QStringLiteral("drop table %1").arg(kind->lineTable)));
+        t.dialogs().expect(QStringLiteral("数据库出错,恢复原来数据库"));
+        w.lines->DBGrid1CellClick(0);
+        QCOMPARE(w.lines->DBGrid2->rowCount(), 0);
+        QVERIFY(t.exec(QStringLiteral("drop table %1").arg(kind->headerTable)));
+        t.dialogs().expect(QString());
+        f.findBitBtnClick();
+        QCOMPARE(f.DBGrid1->rowCount(), 0);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QCOMPARE(t.dialogs().shown().size(), 2);  // no "没有符合条件的数据"
+        const QString said = t.dialogs().shown().last().request.text;
+        QVERIFY2(said.startsWith(QStringLiteral("数据库出错,恢复原来数据库\n")) && said.size() > 14, qPrintable(said));
     }
 
     void theRegistryOpensTheForm()

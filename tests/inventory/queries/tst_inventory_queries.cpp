@@ -286,7 +286,6 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         for (const char* form : {"Tout_cxForm", "Tturn_cxForm", "Tbad_cxForm", "Tchg_cxForm"}) {
             QueryWindow w(t.g(), kindOf(QString::fromLatin1(form)));
-        listing::ListForm& f = w.form;
             for (const listing::Filter& filter : w.form.spec().filters)
                 QCOMPARE(w.form.listBox(filter.name)->isEditable(), QByteArray(form) == "Tout_cxForm");
         }

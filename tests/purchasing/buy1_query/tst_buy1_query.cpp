@@ -1,7 +1,7 @@
 // The purchase order query: the list by its filters together (each alone is
 // in tests/bills/query), each order's amount from its lines, an order's
-// lines, the list's total, the form's handlers, the printed list and failed
-// statements.
+// lines, the list's total, the form's handlers, and the printed list
+// (failed statements: tests/bills/query).
 #include "pdf_text.h"
 #include "purchasing/buy1_bill.h"
 #include "platform/forms.h"
@@ -269,27 +269,6 @@ private Q_SLOTS:
         PTEST_VERIFY(pdftext::missing(pdf.text, present));
         QVERIFY(!pdf.text.contains(QStringLiteral("储存仓库")));
         renderPage(out.last().doc, 0, 96).save(QDir(QStringLiteral(JXC_TEST_OUTPUT)).filePath(QStringLiteral("buy1_cx_%1.png").arg(TestDb::backendName())));
-    }
-
-    void failedStatementsAreReported()
-    {
-        TestDb t;
-        TESTDB_VERIFY(t);
-        QVERIFY(fixture(t));
-        QueryWindow w(t.g(), purchasing::purchaseOrder());
-        listing::ListForm& f = w.form;
-        showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 2));
-        QCOMPARE(f.DBGrid1->rowCount(), 3);
-        QVERIFY(t.exec(QStringLiteral("drop table buy1_all")));
-        // The lines cannot be read, nor the orders' amounts.
-        t.dialogs().expect(QStringLiteral("数据库出错,恢复原来数据库"));
-        w.lines->DBGrid1CellClick(0);
-        QCOMPARE(w.lines->DBGrid2->rowCount(), 0);
-        t.dialogs().expect(QStringLiteral("数据库出错,恢复原来数据库"));
-        f.findBitBtnClick();
-        QCOMPARE(f.DBGrid1->rowCount(), 0);
-        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
-        QCOMPARE(t.dialogs().shown().size(), 2);  // no "没有符合条件的数据"
     }
 
     void theRegistryOpensTheQueries_data()

@@ -108,7 +108,7 @@ private Q_SLOTS:
         c.from = QDate::currentDate();
         c.to = QDate::currentDate();
         plat::Rows rows;
-        QVERIFY(listRows(g, purchasing::stockIn(), c, &rows));
+        QVERIFY(ptest::listRows(g, purchasing::stockIn(), c, &rows));
         QCOMPARE(rows.size(), 1);
         QCOMPARE(rows.value(0, QStringLiteral("code")).toString(), g_saved);
         QCOMPARE(rows.value(0, QStringLiteral("gfmc")).toString(), QStringLiteral("华南五金"));

@@ -1,7 +1,7 @@
 // The purchase return query: the list by its filters together (each alone
 // is in tests/bills/query) and in number order, a return's lines (on a click,
-// on moving to a row, on leaving the list), the form without amounts, the
-// printed list and failed statements.
+// on moving to a row, on leaving the list), the form without amounts and the
+// printed list (failed statements: tests/bills/query).
 #include "core/grobals.h"
 #include "purchasing/togf_bill.h"
 #include "pdf_text.h"
@@ -231,27 +231,6 @@ private Q_SLOTS:
         const QString footer = pdftext::squeezed(TgrobalsForm::get_print_label());
         QVERIFY(footer.isEmpty() || !pdf.text.contains(footer));
         renderPage(out.last().doc, 0, 96).save(QDir(QStringLiteral(JXC_TEST_OUTPUT)).filePath(QStringLiteral("togf_cx_%1.png").arg(TestDb::backendName())));
-    }
-
-    void failedStatementsAreReported()
-    {
-        TestDb t;
-        TESTDB_VERIFY(t);
-        QVERIFY(fixture(t));
-        QueryWindow w(t.g(), purchasing::purchaseReturn());
-        listing::ListForm& f = w.form;
-        showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 1));
-        QCOMPARE(f.DBGrid1->rowCount(), 2);
-        QVERIFY(t.exec(QStringLiteral("drop table togf_all")));
-        t.dialogs().expect(QStringLiteral("数据库出错,恢复原来数据库"));
-        w.lines->DBGrid1CellClick(0);
-        QCOMPARE(w.lines->DBGrid2->rowCount(), 0);
-        QVERIFY(t.exec(QStringLiteral("drop table togf_name")));
-        t.dialogs().expect(QStringLiteral("数据库出错,恢复原来数据库"));
-        f.findBitBtnClick();
-        QCOMPARE(f.DBGrid1->rowCount(), 0);
-        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
-        QCOMPARE(t.dialogs().shown().size(), 2);  // no "没有符合条件的数据"
     }
 };
 
