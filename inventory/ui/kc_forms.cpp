@@ -79,7 +79,9 @@ TstockReportForm::TstockReportForm(TgrobalsForm& g, std::unique_ptr<stock_report
     setWindowTitle(caption + u'-' + TgrobalsForm::get_software_name());
     m_filters = new QGridLayout;
     storeBox = addChoiceBox(QStringLiteral("仓库名"), {});  // filled by finishLayout()
+    storeBox->setObjectName(QStringLiteral("storeBox"));
     nameEdit = new QLineEdit(this);
+    nameEdit->setObjectName(QStringLiteral("nameEdit"));
     nameEdit->setInputMethodHints(Qt::ImhPreferLatin);
     addFilter(QStringLiteral("查询商品"), nameEdit);
     DBGrid1 = grid(this);
@@ -93,9 +95,13 @@ TstockReportForm::TstockReportForm(TgrobalsForm& g, std::unique_ptr<stock_report
     ProgressBar1->setRange(0, 7);
     ProgressBar1->setValue(0);
     findBitBtn = button(this, QStringLiteral("查询"));
+    findBitBtn->setObjectName(QStringLiteral("findBitBtn"));
     printBitBtn = button(this, QStringLiteral("打印"));
+    printBitBtn->setObjectName(QStringLiteral("printBitBtn"));
     quitBitBtn = button(this, QStringLiteral("退出"));
+    quitBitBtn->setObjectName(QStringLiteral("quitBitBtn"));
     out_dataBitBtn = button(this, QStringLiteral("导出数据"));
+    out_dataBitBtn->setObjectName(QStringLiteral("out_dataBitBtn"));
     connect(findBitBtn, &QPushButton::clicked, this, &TstockReportForm::findBitBtnClick);
     connect(printBitBtn, &QPushButton::clicked, this, &TstockReportForm::printBitBtnClick);
     connect(quitBitBtn, &QPushButton::clicked, this, &TstockReportForm::quitBitBtnClick);
@@ -262,6 +268,7 @@ Tkc_nameForm::Tkc_nameForm(TgrobalsForm& g, QWidget* parent)
                        parent)
 {
     sortComboBox = addChoiceBox(QStringLiteral("排序方式"), stock_reports::sortChoices());
+    sortComboBox->setObjectName(QStringLiteral("sortComboBox"));
     finishLayout();
 }
 
@@ -291,6 +298,7 @@ Tkc_mxForm::Tkc_mxForm(TgrobalsForm& g, QWidget* parent)
                        parent)
 {
     seleBox = addChoiceBox(QStringLiteral("查询项目"), stock_reports::DetailReport::columnChoices());
+    seleBox->setObjectName(QStringLiteral("seleBox"));
     addWaitPanel();
     finishLayout();
 }
@@ -327,6 +335,7 @@ Tkc_moneyForm::Tkc_moneyForm(TgrobalsForm& g, QWidget* parent)
                        parent)
 {
     sortComboBox = addChoiceBox(QStringLiteral("排序方式"), stock_reports::sortChoices());
+    sortComboBox->setObjectName(QStringLiteral("sortComboBox"));
     auto* totalRow = new QWidget(this);
     auto* h = new QHBoxLayout(totalRow);
     h->setContentsMargins(0, 0, 0, 0);
@@ -373,7 +382,9 @@ Tkc_alarmForm::Tkc_alarmForm(TgrobalsForm& g, QWidget* parent)
                        parent)
 {
     seek_typeBox = addChoiceBox(QStringLiteral("查询方式"), stock_reports::AlarmReport::kindChoices());
+    seek_typeBox->setObjectName(QStringLiteral("seek_typeBox"));
     num_typeBox = addChoiceBox(QStringLiteral("数量形式"), stock_reports::AlarmReport::zeroChoices());
+    num_typeBox->setObjectName(QStringLiteral("num_typeBox"));
     finishLayout();
 }
 
