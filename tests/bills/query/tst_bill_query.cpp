@@ -1,7 +1,8 @@
 // The bill query of every kind, as data rows over the purchasing kinds: the
 // list by dates and by each filter the kind declares, a list row, the form's
 // filter boxes, lists, lines and totals, the partner picker, the printed
-// list and the registry.
+// list and the registry; over every kind with a query: failed statements
+// and the registry's names of the query and its printed list.
 #include "pdf_text.h"
 #include "platform/forms.h"
 #include "platform/workdir.h"
@@ -147,6 +148,31 @@ QStringList filterCaptions(const listing::ListForm& f)
                 out << l->text();
     }
     return out;
+}
+
+// Every kind with a query, its query form and its printed list.
+struct EveryKind {
+    const char* name;
+    const bill::Kind* kind;
+    const char* form;
+    const char* printForm;
+};
+QList<EveryKind> everyKind()
+{
+    return {
+        {"stock-in", &purchasing::stockIn(), "Tin_cxForm", "Tin_cxprintForm"},
+        {"purchase order", &purchasing::purchaseOrder(), "Tbuy1_cxForm", "Tbuy1_cxprintForm"},
+        {"purchase return", &purchasing::purchaseReturn(), "Ttogf_cxForm", "Ttogf_cxprintForm"},
+        {"sale", &sales::show(), "Tshow_cxForm", "Tshow_cxprintForm"},
+        {"sales return", &sales::salesReturn(), "Ttoxf_cxForm", "Ttoxf_cxprintForm"},
+        {"sales order", &sales::salesOrder(), "Treshow_cxForm", "Treshow_cxprintForm"},
+        {"requisition", &inventory::requisition(), "Tout_cxForm", "Tout_cxprintForm"},
+        {"material return", &inventory::materialReturn(), "Tturn_cxForm", "Tturn_cxprintForm"},
+        {"scrap", &inventory::scrap(), "Tbad_cxForm", "Tbad_cxprintForm"},
+        {"transfer", &inventory::transfer(), "Tchg_cxForm", "Tchg_cxprintForm"},
+        {"loan", &inventory::loan(), "Tloan_cxForm", "Tloan_cxprintForm"},
+        {"stocktake", &inventory::stocktake(), "Tcheck_cxForm", "Tcheck_cxprintForm"},
+    };
 }
 
 // The operator opens a list with the mouse and takes one of its items with
@@ -577,16 +603,8 @@ private Q_SLOTS:
     void failedStatementsAreReported_data()
     {
         QTest::addColumn<const bill::Kind*>("kind");
-        const QList<std::pair<const char*, const bill::Kind*>> kinds = {
-            {"stock-in", &purchasing::stockIn()},        {"purchase order", &purchasing::purchaseOrder()},
-            {"purchase return", &purchasing::purchaseReturn()}, {"sale", &sales::show()},
-            {"sales return", &sales::salesReturn()},     {"sales order", &sales::salesOrder()},
-            {"requisition", &inventory::requisition()},  {"material return", &inventory::materialReturn()},
-            {"scrap", &inventory::scrap()},              {"transfer", &inventory::transfer()},
-            {"loan", &inventory::loan()},                {"stocktake", &inventory::stocktake()},
-        };
-        for (const auto& [name, kind] : kinds)
-            QTest::newRow(name) << kind;
+        for (const EveryKind& k : everyKind())
+            QTest::newRow(k.name) << k.kind;
     }
     void failedStatementsAreReported()
     {
@@ -613,6 +631,30 @@ private Q_SLOTS:
         QCOMPARE(t.dialogs().shown().size(), 2);  // no "没有符合条件的数据"
         const QString said = t.dialogs().shown().last().request.text;
         QVERIFY2(said.startsWith(QStringLiteral("数据库出错,恢复原来数据库\n")) && said.size() > 14, qPrintable(said));
+    }
+
+    // Each kind's query and its printed list are registered under their own
+    // names by one call.
+    void eachKindRegistersItsQueryAndPrintedList_data()
+    {
+        QTest::addColumn<const bill::Kind*>("kind");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("printForm");
+        for (const EveryKind& k : everyKind())
+            QTest::newRow(k.name) << k.kind << QString::fromLatin1(k.form) << QString::fromLatin1(k.printForm);
+    }
+    void eachKindRegistersItsQueryAndPrintedList()
+    {
+        QFETCH(const bill::Kind*, kind);
+        QFETCH(QString, form);
+        QFETCH(QString, printForm);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        plat::forms().remove(form);
+        plat::forms().remove(printForm);
+        bill::registerBillQuery(t.g(), *kind);
+        QVERIFY(plat::forms().has(form));
+        QVERIFY(plat::forms().has(printForm));
     }
 
     void theRegistryOpensTheForm()
