@@ -4,9 +4,10 @@
 // build time); then, on the built database, each routine is timed side by
 // side with its floor, the best bare SQL for the same result on that engine,
 // the two alternating call by call (bench/paired.h):
-//   - the stock-in query over a month and over the whole period, its list
-//     filled and read back as the window shows it, against one select joined
-//     to the suppliers on the folded code;
+//   - the stock-in query over a month and over the whole period, its rows
+//     taken straight into the list's result as the window shows them, in
+//     number order, against one select joined to the suppliers on the folded
+//     code;
 //   - the save of a 100-line stock-in bill against the header and the lines
 //     by two inserts (the lines in one) and the stock by one upsert joined to
 //     the goods on the folded code;
@@ -30,6 +31,7 @@
 #include "bench/results.h"
 #include "bills/bill.h"
 #include "bills/bill_query.h"
+#include "listing/list.h"
 #include "core/datamodel1.h"
 #include "core/grobals.h"
 #include "core/money.h"
@@ -174,19 +176,6 @@ bool fetch(plat::Db& db, const QString& sql, const QVariantList& binds, bench::R
         return false;
     *out = std::move(rows.values);
     return true;
-}
-
-bench::ResultRows valuesOf(const QList<QSqlRecord>& records)
-{
-    bench::ResultRows rows;
-    rows.reserve(records.size());
-    for (const QSqlRecord& r : records) {
-        QVariantList values;
-        for (int i = 0; i < r.count(); ++i)
-            values << r.value(i);
-        rows << values;
-    }
-    return rows;
 }
 
 // Stops the run on a difference between a routine's result and its
@@ -527,41 +516,26 @@ bool floorQuery(plat::Db& db, const QDate& from, const QDate& to, bench::ResultR
                  {from, to.addDays(1)}, rows);
 }
 
-// The stock-in query as its window runs it: the list filled, its rows
-// handed back to be shown; against the floor, and the rows shown against
-// the floor's.
-std::optional<bench::Paired> pairedQuery(TgrobalsForm& g, const QString& list, int pairs, const QDate& from, const QDate& to, int* rows)
+// The stock-in query as its window runs it: the list's fill run by the
+// list frame, its rows straight in the list's result in number order, to be
+// shown; against the floor, and the rows shown against the floor's.
+std::optional<bench::Paired> pairedQuery(listing::List& list, int pairs, const QDate& from, const QDate& to, int* rows)
 {
-    bill_query::Criteria c;
+    listing::Criteria c;
     c.from = from;
     c.to = to;
-    int listed = 0;
-    QList<QSqlRecord> shown;
     bench::ResultRows selected;
-    const auto routine = [&](int) { return bill_query::query(g, purchasing::stockIn(), list, c, &listed, &shown) && shown.size() == listed; };
-    const auto floor = [&](int) { return floorQuery(g.db(), from, to, &selected); };
+    const auto routine = [&](int) { return list.run(c).state == listing::Outcome::Done; };
+    const auto floor = [&](int) { return floorQuery(list.g().db(), from, to, &selected); };
     std::optional<bench::Paired> p = bench::alternate(pairs, routine, floor);
     if (!p) {
-        fprintf(stderr, "the stock-in query failed: %s\n", qPrintable(g.lastError().isEmpty() ? g.db().lastError() : g.lastError()));
+        fprintf(stderr, "the stock-in query failed: %s\n", qPrintable(list.g().db().lastError()));
         return std::nullopt;
     }
     if (!alike(QStringLiteral("the stock-in query from %1 to %2").arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)),
-               valuesOf(shown), selected))
+               list.result().rows.values, selected))
         return std::nullopt;
-    // The list the printout and the export read holds what was shown.
-    QList<QSqlRecord> stored;
-    // (the server hands the shown rows' dates over as days)
-    const auto days = [](const QList<QSqlRecord>& records) {
-        bench::ResultRows rows = valuesOf(records);
-        for (QVariantList& r : rows)
-            for (QVariant& v : r)
-                if (v.typeId() == QMetaType::QDateTime)
-                    v = v.toDateTime().date();
-        return rows;
-    };
-    if (!bill_query::listRows(g, list, &stored) || !alike(QStringLiteral("the stock-in list as stored"), days(stored), days(shown)))
-        return std::nullopt;
-    *rows = listed;
+    *rows = int(list.result().rows.size());
     return p;
 }
 
@@ -634,13 +608,13 @@ bool measure(Figures& f, qint64 totalLines, int pairs, Tdm1& dm)
 
     // Side by side on the built database: the queries first, while it holds
     // the built bills only, then the saves.
-    WorkTable list(g, purchasing::stockIn().query.listTemplate);
-    if (!list.ok()) {
-        fprintf(stderr, "no list table: %s\n", qPrintable(g.lastError()));
+    listing::List list(g, bill::querySpec(purchasing::stockIn()));
+    if (!list.open()) {
+        fprintf(stderr, "the stock-in list cannot open: %s\n", qPrintable(g.lastError()));
         return false;
     }
-    std::optional<bench::Paired> month = pairedQuery(g, list.name(), pairs, QDate(2024, 6, 1), QDate(2024, 6, 30), &f.monthRows);
-    std::optional<bench::Paired> all = month ? pairedQuery(g, list.name(), pairs, kFirstDay, kFirstDay.addDays(kDays - 1), &f.allRows)
+    std::optional<bench::Paired> month = pairedQuery(list, pairs, QDate(2024, 6, 1), QDate(2024, 6, 30), &f.monthRows);
+    std::optional<bench::Paired> all = month ? pairedQuery(list, pairs, kFirstDay, kFirstDay.addDays(kDays - 1), &f.allRows)
                                              : std::nullopt;
     std::optional<bench::Paired> save = all ? pairedSave(g, pairs, f) : std::nullopt;
     std::optional<bench::Paired> sale = save ? pairedSale(g, pairs, f) : std::nullopt;

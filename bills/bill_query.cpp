@@ -2,17 +2,23 @@
 
 #include "core/grobals.h"
 #include "core/masters.h"
+#include "core/messages.h"
 #include "core/money.h"
 #include "core/schema.h"
-#include "masterdata/picker.h"
+#include "listing/list.h"
 #include "platform/sqldb.h"
 
 #include <QDebug>
-#include <algorithm>
+
+#include <map>
+#include <memory>
 
 namespace bill_query {
 
 namespace {
+
+using bill::ListMoney;
+using bill::QueryFilter;
 
 bool failed(TgrobalsForm& g, const QString& table)
 {
@@ -26,62 +32,16 @@ bool refuse(TgrobalsForm& g, const QString& name)
     return failed(g, name);
 }
 
-QString dateText(const QDate& d) { return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString(); }
-
-// Bill numbers in number order: ...9999 before ...10000.
-void inNumberOrder(QList<QSqlRecord>* rows)
+listing::Outcome failedOutcome(TgrobalsForm& g, const QString& table)
 {
-    QStringList codes;
-    codes.reserve(rows->size());
-    for (const QSqlRecord& r : *rows)
-        codes.append(r.value(QStringLiteral("code")).toString());
-    QList<QSqlRecord> ordered;
-    ordered.reserve(rows->size());
-    for (int i : TgrobalsForm::numberOrder(codes))
-        ordered.append(rows->at(i));
-    *rows = std::move(ordered);
+    failed(g, table);
+    return listing::Outcome::failed(g.db().lastError());
 }
 
-}  // namespace
-
-namespace {
-
-using bill::QueryFilter;
-
-// The condition of a ticked filter on the header h, its values bound; false
-// when a statement failed or a name is not a safe identifier.
-bool narrow(TgrobalsForm& g, const QueryFilter& f, const QString& text, QString* where, QVariantList* binds)
+listing::Outcome refusedName(TgrobalsForm& g, const QString& name)
 {
-    plat::Db& db = g.db();
-    const QString column = db.columnSql(f.column);
-    if (column.isEmpty())
-        return refuse(g, f.column);
-    switch (f.match) {
-    case QueryFilter::Match::ListOnly:
-        return true;
-    case QueryFilter::Match::Exact:
-    case QueryFilter::Match::ExactUnlessFollowed:
-        *where += QStringLiteral(" and h.%1=?").arg(column);
-        *binds << text;
-        return true;
-    case QueryFilter::Match::Partner:
-        break;
-    }
-    const QString partners = db.tableSql(f.partnerTable);
-    if (partners.isEmpty())
-        return refuse(g, f.partnerTable);
-    QVariant exact;
-    if (!db.scalar(QStringLiteral("select count(*) from %1 where unitname=?").arg(partners), {text}, &exact))
-        return failed(g, f.partnerTable);
-    if (exact.toInt() > 0) {
-        *where += QStringLiteral(" and h.%1 in (select s.code from %2 s where s.unitname=?)").arg(column, partners);
-        *binds << text;
-    } else {
-        // The box's hint: a part of the name finds the partner.
-        *where += QStringLiteral(" and h.%1 in (select s.code from %2 s where %3)").arg(column, partners, plat::containsSql(QStringLiteral("s.unitname")));
-        *binds << plat::containsPattern(text);
-    }
-    return true;
+    refuse(g, name);
+    return listing::Outcome::failed(g.db().lastError());
 }
 
 // What the list column of a filter is filled with: the header's value, a
@@ -90,17 +50,17 @@ bool narrow(TgrobalsForm& g, const QueryFilter& f, const QString& text, QString*
 // PostgreSQL, which compares citext by folding both sides every time, the
 // list joins the partners of the listed bills, read once (partnerJoin).
 // Empty when a name is not a safe identifier.
-QString listValue(plat::Db& db, const QueryFilter& f, QList<QueryFilter>* joined)
+QString listValue(plat::Db& db, const QueryFilter& f, QList<const QueryFilter*>* joined)
 {
-    const QString column = db.columnSql(f.column);
-    if (column.isEmpty() || f.source != QueryFilter::Source::Partner)
+    const QString column = db.columnSql(f.column());
+    if (column.isEmpty() || f.box.box != listing::Filter::Box::Partner)
         return column.isEmpty() ? QString() : QStringLiteral("h.") + column;
-    const QString partners = db.tableSql(f.partnerTable);
+    const QString partners = db.tableSql(f.box.partnerTable);
     if (partners.isEmpty())
         return {};
     if (db.backend() != plat::Backend::Postgres)
         return QStringLiteral("(select s.unitname from %1 s where s.code = h.%2 order by s.rowid limit 1)").arg(partners, column);
-    joined->append(f);
+    joined->append(&f);
     return QStringLiteral("p%1.unitname").arg(joined->size());
 }
 
@@ -108,136 +68,129 @@ QString listValue(plat::Db& db, const QueryFilter& f, QList<QueryFilter>* joined
 // list's condition `where` (bound again for it).
 QString partnerJoin(plat::Db& db, const QueryFilter& f, qsizetype n, const QString& headers, const QString& where)
 {
-    const QString column = db.columnSql(f.column);
+    const QString column = db.columnSql(f.column());
     const QString alias = QStringLiteral("p%1").arg(n);
     return QStringLiteral("left join (%1) %2 on %2.fcode = %3")
-        .arg(masters::firstRows(db, db.tableSql(f.partnerTable), {QStringLiteral("unitname")},
+        .arg(masters::firstRows(db, db.tableSql(f.box.partnerTable), {QStringLiteral("unitname")},
                                 QStringLiteral("select h.%1 from %2 h where %3").arg(column, headers, where)),
              alias, masters::folded(db, QStringLiteral("h.") + column));
 }
 
+// The text a filter narrows the list by: where it counts (ticked, or
+// without check box) and no filter that follows it replaces it; empty where
+// it does not narrow.
+QString narrowing(const bill::QuerySpec& q, const QueryFilter& f, const listing::Criteria& c)
+{
+    const listing::Value v = c.values.value(f.column());
+    if (f.match == QueryFilter::Match::ListOnly || !(v.ticked || f.box.gate == listing::Filter::Gate::Always))
+        return {};
+    if (f.match == QueryFilter::Match::ExactUnlessFollowed)
+        for (const QueryFilter& other : q.filters)
+            if (other.box.follows == f.column() && !c.narrowing(other.column()).isEmpty())
+                return {};
+    return v.text;
+}
+
 }  // namespace
 
-bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, const Criteria& c, int* count,
-           QList<QSqlRecord>* rows)
+listing::Outcome fill(TgrobalsForm& g, const bill::Kind& kind, const listing::Criteria& c, plat::Rows* rows)
 {
     plat::Db& db = g.db();
-    *count = 0;
-    const QString list = db.tableSql(listTable);
+    const bill::QuerySpec& q = kind.query;
     const QString headers = db.tableSql(kind.headerTable);
     const QString lines = db.tableSql(kind.lineTable);
-    if (list.isEmpty())
-        return refuse(g, listTable);
     if (headers.isEmpty() || lines.isEmpty())
-        return refuse(g, kind.headerTable);
+        return refusedName(g, kind.headerTable);
     const bool pg = db.backend() == plat::Backend::Postgres;
-    if (!g.db_clear(listTable))
-        return failed(g, listTable);
 
     // Both days included, whatever time of day a date carries.
-    QString where = QStringLiteral("h.date1 >= ? and h.date1 < ?");
-    QVariantList binds = {c.from, c.to.addDays(1)};
-    QStringList columns = {QStringLiteral("code"), QStringLiteral("date1")};
-    QStringList values = {QStringLiteral("h.code"), QStringLiteral("h.date1")};
-    QList<QueryFilter> joined;  // the partners joined, each bound with the list's condition
-    for (const QueryFilter& f : kind.query.filters) {
-        const FilterValue box = c.filters.value(f.column);
-        bool followed = false;
-        if (f.match == QueryFilter::Match::ExactUnlessFollowed)
-            for (const QueryFilter& other : kind.query.filters)
-                if (other.follows == f.column && c.filters.value(other.column).ticked && !c.filters.value(other.column).text.isEmpty())
-                    followed = true;
-        const bool counts = (box.ticked || f.gate == QueryFilter::Gate::Always) && !followed;
-        if (counts && !box.text.isEmpty() && !narrow(g, f, box.text, &where, &binds))
-            return false;
+    listing::Where where;
+    where.dates(QStringLiteral("h.date1"), c.from, c.to);
+    for (const QueryFilter& f : q.filters) {
+        const QString text = narrowing(q, f, c);
+        if (text.isEmpty())
+            continue;
+        const QString column = db.columnSql(f.column());
+        if (column.isEmpty())
+            return refusedName(g, f.column());
+        if (f.match != QueryFilter::Match::Partner)
+            where.exact(QStringLiteral("h.") + column, text);
+        else if (!where.partner(db, QStringLiteral("h.") + column, f.box.partnerTable, text))
+            return failedOutcome(g, f.box.partnerTable);
+    }
+
+    // The value of each list column.
+    QMap<QString, QString> values;
+    values.insert(QStringLiteral("code"), QStringLiteral("h.code"));
+    // The day as a date on PostgreSQL: its driver takes several microseconds
+    // to read a timestamp, ten times a date's.
+    values.insert(QStringLiteral("date1"), pg ? QStringLiteral("h.date1::date") : QStringLiteral("h.date1"));
+    QList<const QueryFilter*> joined;  // the partners joined, each bound with the list's condition
+    for (const QueryFilter& f : q.filters) {
         if (!f.listed)
             continue;
-        const QString column = db.columnSql(f.listColumn());
         const QString value = listValue(db, f, &joined);
-        if (column.isEmpty() || value.isEmpty())
-            return refuse(g, f.listColumn());
-        columns << column;
-        values << value;
+        if (value.isEmpty())
+            return refusedName(g, f.listColumn());
+        values.insert(f.listColumn().toLower(), value);
     }
+    QStringList joins;
+    for (qsizetype i = 0; i < joined.size(); ++i)
+        joins << partnerJoin(db, *joined.at(i), i + 1, headers, where.sql);
     // The bill's stored total: the kind's total column.
     const QString stored = db.columnSql(kind.headerTotalColumn.isEmpty() ? QStringLiteral("all_money") : kind.headerTotalColumn);
     if (stored.isEmpty())
-        return refuse(g, kind.headerTotalColumn);
-    QStringList joins;
-    for (qsizetype i = 0; i < joined.size(); ++i)
-        joins << partnerJoin(db, joined.at(i), i + 1, headers, where);
-    switch (kind.query.money) {
+        return refusedName(g, kind.headerTotalColumn);
+    switch (q.money) {
     case ListMoney::None:
         break;
     case ListMoney::HeaderTotal:
-        columns << QStringLiteral("money1");
-        values << QStringLiteral("h.") + stored;
+        values.insert(QStringLiteral("money1"), QStringLiteral("h.") + stored);
         break;
     case ListMoney::LineTotal:
-        columns << QStringLiteral("money1");
-        if (db.backend() == plat::Backend::Postgres) {
+        if (pg) {
             // The lines of the listed bills summed per bill by one grouped
             // read, which takes them through the index on the lines' bill
             // number (a list of a month reads that month's lines only).
             const QString bill = masters::folded(db, QStringLiteral("l.code"));
             joins << QStringLiteral("left join (select %1 as fcode, sum(l.all_money) as money from %2 l where l.code = "
                                     "any(array(select h.code from %3 h where %4)) group by %1) t on t.fcode = %5")
-                         .arg(bill, lines, headers, where, masters::folded(db, QStringLiteral("h.code")));
-            values << QStringLiteral("coalesce(t.money, h.%1)").arg(stored);
+                         .arg(bill, lines, headers, where.sql, masters::folded(db, QStringLiteral("h.code")));
+            values.insert(QStringLiteral("money1"), QStringLiteral("coalesce(t.money, h.%1)").arg(stored));
         } else {
-            values << QStringLiteral("coalesce((select sum(l.all_money) from %1 l where l.code = h.code), h.%2)").arg(lines, stored);
+            values.insert(QStringLiteral("money1"),
+                          QStringLiteral("coalesce((select sum(l.all_money) from %1 l where l.code = h.code), h.%2)").arg(lines, stored));
         }
         break;
     }
-    // The rows written are handed back when asked for: on PostgreSQL by the
-    // statement that writes them, the bill's date as a date (the driver takes
-    // several microseconds to read a timestamp, ten times a date's); SQLite
-    // gathers the rows an insert hands back into a table of its own before
-    // the first, where reading the list again costs less.
-    QString returning;
-    if (pg && rows) {
-        // Every column of the list, in its order, as listRows() reads them.
-        QStringList handed;
-        if (const schema::Table* t = schema::find(kind.query.listTemplate))
-            for (const schema::Column& column : t->columns) {
-                const QString name = db.columnSql(column.name);
-                if (name.isEmpty())
-                    return refuse(g, column.name);
-                handed << (column.type == schema::Type::Date ? QStringLiteral("%1::date as %1").arg(name) : name);
-            }
-        returning = QStringLiteral(" returning ") + (handed.isEmpty() ? QStringLiteral("*") : handed.join(QStringLiteral(", ")));
-    }
-    const QString sql = QStringLiteral("insert into %1 (%2) select %3 from %4 h %5 where %6%7")
-                            .arg(list, columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), headers,
-                                 joins.join(u' '), where, returning);
-    QVariantList all;
-    for (qsizetype i = 0; i < joins.size(); ++i)
-        all << binds;
-    binds = all + binds;
-    const bool done = pg && rows ? db.select(sql, binds, rows) : db.exec(sql, binds) && (!rows || listRows(g, listTable, rows));
-    if (!done) {
-        failed(g, listTable);
-        if (rows)
-            rows->clear();
-        return false;
-    }
-    if (pg && rows)
-        inNumberOrder(rows);
-    *count = rows ? int(rows->size()) : db.lastAffected();
-    return true;
-}
 
-bool listRows(TgrobalsForm& g, const QString& listTable, QList<QSqlRecord>* rows)
-{
-    plat::Db& db = g.db();
-    const QString list = db.tableSql(listTable);
-    // The list holds one row per bill number (they are unique, letter case
-    // aside), so the order the rows come in decides nothing: no sort in the
-    // statement, one by number here.
-    if (list.isEmpty() || !db.select(QStringLiteral("select * from %1").arg(list), {}, rows))
-        return failed(g, listTable);
-    inNumberOrder(rows);
-    return true;
+    // Every column of the list template, the number first (the list's
+    // order goes by it); a column the kind does not fill is empty.
+    QStringList columns = {QStringLiteral("h.code as code")};
+    if (const schema::Table* t = schema::find(q.listTemplate)) {
+        for (const schema::Column& column : t->columns) {
+            const QString name = db.columnSql(column.name);
+            if (name.isEmpty())
+                return refusedName(g, column.name);
+            if (name == u"code")
+                continue;
+            columns << QStringLiteral("%1 as %2").arg(values.value(name, QStringLiteral("null")), name);
+        }
+    } else {
+        return refusedName(g, q.listTemplate);
+    }
+
+    QVariantList binds;
+    for (qsizetype i = 0; i < joins.size(); ++i)
+        binds << where.binds;
+    binds << where.binds;
+    const QString sql = QStringLiteral("select %1 from %2 h %3 where %4")
+                            .arg(columns.join(QStringLiteral(", ")), headers, joins.join(u' '), where.sql);
+    if (!db.select(sql, binds, rows)) {
+        *rows = {};
+        return failedOutcome(g, kind.headerTable);
+    }
+    return {};
 }
 
 bool billLines(TgrobalsForm& g, const bill::Kind& kind, const QString& lineTable, const QString& number)
@@ -281,7 +234,7 @@ bool billLines(TgrobalsForm& g, const bill::Kind& kind, const QString& lineTable
     return g.towzdm(lineTable, QStringLiteral("wz_code")) || failed(g, lineTable);
 }
 
-bool lineRows(TgrobalsForm& g, const QString& lineTable, QList<QSqlRecord>* rows)
+bool lineRows(TgrobalsForm& g, const QString& lineTable, plat::Rows* rows)
 {
     plat::Db& db = g.db();
     const QString lines = db.tableSql(lineTable);
@@ -290,86 +243,161 @@ bool lineRows(TgrobalsForm& g, const QString& lineTable, QList<QSqlRecord>* rows
     return true;
 }
 
-std::optional<Totals> totals(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, const QString& lineTable)
+std::optional<Subtotals> subtotals(TgrobalsForm& g, const bill::Kind& kind, const QString& lineTable)
 {
-    Totals t;
-    if (kind.query.money != ListMoney::None) {
-        const std::optional<double> all = g.All_money1(listTable, QStringLiteral("money1"));
-        if (!all) {
-            failed(g, listTable);
-            return std::nullopt;
-        }
-        t.all = money::numberText(money::roundHalfEven(*all, kind.query.totalDecimals));
+    const std::optional<double> sum = g.All_money1(lineTable, kind.query.subtotalColumn);
+    const std::optional<double> quantity = g.All_money1(lineTable, QStringLiteral("wz_num"));
+    if (!sum || !quantity) {
+        failed(g, lineTable);
+        return std::nullopt;
     }
-    if (kind.query.subtotals) {
-        const std::optional<double> sum = g.All_money1(lineTable, kind.query.subtotalColumn);
-        const std::optional<double> quantity = g.All_money1(lineTable, QStringLiteral("wz_num"));
-        if (!sum || !quantity) {
-            failed(g, lineTable);
-            return std::nullopt;
-        }
-        t.money = money::numberText(*sum);
-        t.quantity = money::numberText(*quantity);
-    }
-    return t;
-}
-
-bool choices(TgrobalsForm& g, const bill::QueryFilter& filter, const QString& department, QStringList* names)
-{
-    names->clear();
-    switch (filter.source) {
-    case QueryFilter::Source::Departments:
-        return g.select11(QStringLiteral("department"), QStringLiteral("department"), names) || failed(g, QStringLiteral("department"));
-    case QueryFilter::Source::Stores:
-        return g.select11(QStringLiteral("ck"), QStringLiteral("storename"), names) || failed(g, QStringLiteral("ck"));
-    case QueryFilter::Source::Staff:
-        return department.isEmpty() || g.get_department_name(department, names) || failed(g, QStringLiteral("name"));
-    case QueryFilter::Source::Statuses:
-        return g.select11(QStringLiteral("base"), QStringLiteral("jh_status"), names) || failed(g, QStringLiteral("base"));
-    case QueryFilter::Source::Partner:
-    case QueryFilter::Source::Choice:
-        break;
-    }
-    return true;
-}
-
-QString pickedPartner(TgrobalsForm& g, const bill::QueryFilter& filter)
-{
-    const QStringList codes = picker::readHandBack();
-    if (codes.isEmpty())
-        return {};
-    const Lookup l = g.seek11(filter.partnerTable, QStringLiteral("code"), codes.first());
-    if (l.failed())
-        failed(g, filter.partnerTable);
-    return l.found() ? l.text(QStringLiteral("unitname")) : QString();
-}
-
-bool listPrintout(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, const ListTexts& texts, ListPrintout* out)
-{
-    ListPrintout p;
-    if (!listRows(g, listTable, &p.rows))
-        return false;
-    QVariant company;
-    if (!g.db().scalar(QStringLiteral("select userunit from userunit"), {}, &company))
-        return failed(g, QStringLiteral("userunit"));
-    p.labels[QStringLiteral("titlename")] = company.toString() + kind.query.printTitle;
-    p.labels[QStringLiteral("date1")] = dateText(texts.from);
-    p.labels[QStringLiteral("date2")] = dateText(texts.to);
-    for (const bill::QueryFilter& f : kind.query.filters)
-        p.labels[f.listColumn()] = texts.boxes.value(f.column);
-    p.labels[QStringLiteral("print_day")] = dateText(QDate::currentDate());
-    if (kind.query.money != ListMoney::None) {
-        // The printed sum keeps its four decimals, whatever the screen shows.
-        const std::optional<double> sum = g.All_money1(listTable, QStringLiteral("money1"));
-        if (!sum)
-            return failed(g, listTable);
-        p.labels[QStringLiteral("all_money1")] = QStringLiteral("￥") + money::numberText(*sum) + QStringLiteral("元");
-        p.labels[QStringLiteral("all_money2")] = TgrobalsForm::SmallTOBig(*sum);
-    }
-    if (kind.query.softLabel)
-        p.labels[QStringLiteral("soft_label")] = TgrobalsForm::get_print_label();
-    *out = p;
-    return true;
+    return Subtotals{money::numberText(*sum), money::numberText(*quantity)};
 }
 
 }  // namespace bill_query
+
+namespace bill {
+
+namespace {
+
+// The kind of a grid column's values, from the template it shows.
+QList<listing::Column> typedColumns(const QList<QueryColumn>& grid, const QString& templateTable)
+{
+    QList<listing::Column> out = grid;
+    const schema::Table* t = schema::find(templateTable);
+    for (listing::Column& c : out) {
+        if (!t)
+            break;
+        for (const schema::Column& stored : t->columns) {
+            if (stored.name.compare(c.column, Qt::CaseInsensitive) != 0)
+                continue;
+            if (stored.type == schema::Type::Date)
+                c.kind = listing::Column::Kind::Date;
+            else if (stored.type == schema::Type::Number)
+                c.kind = listing::Column::Kind::Number;
+        }
+    }
+    return out;
+}
+
+// A labelled field of the printed list's heading.
+listing::PrintText printText(const QString& caption, const QString& label, double x, double y, double width)
+{
+    listing::PrintText t;
+    t.caption = caption;
+    t.value = label.isEmpty() ? listing::PrintText::Value::None : listing::PrintText::Value::Label;
+    t.name = label;
+    t.x = x;
+    t.y = y;
+    t.width = width;
+    t.height = 5;
+    return t;
+}
+
+listing::Print printedList(const Kind& kind)
+{
+    const QuerySpec& q = kind.query;
+    listing::Print p;
+    p.form = q.formName.endsWith(u"Form") ? q.formName.chopped(4) + QStringLiteral("printForm") : QString();
+    p.name = q.printName;
+    p.title = q.printTitle;
+    p.titleHeight = 12;
+    p.heading << printText(QStringLiteral("查询日期： 从"), QStringLiteral("date1"), 0, 0, 0.3)
+              << printText(QStringLiteral("到"), QStringLiteral("date2"), 0.3, 0, 0.2);
+    for (const PrintField& f : q.printLabels) {
+        // A filter's text goes by the filter's name: a partner's by its
+        // header column, not by the list column of its name.
+        QString label = f.label;
+        for (const QueryFilter& filter : q.filters)
+            if (filter.listColumn() == f.label)
+                label = filter.column();
+        listing::PrintText t = printText(f.caption, label, f.x, f.y, f.width);
+        if (f.caption.isEmpty()) {
+            t.size = 8;
+            t.right = f.right;
+            t.sideBySide = false;
+        }
+        p.heading << t;
+    }
+    p.headingHeight = 13;
+    for (const QueryPrintColumn& c : q.printColumns) {
+        listing::PrintColumn column;
+        column.caption = c.caption;
+        column.column = c.column;
+        column.width = c.width;
+        column.kind = c.column == u"date1" ? listing::Column::Kind::Date : listing::Column::Kind::Text;
+        column.right = c.rightAligned;
+        p.columns << column;
+    }
+    double y = 1;
+    if (!q.totalCaption.isEmpty()) {
+        p.summary << printText(q.totalCaption, QStringLiteral("all_money1"), 0, y, 0.4)
+                  << printText(q.capitalsCaption, QStringLiteral("all_money2"), 0.4, y, 0.6);
+        y += 6;
+    }
+    p.summary << printText(QStringLiteral("打印日期："), QStringLiteral("print_day"), 0, y, 0.4);
+    y += 6;
+    if (q.softLabel) {
+        listing::PrintText soft = printText(QString(), QStringLiteral("soft_label"), 0, y, 1);
+        soft.size = 8;
+        soft.sideBySide = false;
+        p.summary << soft;
+        y += 6;
+    }
+    p.summaryHeight = y + 1;
+    p.pageCaption = QStringLiteral("页码 ");
+    return p;
+}
+
+}  // namespace
+
+listing::Spec listSpec(const Kind& kind)
+{
+    const QuerySpec& q = kind.query;
+    listing::Spec s;
+    s.form = q.formName;
+    s.caption = q.caption;
+    for (const QueryFilter& f : q.filters)
+        s.filters << f.box;
+    s.columns = typedColumns(q.listGrid, q.listTemplate);
+    s.fill = [&kind](listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows) {
+        return bill_query::fill(ctx.g, kind, c, rows);
+    };
+    // Bill numbers in number order: ...9999 before ...10000 (the fill puts
+    // the number first).
+    s.order = [](const plat::Rows& rows, qsizetype a, qsizetype b) {
+        return TgrobalsForm::numberBefore(rows.values.at(a).at(0).toString(), rows.values.at(b).at(0).toString());
+    };
+    if (q.money != ListMoney::None) {
+        listing::Total t;
+        t.column = QStringLiteral("money1");
+        t.caption = QStringLiteral("合计金额");
+        t.objectName = QStringLiteral("All_MoneyEdit");
+        // The sum to four decimals, shown to the kind's.
+        t.sumDecimals = 4;
+        t.decimals = q.totalDecimals;
+        if (!q.totalCaption.isEmpty()) {
+            // The printed sum keeps its four decimals, whatever the screen shows.
+            t.figuresLabel = QStringLiteral("all_money1");
+            t.yuan = true;
+            t.capitalsLabel = QStringLiteral("all_money2");
+        }
+        s.totals << t;
+    }
+    s.print = printedList(kind);
+    s.nothingFound = q.nothingFound;
+    s.failedLead = msg::dbError();
+    return s;
+}
+
+const listing::Spec& querySpec(const Kind& kind)
+{
+    // Kinds live as long as the program: each one's spec is made once.
+    static std::map<const Kind*, std::unique_ptr<listing::Spec>> specs;
+    std::unique_ptr<listing::Spec>& s = specs[&kind];
+    if (!s)
+        s = std::make_unique<listing::Spec>(listSpec(kind));
+    return *s;
+}
+
+}  // namespace bill

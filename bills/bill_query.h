@@ -1,67 +1,43 @@
 #pragma once
 // The bill query: the stored bills of one kind of a date range, narrowed by
-// the filters that kind offers, in a list table made from the kind's result
-// template; the lines of one of them in a line table; the totals; and what
-// the list's printout shows.  One routine serves every kind: its query
-// (bill::QuerySpec) describes the list, filters, grids and printout.
-// Nothing but the two working tables is written.
+// the filters that kind offers, as a list of the list frame (listing/); the
+// lines of one of them in a line table and their subtotals.  One routine
+// serves every kind: its query (bill::QuerySpec) describes the list,
+// filters, grids and printout.  Nothing but the line table is written.
 
-#include <QDate>
-#include <QList>
-#include <QMap>
-#include <QSqlRecord>
 #include <QString>
-#include <QStringList>
-#include <QVariantMap>
 
 #include <optional>
 
 #include "bills/kind.h"
+#include "listing/spec.h"
 
 class TgrobalsForm;
 
+namespace bill {
+
+// The list of a kind's query: the kind's filters, its list grid, the total
+// 合计金额 where the list carries an amount, its printed list (registered as
+// the query form's name with "print" before "Form": Tin_cxprintForm) and its
+// fill (bill_query::fill), the rows in bill number order.
+listing::Spec listSpec(const Kind& kind);
+// The same, made once for each kind and kept while the program runs: the
+// registry and the windows hold it.
+const listing::Spec& querySpec(const Kind& kind);
+
+}  // namespace bill
+
 namespace bill_query {
 
-// The kind's query (kind.h).
-using GridColumn = bill::QueryColumn;
-using PrintLabel = bill::PrintField;
-using PrintColumn = bill::QueryPrintColumn;
-using bill::LinesShown;
-using bill::ListMoney;
-
-// A filter's box as the query receives it.
-struct FilterValue {
-    bool ticked = false;
-    QString text;
-};
-
-struct Criteria {
-    QDate from;  // both days included
-    QDate to;
-    // The filters' boxes by their header column (bill::QueryFilter::column).
-    QMap<QString, FilterValue> filters;
-
-    // The box of a column's filter, ticked or not.
-    Criteria& set(const QString& column, const QString& text, bool ticked = true)
-    {
-        filters.insert(column, {ticked, text});
-        return *this;
-    }
-};
-
-// Empties the list table and fills it with one row per matching bill, ordered
-// by number: code, date1, the list column of each of the kind's filters (the
-// header's value; a partner's name) and, as the kind has it, money1.  Each
-// ticked filter narrows the list by its match; a filter whose box is empty
-// does not, nor does a filter the kind does not offer.  The rows found in
-// *count; with `rows`, the rows as listRows() reads them (on PostgreSQL
-// the date as a date, without its time of day).  False when a statement
-// failed.
-bool query(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, const Criteria& criteria, int* count,
-           QList<QSqlRecord>* rows = nullptr);
-
-// The list table's rows in number order, every column.
-bool listRows(TgrobalsForm& g, const QString& listTable, QList<QSqlRecord>* rows);
+// One row per matching bill, straight into *rows: code first, then every
+// other column of the kind's list template (code, date1, the list column of
+// each listed filter: the header's value, a partner's name; money1 as the
+// kind has it; null for a column the kind does not fill), the date as a date.
+// Each filter that counts (its box ticked or without check box, its text not
+// empty) narrows the list by its match; a filter the kind does not offer is
+// passed over.  The rows come in no particular order.  Failed with the
+// database's message when a statement failed.
+listing::Outcome fill(TgrobalsForm& g, const bill::Kind& kind, const listing::Criteria& criteria, plat::Rows* rows);
 
 // Empties the line table and copies the stored lines of one bill into it, in
 // their stored order, named from the goods master.  False when a statement
@@ -69,44 +45,14 @@ bool listRows(TgrobalsForm& g, const QString& listTable, QList<QSqlRecord>* rows
 bool billLines(TgrobalsForm& g, const bill::Kind& kind, const QString& lineTable, const QString& number);
 
 // The line table's rows in their order: every column of the template.
-bool lineRows(TgrobalsForm& g, const QString& lineTable, QList<QSqlRecord>* rows);
+bool lineRows(TgrobalsForm& g, const QString& lineTable, plat::Rows* rows);
 
-// The total boxes, each the shortest text of its sum.  Kinds without
-// subtotals leave money and quantity empty.
-struct Totals {
-    QString all;       // 合计金额: the list's money1
-    QString money;     // 小计金额: the lines' all_money
-    QString quantity;  // 小计数量: the lines' wz_num
+// 小计金额 and 小计数量: the sums of the line table's subtotal column and of
+// its quantities, each the shortest text of its sum.
+struct Subtotals {
+    QString money;
+    QString quantity;
 };
-std::optional<Totals> totals(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, const QString& lineTable);
-
-// The list of a filter's box: every department, every warehouse, the staff
-// of `department` (none for no department), the order statuses; nothing for
-// a partner.  False when a statement failed.
-bool choices(TgrobalsForm& g, const bill::QueryFilter& filter, const QString& department, QStringList* names);
-
-// The partner of a partner filter whose code the picker handed back in
-// code.txt (its first line); empty when nothing was handed back or no
-// partner has that code.
-QString pickedPartner(TgrobalsForm& g, const bill::QueryFilter& filter);
-
-// What the printed list shows besides its rows: the boxes' texts, whether
-// their filters are ticked or not.
-struct ListTexts {
-    QDate from;
-    QDate to;
-    // The filters' box texts by their header column.
-    QMap<QString, QString> boxes;
-};
-struct ListPrintout {
-    // titlename, date1, date2, the box text of each of the kind's filters
-    // under its list column (store, gfmc, name1, status...), print_day; with
-    // an amount all_money1 (the list's sum, up to four decimals, as "￥…元")
-    // and all_money2 (in capitals); soft_label where the kind prints it.
-    QVariantMap labels;
-    QList<QSqlRecord> rows;
-};
-// False when a statement failed.
-bool listPrintout(TgrobalsForm& g, const bill::Kind& kind, const QString& listTable, const ListTexts& texts, ListPrintout* out);
+std::optional<Subtotals> subtotals(TgrobalsForm& g, const bill::Kind& kind, const QString& lineTable);
 
 }  // namespace bill_query

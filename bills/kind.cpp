@@ -174,12 +174,16 @@ QList<QueryColumn> queryColumns(std::initializer_list<std::pair<const char*, con
     return out;
 }
 
-QueryFilter listFilter(const QString& column, const QString& label, QueryFilter::Source source, QueryFilter::Match match)
+QueryFilter listFilter(const QString& column, const QString& label, listing::Filter::Source source, QueryFilter::Match match)
 {
     QueryFilter f;
-    f.column = column;
-    f.label = label;
-    f.source = source;
+    f.box.name = column;
+    f.box.label = label;
+    f.box.box = listing::Filter::Box::List;
+    f.box.source = source;
+    f.box.gate = listing::Filter::Gate::CheckBox;
+    // A status is typed or chosen.
+    f.box.typed = source == listing::Filter::Source::Statuses;
     f.match = match;
     return f;
 }
@@ -187,19 +191,32 @@ QueryFilter listFilter(const QString& column, const QString& label, QueryFilter:
 QueryFilter partnerFilter(const QString& column, const QString& label, const QString& partnerTable, const QString& picker,
                           const QString& nameColumn)
 {
-    QueryFilter f = listFilter(column, label, QueryFilter::Source::Partner, QueryFilter::Match::Partner);
-    f.partnerTable = partnerTable;
-    f.picker = picker;
+    QueryFilter f = listFilter(column, label, listing::Filter::Source::Fixed, QueryFilter::Match::Partner);
+    f.box.box = listing::Filter::Box::Partner;
+    f.box.partnerTable = partnerTable;
+    f.box.picker = picker;
+    f.box.hint = QStringLiteral("可以按关键字查找");
     f.nameColumn = nameColumn;
+    return f;
+}
+
+QueryFilter choiceFilter(const QString& column, const QString& label, const QList<std::pair<QString, QString>>& choices)
+{
+    QueryFilter f = listFilter(column, label, listing::Filter::Source::Fixed);
+    f.box.box = listing::Filter::Box::Radio;
+    for (const auto& [caption, value] : choices) {
+        f.box.items << caption;
+        f.box.values << value;
+    }
     return f;
 }
 
 QList<QueryFilter> departmentFilters(QueryFilter::Match department)
 {
     const QString departmentColumn = QStringLiteral("department");
-    QueryFilter handler = listFilter(QStringLiteral("name1"), QStringLiteral("经手人"), QueryFilter::Source::Staff);
-    handler.follows = departmentColumn;
-    return {listFilter(departmentColumn, QStringLiteral("部门"), QueryFilter::Source::Departments, department), handler};
+    QueryFilter handler = listFilter(QStringLiteral("name1"), QStringLiteral("经手人"), listing::Filter::Source::Staff);
+    handler.box.follows = departmentColumn;
+    return {listFilter(departmentColumn, QStringLiteral("部门"), listing::Filter::Source::Departments, department), handler};
 }
 
 QStringList taxedQueryLine()

@@ -9,6 +9,8 @@
 // Nothing of the frame names a kind: each kind is described in the subsystem
 // it belongs to.
 
+#include "listing/spec.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -348,12 +350,13 @@ QList<Check> tailChecks(const QString& tooShort, const QString& badTail, bool ex
 QList<Check> requiredChecks(const QList<HeaderField>& fields);
 
 // ---- the bill query ---------------------------------------------------------------
+// The query of a kind is a list of the list frame (listing/spec.h), made from
+// the kind by bill::listSpec (bills/bill_query.h); what only a bill has (the
+// lines of the list's current bill under the list) extends its window.
 
-// A column of a query grid: its caption and the working table's column.
-struct QueryColumn {
-    QString caption;
-    QString column;
-};
+// A column of a query grid: its caption and the list's or the line table's
+// column.
+using QueryColumn = listing::Column;
 
 // A labelled field of a printout: the caption, and beside it the label's
 // value, in a row 5 mm high at y mm from the band's top, from x to x + width
@@ -394,10 +397,11 @@ enum class LinesShown {
     OnClickOnly,    // a click in a list cell alone
 };
 
-// A filter of the query: its check box and box on the form and the header
-// column it narrows.  Ticked with a box that is not empty, it narrows the
-// list; the query's list carries the column (a partner's name for a
-// partner) whatever the filter.
+// A filter of the query: its box on the window (the list frame's filter,
+// named by the header column it narrows: "gfdm", "store", "department",
+// "name1", "status") and how its text narrows the bills.  Ticked with a box
+// that is not empty, it narrows the list; the query's list carries the
+// column (a partner's name for a partner) whatever the filter.
 struct QueryFilter {
     // How the box's text narrows the list.
     enum class Match {
@@ -411,52 +415,28 @@ struct QueryFilter {
         // handler chosen replaces the department)
         ExactUnlessFollowed,
     };
-    // What the box offers.
-    enum class Source {
-        Departments,  // every department
-        Stores,       // every warehouse
-        Staff,        // the staff of the department chosen in `follows`
-        Statuses,     // the order statuses; a status may be typed too
-        Partner,      // a typed name, or the partner the picker hands back
-        Choice,       // one of `choices`, by radio buttons (the first chosen at opening)
-    };
-    // When the filter's box counts.
-    enum class Gate {
-        CheckBox,     // ticked: its own check box, or that of the filter it follows
-        OwnCheckBox,  // its own check box, though its list follows another filter
-        Always,       // no check box: whenever the box holds text
-    };
-    QString column;  // the header column: "gfdm", "store", "department", "name1", "status"
-    QString label;   // the caption on the form: "供货单位"
+    listing::Filter box;
     Match match = Match::Exact;
-    Source source = Source::Departments;
-    // The column of the filter this one goes with: that filter's check box
-    // ticks this one too (this one's caption is a plain label), and a staff
-    // list is of the department chosen there.  Empty: a check box of its own.
-    QString follows;
-    // A partner: its table (code, unitname), its picker form and the list
-    // column that shows its name.
-    QString partnerTable;  // "gfdm"
-    QString picker;        // "TgfdmselForm"
-    QString nameColumn;    // "gfmc"
-    Gate gate = Gate::CheckBox;
-    // The box takes typed text besides its list.
-    bool typed = false;
+    // A partner: the list column that shows its name ("gfmc").
+    QString nameColumn;
     // The list carries the column (false: the list has no such column).
     bool listed = true;
-    // Source::Choice: the radio buttons, (caption, the column's value).
-    QList<std::pair<QString, QString>> choices;
 
+    // The header column.
+    const QString& column() const { return box.name; }
     // The list column the filter fills: the partner's name, or the column.
-    QString listColumn() const { return source == Source::Partner ? nameColumn : column; }
+    QString listColumn() const { return box.box == listing::Filter::Box::Partner ? nameColumn : box.name; }
 };
 
-// A filter on a header column with a list of choices.
-QueryFilter listFilter(const QString& column, const QString& label, QueryFilter::Source source,
+// A filter on a header column with a drop-down (a status typed too).
+QueryFilter listFilter(const QString& column, const QString& label, listing::Filter::Source source,
                        QueryFilter::Match match = QueryFilter::Match::Exact);
 // The partner filter: a name typed or picked, matched as Match::Partner.
 QueryFilter partnerFilter(const QString& column, const QString& label, const QString& partnerTable, const QString& picker,
                           const QString& nameColumn);
+// A filter by radio buttons, (caption, the column's value) each, the first
+// chosen at opening.
+QueryFilter choiceFilter(const QString& column, const QString& label, const QList<std::pair<QString, QString>>& choices);
 // 部门 (department) with 经手人 (name1), the staff of the department chosen,
 // ticked by the department's check box.  `department`: whether the
 // department narrows the list itself (Exact) or only gives the staff
@@ -467,7 +447,7 @@ QList<QueryFilter> departmentFilters(QueryFilter::Match department);
 struct QuerySpec {
     QString formName;      // the registry's name of the query form; empty: none
     QString caption;       // its window title
-    QString listTemplate;  // the result template of the list
+    QString listTemplate;  // the result template of the list: its columns, in their order
     QString lineTemplate;  // the template of the line table
     // Columns copied from a stored line into the line table.
     QStringList lineColumns;

@@ -80,27 +80,38 @@ QString TgrobalsForm::codenext(const QString& number)
 
 namespace {
 
+// A number taken apart without copying it: what stands before its sequence
+// (the whole number when the sequence is not a number) and the sequence.
 struct NumberKey {
-    QString head;           // the whole number when the sequence is not a number
+    QStringView head;
     qint64 sequence = -1;
 };
 
-NumberKey numberKey(const QString& number)
+NumberKey numberKey(QStringView number)
 {
-    NumberKey k;
-    QString sequence;
-    if (splitSequence(number, &k.head, &sequence) && sequence.size() <= 12)
-        k.sequence = sequence.toLongLong();
-    else
-        k.head = number;
-    return k;
+    // As splitSequence() cuts it.
+    qsizetype start = number.size();
+    while (start > 0 && number[start - 1].isDigit() && number[start - 1].unicode() < 128)
+        --start;
+    const qsizetype cut = number.size() - start >= 10 ? start + 6 : qMax<qsizetype>(0, number.size() - 4);
+    const QStringView sequence = number.mid(cut);
+    NumberKey k{number, -1};
+    if (sequence.isEmpty() || sequence.size() > 12)
+        return k;
+    qint64 value = 0;
+    for (QChar c : sequence) {
+        if (!c.isDigit() || c.unicode() >= 128)
+            return k;
+        value = value * 10 + (c.unicode() - u'0');
+    }
+    return {number.left(cut), value};
 }
 
 }  // namespace
 
 namespace {
 
-bool keyBefore(const NumberKey& ka, const QString& a, const NumberKey& kb, const QString& b)
+bool keyBefore(const NumberKey& ka, QStringView a, const NumberKey& kb, QStringView b)
 {
     if (const int c = ka.head.compare(kb.head, Qt::CaseInsensitive))
         return c < 0;

@@ -5,9 +5,9 @@ namespace inventory {
 namespace {
 
 using bill::QueryFilter;
-using Source = QueryFilter::Source;
+using Source = listing::Filter::Source;
 using Match = QueryFilter::Match;
-using Gate = QueryFilter::Gate;
+using Gate = listing::Filter::Gate;
 
 QString col(const char* name) { return QString::fromLatin1(name); }
 QString s(const char* text) { return QString::fromUtf8(text); }
@@ -19,10 +19,10 @@ QList<QueryFilter> storeDepartmentHandler(const char* department, const char* ha
     QueryFilter store = bill::listFilter(col("store"), s("仓库"), Source::Stores);
     QueryFilter dept = bill::listFilter(col("department"), s(department), Source::Departments);
     QueryFilter name = bill::listFilter(col("name1"), s(handler), Source::Staff);
-    name.follows = col("department");
-    name.gate = Gate::OwnCheckBox;
+    name.box.follows = col("department");
+    name.box.gate = Gate::OwnCheckBox;
     for (QueryFilter* f : {&store, &dept, &name})
-        f->typed = typed;
+        f->box.typed = typed;
     return {store, dept, name};
 }
 
@@ -33,12 +33,12 @@ QList<QueryFilter> byKind(std::pair<const char*, const char*> first, std::pair<c
 {
     QueryFilter store = bill::listFilter(col("store"), s("仓库"), Source::Stores);
     QueryFilter dept = bill::listFilter(col("department"), s("部门"), Source::Departments, Match::ListOnly);
-    dept.gate = Gate::Always;
+    dept.box.gate = Gate::Always;
     QueryFilter name = bill::listFilter(col("name1"), s("经手人"), Source::Staff);
-    name.follows = col("department");
-    name.gate = Gate::Always;
-    QueryFilter kind = bill::listFilter(col("type1"), s("方式"), Source::Choice);
-    kind.choices = {{s(first.first), s(first.second)}, {s(second.first), s(second.second)}};
+    name.box.follows = col("department");
+    name.box.gate = Gate::Always;
+    QueryFilter kind = bill::choiceFilter(col("type1"), s("方式"),
+                                          {{s(first.first), s(first.second)}, {s(second.first), s(second.second)}});
     return {store, dept, name, kind};
 }
 

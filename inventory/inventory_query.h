@@ -2,7 +2,7 @@
 // The queries of the inventory bills: the stored bills of a date range,
 // narrowed by warehouse, department, handler and, for loans and stocktakes,
 // the sub-kind; the lines of one of them; the list printed.  Each is the
-// shared bill query (bills/bill_query.h) on one of these descriptions.
+// shared bill query (bills/bill_query.h, bills/ui/query_lines.h) on one of these descriptions.
 // None lists an amount or totals, and none says that nothing was found.
 
 #include "bills/kind.h"

@@ -84,7 +84,7 @@ const bill::Kind& purchaseOrder()
         // The status exactly as typed or chosen; the department only gives
         // the handler list.
         q.filters = QList<bill::QueryFilter>{bill::listFilter(col("status"), QStringLiteral("采购状况"),
-                                                              bill::QueryFilter::Source::Statuses),
+                                                              listing::Filter::Source::Statuses),
                                              purchasing::supplierFilter()} +
                     bill::departmentFilters(bill::QueryFilter::Match::ListOnly);
         q.linesShown = bill::LinesShown::OnEnteringList;

@@ -29,7 +29,7 @@ bill::QueryFilter supplierFilter()
 
 bill::QueryFilter storeFilter()
 {
-    return bill::listFilter(QStringLiteral("store"), QStringLiteral("仓库"), bill::QueryFilter::Source::Stores);
+    return bill::listFilter(QStringLiteral("store"), QStringLiteral("仓库"), listing::Filter::Source::Stores);
 }
 
 const bill::Kind& stockIn()

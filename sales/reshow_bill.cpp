@@ -106,7 +106,7 @@ const bill::Kind& salesOrder()
         q.filters = QList<bill::QueryFilter>{bill::partnerFilter(col("xfdm"), QStringLiteral("客户"), col("xfdm"),
                                                                  QStringLiteral("TxfdmselForm"), col("xfmc")),
                                              bill::listFilter(col("status"), QStringLiteral("订单状况"),
-                                                              bill::QueryFilter::Source::Statuses)} +
+                                                              listing::Filter::Source::Statuses)} +
                     department;
         q.linesShown = bill::LinesShown::OnEnteringEitherGrid;
         q.listGrid = bill::queryColumns({{"日期", "date1"}, {"单号", "code"}, {"客户", "xfmc"}, {"金额", "money1"},

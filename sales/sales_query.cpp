@@ -10,7 +10,7 @@ bill::QueryFilter customerFilter()
 
 bill::QueryFilter storeFilter()
 {
-    return bill::listFilter(QStringLiteral("store"), QStringLiteral("仓库"), bill::QueryFilter::Source::Stores);
+    return bill::listFilter(QStringLiteral("store"), QStringLiteral("仓库"), listing::Filter::Source::Stores);
 }
 
 QList<bill::PrintField> storeQueryLabels()

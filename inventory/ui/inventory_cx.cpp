@@ -1,6 +1,6 @@
 #include "inventory/ui/inventory_cx.h"
 
-#include "bills/ui/bill_cx.h"
+#include "bills/ui/query_lines.h"
 #include "inventory/bad_bill.h"
 #include "inventory/check_bill.h"
 #include "inventory/chg_bill.h"
@@ -12,5 +12,5 @@ void registerInventoryQueryForms(TgrobalsForm& g)
 {
     for (const bill::Kind* k : {&inventory::requisition(), &inventory::materialReturn(), &inventory::scrap(), &inventory::transfer(),
                                 &inventory::loan(), &inventory::stocktake()})
-        registerBillQuery(g, *k);
+        bill::registerBillQuery(g, *k);
 }

@@ -1,7 +1,7 @@
 #include "purchasing/ui/cin_cx.h"
 #include "purchasing/stockin_bill.h"
 
-#include "bills/ui/bill_cx.h"
+#include "bills/ui/query_lines.h"
 #include "purchasing/buy1_bill.h"
 #include "purchasing/togf_bill.h"
 #include "purchasing/ui/cinprint.h"
@@ -9,6 +9,6 @@
 void registerStockInPrintForms(TgrobalsForm& g)
 {
     for (const bill::Kind* kind : {&purchasing::stockIn(), &purchasing::purchaseOrder(), &purchasing::purchaseReturn()})
-        registerBillQuery(g, *kind);
+        bill::registerBillQuery(g, *kind);
     bill_print::registerPrintForms(g, purchasing::stockIn(), stockin_print::layouts());
 }

@@ -1,6 +1,6 @@
 #include "sales/ui/creshow.h"
 
-#include "bills/ui/bill_cx.h"
+#include "bills/ui/query_lines.h"
 #include "bills/ui/bill_printout.h"
 #include "sales/reshow_print.h"
 
@@ -62,5 +62,5 @@ void registerSalesOrderForms(TgrobalsForm& g)
 {
     registerBillForm(sales::salesOrder(), [&g] { return std::make_unique<TreshowForm>(g); });
     bill_print::registerPrintForms(g, sales::salesOrder(), {reshow_print::layout()});
-    registerBillQuery(g, sales::salesOrder());
+    bill::registerBillQuery(g, sales::salesOrder());
 }

@@ -7,6 +7,7 @@
 #include "masterdata/partner.h"
 #include "masterdata/picker.h"
 #include "bills/bill_query.h"
+#include "listing/list.h"
 #include "purchasing/buy1_bill.h"
 #include "testdb.h"
 
@@ -157,18 +158,15 @@ private Q_SLOTS:
         expect(&problems, "supplier picker", ran, shown(supplierPicker), found);
 
         const bill::Kind& kind = purchasing::purchaseOrder();
-        const QString list = g.tonewtable(kind.query.listTemplate);
-        QVERIFY2(!list.isEmpty(), qPrintable(g.lastError()));
-        bill_query::Criteria c;
+        listing::List list(g, bill::querySpec(kind));
+        listing::Criteria c;
         c.from = c.to = kDay;
         c.set(QStringLiteral("gfdm"), typed);
-        int count = 0;
-        ran = bill_query::query(g, kind, list, c, &count) && bill_query::listRows(g, list, &rows);
+        ran = list.open() && list.run(c).state == listing::Outcome::Done;
         QStringList suppliers;
-        for (const QString& order : column(rows, QStringLiteral("code")))
-            suppliers << order.mid(1);
+        for (qsizetype r = 0; r < list.result().rows.size(); ++r)
+            suppliers << list.result().rows.value(r, QStringLiteral("code")).toString().mid(1);
         expect(&problems, "purchase query supplier filter", ran, suppliers, found);
-        g.droptable(list);
 
         QVERIFY2(problems.isEmpty(), qPrintable(TestDb::backendName() + u'\n' + problems.join(u'\n')));
         // A search that finds nothing says so through its caller, never as a

@@ -46,6 +46,14 @@ QStringList quantities(const QList<QSqlRecord>& rows)
     return q;
 }
 
+QStringList quantities(const plat::Rows& rows)
+{
+    QStringList q;
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        q << money::numberText(rows.value(r, QStringLiteral("wz_num")).toDouble());
+    return q;
+}
+
 // Line `quantity` of the bill is stored again by another path: deleted and
 // inserted with all its columns, so that it is physically last on both engines.
 bool rewrite(TestDb& t, const QString& table, const QString& number, int quantity)
@@ -141,7 +149,7 @@ private Q_SLOTS:
             QVERIFY(queryLines.ok());
             for (int shownAgain = 0; shownAgain < 2; ++shownAgain) {
                 QVERIFY(bill_query::billLines(t.g(), *kind, queryLines.name(), number));
-                QList<QSqlRecord> rows;
+                plat::Rows rows;
                 QVERIFY(bill_query::lineRows(t.g(), queryLines.name(), &rows));
                 QCOMPARE(quantities(rows), order);
             }
@@ -189,7 +197,7 @@ private Q_SLOTS:
         QCOMPARE(quantities(printed), expected);
         WorkTable queryLines(t.g(), kind.query.lineTemplate);
         QVERIFY(bill_query::billLines(t.g(), kind, queryLines.name(), number));
-        QList<QSqlRecord> rows;
+        plat::Rows rows;
         QVERIFY(bill_query::lineRows(t.g(), queryLines.name(), &rows));
         QCOMPARE(quantities(rows), expected);
     }

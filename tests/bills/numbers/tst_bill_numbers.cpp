@@ -86,7 +86,7 @@ private Q_SLOTS:
         QCOMPARE(stepped, inOrder);
         // The kind's query lists them in that order too.
         if (!k.query.listTemplate.isEmpty()) {
-            bill_query::Criteria c;
+            listing::Criteria c;
             c.from = c.to = kDay;
             int count = 0;
             QCOMPARE(listed(t.g(), k, c, &count), inOrder);

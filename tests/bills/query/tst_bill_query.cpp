@@ -1,17 +1,25 @@
 // The bill query of every kind, as data rows over the purchasing kinds: the
 // list by dates and by each filter the kind declares, a list row, the form's
 // filter boxes, lists, lines and totals, the partner picker, the printed
-// list and the registry.
+// list and the registry; over every kind with a query: failed statements
+// and the registry's names of the query and its printed list.
 #include "pdf_text.h"
 #include "platform/forms.h"
 #include "platform/workdir.h"
 #include "bills/bill.h"
-#include "bills/bill_query.h"
-#include "bills/ui/bill_cx.h"
 #include "purchasing/buy1_bill.h"
 #include "purchasing/stockin_bill.h"
 #include "purchasing/togf_bill.h"
 #include "purchasing/ui/cin_cx.h"
+#include "inventory/bad_bill.h"
+#include "inventory/check_bill.h"
+#include "inventory/chg_bill.h"
+#include "inventory/loan_bill.h"
+#include "inventory/out_bill.h"
+#include "inventory/turn_bill.h"
+#include "sales/reshow_bill.h"
+#include "sales/show_bill.h"
+#include "sales/toxf_bill.h"
 #include "bill_fixture.h"
 
 #include <QCheckBox>
@@ -24,7 +32,6 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QtTest>
 
 using namespace plat::print;
@@ -119,22 +126,53 @@ int gridIndex(const QList<bill::QueryColumn>& columns, const char* column)
             return i;
     return -1;
 }
-QStringList listColumn(const Tbill_cxForm& f, const char* column)
+QStringList listColumn(const listing::ListForm& f, const char* column)
 {
-    return gridColumn(f.DBGrid1, gridIndex(f.kind().query.listGrid, column));
+    return gridColumn(f.DBGrid1, gridIndex(f.DBGrid1->rowsModel()->columns(), column));
 }
-QStringList lineColumn(const Tbill_cxForm& f, const char* column)
+QStringList lineColumn(const QueryWindow& w, const char* column)
 {
-    return gridColumn(f.DBGrid2, gridIndex(f.kind().query.lineGrid, column));
+    return gridColumn(w.lines->DBGrid2, gridIndex(w.lines->DBGrid2->rowsModel()->columns(), column));
 }
 
-// The filters' captions in the form's order.
-QStringList filterCaptions(const Tbill_cxForm& f)
+// The filters' captions in the form's order: a check box's, or the caption
+// of a filter ticked by another's.
+QStringList filterCaptions(const listing::ListForm& f)
 {
     QStringList out;
-    for (const Tbill_cxForm::FilterBoxes& b : f.filters())
-        out << (b.check ? b.check->text() : b.caption->text());
+    for (const listing::Filter& filter : f.spec().filters) {
+        if (const QCheckBox* own = f.findChild<QCheckBox*>(filter.checkBoxName()))
+            out << own->text();
+        for (const QLabel* l : f.findChildren<QLabel*>())
+            if (l->text() == filter.label)
+                out << l->text();
+    }
     return out;
+}
+
+// Every kind with a query, its query form and its printed list.
+struct EveryKind {
+    const char* name;
+    const bill::Kind* kind;
+    const char* form;
+    const char* printForm;
+};
+QList<EveryKind> everyKind()
+{
+    return {
+        {"stock-in", &purchasing::stockIn(), "Tin_cxForm", "Tin_cxprintForm"},
+        {"purchase order", &purchasing::purchaseOrder(), "Tbuy1_cxForm", "Tbuy1_cxprintForm"},
+        {"purchase return", &purchasing::purchaseReturn(), "Ttogf_cxForm", "Ttogf_cxprintForm"},
+        {"sale", &sales::show(), "Tshow_cxForm", "Tshow_cxprintForm"},
+        {"sales return", &sales::salesReturn(), "Ttoxf_cxForm", "Ttoxf_cxprintForm"},
+        {"sales order", &sales::salesOrder(), "Treshow_cxForm", "Treshow_cxprintForm"},
+        {"requisition", &inventory::requisition(), "Tout_cxForm", "Tout_cxprintForm"},
+        {"material return", &inventory::materialReturn(), "Tturn_cxForm", "Tturn_cxprintForm"},
+        {"scrap", &inventory::scrap(), "Tbad_cxForm", "Tbad_cxprintForm"},
+        {"transfer", &inventory::transfer(), "Tchg_cxForm", "Tchg_cxprintForm"},
+        {"loan", &inventory::loan(), "Tloan_cxForm", "Tloan_cxprintForm"},
+        {"stocktake", &inventory::stocktake(), "Tcheck_cxForm", "Tcheck_cxprintForm"},
+    };
 }
 
 // The operator opens a list with the mouse and takes one of its items with
@@ -241,31 +279,29 @@ private Q_SLOTS:
         const bill::Kind& k = kindNamed(kind);
         QVERIFY(fixture(t, k));
         QVERIFY(t.exec(QStringLiteral("update %1 set all_money=999 where code='B1'").arg(k.headerTable)));
-        WorkTable list(t.g(), k.query.listTemplate);
-        bill_query::Criteria c;
+        listing::List list(t.g(), bill::querySpec(k));
+        QVERIFY(list.open());
+        listing::Criteria c;
         c.from = c.to = QDate(2026, 3, 1);
-        int count = 0;
-        QVERIFY(bill_query::query(t.g(), k, list.name(), c, &count));
-        QList<QSqlRecord> rows;
-        QVERIFY(bill_query::listRows(t.g(), list.name(), &rows));
+        QCOMPARE(int(list.run(c).state), int(listing::Outcome::Done));
+        const plat::Rows& rows = list.result().rows;
         QCOMPARE(rows.size(), 2);
-        const QSqlRecord& r = rows.first();
-        QCOMPARE(r.value(QStringLiteral("code")).toString(), QStringLiteral("B1"));
-        QCOMPARE(plat::toDate(r.value(QStringLiteral("date1"))), QDate(2026, 3, 1));
-        QCOMPARE(r.value(QStringLiteral("store")).toString(), store);
-        QCOMPARE(r.value(QStringLiteral("gfmc")).toString(), QStringLiteral("华东五金有限公司"));
-        QCOMPARE(r.value(QStringLiteral("department")).toString(), QStringLiteral("采购部"));
-        QCOMPARE(r.value(QStringLiteral("name1")).toString(), QStringLiteral("张三"));
-        QCOMPARE(r.value(QStringLiteral("status")).toString(), status);
+        const auto value = [&rows](const char* column) { return rows.value(0, QString::fromLatin1(column)); };
+        QCOMPARE(value("code").toString(), QStringLiteral("B1"));
+        QCOMPARE(plat::toDate(value("date1")), QDate(2026, 3, 1));
+        QCOMPARE(value("store").toString(), store);
+        QCOMPARE(value("gfmc").toString(), QStringLiteral("华东五金有限公司"));
+        QCOMPARE(value("department").toString(), QStringLiteral("采购部"));
+        QCOMPARE(value("name1").toString(), QStringLiteral("张三"));
+        QCOMPARE(value("status").toString(), status);
         if (money.isValid())
-            QCOMPARE(r.value(QStringLiteral("money1")).toDouble(), money.toDouble());
+            QCOMPARE(value("money1").toDouble(), money.toDouble());
         else
-            QVERIFY(!r.contains(QStringLiteral("money1")));
+            QVERIFY(rows.column(QStringLiteral("money1")) < 0);
         // A second query replaces the list.
         c.from = c.to = QDate(2026, 3, 2);
-        QVERIFY(bill_query::query(t.g(), k, list.name(), c, &count));
-        QVERIFY(bill_query::listRows(t.g(), list.name(), &rows));
-        QCOMPARE(column(rows, QStringLiteral("code")), QStringList{QStringLiteral("B3")});
+        QCOMPARE(int(list.run(c).state), int(listing::Outcome::Done));
+        QCOMPARE(column(list.result().rows, QStringLiteral("code")), QStringList{QStringLiteral("B3")});
     }
 
     void aPartnerIsNamedByItsCodesFirstRow_data()
@@ -290,24 +326,20 @@ private Q_SLOTS:
         QVERIFY(t.exec(QStringLiteral("update %1 set gfdm=? where code='B2'").arg(k.headerTable), {QStringLiteral("x00009")}));
         QVERIFY(t.exec(QStringLiteral("update %1 set gfdm=? where code='B3'").arg(k.headerTable), {QStringLiteral("X00009")}));
         QVERIFY(t.exec(QStringLiteral("update %1 set gfdm=? where code='B4'").arg(k.headerTable), {QStringLiteral("Z99999")}));
-        WorkTable list(t.g(), k.query.listTemplate);
-        const bill_query::Criteria c = criteria(QDate(2026, 2, 28), QDate(2026, 3, 2), QString(), QString(), QString(), QString(), QString());
-        int count = 0;
-        QVERIFY(bill_query::query(t.g(), k, list.name(), c, &count));
-        QList<QSqlRecord> rows;
-        QVERIFY(bill_query::listRows(t.g(), list.name(), &rows));
+        const listing::Criteria c = criteria(QDate(2026, 2, 28), QDate(2026, 3, 2), QString(), QString(), QString(), QString(), QString());
+        plat::Rows rows;
+        QVERIFY(listRows(t.g(), k, c, &rows));
         QCOMPARE(column(rows, QStringLiteral("code")), (QStringList{"B1", "B2", "B3", "B4"}));
-        QCOMPARE(count, 4);
+        QCOMPARE(rows.size(), 4);
         QCOMPARE(column(rows, QStringLiteral("gfmc")), (QStringList{"华东五金有限公司", "华北机电", "华北机电", ""}));
         // Each bill's amount once, whatever the joins.
-        if (rows.first().contains(QStringLiteral("money1")))
+        if (rows.column(QStringLiteral("money1")) >= 0)
             QCOMPARE(column(rows, QStringLiteral("money1")), (QStringList{"105", "25", "35", "45"}));
         // Narrowed to the supplier, and to the warehouse where the kind has one.
-        QVERIFY(bill_query::query(t.g(), k, list.name(),
-                                  criteria(QDate(2026, 2, 28), QDate(2026, 3, 2), QStringLiteral("华北机电"), QStringLiteral("总仓"),
-                                           QString(), QString(), QString()),
-                                  &count));
-        QVERIFY(bill_query::listRows(t.g(), list.name(), &rows));
+        QVERIFY(listRows(t.g(), k,
+                         criteria(QDate(2026, 2, 28), QDate(2026, 3, 2), QStringLiteral("华北机电"), QStringLiteral("总仓"), QString(),
+                                  QString(), QString()),
+                         &rows));
         QCOMPARE(column(rows, QStringLiteral("code")), narrowed);
         QCOMPARE(column(rows, QStringLiteral("gfmc")), QStringList(narrowed.size(), QStringLiteral("华北机电")));
     }
@@ -333,13 +365,13 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         const bill::Kind& k = kindNamed(kind);
         QVERIFY(fixture(t, k));
-        Tbill_cxForm f(t.g(), k);
+        QueryWindow w(t.g(), k);
+        listing::ListForm& f = w.form;
         QCOMPARE(f.windowTitle(), caption);
-        QCOMPARE(f.All_MoneyEdit != nullptr, !totals.isEmpty());
-        QCOMPARE(f.all_money1Edit != nullptr, !subtotals.isEmpty());
-        QCOMPARE(f.all_numEdit != nullptr, !subtotals.isEmpty());
-        f.FormActivate();
-        QVERIFY(f.listTable() != f.lineTable());
+        QLineEdit* all = f.totalBox(QStringLiteral("money1"));
+        QCOMPARE(all != nullptr, !totals.isEmpty());
+        QCOMPARE(w.lines->all_money1Edit != nullptr, !subtotals.isEmpty());
+        QCOMPARE(w.lines->all_numEdit != nullptr, !subtotals.isEmpty());
         QCOMPARE(f.DateTimePicker1->date(), QDate::currentDate());
         QCOMPARE(f.DateTimePicker2->date(), QDate::currentDate());
 
@@ -347,56 +379,56 @@ private Q_SLOTS:
         t.dialogs().expect(QStringLiteral("没有符合条件的数据"));
         f.findBitBtnClick();
         QCOMPARE(f.DBGrid1->rowCount(), 0);
-        if (f.All_MoneyEdit)
-            QCOMPARE(f.All_MoneyEdit->text(), totals[0]);
+        if (all)
+            QCOMPARE(all->text(), totals[0]);
 
         showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 2));
         QCOMPARE(listColumn(f, "code"), (QStringList{"B1", "B2", "B3"}));
         QCOMPARE(listColumn(f, "gfmc"), (QStringList{"华东五金有限公司", "华南_电子%公司", "华东五金有限公司"}));
         QCOMPARE(listColumn(f, "date1").first(), QStringLiteral("2026-03-01"));
-        if (f.All_MoneyEdit)
-            QCOMPARE(f.All_MoneyEdit->text(), totals[1]);  // 105 + 25 + 35
-        if (f.all_money1Edit)
-            QCOMPARE(f.all_money1Edit->text(), QStringLiteral("0"));
+        if (all)
+            QCOMPARE(all->text(), totals[1]);  // 105 + 25 + 35
+        if (w.lines->all_money1Edit)
+            QCOMPARE(w.lines->all_money1Edit->text(), QStringLiteral("0"));
 
         // A row's lines in their order, named from the goods master, and
         // their subtotals; another row replaces them.
-        f.DBGrid1CellClick(0);
-        QCOMPARE(lineColumn(f, "wz_code"), (QStringList{"G1", "G2"}));
-        QCOMPARE(lineColumn(f, "wz_name"), (QStringList{"六角螺丝", "平垫圈"}));
-        QCOMPARE(lineColumn(f, "wz_num"), (QStringList{"10", "1"}));
-        if (f.all_money1Edit) {
-            QCOMPARE(f.all_money1Edit->text(), subtotals[0]);
-            QCOMPARE(f.all_numEdit->text(), subtotals[1]);
+        w.lines->DBGrid1CellClick(0);
+        QCOMPARE(lineColumn(w, "wz_code"), (QStringList{"G1", "G2"}));
+        QCOMPARE(lineColumn(w, "wz_name"), (QStringList{"六角螺丝", "平垫圈"}));
+        QCOMPARE(lineColumn(w, "wz_num"), (QStringList{"10", "1"}));
+        if (w.lines->all_money1Edit) {
+            QCOMPARE(w.lines->all_money1Edit->text(), subtotals[0]);
+            QCOMPARE(w.lines->all_numEdit->text(), subtotals[1]);
         }
-        f.DBGrid1CellClick(2);
-        QCOMPARE(lineColumn(f, "wz_num"), (QStringList{"3", "1"}));
-        if (f.all_money1Edit) {
-            QCOMPARE(f.all_money1Edit->text(), subtotals[2]);
-            QCOMPARE(f.all_numEdit->text(), subtotals[3]);
+        w.lines->DBGrid1CellClick(2);
+        QCOMPARE(lineColumn(w, "wz_num"), (QStringList{"3", "1"}));
+        if (w.lines->all_money1Edit) {
+            QCOMPARE(w.lines->all_money1Edit->text(), subtotals[2]);
+            QCOMPARE(w.lines->all_numEdit->text(), subtotals[3]);
         }
-        if (f.All_MoneyEdit)
-            QCOMPARE(f.All_MoneyEdit->text(), totals[1]);
+        if (all)
+            QCOMPARE(all->text(), totals[1]);
 
         // The filters, chosen from their lists.
-        if (QComboBox* stores = f.filterList(QStringLiteral("store"))) {
+        if (QComboBox* stores = f.listBox(QStringLiteral("store"))) {
             f.filterListEnter(QStringLiteral("store"));
             QCOMPARE(stores->count(), 2);
         }
-        QComboBox* handlers = f.filterList(QStringLiteral("name1"));
+        QComboBox* handlers = f.listBox(QStringLiteral("name1"));
         f.filterListEnter(QStringLiteral("name1"));  // no department: nothing
         QCOMPARE(handlers->count(), 0);
         f.filterListEnter(QStringLiteral("department"));
-        QCOMPARE(f.filterList(QStringLiteral("department"))->count(), 2);
-        f.filterList(QStringLiteral("department"))->setCurrentText(QStringLiteral("采购部"));
+        QCOMPARE(f.listBox(QStringLiteral("department"))->count(), 2);
+        f.listBox(QStringLiteral("department"))->setCurrentText(QStringLiteral("采购部"));
         f.filterListEnter(QStringLiteral("name1"));
         QCOMPARE(items(handlers), (QStringList{"张三", "李四"}));
         handlers->setCurrentText(QStringLiteral("李四"));
-        f.filterCheck(QStringLiteral("department"))->setChecked(true);
+        f.checkBox(QStringLiteral("department"))->setChecked(true);
         f.findBitBtnClick();
         QCOMPARE(listColumn(f, "code"), QStringList{QStringLiteral("B2")});
-        if (f.All_MoneyEdit)
-            QCOMPARE(f.All_MoneyEdit->text(), totals[2]);
+        if (all)
+            QCOMPARE(all->text(), totals[2]);
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
         QCOMPARE(t.dialogs().shown().size(), 1);
     }
@@ -419,40 +451,42 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         const bill::Kind& k = kindNamed(kind);
         QVERIFY(fixture(t, k));
-        Tbill_cxForm f(t.g(), k);
+        QueryWindow w(t.g(), k);
+        listing::ListForm& f = w.form;
         QCOMPARE(filterCaptions(f), captions);
         // The handler has no check box: the department's ticks it.
-        QVERIFY(!f.filter(QStringLiteral("name1"))->check);
-        QCOMPARE(f.filterCheck(QStringLiteral("name1")), f.filterCheck(QStringLiteral("department")));
-        QVERIFY(f.filterEdit(QStringLiteral("gfdm")) && !f.filterList(QStringLiteral("gfdm")));
+        QVERIFY(!f.findChild<QCheckBox*>(QStringLiteral("name1CheckBox")));
+        QCOMPARE(f.checkBox(QStringLiteral("name1")), f.checkBox(QStringLiteral("department")));
+        QVERIFY(f.editBox(QStringLiteral("gfdm")) && !f.listBox(QStringLiteral("gfdm")));
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
         f.DateTimePicker1->setDate(QDate(2026, 2, 28));
         f.DateTimePicker2->setDate(QDate(2026, 3, 2));
 
         // A part of the supplier's name, the department and its handler.
-        const Tbill_cxForm::FilterBoxes* supplier = f.filter(QStringLiteral("gfdm"));
-        QTest::mouseClick(supplier->check, Qt::LeftButton);
-        QVERIFY(supplier->check->isChecked());
+        QCheckBox* supplierCheck = f.checkBox(QStringLiteral("gfdm"));
+        QLineEdit* supplier = f.editBox(QStringLiteral("gfdm"));
+        QTest::mouseClick(supplierCheck, Qt::LeftButton);
+        QVERIFY(supplierCheck->isChecked());
         // Chinese text comes through the input method.
-        QTest::mouseClick(supplier->edit, Qt::LeftButton);
+        QTest::mouseClick(supplier, Qt::LeftButton);
         QInputMethodEvent typed;
         typed.setCommitString(QStringLiteral("五金有限"));
-        QApplication::sendEvent(supplier->edit, &typed);
-        QCOMPARE(supplier->edit->text(), QStringLiteral("五金有限"));
-        QVERIFY(choose(f.filterList(QStringLiteral("department")), QStringLiteral("采购部")));
-        QVERIFY(choose(f.filterList(QStringLiteral("name1")), QStringLiteral("张三")));
-        QTest::mouseClick(f.filterCheck(QStringLiteral("department")), Qt::LeftButton);
+        QApplication::sendEvent(supplier, &typed);
+        QCOMPARE(supplier->text(), QStringLiteral("五金有限"));
+        QVERIFY(choose(f.listBox(QStringLiteral("department")), QStringLiteral("采购部")));
+        QVERIFY(choose(f.listBox(QStringLiteral("name1")), QStringLiteral("张三")));
+        QTest::mouseClick(f.checkBox(QStringLiteral("department")), Qt::LeftButton);
         QTest::mouseClick(f.findBitBtn, Qt::LeftButton);
         QCOMPARE(listColumn(f, "code"), QStringList{QStringLiteral("B1")});
 
         // The picker puts its supplier into the box; the department off.
         {
             plat::FormStandIn picker(kSupplierPicker, handsBack({QStringLiteral("C00002")}));
-            QTest::mouseClick(supplier->pick, Qt::LeftButton);
+            QTest::mouseClick(f.pickButton(QStringLiteral("gfdm")), Qt::LeftButton);
         }
-        QCOMPARE(supplier->edit->text(), QStringLiteral("华南_电子%公司"));
-        QTest::mouseClick(f.filterCheck(QStringLiteral("department")), Qt::LeftButton);
+        QCOMPARE(supplier->text(), QStringLiteral("华南_电子%公司"));
+        QTest::mouseClick(f.checkBox(QStringLiteral("department")), Qt::LeftButton);
         QTest::mouseClick(f.findBitBtn, Qt::LeftButton);
         QCOMPARE(listColumn(f, "code"), QStringList{QStringLiteral("B2")});
         f.close();
@@ -479,9 +513,9 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         const bill::Kind& k = kindNamed(kind);
         QVERIFY(fixture(t, k));
-        Tbill_cxForm f(t.g(), k);
-        f.FormActivate();
-        f.filterEdit(QStringLiteral("gfdm"))->setText(QStringLiteral("已输入"));
+        QueryWindow w(t.g(), k);
+        listing::ListForm& f = w.form;
+        f.editBox(QStringLiteral("gfdm"))->setText(QStringLiteral("已输入"));
         int shown = 0;
         plat::FormStandIn picker(kSupplierPicker, [&](const QVariantMap&) {
             ++shown;
@@ -490,7 +524,7 @@ private Q_SLOTS:
         });
         f.pickClick(QStringLiteral("gfdm"));
         QCOMPARE(shown, 1);
-        QCOMPARE(f.filterEdit(QStringLiteral("gfdm"))->text(), box);
+        QCOMPARE(f.editBox(QStringLiteral("gfdm"))->text(), box);
         QVERIFY2(t.dialogs().shown().isEmpty(), qPrintable(problems(t)));
     }
 
@@ -533,8 +567,8 @@ private Q_SLOTS:
         QVERIFY(fixture(t, k));
         RecordingPrintOutput out;
         PrintOutputScope scope(&out);
-        Tbill_cxForm f(t.g(), k);
-        f.FormActivate();
+        QueryWindow w(t.g(), k);
+        listing::ListForm& f = w.form;
 
         // An empty list does not print.
         t.dialogs().expect(QStringLiteral("没有数据，不能打印"));
@@ -542,17 +576,17 @@ private Q_SLOTS:
         QVERIFY(out.jobs().isEmpty());
 
         // The boxes, none ticked: printed, not applied.
-        f.filterEdit(QStringLiteral("gfdm"))->setText(QStringLiteral("华东"));
-        if (QComboBox* stores = f.filterList(QStringLiteral("store"))) {
+        f.editBox(QStringLiteral("gfdm"))->setText(QStringLiteral("华东"));
+        if (QComboBox* stores = f.listBox(QStringLiteral("store"))) {
             f.filterListEnter(QStringLiteral("store"));
             stores->setCurrentText(QStringLiteral("总仓"));
         }
-        if (QComboBox* statuses = f.filterList(QStringLiteral("status")))
+        if (QComboBox* statuses = f.listBox(QStringLiteral("status")))
             statuses->setEditText(QStringLiteral("未完成"));
         f.filterListEnter(QStringLiteral("department"));
-        f.filterList(QStringLiteral("department"))->setCurrentText(QStringLiteral("采购部"));
+        f.listBox(QStringLiteral("department"))->setCurrentText(QStringLiteral("采购部"));
         f.filterListEnter(QStringLiteral("name1"));
-        f.filterList(QStringLiteral("name1"))->setCurrentText(QStringLiteral("张三"));
+        f.listBox(QStringLiteral("name1"))->setCurrentText(QStringLiteral("张三"));
         showDays(f, QDate(2026, 2, 28), QDate(2026, 3, 2));
         QCOMPARE(f.DBGrid1->rowCount(), 4);
         pdftext::Pdf pdf;
@@ -562,12 +596,75 @@ private Q_SLOTS:
         PTEST_VERIFY(pdftext::unexpected(pdf.text, absent));
     }
 
+    // Every kind's query: a line table that cannot be read says so on a
+    // click and shows no lines; a list that cannot be read says so with
+    // the database's message and shows no rows, and says nothing of finding
+    // nothing.
+    void failedStatementsAreReported_data()
+    {
+        QTest::addColumn<const bill::Kind*>("kind");
+        for (const EveryKind& k : everyKind())
+            QTest::newRow(k.name) << k.kind;
+    }
+    void failedStatementsAreReported()
+    {
+        QFETCH(const bill::Kind*, kind);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seed(t, queryLists()));
+        const QDate day(2026, 3, 1);
+        QVERIFY(t.exec(QStringLiteral("insert into %1 (code, date1) values ('B1', ?)").arg(kind->headerTable), {day}));
+        QVERIFY(t.exec(QStringLiteral("insert into %1 (code, wz_code, wz_num) values ('B1', 'G1', 1)").arg(kind->lineTable)));
+        QueryWindow w(t.g(), *kind);
+        listing::ListForm& f = w.form;
+        showDays(f, day, day);
+        QCOMPARE(f.DBGrid1->rowCount(), 1);
+        QVERIFY(t.exec(QStringLiteral("drop table %1").arg(kind->lineTable)));
+        t.dialogs().expect(QStringLiteral("数据库出错,恢复原来数据库"));
+        w.lines->DBGrid1CellClick(0);
+        QCOMPARE(w.lines->DBGrid2->rowCount(), 0);
+        QVERIFY(t.exec(QStringLiteral("drop table %1").arg(kind->headerTable)));
+        t.dialogs().expect(QString());
+        f.findBitBtnClick();
+        QCOMPARE(f.DBGrid1->rowCount(), 0);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QCOMPARE(t.dialogs().shown().size(), 2);  // no "没有符合条件的数据"
+        const QString said = t.dialogs().shown().last().request.text;
+        QVERIFY2(said.startsWith(QStringLiteral("数据库出错,恢复原来数据库\n")) && said.size() > 14, qPrintable(said));
+    }
+
+    // Each kind's query and its printed list are registered under their own
+    // names by one call.
+    void eachKindRegistersItsQueryAndPrintedList_data()
+    {
+        QTest::addColumn<const bill::Kind*>("kind");
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QString>("printForm");
+        for (const EveryKind& k : everyKind())
+            QTest::newRow(k.name) << k.kind << QString::fromLatin1(k.form) << QString::fromLatin1(k.printForm);
+    }
+    void eachKindRegistersItsQueryAndPrintedList()
+    {
+        QFETCH(const bill::Kind*, kind);
+        QFETCH(QString, form);
+        QFETCH(QString, printForm);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        plat::forms().remove(form);
+        plat::forms().remove(printForm);
+        bill::registerBillQuery(t.g(), *kind);
+        QVERIFY(plat::forms().has(form));
+        QVERIFY(plat::forms().has(printForm));
+    }
+
     void theRegistryOpensTheForm()
     {
         TestDb t;
         TESTDB_VERIFY(t);
         registerStockInPrintForms(t.g());
         QVERIFY(plat::forms().has(QStringLiteral("Tin_cxForm")));
+        // The printed list under its own print form's name.
+        QVERIFY(plat::forms().has(QStringLiteral("Tin_cxprintForm")));
         for (const char* name : {"TinprintForm", "Tinprint1Form", "Tinprint3Form"})
             QVERIFY(plat::forms().has(QString::fromLatin1(name)));
     }

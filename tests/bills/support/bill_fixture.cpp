@@ -6,7 +6,6 @@
 #include "masterdata/picker.h"
 #include "platform/ui/qtdialogs.h"
 #include "platform/forms.h"
-#include "bills/ui/bill_cx.h"
 #include "bills/ui/billform.h"
 #include "bills/ui/line_editor_form.h"
 
@@ -377,10 +376,10 @@ int ScriptedLineEditor::run(QDialog* dialog)
 
 // ---- query lists ------------------------------------------------------------------------------------
 
-bill_query::Criteria criteria(const QDate& from, const QDate& to, const QString& supplier, const QString& store,
-                              const QString& department, const QString& handler, const QString& status)
+listing::Criteria criteria(const QDate& from, const QDate& to, const QString& supplier, const QString& store,
+                           const QString& department, const QString& handler, const QString& status)
 {
-    bill_query::Criteria c;
+    listing::Criteria c;
     c.from = from;
     c.to = to;
     const auto box = [&c](const char* column, const QString& text, const QString& otherwise) {
@@ -396,12 +395,21 @@ bill_query::Criteria criteria(const QDate& from, const QDate& to, const QString&
     return c;
 }
 
-QStringList listed(TgrobalsForm& g, const bill::Kind& kind, const bill_query::Criteria& c, int* count)
+bool listRows(TgrobalsForm& g, const bill::Kind& kind, const listing::Criteria& c, plat::Rows* rows)
 {
-    WorkTable list(g, kind.query.listTemplate);
-    QList<QSqlRecord> rows;
-    if (!list.ok() || !bill_query::query(g, kind, list.name(), c, count) || !bill_query::listRows(g, list.name(), &rows))
+    listing::List list(g, bill::querySpec(kind));
+    if (!list.open() || list.run(c).state != listing::Outcome::Done)
+        return false;
+    *rows = list.result().rows;
+    return true;
+}
+
+QStringList listed(TgrobalsForm& g, const bill::Kind& kind, const listing::Criteria& c, int* count)
+{
+    plat::Rows rows;
+    if (!listRows(g, kind, c, &rows))
         return {QStringLiteral("failed")};
+    *count = int(rows.size());
     return column(rows, QStringLiteral("code"));
 }
 
@@ -413,40 +421,57 @@ QStringList column(const QList<QSqlRecord>& rows, const QString& name)
     return out;
 }
 
-QStringList gridColumn(const QTableWidget* grid, int column)
+QStringList column(const plat::Rows& rows, const QString& name)
 {
     QStringList out;
-    for (int r = 0; r < grid->rowCount(); ++r)
-        out << (grid->item(r, column) ? grid->item(r, column)->text() : QString());
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        out << rows.value(r, name).toString();
     return out;
 }
 
-QStringList gridRow(const QTableWidget* grid, int row)
+QStringList gridColumn(const QTableView* grid, int column)
 {
     QStringList out;
-    for (int c = 0; c < grid->columnCount(); ++c)
-        out << (grid->item(row, c) ? grid->item(row, c)->text() : QString());
+    const QAbstractItemModel* m = grid->model();
+    for (int r = 0; r < m->rowCount(); ++r)
+        out << m->index(r, column).data().toString();
     return out;
 }
 
-QStringList captions(const QTableWidget* grid)
+QStringList gridRow(const QTableView* grid, int row)
 {
     QStringList out;
-    for (int c = 0; c < grid->columnCount(); ++c)
-        out << grid->horizontalHeaderItem(c)->text();
+    const QAbstractItemModel* m = grid->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        out << m->index(row, c).data().toString();
+    return out;
+}
+
+QStringList captions(const QTableView* grid)
+{
+    QStringList out;
+    const QAbstractItemModel* m = grid->model();
+    for (int c = 0; c < m->columnCount(); ++c)
+        out << m->headerData(c, Qt::Horizontal).toString();
     return out;
 }
 
 QString today() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")); }
 
-void showDays(Tbill_cxForm& f, const QDate& from, const QDate& to)
+QueryWindow::QueryWindow(TgrobalsForm& g, const bill::Kind& kind) : form(g, bill::querySpec(kind))
+{
+    bill::queryLines(kind)(form);
+    lines = bill::queryLinesOf(form);
+}
+
+void showDays(listing::ListForm& f, const QDate& from, const QDate& to)
 {
     f.DateTimePicker1->setDate(from);
     f.DateTimePicker2->setDate(to);
     f.findBitBtnClick();
 }
 
-QString printList(TestDb& t, Tbill_cxForm& f, const plat::print::RecordingPrintOutput& out, const QString& name, pdftext::Pdf* pdf)
+QString printList(TestDb& t, listing::ListForm& f, const plat::print::RecordingPrintOutput& out, const QString& name, pdftext::Pdf* pdf)
 {
     const qsizetype before = out.jobs().size();
     f.printBitBtnClick();

@@ -11,6 +11,9 @@
 #include "platform/print/output.h"
 #include "bills/bill.h"
 #include "bills/bill_query.h"
+#include "bills/ui/query_lines.h"
+#include "listing/list.h"
+#include "listing/ui/listform.h"
 #include "bills/billform.h"
 #include "testdb.h"
 
@@ -29,9 +32,7 @@
 class QComboBox;
 class QDialog;
 class QTableView;
-class QTableWidget;
 class QWidget;
-class Tbill_cxForm;
 class TbillForm;
 class TlineEditorForm;
 class TgrobalsForm;
@@ -235,23 +236,35 @@ private:
 // name1, status) as the list tables give them: "-" leaves a filter off, its box
 // holding another value all the same (华东五金有限公司, 二号仓, 工程部 and
 // 王五, 未完成); the handler goes with the department.
-bill_query::Criteria criteria(const QDate& from, const QDate& to, const QString& supplier, const QString& store,
-                              const QString& department, const QString& handler, const QString& status = QStringLiteral("-"));
-// The numbers a query lists, in the list's order, and the count it reported;
-// {"failed"} when a statement fails.
-QStringList listed(TgrobalsForm& g, const bill::Kind& kind, const bill_query::Criteria& c, int* count);
+listing::Criteria criteria(const QDate& from, const QDate& to, const QString& supplier, const QString& store,
+                           const QString& department, const QString& handler, const QString& status = QStringLiteral("-"));
+// The numbers a kind's list holds after a query, in the list's order, and
+// their count; {"failed"} when a statement fails.
+QStringList listed(TgrobalsForm& g, const bill::Kind& kind, const listing::Criteria& c, int* count);
+// The rows of a kind's list after a query; false when it did not run.
+bool listRows(TgrobalsForm& g, const bill::Kind& kind, const listing::Criteria& c, plat::Rows* rows);
 QStringList column(const QList<QSqlRecord>& rows, const QString& name);
-QStringList gridColumn(const QTableWidget* grid, int column);
-QStringList gridRow(const QTableWidget* grid, int row);
-QStringList captions(const QTableWidget* grid);
+QStringList column(const plat::Rows& rows, const QString& name);
+// A grid's texts as shown: a column, a row, the captions.
+QStringList gridColumn(const QTableView* grid, int column);
+QStringList gridRow(const QTableView* grid, int row);
+QStringList captions(const QTableView* grid);
 // Today as a printout shows it.
 QString today();
 
+// A kind's query window as the registry opens it: the list frame's window
+// over the kind's list, the bill's lines under it.
+struct QueryWindow {
+    QueryWindow(TgrobalsForm& g, const bill::Kind& kind);
+    listing::ListForm form;
+    bill::QueryLines* lines;
+};
+
 // 查询 on a query form over the days from `from` to `to`.
-void showDays(Tbill_cxForm& f, const QDate& from, const QDate& to);
+void showDays(listing::ListForm& f, const QDate& from, const QDate& to);
 // 打印 on a query form: one job, the list titled `name`, read back into *pdf
 // from a PDF of one A4 page; what is wrong, empty when nothing is.
-QString printList(TestDb& t, Tbill_cxForm& f, const plat::print::RecordingPrintOutput& out, const QString& name, pdftext::Pdf* pdf);
+QString printList(TestDb& t, listing::ListForm& f, const plat::print::RecordingPrintOutput& out, const QString& name, pdftext::Pdf* pdf);
 
 // ---- printouts ------------------------------------------------------------------------------------------
 // The registry's print form `form` shown for the stored bill `number`, its

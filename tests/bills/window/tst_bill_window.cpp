@@ -12,7 +12,6 @@
 #include "bills/ui/line_editor_form.h"
 #include "bills/billform.h"
 #include "platform/forms.h"
-#include "bills/ui/bill_cx.h"
 #include "bills/ui/billform.h"
 #include "bill_fixture.h"
 #include "window_events.h"
@@ -371,19 +370,20 @@ private Q_SLOTS:
         b.department = QStringLiteral("采购部");
         QVERIFY(storeBill(t.g(), kind, b));
         t.g().setOperator(kSuper);
-        Tbill_cxForm f(t.g(), kind);
+        QueryWindow w(t.g(), kind);
+        listing::ListForm& f = w.form;
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
         showDays(f, kDay, kDay);
         QCOMPARE(f.DBGrid1->rowCount(), 1);
         clickCell(f.DBGrid1, 0, 0);
-        QTRY_COMPARE(f.DBGrid2->rowCount(), 2);
+        QTRY_COMPARE(w.lines->DBGrid2->rowCount(), 2);
         bool found = false;
         for (int c = 0; c < f.DBGrid1->columnCount(); ++c)
-            found = found || (f.DBGrid1->item(0, c) && f.DBGrid1->item(0, c)->text() == number);
+            found = found || f.DBGrid1->text(0, c) == number;
         QVERIFY(found);
         QTRY_VERIFY2(clippedCells(f.DBGrid1).isEmpty(), qPrintable(clippedCells(f.DBGrid1).join(u'\n')));
-        QTRY_VERIFY2(clippedCells(f.DBGrid2).isEmpty(), qPrintable(clippedCells(f.DBGrid2).join(u'\n')));
+        QTRY_VERIFY2(clippedCells(w.lines->DBGrid2).isEmpty(), qPrintable(clippedCells(w.lines->DBGrid2).join(u'\n')));
     }
 };
 

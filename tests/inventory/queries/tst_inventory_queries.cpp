@@ -1,7 +1,6 @@
 // The six inventory queries: their filters over bills of three days, the
 // line views' rounding, the printed list, and how they open.
 #include "bill_fixture.h"
-#include "bills/ui/bill_cx.h"
 #include "core/grobals.h"
 #include "core/menu.h"
 #include "inventory/bad_bill.h"
@@ -19,7 +18,6 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTableWidget>
 #include <QtTest>
 
 using namespace ptest;
@@ -90,9 +88,9 @@ bool seedBills(TestDb& t)
 
 // Filters as "column=text" (ticked) or "column~text" (the box holds the
 // text, not ticked), separated by ";".
-bill_query::Criteria criteriaOf(const QDate& from, const QString& filters)
+listing::Criteria criteriaOf(const QDate& from, const QString& filters)
 {
-    bill_query::Criteria c;
+    listing::Criteria c;
     c.from = from;
     c.to = kDay;
     for (const QString& f : filters.split(u';', Qt::SkipEmptyParts)) {
@@ -192,13 +190,13 @@ private Q_SLOTS:
         WorkTable lines(t.g(), kind.query.lineTemplate);
         QVERIFY(lines.ok());
         QVERIFY(bill_query::billLines(t.g(), kind, lines.name(), QStringLiteral("X-1")));
-        QList<QSqlRecord> rows;
+        plat::Rows rows;
         QVERIFY(bill_query::lineRows(t.g(), lines.name(), &rows));
         QCOMPARE(rows.size(), 1);
-        QCOMPARE(rows[0].value(QStringLiteral("wz_price")).toDouble(), price);
-        QCOMPARE(rows[0].value(QStringLiteral("wz_money")).toDouble(), money);
-        QCOMPARE(rows[0].value(QStringLiteral("wz_name")).toString(), QStringLiteral("六角螺丝"));
-        QCOMPARE(rows[0].value(QStringLiteral("remark")).toString(), QStringLiteral("样品"));
+        QCOMPARE(rows.value(0, QStringLiteral("wz_price")).toDouble(), price);
+        QCOMPARE(rows.value(0, QStringLiteral("wz_money")).toDouble(), money);
+        QCOMPARE(rows.value(0, QStringLiteral("wz_name")).toString(), QStringLiteral("六角螺丝"));
+        QCOMPARE(rows.value(0, QStringLiteral("remark")).toString(), QStringLiteral("样品"));
     }
 
     // The window: 查询 says nothing when nothing matches; the list prints
@@ -227,8 +225,8 @@ private Q_SLOTS:
         QVERIFY(ptest::seed(t, printouts()));
         QVERIFY(seedBills(t));
         registerInventoryQueryForms(t.g());
-        Tbill_cxForm f(t.g(), kindOf(form));
-        f.FormActivate();
+        QueryWindow w(t.g(), kindOf(form));
+        listing::ListForm& f = w.form;
         // Nothing found: nothing said, and nothing to print.
         showDays(f, kDay.addDays(-30), kDay.addDays(-20));
         QCOMPARE(f.DBGrid1->rowCount(), 0);
@@ -236,7 +234,7 @@ private Q_SLOTS:
         f.printBitBtnClick();
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
         // The loan and stocktake lists print the kind chosen.
-        if (QCheckBox* kindBox = f.filterCheck(QStringLiteral("type1")))
+        if (QCheckBox* kindBox = f.checkBox(QStringLiteral("type1")))
             kindBox->setChecked(true);
         showDays(f, kDay1, kDay);
         plat::print::RecordingPrintOutput out;
@@ -256,24 +254,26 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         QVERIFY(ptest::seed(t, queryLists()));
         QVERIFY(seedBills(t));
-        Tbill_cxForm f(t.g(), kindOf(QStringLiteral("Tloan_cxForm")));
+        QueryWindow w(t.g(), kindOf(QStringLiteral("Tloan_cxForm")));
+        listing::ListForm& f = w.form;
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         f.DateTimePicker1->setDate(kDay1);
-        QVERIFY(!f.filterCheck(QStringLiteral("name1")));
-        QVERIFY(!f.filterCheck(QStringLiteral("department")));
-        const Tbill_cxForm::FilterBoxes* kind = f.filter(QStringLiteral("type1"));
-        QVERIFY(kind && kind->check && kind->choices.size() == 2);
-        QCOMPARE(kind->choices.at(0)->text(), QStringLiteral("借出"));
-        QVERIFY(kind->choices.at(0)->isChecked());
-        QTest::mouseClick(kind->check, Qt::LeftButton, {}, QPoint(5, kind->check->height() / 2));
-        QTest::mouseClick(kind->choices.at(1), Qt::LeftButton, {}, QPoint(5, kind->choices.at(1)->height() / 2));
+        QVERIFY(!f.checkBox(QStringLiteral("name1")));
+        QVERIFY(!f.checkBox(QStringLiteral("department")));
+        QCheckBox* kindCheck = f.checkBox(QStringLiteral("type1"));
+        const QList<QRadioButton*> choices = f.radioButtons(QStringLiteral("type1"));
+        QVERIFY(kindCheck && choices.size() == 2);
+        QCOMPARE(choices.at(0)->text(), QStringLiteral("借出"));
+        QVERIFY(choices.at(0)->isChecked());
+        QTest::mouseClick(kindCheck, Qt::LeftButton, {}, QPoint(5, kindCheck->height() / 2));
+        QTest::mouseClick(choices.at(1), Qt::LeftButton, {}, QPoint(5, choices.at(1)->height() / 2));
         QTest::mouseClick(f.findBitBtn, Qt::LeftButton);
         QCOMPARE(gridColumn(f.DBGrid1, 1), QStringList{QStringLiteral("X-2")});
         // Untick 方式, choose a department and its handler 王五: the handler narrows.
-        QTest::mouseClick(kind->check, Qt::LeftButton, {}, QPoint(5, kind->check->height() / 2));
-        QVERIFY(chooseByMouse(f.filterList(QStringLiteral("department")), QStringLiteral("工程部")));
-        QVERIFY(chooseByMouse(f.filterList(QStringLiteral("name1")), QStringLiteral("王五")));
+        QTest::mouseClick(kindCheck, Qt::LeftButton, {}, QPoint(5, kindCheck->height() / 2));
+        QVERIFY(chooseByMouse(f.listBox(QStringLiteral("department")), QStringLiteral("工程部")));
+        QVERIFY(chooseByMouse(f.listBox(QStringLiteral("name1")), QStringLiteral("王五")));
         QTest::mouseClick(f.findBitBtn, Qt::LeftButton);
         QCOMPARE(gridColumn(f.DBGrid1, 1), QStringList{QStringLiteral("X-1")});
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
@@ -285,9 +285,9 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         for (const char* form : {"Tout_cxForm", "Tturn_cxForm", "Tbad_cxForm", "Tchg_cxForm"}) {
-            Tbill_cxForm f(t.g(), kindOf(QString::fromLatin1(form)));
-            for (const Tbill_cxForm::FilterBoxes& b : f.filters())
-                QCOMPARE(b.list->isEditable(), QByteArray(form) == "Tout_cxForm");
+            QueryWindow w(t.g(), kindOf(QString::fromLatin1(form)));
+            for (const listing::Filter& filter : w.form.spec().filters)
+                QCOMPARE(w.form.listBox(filter.name)->isEditable(), QByteArray(form) == "Tout_cxForm");
         }
     }
 

@@ -1,14 +1,11 @@
 // The purchase order query: the list by its filters together (each alone is
 // in tests/bills/query), each order's amount from its lines, an order's
-// lines, the list's total, the form's handlers, the printed list and failed
-// statements.
+// lines, the list's total, the form's handlers, and the printed list
+// (failed statements: tests/bills/query).
 #include "pdf_text.h"
 #include "purchasing/buy1_bill.h"
 #include "platform/forms.h"
 #include "platform/ui/qtdialogs.h"
-#include "bills/bill_query.h"
-#include "bills/ui/bill_cx.h"
-#include "bills/ui/bill_cxprint.h"
 #include "purchasing/ui/cin_cx.h"
 #include "bill_fixture.h"
 
@@ -18,7 +15,6 @@
 #include <QDir>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QtTest>
 
 using namespace plat::print;
@@ -115,7 +111,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
-        bill_query::Criteria c = criteria(from, to, supplier, QStringLiteral("-"), department, handler, status);
+        listing::Criteria c = criteria(from, to, supplier, QStringLiteral("-"), department, handler, status);
         // Orders store no warehouse: a warehouse filter changes nothing.
         c.set(QStringLiteral("store"), QStringLiteral("总仓"));
         int count = -1;
@@ -129,26 +125,22 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
         const bill::Kind& kind = purchasing::purchaseOrder();
-        WorkTable list(t.g(), kind.query.listTemplate);
-        bill_query::Criteria c;
+        listing::Criteria c;
         c.from = QDate(2026, 2, 28);
         c.to = QDate(2026, 3, 2);
-        int count = 0;
-        QVERIFY(bill_query::query(t.g(), kind, list.name(), c, &count));
-        QList<QSqlRecord> rows;
-        QVERIFY(bill_query::listRows(t.g(), list.name(), &rows));
+        plat::Rows rows;
+        QVERIFY(listRows(t.g(), kind, c, &rows));
         QCOMPARE(rows.size(), 4);
         // Lines of 10 and 0.5 under a header saved as 10; no lines: the header's 7.
-        QCOMPARE(rows[0].value(QStringLiteral("money1")).toDouble(), 10.5);
-        QCOMPARE(rows[1].value(QStringLiteral("money1")).toDouble(), 7.0);
-        QCOMPARE(rows[2].value(QStringLiteral("money1")).toDouble(), 3.0);
-        const QSqlRecord& r = rows.first();
-        QCOMPARE(plat::toDate(r.value(QStringLiteral("date1"))), QDate(2026, 3, 1));
-        QCOMPARE(r.value(QStringLiteral("gfmc")).toString(), QStringLiteral("华东五金有限公司"));
-        QCOMPARE(r.value(QStringLiteral("status")).toString(), QStringLiteral("未完成"));
-        QCOMPARE(r.value(QStringLiteral("department")).toString(), QStringLiteral("采购部"));
-        QCOMPARE(r.value(QStringLiteral("name1")).toString(), QStringLiteral("张三"));
-        QCOMPARE(r.value(QStringLiteral("store")).toString(), QString());
+        QCOMPARE(rows.value(0, QStringLiteral("money1")).toDouble(), 10.5);
+        QCOMPARE(rows.value(1, QStringLiteral("money1")).toDouble(), 7.0);
+        QCOMPARE(rows.value(2, QStringLiteral("money1")).toDouble(), 3.0);
+        QCOMPARE(plat::toDate(rows.value(0, QStringLiteral("date1"))), QDate(2026, 3, 1));
+        QCOMPARE(rows.value(0, QStringLiteral("gfmc")).toString(), QStringLiteral("华东五金有限公司"));
+        QCOMPARE(rows.value(0, QStringLiteral("status")).toString(), QStringLiteral("未完成"));
+        QCOMPARE(rows.value(0, QStringLiteral("department")).toString(), QStringLiteral("采购部"));
+        QCOMPARE(rows.value(0, QStringLiteral("name1")).toString(), QStringLiteral("张三"));
+        QCOMPARE(rows.value(0, QStringLiteral("store")).toString(), QString());
         // The stored orders are not touched.
         QCOMPARE(t.scalar(QStringLiteral("select all_money from buy1_name where code='P1'")).toDouble(), 10.0);
     }
@@ -165,11 +157,11 @@ private Q_SLOTS:
             QVERIFY(storeOrder(t, o));
         RecordingPrintOutput out;
         PrintOutputScope scope(&out);
-        Tbill_cxForm f(t.g(), purchasing::purchaseOrder());
-        f.FormActivate();
+        QueryWindow w(t.g(), purchasing::purchaseOrder());
+        listing::ListForm& f = w.form;
         showDays(f, day, day);
         QCOMPARE(gridColumn(f.DBGrid1, 1), (QStringList{"Q1", "Q2", "Q3"}));
-        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("6"));
+        QCOMPARE(f.totalBox(QStringLiteral("money1"))->text(), QStringLiteral("6"));
         f.printBitBtnClick();
         QCOMPARE(out.jobs().size(), 1);
         const pdftext::Pdf pdf = pdftext::read(out.last().doc, QDir(t.dir()).filePath(QStringLiteral("total.pdf")));
@@ -183,66 +175,65 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
-        Tbill_cxForm f(t.g(), purchasing::purchaseOrder());
+        QueryWindow w(t.g(), purchasing::purchaseOrder());
+        listing::ListForm& f = w.form;
         QCOMPARE(f.windowTitle(), QStringLiteral("采购单据查询"));
         // No warehouse filter, no warehouse column, one total box.
-        QVERIFY(!f.filterList(QStringLiteral("store")) && !f.filterCheck(QStringLiteral("store")));
-        QVERIFY(f.All_MoneyEdit && !f.all_money1Edit && !f.all_numEdit);
+        QVERIFY(!f.listBox(QStringLiteral("store")) && !f.checkBox(QStringLiteral("store")));
+        QVERIFY(f.totalBox(QStringLiteral("money1")) && !w.lines->all_money1Edit && !w.lines->all_numEdit);
         QCOMPARE(captions(f.DBGrid1), (QStringList{"日期", "单号", "供应商", "金额", "订单状况", "部门", "经手人"}));
-        QCOMPARE(captions(f.DBGrid2), (QStringList{"商品代码", "商品名称", "商品规格", "计量单位", "数量", "价格", "金额", "税率", "税款",
+        QCOMPARE(captions(w.lines->DBGrid2), (QStringList{"商品代码", "商品名称", "商品规格", "计量单位", "数量", "价格", "金额", "税率", "税款",
                                                    "小计", "备注", "单号"}));
-        f.FormActivate();
-        QVERIFY(f.listTable() != f.lineTable());
         QCOMPARE(f.DateTimePicker2->date(), QDate::currentDate());
 
         t.dialogs().expect(QStringLiteral("没有符合条件的数据"));
         f.findBitBtnClick();
         QCOMPARE(f.DBGrid1->rowCount(), 0);
-        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("0"));
+        QCOMPARE(f.totalBox(QStringLiteral("money1"))->text(), QStringLiteral("0"));
 
         showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 2));
         QCOMPARE(gridColumn(f.DBGrid1, 1), (QStringList{"P1", "P2", "P3"}));
         QCOMPARE(gridColumn(f.DBGrid1, 0).first(), QStringLiteral("2026-03-01"));
         QCOMPARE(gridColumn(f.DBGrid1, 3), (QStringList{"10.5", "7", "3"}));
         QCOMPARE(gridColumn(f.DBGrid1, 4), (QStringList{"未完成", "已完成", "已完成"}));
-        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("20.5"));
+        QCOMPARE(f.totalBox(QStringLiteral("money1"))->text(), QStringLiteral("20.5"));
 
         // A row's lines, named from the goods master; another row replaces them.
-        f.DBGrid1CellClick(0);
-        QCOMPARE(gridColumn(f.DBGrid2, 0), (QStringList{"G1", "G2"}));
-        QCOMPARE(gridColumn(f.DBGrid2, 1), (QStringList{"六角螺丝", "平垫圈"}));
-        QCOMPARE(gridColumn(f.DBGrid2, 9), (QStringList{"10", "0.5"}));
-        QCOMPARE(gridColumn(f.DBGrid2, 10), (QStringList{"备1", "备2"}));
-        QCOMPARE(gridColumn(f.DBGrid2, 11), (QStringList{"P1", "P1"}));
-        f.DBGrid1CellClick(1);  // no lines
-        QCOMPARE(f.DBGrid2->rowCount(), 0);
-        f.DBGrid1->setCurrentCell(2, 0);
-        f.DBGrid1Enter();
-        QCOMPARE(gridColumn(f.DBGrid2, 11), (QStringList{"P3", "P3"}));
-        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("20.5"));
+        w.lines->DBGrid1CellClick(0);
+        QCOMPARE(gridColumn(w.lines->DBGrid2, 0), (QStringList{"G1", "G2"}));
+        QCOMPARE(gridColumn(w.lines->DBGrid2, 1), (QStringList{"六角螺丝", "平垫圈"}));
+        QCOMPARE(gridColumn(w.lines->DBGrid2, 9), (QStringList{"10", "0.5"}));
+        QCOMPARE(gridColumn(w.lines->DBGrid2, 10), (QStringList{"备1", "备2"}));
+        QCOMPARE(gridColumn(w.lines->DBGrid2, 11), (QStringList{"P1", "P1"}));
+        w.lines->DBGrid1CellClick(1);  // no lines
+        QCOMPARE(w.lines->DBGrid2->rowCount(), 0);
+        f.DBGrid1->setCurrentRow(2);
+        w.lines->DBGrid1Enter();
+        QCOMPARE(gridColumn(w.lines->DBGrid2, 11), (QStringList{"P3", "P3"}));
+        QCOMPARE(f.totalBox(QStringLiteral("money1"))->text(), QStringLiteral("20.5"));
 
         // The status: the option values offered, the typed text kept, matched exactly.
-        f.filterList(QStringLiteral("status"))->setEditText(QStringLiteral("已完成"));
+        f.listBox(QStringLiteral("status"))->setEditText(QStringLiteral("已完成"));
         f.filterListEnter(QStringLiteral("status"));
-        QCOMPARE(items(f.filterList(QStringLiteral("status"))), (QStringList{"未完成", "已发货", "已完成"}));
-        QCOMPARE(f.filterList(QStringLiteral("status"))->currentText(), QStringLiteral("已完成"));
-        f.filterCheck(QStringLiteral("status"))->setChecked(true);
+        QCOMPARE(items(f.listBox(QStringLiteral("status"))), (QStringList{"未完成", "已发货", "已完成"}));
+        QCOMPARE(f.listBox(QStringLiteral("status"))->currentText(), QStringLiteral("已完成"));
+        f.checkBox(QStringLiteral("status"))->setChecked(true);
         f.findBitBtnClick();
         QCOMPARE(gridColumn(f.DBGrid1, 1), (QStringList{"P2", "P3"}));
-        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("10"));
+        QCOMPARE(f.totalBox(QStringLiteral("money1"))->text(), QStringLiteral("10"));
         t.dialogs().expect(QStringLiteral("没有符合条件的数据"));
-        f.filterList(QStringLiteral("status"))->setEditText(QStringLiteral("作废"));
+        f.listBox(QStringLiteral("status"))->setEditText(QStringLiteral("作废"));
         f.findBitBtnClick();
         QCOMPARE(f.DBGrid1->rowCount(), 0);
-        f.filterCheck(QStringLiteral("status"))->setChecked(false);
+        f.checkBox(QStringLiteral("status"))->setChecked(false);
 
         // The handler of the chosen department.
         f.filterListEnter(QStringLiteral("department"));
-        f.filterList(QStringLiteral("department"))->setCurrentText(QStringLiteral("采购部"));
+        f.listBox(QStringLiteral("department"))->setCurrentText(QStringLiteral("采购部"));
         f.filterListEnter(QStringLiteral("name1"));
-        QCOMPARE(items(f.filterList(QStringLiteral("name1"))), (QStringList{"张三", "李四"}));
-        f.filterList(QStringLiteral("name1"))->setCurrentText(QStringLiteral("李四"));
-        f.filterCheck(QStringLiteral("department"))->setChecked(true);
+        QCOMPARE(items(f.listBox(QStringLiteral("name1"))), (QStringList{"张三", "李四"}));
+        f.listBox(QStringLiteral("name1"))->setCurrentText(QStringLiteral("李四"));
+        f.checkBox(QStringLiteral("department"))->setChecked(true);
         f.findBitBtnClick();
         QCOMPARE(gridColumn(f.DBGrid1, 1), QStringList{QStringLiteral("P2")});
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
@@ -256,15 +247,15 @@ private Q_SLOTS:
         QVERIFY(fixture(t));
         RecordingPrintOutput out;
         PrintOutputScope scope(&out);
-        Tbill_cxForm f(t.g(), purchasing::purchaseOrder());
-        f.FormActivate();
+        QueryWindow w(t.g(), purchasing::purchaseOrder());
+        listing::ListForm& f = w.form;
 
         t.dialogs().expect(QStringLiteral("没有数据，不能打印"));
         f.printBitBtnClick();
         QVERIFY(out.jobs().isEmpty());
 
-        f.filterEdit(QStringLiteral("gfdm"))->setText(QStringLiteral("华东"));  // not ticked: printed, not applied
-        f.filterList(QStringLiteral("status"))->setEditText(QStringLiteral("未完成"));
+        f.editBox(QStringLiteral("gfdm"))->setText(QStringLiteral("华东"));  // not ticked: printed, not applied
+        f.listBox(QStringLiteral("status"))->setEditText(QStringLiteral("未完成"));
         showDays(f, QDate(2026, 2, 28), QDate(2026, 3, 2));
         pdftext::Pdf pdf;
         PTEST_VERIFY(printList(t, f, out, QStringLiteral("采购订货单查询列表"), &pdf));
@@ -278,27 +269,6 @@ private Q_SLOTS:
         PTEST_VERIFY(pdftext::missing(pdf.text, present));
         QVERIFY(!pdf.text.contains(QStringLiteral("储存仓库")));
         renderPage(out.last().doc, 0, 96).save(QDir(QStringLiteral(JXC_TEST_OUTPUT)).filePath(QStringLiteral("buy1_cx_%1.png").arg(TestDb::backendName())));
-    }
-
-    void failedStatementsAreReported()
-    {
-        TestDb t;
-        TESTDB_VERIFY(t);
-        QVERIFY(fixture(t));
-        Tbill_cxForm f(t.g(), purchasing::purchaseOrder());
-        f.FormActivate();
-        showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 2));
-        QCOMPARE(f.DBGrid1->rowCount(), 3);
-        QVERIFY(t.exec(QStringLiteral("drop table buy1_all")));
-        // The lines cannot be read, nor the orders' amounts.
-        t.dialogs().expect(QStringLiteral("数据库出错,恢复原来数据库"));
-        f.DBGrid1CellClick(0);
-        QCOMPARE(f.DBGrid2->rowCount(), 0);
-        t.dialogs().expect(QStringLiteral("数据库出错,恢复原来数据库"));
-        f.findBitBtnClick();
-        QCOMPARE(f.DBGrid1->rowCount(), 0);
-        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
-        QCOMPARE(t.dialogs().shown().size(), 2);  // no "没有符合条件的数据"
     }
 
     void theRegistryOpensTheQueries_data()

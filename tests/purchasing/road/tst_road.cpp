@@ -7,7 +7,6 @@
 #include "platform/forms.h"
 #include "platform/print/output.h"
 #include "platform/ui/qtdialogs.h"
-#include "bills/bill_query.h"
 #include "purchasing/stockin_bill.h"
 #include "purchasing/ui/cin_cx.h"
 #include "purchasing/ui/cin_store.h"
@@ -105,17 +104,14 @@ private Q_SLOTS:
         PTEST_VERIFY(pdftext::missing(pdf.text, {g_saved, QStringLiteral("螺丝"), QStringLiteral("螺母"), QStringLiteral("叁拾肆元贰角伍分")}));
 
         // The stock-in query finds it.
-        WorkTable list(g, QStringLiteral("in_cx"));
-        bill_query::Criteria c;
+        listing::Criteria c;
         c.from = QDate::currentDate();
         c.to = QDate::currentDate();
-        int count = 0;
-        QVERIFY(bill_query::query(g, purchasing::stockIn(), list.name(), c, &count));
-        QCOMPARE(count, 1);
-        QList<QSqlRecord> rows;
-        QVERIFY(bill_query::listRows(g, list.name(), &rows));
-        QCOMPARE(rows.first().value(QStringLiteral("code")).toString(), g_saved);
-        QCOMPARE(rows.first().value(QStringLiteral("gfmc")).toString(), QStringLiteral("华南五金"));
+        plat::Rows rows;
+        QVERIFY(ptest::listRows(g, purchasing::stockIn(), c, &rows));
+        QCOMPARE(rows.size(), 1);
+        QCOMPARE(rows.value(0, QStringLiteral("code")).toString(), g_saved);
+        QCOMPARE(rows.value(0, QStringLiteral("gfmc")).toString(), QStringLiteral("华南五金"));
         plat::forms().remove(QStringLiteral("TinForm"));
     }
 };

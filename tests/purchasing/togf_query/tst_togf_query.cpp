@@ -1,13 +1,10 @@
 // The purchase return query: the list by its filters together (each alone
 // is in tests/bills/query) and in number order, a return's lines (on a click,
-// on moving to a row, on leaving the list), the form without amounts, the
-// printed list and failed statements.
+// on moving to a row, on leaving the list), the form without amounts and the
+// printed list (failed statements: tests/bills/query).
 #include "core/grobals.h"
 #include "purchasing/togf_bill.h"
 #include "pdf_text.h"
-#include "bills/bill_query.h"
-#include "bills/ui/bill_cxprint.h"
-#include "bills/ui/bill_cx.h"
 #include "bill_fixture.h"
 
 #include <QCheckBox>
@@ -17,7 +14,6 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QSignalBlocker>
-#include <QTableWidget>
 #include <QtTest>
 
 using namespace plat::print;
@@ -112,7 +108,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
-        bill_query::Criteria c = criteria(from, to, supplier, store, department, handler);
+        listing::Criteria c = criteria(from, to, supplier, store, department, handler);
         // Returns have no status: a status filter changes nothing.
         c.set(QStringLiteral("status"), QStringLiteral("已完成"));
         int count = -1;
@@ -126,27 +122,21 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
         const bill::Kind& kind = purchasing::purchaseReturn();
-        WorkTable list(t.g(), kind.query.listTemplate);
-        WorkTable lines(t.g(), kind.query.lineTemplate);
-        bill_query::Criteria c;
+        listing::List list(t.g(), bill::querySpec(kind));
+        QVERIFY(list.open());
+        listing::Criteria c;
         c.from = c.to = QDate(2026, 3, 1);
-        int count = 0;
-        QVERIFY(bill_query::query(t.g(), kind, list.name(), c, &count));
-        QList<QSqlRecord> rows;
-        QVERIFY(bill_query::listRows(t.g(), list.name(), &rows));
+        QCOMPARE(int(list.run(c).state), int(listing::Outcome::Done));
+        const plat::Rows& rows = list.result().rows;
         QCOMPARE(rows.size(), 2);
-        for (const QSqlRecord& r : rows) {
-            QVERIFY(!r.contains(QStringLiteral("money1")));
-            QCOMPARE(r.value(QStringLiteral("gfmc")).toString(), QStringLiteral("华东五金有限公司"));
-        }
+        QVERIFY(rows.column(QStringLiteral("money1")) < 0);
+        QCOMPARE(column(rows, QStringLiteral("gfmc")), (QStringList{"华东五金有限公司", "华东五金有限公司"}));
         QCOMPARE(column(rows, QStringLiteral("store")), (QStringList{"总仓", "二号仓"}));
         QCOMPARE(column(rows, QStringLiteral("name1")), (QStringList{"张三", "李四"}));
         QCOMPARE(column(rows, QStringLiteral("department")), (QStringList{"采购部", "采购部"}));
-        QCOMPARE(plat::toDate(rows.first().value(QStringLiteral("date1"))), QDate(2026, 3, 1));
+        QCOMPARE(plat::toDate(rows.value(0, QStringLiteral("date1"))), QDate(2026, 3, 1));
         // No totals at all.
-        const std::optional<bill_query::Totals> totals = bill_query::totals(t.g(), kind, list.name(), lines.name());
-        QVERIFY(totals);
-        QVERIFY(totals->all.isEmpty() && totals->money.isEmpty() && totals->quantity.isEmpty());
+        QVERIFY(list.result().totals.isEmpty());
     }
 
     void theFormShowsTheLinesOfTheChosenReturn()
@@ -154,53 +144,53 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
-        Tbill_cxForm f(t.g(), purchasing::purchaseReturn());
+        QueryWindow w(t.g(), purchasing::purchaseReturn());
+        listing::ListForm& f = w.form;
         QCOMPARE(f.windowTitle(), QStringLiteral("进货退款单据查询"));
-        QVERIFY(f.filterList(QStringLiteral("store")) && f.filterCheck(QStringLiteral("store")) && !f.filterList(QStringLiteral("status")));
-        QVERIFY(!f.All_MoneyEdit && !f.all_money1Edit && !f.all_numEdit);
+        QVERIFY(f.listBox(QStringLiteral("store")) && f.checkBox(QStringLiteral("store")) && !f.listBox(QStringLiteral("status")));
+        QVERIFY(!f.totalBox(QStringLiteral("money1")) && !w.lines->all_money1Edit && !w.lines->all_numEdit);
         QCOMPARE(captions(f.DBGrid1), (QStringList{"单号", "日期", "仓库", "供货单位", "经手人", "部门"}));
-        QCOMPARE(captions(f.DBGrid2),
+        QCOMPARE(captions(w.lines->DBGrid2),
                  (QStringList{"商品代码", "商品名称", "规格/型号", "计量单位", "价格", "数量", "税率", "金额", "备注", "单号"}));
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f));
-        QVERIFY(!f.listTable().isEmpty() && !f.lineTable().isEmpty());
 
         showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 2));
         QCOMPARE(gridColumn(f.DBGrid1, 0), (QStringList{"R1", "R2", "R3"}));
         QCOMPARE(gridRow(f.DBGrid1, 0), (QStringList{"R1", "2026-03-01", "总仓", "华东五金有限公司", "张三", "采购部"}));
 
         // A click shows the return's lines, named from the goods master.
-        f.DBGrid1CellClick(0);
-        QCOMPARE(gridRow(f.DBGrid2, 0), (QStringList{"G1", "六角螺丝", "M6", "个", "10", "3", "17", "35.1", "破损", "R1"}));
-        QCOMPARE(gridColumn(f.DBGrid2, 0), (QStringList{"G1", "G2"}));
+        w.lines->DBGrid1CellClick(0);
+        QCOMPARE(gridRow(w.lines->DBGrid2, 0), (QStringList{"G1", "六角螺丝", "M6", "个", "10", "3", "17", "35.1", "破损", "R1"}));
+        QCOMPARE(gridColumn(w.lines->DBGrid2, 0), (QStringList{"G1", "G2"}));
 
         // Entering the list shows nothing new; leaving it with Tab shows the
         // lines of its current row.
         {
             const QSignalBlocker quiet(f.DBGrid1);
-            f.DBGrid1->setCurrentCell(1, 0);
+            f.DBGrid1->setCurrentRow(1);
         }
         f.DBGrid1->setFocus();
         QTRY_VERIFY(f.DBGrid1->hasFocus());
-        QCOMPARE(gridColumn(f.DBGrid2, 9), (QStringList{"R1", "R1"}));
+        QCOMPARE(gridColumn(w.lines->DBGrid2, 9), (QStringList{"R1", "R1"}));
         QTest::keyClick(f.DBGrid1, Qt::Key_Tab);
         QTRY_VERIFY(!f.DBGrid1->hasFocus());
-        QCOMPARE(gridRow(f.DBGrid2, 0), (QStringList{"G2", "平垫圈", "D8", "片", "5", "2", "0", "10", "多发", "R2"}));
-        QCOMPARE(f.DBGrid2->rowCount(), 1);
+        QCOMPARE(gridRow(w.lines->DBGrid2, 0), (QStringList{"G2", "平垫圈", "D8", "片", "5", "2", "0", "10", "多发", "R2"}));
+        QCOMPARE(w.lines->DBGrid2->rowCount(), 1);
 
         // Moving to another row shows its lines: R3 has none.
         f.DBGrid1->setFocus();
         QTRY_VERIFY(f.DBGrid1->hasFocus());
         QTest::keyClick(f.DBGrid1, Qt::Key_Down);
         QCOMPARE(f.DBGrid1->currentRow(), 2);
-        QCOMPARE(f.DBGrid2->rowCount(), 0);
+        QCOMPARE(w.lines->DBGrid2->rowCount(), 0);
         QTest::keyClick(f.DBGrid1, Qt::Key_Up);
-        QCOMPARE(gridColumn(f.DBGrid2, 9), (QStringList{"R2"}));
+        QCOMPARE(gridColumn(w.lines->DBGrid2, 9), (QStringList{"R2"}));
 
         // The warehouse filter, chosen from its list.
         f.filterListEnter(QStringLiteral("store"));
-        f.filterList(QStringLiteral("store"))->setCurrentText(QStringLiteral("二号仓"));
-        f.filterCheck(QStringLiteral("store"))->setChecked(true);
+        f.listBox(QStringLiteral("store"))->setCurrentText(QStringLiteral("二号仓"));
+        f.checkBox(QStringLiteral("store"))->setChecked(true);
         f.findBitBtnClick();
         QCOMPARE(gridColumn(f.DBGrid1, 0), QStringList{QStringLiteral("R2")});
         f.close();
@@ -214,19 +204,19 @@ private Q_SLOTS:
         QVERIFY(fixture(t));
         RecordingPrintOutput out;
         PrintOutputScope scope(&out);
-        Tbill_cxForm f(t.g(), purchasing::purchaseReturn());
-        f.FormActivate();
+        QueryWindow w(t.g(), purchasing::purchaseReturn());
+        listing::ListForm& f = w.form;
 
         t.dialogs().expect(QStringLiteral("没有数据，不能打印"));
         f.printBitBtnClick();
         QVERIFY(out.jobs().isEmpty());
 
         f.filterListEnter(QStringLiteral("store"));
-        f.filterList(QStringLiteral("store"))->setCurrentText(QStringLiteral("总仓"));  // not ticked: printed, not applied
+        f.listBox(QStringLiteral("store"))->setCurrentText(QStringLiteral("总仓"));  // not ticked: printed, not applied
         f.filterListEnter(QStringLiteral("department"));
-        f.filterList(QStringLiteral("department"))->setCurrentText(QStringLiteral("采购部"));
+        f.listBox(QStringLiteral("department"))->setCurrentText(QStringLiteral("采购部"));
         f.filterListEnter(QStringLiteral("name1"));
-        f.filterList(QStringLiteral("name1"))->setCurrentText(QStringLiteral("张三"));
+        f.listBox(QStringLiteral("name1"))->setCurrentText(QStringLiteral("张三"));
         showDays(f, QDate(2026, 2, 28), QDate(2026, 3, 2));
         pdftext::Pdf pdf;
         PTEST_VERIFY(printList(t, f, out, QStringLiteral("进货退货退款单查询列表"), &pdf));
@@ -241,27 +231,6 @@ private Q_SLOTS:
         const QString footer = pdftext::squeezed(TgrobalsForm::get_print_label());
         QVERIFY(footer.isEmpty() || !pdf.text.contains(footer));
         renderPage(out.last().doc, 0, 96).save(QDir(QStringLiteral(JXC_TEST_OUTPUT)).filePath(QStringLiteral("togf_cx_%1.png").arg(TestDb::backendName())));
-    }
-
-    void failedStatementsAreReported()
-    {
-        TestDb t;
-        TESTDB_VERIFY(t);
-        QVERIFY(fixture(t));
-        Tbill_cxForm f(t.g(), purchasing::purchaseReturn());
-        f.FormActivate();
-        showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 1));
-        QCOMPARE(f.DBGrid1->rowCount(), 2);
-        QVERIFY(t.exec(QStringLiteral("drop table togf_all")));
-        t.dialogs().expect(QStringLiteral("数据库出错,恢复原来数据库"));
-        f.DBGrid1CellClick(0);
-        QCOMPARE(f.DBGrid2->rowCount(), 0);
-        QVERIFY(t.exec(QStringLiteral("drop table togf_name")));
-        t.dialogs().expect(QStringLiteral("数据库出错,恢复原来数据库"));
-        f.findBitBtnClick();
-        QCOMPARE(f.DBGrid1->rowCount(), 0);
-        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
-        QCOMPARE(t.dialogs().shown().size(), 2);  // no "没有符合条件的数据"
     }
 };
 

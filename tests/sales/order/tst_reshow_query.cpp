@@ -7,8 +7,6 @@
 #include "pictures.h"
 #include "pdf_text.h"
 #include "bills/bill.h"
-#include "bills/bill_query.h"
-#include "bills/ui/bill_cx.h"
 #include "platform/forms.h"
 #include "sales/ui/creshow.h"
 #include "order_fixture.h"
@@ -16,7 +14,6 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QtTest>
 
 using namespace plat::print;
@@ -76,14 +73,10 @@ bool fixture(TestDb& t)
                   {QDate(2026, 3, 2)});
 }
 
-QStringList numbers(TestDb& t, const bill_query::Criteria& c, QList<QSqlRecord>* rows = nullptr)
+QStringList numbers(TestDb& t, const listing::Criteria& c, plat::Rows* rows = nullptr)
 {
-    WorkTable list(t.g(), QStringLiteral("reshow_cx"));
-    int count = -1;
-    if (!bill_query::query(t.g(), sales::salesOrder(), list.name(), c, &count))
-        return {QStringLiteral("failed")};
-    QList<QSqlRecord> r;
-    if (!bill_query::listRows(t.g(), list.name(), &r))
+    plat::Rows r;
+    if (!listRows(t.g(), sales::salesOrder(), c, &r))
         return {QStringLiteral("failed")};
     if (rows)
         *rows = r;
@@ -136,7 +129,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
-        bill_query::Criteria c{from, to, {}};
+        listing::Criteria c{from, to, {}};
         if (!column.isEmpty())
             c.set(column, text, ticked);
         QCOMPARE(numbers(t, c), listed);
@@ -149,14 +142,14 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
-        QList<QSqlRecord> rows;
+        plat::Rows rows;
         QCOMPARE(numbers(t, {QDate(2026, 3, 1), QDate(2026, 3, 2), {}}, &rows), (QStringList{"O1", "O2", "O3", "O5"}));
         QCOMPARE(column(rows, QStringLiteral("xfmc")), (QStringList{"东方商行", "西城商店", "东方商行北店", "东方商行"}));
         QCOMPARE(column(rows, QStringLiteral("name1")), (QStringList{"赵六", "钱八", "赵六", "赵六"}));
         QCOMPARE(column(rows, QStringLiteral("status")), (QStringList{"未完成", "已完成", "未完成", "未完成"}));
         QList<double> money;
-        for (const QSqlRecord& r : rows)
-            money << r.value(QStringLiteral("money1")).toDouble();
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            money << rows.value(r, QStringLiteral("money1")).toDouble();
         // 35.1 + 5.08; 11.7; 10.17; 99.5.
         QCOMPARE(money, (QList<double>{40.18, 11.7, 10.17, 99.5}));
     }
@@ -166,12 +159,12 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
-        Tbill_cxForm f(t.g(), sales::salesOrder());
-        f.FormActivate();
+        QueryWindow w(t.g(), sales::salesOrder());
+        listing::ListForm& f = w.form;
         QCOMPARE(f.windowTitle().section(u'-', 0, 0), QStringLiteral("销售订单据查询"));
-        QVERIFY(!f.filterList(QStringLiteral("store")) && !f.filterEdit(QStringLiteral("store")));
-        QVERIFY(f.filterEdit(QStringLiteral("xfdm")) && f.filterList(QStringLiteral("status")));
-        QVERIFY(!f.all_money1Edit && !f.all_numEdit);
+        QVERIFY(!f.listBox(QStringLiteral("store")) && !f.editBox(QStringLiteral("store")));
+        QVERIFY(f.editBox(QStringLiteral("xfdm")) && f.listBox(QStringLiteral("status")));
+        QVERIFY(!w.lines->all_money1Edit && !w.lines->all_numEdit);
         QCOMPARE(captions(f.DBGrid1), (QStringList{"日期", "单号", "客户", "金额", "经手人", "订单状况"}));
 
         // Nothing on today's date.
@@ -185,23 +178,23 @@ private Q_SLOTS:
         QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(shown(t)));
         QCOMPARE(f.DBGrid1->rowCount(), 4);
         // 40.18 + 11.7 + 10.17 + 99.5
-        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("161.55"));
+        QCOMPARE(f.totalBox(QStringLiteral("money1"))->text(), QStringLiteral("161.55"));
 
         // The lines of O1, not to be typed into.
-        f.DBGrid1CellClick(0);
-        QCOMPARE(captions(f.DBGrid2), (QStringList{"商品代码", "商品名称", "规格/型号", "计量单位", "价格", "数量", "折扣(%)", "金额", "备注"}));
-        QCOMPARE(gridRow(f.DBGrid2, 1), (QStringList{"G2", "螺母", "M6", "个", "2.5", "2", "90", "4.5", ""}));
-        QCOMPARE(f.DBGrid2->editTriggers(), QAbstractItemView::NoEditTriggers);
+        w.lines->DBGrid1CellClick(0);
+        QCOMPARE(captions(w.lines->DBGrid2), (QStringList{"商品代码", "商品名称", "规格/型号", "计量单位", "价格", "数量", "折扣(%)", "金额", "备注"}));
+        QCOMPARE(gridRow(w.lines->DBGrid2, 1), (QStringList{"G2", "螺母", "M6", "个", "2.5", "2", "90", "4.5", ""}));
+        QCOMPARE(w.lines->DBGrid2->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(f.DBGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
 
         // The customer filter by a part of the name, then by no customer's name.
-        f.filterCheck(QStringLiteral("xfdm"))->setChecked(true);
-        f.filterEdit(QStringLiteral("xfdm"))->setText(QStringLiteral("西城"));
+        f.checkBox(QStringLiteral("xfdm"))->setChecked(true);
+        f.editBox(QStringLiteral("xfdm"))->setText(QStringLiteral("西城"));
         f.findBitBtnClick();
         QCOMPARE(gridColumn(f.DBGrid1, 1), QStringList{"O2"});
-        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("11.7"));
+        QCOMPARE(f.totalBox(QStringLiteral("money1"))->text(), QStringLiteral("11.7"));
         t.dialogs().reset();
-        f.filterEdit(QStringLiteral("xfdm"))->setText(QStringLiteral("没有这家"));
+        f.editBox(QStringLiteral("xfdm"))->setText(QStringLiteral("没有这家"));
         f.findBitBtnClick();
         QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("没有符合条件的数据")});
         QCOMPARE(f.DBGrid1->rowCount(), 0);
@@ -211,12 +204,12 @@ private Q_SLOTS:
             plat::FormStandIn picker(kCustomerPicker, handsBack({}));
             f.pickClick(QStringLiteral("xfdm"));
         }
-        QCOMPARE(f.filterEdit(QStringLiteral("xfdm"))->text(), QStringLiteral("没有这家"));
+        QCOMPARE(f.editBox(QStringLiteral("xfdm"))->text(), QStringLiteral("没有这家"));
         {
             plat::FormStandIn picker(kCustomerPicker, handsBack({QStringLiteral("K003")}));
             f.pickClick(QStringLiteral("xfdm"));
         }
-        QCOMPARE(f.filterEdit(QStringLiteral("xfdm"))->text(), QStringLiteral("东方商行北店"));
+        QCOMPARE(f.editBox(QStringLiteral("xfdm"))->text(), QStringLiteral("东方商行北店"));
         f.findBitBtnClick();
         QCOMPARE(gridColumn(f.DBGrid1, 1), QStringList{"O3"});
     }
@@ -228,19 +221,19 @@ private Q_SLOTS:
         QVERIFY(fixture(t));
         RecordingPrintOutput out;
         PrintOutputScope scope(&out);
-        Tbill_cxForm f(t.g(), sales::salesOrder());
-        f.FormActivate();
+        QueryWindow w(t.g(), sales::salesOrder());
+        listing::ListForm& f = w.form;
         t.dialogs().reset();
         t.dialogs().expect(QStringLiteral("没有数据，不能打印"));
         f.printBitBtnClick();
         QVERIFY(out.jobs().isEmpty());
         // Boxes filled, none ticked: printed, not applied.
-        f.filterEdit(QStringLiteral("xfdm"))->setText(QStringLiteral("东方"));
-        f.filterList(QStringLiteral("status"))->setEditText(QStringLiteral("未完成"));
+        f.editBox(QStringLiteral("xfdm"))->setText(QStringLiteral("东方"));
+        f.listBox(QStringLiteral("status"))->setEditText(QStringLiteral("未完成"));
         f.filterListEnter(QStringLiteral("department"));
-        f.filterList(QStringLiteral("department"))->setCurrentText(kDept);
+        f.listBox(QStringLiteral("department"))->setCurrentText(kDept);
         f.filterListEnter(QStringLiteral("name1"));
-        f.filterList(QStringLiteral("name1"))->setCurrentText(QStringLiteral("赵六"));
+        f.listBox(QStringLiteral("name1"))->setCurrentText(QStringLiteral("赵六"));
         showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 2));
         QCOMPARE(f.DBGrid1->rowCount(), 4);
         pdftext::Pdf pdf;

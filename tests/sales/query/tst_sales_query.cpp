@@ -5,8 +5,6 @@
 // four decimals), what a query that finds nothing says, the customer
 // picker, the read-only line view and the printed lists.
 #include "bills/bill.h"
-#include "bills/bill_query.h"
-#include "bills/ui/bill_cx.h"
 #include "masterdata/picker.h"
 #include "platform/forms.h"
 #include "sales/show_bill.h"
@@ -19,7 +17,6 @@
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QtTest>
 
 using namespace ptest;
@@ -84,10 +81,10 @@ bool fixture(TestDb& t)
 }
 
 // The filters' boxes: "-" leaves a filter unticked.
-bill_query::Criteria salesCriteria(const QDate& from, const QDate& to, const QString& customer, const QString& store,
-                              const QString& department, const QString& handler)
+listing::Criteria salesCriteria(const QDate& from, const QDate& to, const QString& customer, const QString& store,
+                                const QString& department, const QString& handler)
 {
-    bill_query::Criteria c;
+    listing::Criteria c;
     c.from = from;
     c.to = to;
     c.set(QStringLiteral("xfdm"), customer == u"-" ? QStringLiteral("东方商行") : customer, customer != u"-");
@@ -167,19 +164,19 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
         QVERIFY(t.exec(QStringLiteral("update show_name set wz_money=23.40015 where code='B2'")));
-        Tbill_cxForm f(t.g(), sales::show());
+        QueryWindow w(t.g(), sales::show());
+        listing::ListForm& f = w.form;
         QCOMPARE(f.windowTitle().section(u'-', 0, 0), QStringLiteral("销售单据查询"));
-        f.FormActivate();
         showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 2));
         QCOMPARE(gridColumn(f.DBGrid1, 0), (QStringList{"B1", "B2", "B3"}));
         QCOMPARE(gridColumn(f.DBGrid1, 3), (QStringList{"东方商行有限公司", "西山_电子%公司", "东方商行"}));
         QCOMPARE(gridColumn(f.DBGrid1, 4), (QStringList{"117", "23.40015", "35.1"}));
-        QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("175.5002"));
-        f.DBGrid1CellClick(0);
-        QCOMPARE(f.all_money1Edit->text(), QStringLiteral("100"));
-        QCOMPARE(f.all_numEdit->text(), QStringLiteral("10"));
-        QCOMPARE(gridRow(f.DBGrid2, 0).mid(0, 2), (QStringList{"G1", "六角螺丝"}));
-        QCOMPARE(f.DBGrid2->editTriggers(), QAbstractItemView::NoEditTriggers);
+        QCOMPARE(f.totalBox(QStringLiteral("money1"))->text(), QStringLiteral("175.5002"));
+        w.lines->DBGrid1CellClick(0);
+        QCOMPARE(w.lines->all_money1Edit->text(), QStringLiteral("100"));
+        QCOMPARE(w.lines->all_numEdit->text(), QStringLiteral("10"));
+        QCOMPARE(gridRow(w.lines->DBGrid2, 0).mid(0, 2), (QStringList{"G1", "六角螺丝"}));
+        QCOMPARE(w.lines->DBGrid2->editTriggers(), QAbstractItemView::NoEditTriggers);
         QCOMPARE(f.DBGrid1->editTriggers(), QAbstractItemView::NoEditTriggers);
         const QString shots = qEnvironmentVariable("JXC_FORM_PNG_DIR");
         if (!shots.isEmpty()) {
@@ -205,14 +202,14 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
-        Tbill_cxForm f(t.g(), kindNamed(kind));
-        f.FormActivate();
+        QueryWindow w(t.g(), kindNamed(kind));
+        listing::ListForm& f = w.form;
         t.dialogs().reset();
         showDays(f, QDate(2026, 3, 2), QDate(2026, 3, 1));
         QCOMPARE(t.dialogs().shownTexts(), said);
         QCOMPARE(f.DBGrid1->rowCount(), 0);
-        if (f.All_MoneyEdit)
-            QCOMPARE(f.All_MoneyEdit->text(), QStringLiteral("0"));
+        if (QLineEdit* all = f.totalBox(QStringLiteral("money1")))
+            QCOMPARE(all->text(), QStringLiteral("0"));
     }
 
     // The customer picker: what it hands back goes into the box; a
@@ -236,12 +233,12 @@ private Q_SLOTS:
         QVERIFY(fixture(t));
         // What an earlier picker left.
         picker::writeHandBack({QStringLiteral("K002")});
-        Tbill_cxForm f(t.g(), kindNamed(kind));
-        f.FormActivate();
+        QueryWindow w(t.g(), kindNamed(kind));
+        listing::ListForm& f = w.form;
         plat::FormStandIn stand(QStringLiteral("TxfdmselForm"), handedBack.isEmpty() ? plat::FormOpener([](const QVariantMap&) { return 0; })
                                                                                        : handsBack(handedBack));
-        QTest::mouseClick(f.filter(QStringLiteral("xfdm"))->pick, Qt::LeftButton);
-        QTEST(f.filterEdit(QStringLiteral("xfdm"))->text(), "box");
+        QTest::mouseClick(f.pickButton(QStringLiteral("xfdm")), Qt::LeftButton);
+        QTEST(f.editBox(QStringLiteral("xfdm"))->text(), "box");
     }
 
     // The printed lists: title, heading, columns and, for the sales query,
@@ -269,14 +266,14 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
-        Tbill_cxForm f(t.g(), kindNamed(kind));
-        f.FormActivate();
-        showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 2));
+        QueryWindow w(t.g(), kindNamed(kind));
+        listing::ListForm& f = w.form;
         // Unticked boxes still print their texts.
-        f.filterEdit(QStringLiteral("xfdm"))->setText(QStringLiteral("东方商行"));
+        f.editBox(QStringLiteral("xfdm"))->setText(QStringLiteral("东方商行"));
         f.filterListEnter(QStringLiteral("store"));
-        QComboBox* stores = f.filterList(QStringLiteral("store"));
+        QComboBox* stores = f.listBox(QStringLiteral("store"));
         stores->setCurrentIndex(stores->findText(QStringLiteral("二号仓")));
+        showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 2));
         plat::print::RecordingPrintOutput out;
         plat::print::PrintOutputScope scope(&out);
         pdftext::Pdf pdf;

@@ -3,7 +3,6 @@
 // the import box (a typed number counts once confirmed), the line editor,
 // "存盘", the stock back, the credit as settlement reads it, the print menu,
 // and both queries listing what was stored.
-#include "bills/ui/bill_cx.h"
 #include "bills/ui/line_editor_form.h"
 #include "core/grobals.h"
 #include "platform/forms.h"
@@ -161,20 +160,19 @@ private Q_SLOTS:
         // 查找单据 opens the returns' query, which lists the return.
         bool listedReturn = false;
         plat::FormStandIn query(QStringLiteral("Ttoxf_cxForm"), [&](const QVariantMap&) {
-            Tbill_cxForm q(t.g(), sales::salesReturn());
-            q.FormActivate();
-            showDays(q, QDate::currentDate(), QDate::currentDate());
-            listedReturn = gridColumn(q.DBGrid1, 0) == QStringList{first} && gridColumn(q.DBGrid1, 2) == QStringList{QStringLiteral("东方商行")};
+            QueryWindow q(t.g(), sales::salesReturn());
+            showDays(q.form, QDate::currentDate(), QDate::currentDate());
+            listedReturn = gridColumn(q.form.DBGrid1, 0) == QStringList{first} &&
+                           gridColumn(q.form.DBGrid1, 2) == QStringList{QStringLiteral("东方商行")};
             return 1;
         });
         f.seek_cxBitBtnClick();
         QVERIFY(listedReturn);
         // The sales query lists the sale with its total.
-        Tbill_cxForm q(t.g(), sales::show());
-        q.FormActivate();
-        showDays(q, kDay, kDay);
-        QCOMPARE(gridColumn(q.DBGrid1, 0), QStringList{sale});
-        QCOMPARE(gridColumn(q.DBGrid1, 4), QStringList{QStringLiteral("117")});
+        QueryWindow q(t.g(), sales::show());
+        showDays(q.form, kDay, kDay);
+        QCOMPARE(gridColumn(q.form.DBGrid1, 0), QStringList{sale});
+        QCOMPARE(gridColumn(q.form.DBGrid1, 4), QStringList{QStringLiteral("117")});
     }
 
     // A key pressed in the customer box lists the customer's sales bills; a
