@@ -1,7 +1,10 @@
 // The stock windows driven by real clicks: the verification's check,
 // question and rebuild; the reports' queries, refusals, prints and files.
 
+#include "inventory/stock_lists.h"
+#include "inventory/stock_reports.h"
 #include "inventory/ui/kc_forms.h"
+#include "listing/ui/listform.h"
 #include "platform/csv.h"
 #include "stock_fixture.h"
 #include "window_events.h"
@@ -9,7 +12,6 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QtTest>
 
 using namespace stocktest;
@@ -51,11 +53,11 @@ bool world(TestDb& t)
            storeLines(t, {QStringLiteral("out_all"), QStringLiteral("C"), kBranch, QStringLiteral("G1"), 4, {}, -1, {}});
 }
 
-QStringList column(QTableWidget* grid, int c)
+QStringList column(const listing::Grid* grid, int c)
 {
     QStringList out;
     for (int r = 0; r < grid->rowCount(); ++r)
-        out << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        out << grid->text(r, c);
     return out;
 }
 
@@ -143,27 +145,27 @@ private slots:
         QVERIFY(world(t));
         plat::print::RecordingPrintOutput printed;
         plat::print::PrintOutputScope printScope(&printed);
-        Tkc_nameForm f(t.g());
+        listing::ListForm f(t.g(), stock_lists::quantity());
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         t.dialogs().expect(QStringLiteral("没有数据，不能打印"));
         click(f.printBitBtn);
         t.dialogs().expect(QStringLiteral("仓库名不能为空"));
         click(f.findBitBtn);
-        QVERIFY(chooseByMouse(f.storeBox, kMain));
+        QVERIFY(chooseByMouse(f.listBox(QStringLiteral("store")), kMain));
         t.dialogs().expect(QStringLiteral("请选择排序方式"));
         click(f.findBitBtn);
         QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
         QVERIFY(printed.jobs().isEmpty());
 
-        QVERIFY(chooseByMouse(f.sortComboBox, QStringLiteral("按库存量排序")));
+        QVERIFY(chooseByMouse(f.listBox(QStringLiteral("sort")), QStringLiteral("按库存量排序")));
         t.dialogs().expect(QStringLiteral("统计完毕"));
         click(f.findBitBtn);
         QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
         QCOMPARE(column(f.DBGrid1, 0), (QStringList{QStringLiteral("G2"), QStringLiteral("G1")}));
 
-        QVERIFY(chooseByMouse(f.storeBox, stock_reports::kAllSummary));
-        typeChinese(f.nameEdit, QStringLiteral("螺丝"));
+        QVERIFY(chooseByMouse(f.listBox(QStringLiteral("store")), stock_reports::kAllSummary));
+        typeChinese(f.editBox(QStringLiteral("name")), QStringLiteral("螺丝"));
         t.dialogs().expect(QStringLiteral("统计完毕"));
         click(f.findBitBtn);
         QCOMPARE(column(f.DBGrid1, 4), QStringList{QStringLiteral("6")});
@@ -194,11 +196,11 @@ private slots:
         QVERIFY(world(t));
         plat::print::RecordingPrintOutput printed;
         plat::print::PrintOutputScope printScope(&printed);
-        Tkc_moneyForm f(t.g());
+        listing::ListForm f(t.g(), stock_lists::value());
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QVERIFY(chooseByMouse(f.storeBox, stock_reports::kAllDetail));
-        QVERIFY(chooseByMouse(f.sortComboBox, QStringLiteral("按商品代码排序")));
+        QVERIFY(chooseByMouse(f.listBox(QStringLiteral("store")), stock_reports::kAllDetail));
+        QVERIFY(chooseByMouse(f.listBox(QStringLiteral("sort")), QStringLiteral("按商品代码排序")));
         // The wait panel, shown while the query runs.
         QVERIFY(f.waitPanel && f.waitPanel->isHidden());
         QCOMPARE(f.waitPanel->findChild<QLabel*>()->text(), QStringLiteral("正在统计，清稍候．．"));
@@ -208,7 +210,7 @@ private slots:
         QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
         QCOMPARE(panel.shown, 1);
         QVERIFY(f.waitPanel->isHidden());
-        QCOMPARE(f.all_moneyEdit->text(), QStringLiteral("15"));  // (10 - 4) x 2.5
+        QCOMPARE(f.totalBox(QStringLiteral("money1"))->text(), QStringLiteral("15"));  // (10 - 4) x 2.5
         click(f.printBitBtn);
         QCOMPARE(printed.jobs().size(), 1);
         const pdftext::Pdf pdf = pdftext::read(printed.last().doc, t.dir() + QStringLiteral("/kc_money.pdf"));
@@ -226,10 +228,10 @@ private slots:
         QVERIFY(world(t));
         QVERIFY(t.exec(QStringLiteral("update wzdm set alarm_point = 5 where code = 'G2'")));
         {
-            Tkc_mxForm f(t.g());
+            listing::ListForm f(t.g(), stock_lists::detail());
             f.show();
             QVERIFY(QTest::qWaitForWindowExposed(&f));
-            QVERIFY(chooseByMouse(f.storeBox, stock_reports::kAll));
+            QVERIFY(chooseByMouse(f.listBox(QStringLiteral("store")), stock_reports::kAll));
             QVERIFY(f.waitPanel && f.waitPanel->isHidden());
             QVERIFY(f.waitPanel->findChild<QLabel*>()->text() == QStringLiteral("正在统计，清稍候．．"));
             ShownCount panel(f.waitPanel);
@@ -239,22 +241,22 @@ private slots:
             QVERIFY(f.waitPanel->isHidden());
             QCOMPARE(column(f.DBGrid1, 0), (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));
             QCOMPARE(column(f.DBGrid1, 4), (QStringList{QStringLiteral("6"), QStringLiteral("3")}));
-            QVERIFY(chooseByMouse(f.seleBox, QStringLiteral("商品名称")));
-            typeChinese(f.nameEdit, QStringLiteral("无此"));
+            QVERIFY(chooseByMouse(f.listBox(QStringLiteral("sele")), QStringLiteral("商品名称")));
+            typeChinese(f.editBox(QStringLiteral("name")), QStringLiteral("无此"));
             t.dialogs().expect(QStringLiteral("统计结果，无业务数据"));
             click(f.findBitBtn);
             QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
         }
         {
-            Tkc_alarmForm f(t.g());
+            listing::ListForm f(t.g(), stock_lists::alarm());
             f.show();
             QVERIFY(QTest::qWaitForWindowExposed(&f));
             t.dialogs().reset();
             t.dialogs().expect(QStringLiteral("查询方式不能为空"));
             click(f.findBitBtn);
-            QVERIFY(chooseByMouse(f.seek_typeBox, QStringLiteral("下限告警")));
-            QVERIFY(chooseByMouse(f.storeBox, stock_reports::kAllDetail));
-            QVERIFY(chooseByMouse(f.num_typeBox, QStringLiteral("数量包含0")));
+            QVERIFY(chooseByMouse(f.listBox(QStringLiteral("seek_type")), QStringLiteral("下限告警")));
+            QVERIFY(chooseByMouse(f.listBox(QStringLiteral("store")), stock_reports::kAllDetail));
+            QVERIFY(chooseByMouse(f.listBox(QStringLiteral("num_type")), QStringLiteral("数量包含0")));
             t.dialogs().expect(QStringLiteral("统计完毕"));
             click(f.findBitBtn);
             QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
