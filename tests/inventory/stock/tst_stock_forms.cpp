@@ -6,6 +6,7 @@
 #include "inventory/ui/kc_forms.h"
 #include "listing/ui/listform.h"
 #include "platform/csv.h"
+#include "platform/forms.h"
 #include "stock_fixture.h"
 #include "window_events.h"
 
@@ -170,6 +171,8 @@ private slots:
         click(f.findBitBtn);
         QCOMPARE(column(f.DBGrid1, 4), QStringList{QStringLiteral("6")});
 
+        // The printout and the file are of the result shown, whatever the box says now.
+        QVERIFY(chooseByMouse(f.listBox(QStringLiteral("store")), kMain));
         click(f.printBitBtn);
         QCOMPARE(printed.jobs().size(), 1);
         const pdftext::Pdf pdf = pdftext::read(printed.last().doc, t.dir() + QStringLiteral("/kc_name.pdf"));
@@ -186,6 +189,71 @@ private slots:
         QVERIFY(plat::readCsv(path, &back));
         QCOMPARE(back.rows, (QList<QStringList>{{QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("个"),
                                                   QStringLiteral("6"), stock_reports::kAll}}));
+    }
+
+    // Each printed list opens by its print form's name, the report run with
+    // the arguments; a refused choice is said and nothing is printed.
+    void printFormsByName_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QVariantMap>("args");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QStringList>("texts");
+        const QString store = QStringLiteral("store");
+        const QString sort = QStringLiteral("sort");
+        const QString byCode = stock_reports::sortChoices().first();
+        QTest::newRow("库存数量表") << QStringLiteral("Tkc_nameprintForm")
+                               << QVariantMap{{store, stock_reports::kAllSummary}, {sort, byCode}} << QString()
+                               << QStringList{QStringLiteral("本公司库存数量表"), QStringLiteral("仓库名称:全部仓库汇总"),
+                                              QStringLiteral("G1螺丝M6个6G2螺母M8个3"), QStringLiteral("数量合计：9打印：仓管：会计："),
+                                              QStringLiteral("页码1")};
+        QTest::newRow("库存数量表 without a sort") << QStringLiteral("Tkc_nameprintForm") << QVariantMap{{store, kMain}}
+                                              << QStringLiteral("请选择排序方式") << QStringList();
+        QTest::newRow("库存明细表") << QStringLiteral("Tkc_mxprintForm") << QVariantMap{{store, stock_reports::kAll}} << QString()
+                               << QStringList{QStringLiteral("本公司库存明细表"), QStringLiteral("仓库名：全部仓库"),
+                                              QStringLiteral("累计库存数量：9打印：会计：仓管："), QStringLiteral("页码：1")};
+        QTest::newRow("库存数量金额表") << QStringLiteral("Tkc_moneyprintForm")
+                                 << QVariantMap{{store, stock_reports::kAllDetail}, {sort, byCode}} << QString()
+                                 << QStringList{QStringLiteral("本公司库存数量金额表"), QStringLiteral("仓库名称:全部仓库明细"),
+                                                QStringLiteral("金额合计：￥15元金额合计(大写)：壹拾伍元整"),
+                                                QStringLiteral("数量合计：9仓管：会计："), QStringLiteral("页码1")};
+        QTest::newRow("库存告警表") << QStringLiteral("Tkc_alarmprintForm")
+                               << QVariantMap{{QStringLiteral("seek_type"), QStringLiteral("下限告警")},
+                                              {store, stock_reports::kAllDetail},
+                                              {QStringLiteral("num_type"), QStringLiteral("数量包含0")}}
+                               << QString()
+                               << QStringList{QStringLiteral("本公司库存告警表"), QStringLiteral("仓库名称:分仓"),
+                                              QStringLiteral("G1螺丝M6个-40G2螺母M8个35"), QStringLiteral("仓管：会计：")};
+        QTest::newRow("库存告警表 without its kind") << QStringLiteral("Tkc_alarmprintForm")
+                                                << QVariantMap{{store, stock_reports::kAllDetail}}
+                                                << QStringLiteral("查询方式不能为空") << QStringList();
+    }
+
+    void printFormsByName()
+    {
+        QFETCH(QString, form);
+        QFETCH(QVariantMap, args);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, texts);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(world(t));
+        QVERIFY(t.exec(QStringLiteral("update wzdm set alarm_point = 5 where code = 'G2'")));
+        registerStockReportForms(t.g());
+        plat::print::RecordingPrintOutput printed;
+        plat::print::PrintOutputScope printScope(&printed);
+        if (!refusal.isEmpty())
+            t.dialogs().expect(refusal);
+        QCOMPARE(plat::forms().showModal(form, args), std::optional<int>(refusal.isEmpty() ? 1 : 0));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        if (!refusal.isEmpty()) {
+            QVERIFY(printed.jobs().isEmpty());
+            return;
+        }
+        QCOMPARE(printed.jobs().size(), 1);
+        const pdftext::Pdf pdf = pdftext::read(printed.last().doc, t.dir() + QStringLiteral("/by_name.pdf"));
+        QVERIFY2(pdf.failure.isEmpty(), qPrintable(pdf.failure));
+        PTEST_VERIFY(pdftext::missing(pdf.text, texts));
     }
 
     // The value report: its total in the box and, in capitals, on the printout.
