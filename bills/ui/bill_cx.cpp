@@ -95,7 +95,9 @@ Tbill_cxForm::Tbill_cxForm(TgrobalsForm& g, const bill::Kind& kind, QWidget* par
     setWindowTitle(kind.query.caption);
 
     DateTimePicker1 = new QDateEdit(this);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker2 = new QDateEdit(this);
+    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
     for (QDateEdit* d : {DateTimePicker1, DateTimePicker2}) {
         d->setCalendarPopup(true);
         d->setDisplayFormat(QStringLiteral("yyyy-MM-dd"));
@@ -117,8 +119,11 @@ Tbill_cxForm::Tbill_cxForm(TgrobalsForm& g, const bill::Kind& kind, QWidget* par
     }
 
     findBitBtn = new QPushButton(QStringLiteral("查询"), this);
+    findBitBtn->setObjectName(QStringLiteral("findBitBtn"));
     printBitBtn = new QPushButton(QStringLiteral("打印"), this);
+    printBitBtn->setObjectName(QStringLiteral("printBitBtn"));
     quitBitBtn = new QPushButton(QStringLiteral("退出"), this);
+    quitBitBtn->setObjectName(QStringLiteral("quitBitBtn"));
 
     auto* dates = new QHBoxLayout;
     dates->addWidget(new QLabel(QStringLiteral("查询日期  从"), this));

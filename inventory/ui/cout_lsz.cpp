@@ -81,7 +81,9 @@ Tout_lszForm::Tout_lszForm(TgrobalsForm& g, QWidget* parent) : QDialog(parent), 
     auto* outer = new QVBoxLayout(this);
     auto* top = new QGridLayout;
     DateTimePicker1 = picker(this);
+    DateTimePicker1->setObjectName(QStringLiteral("DateTimePicker1"));
     DateTimePicker2 = picker(this);
+    DateTimePicker2->setObjectName(QStringLiteral("DateTimePicker2"));
     ckCheckBox = new QCheckBox(QStringLiteral("仓库"), this);
     storeBox = list(this, "storeBox");
     departmentCheckBox = new QCheckBox(QStringLiteral("部门"), this);
