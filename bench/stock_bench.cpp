@@ -17,8 +17,9 @@
 //     of the rows whose quantity differs, an insert of the missing ones, a
 //     delete of those no line gives, in one transaction;
 //   - the quantity, value and alarm reports over all warehouses (明细 and
-//     汇总) and over one warehouse, read back as their windows read them
-//     (the value report's total and unknown goods too), against a bare
+//     汇总) and over one warehouse, run as their windows run them (the
+//     list's fill, its rows taken with the value report's total; no goods
+//     named unknown), against a bare
 //     select of the rows each lists, in its order (value: the stock rows
 //     with the average prices of the bare grouped price sums joined in,
 //     brought to cents; alarm: 下限告警 with stock 0 included).  PostgreSQL's
@@ -38,7 +39,9 @@
 #include "core/stock_moves.h"
 #include "inventory/stock_check.h"
 #include "inventory/stock_data.h"
+#include "inventory/stock_lists.h"
 #include "inventory/stock_reports.h"
+#include "listing/list.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -469,9 +472,11 @@ int main(int argc, char* argv[])
             {"all_rows", stock_reports::kAllDetail, stockSelect.arg(QString()), valueSelect.arg(QString()), alarmRows.arg(QString()), {}},
             {"all_sum", stock_reports::kAllSummary, stockSums, valueSums, alarmSums, {stock_reports::kAll}},
             {"one", one, stockSelect.arg(oneStore), valueSelect.arg(oneStore), alarmRows.arg(oneStore), {one}}};
-        stock_reports::QuantityReport quantity(g);
-        stock_reports::ValueReport value(g);
-        stock_reports::AlarmReport alarm(g);
+        // Each report as its window runs it: its list's fill, the rows
+        // taken into the list's result with their totals.
+        listing::List quantity(g, stock_lists::quantity());
+        listing::List value(g, stock_lists::value());
+        listing::List alarm(g, stock_lists::alarm());
         const QString sort = stock_reports::sortChoices().first();
         // The routine's rows, its columns those of the floor's select.
         const auto project = [](const plat::Rows& routine, const plat::Rows& floor) {
@@ -489,19 +494,20 @@ int main(int argc, char* argv[])
         };
         for (const View& v : views) {
             const QString k = QString::fromLatin1(v.key);
-            const auto measure = [&](const QString& name, const QString& what, stock_reports::Report& report,
-                                     const std::function<bool()>& run, const QString& floorSql, double tolerance) {
+            const auto measure = [&](const QString& name, const QString& what, listing::List& list, const listing::Criteria& criteria,
+                                     const std::function<bool(const listing::Outcome&)>& shown, const QString& floorSql, double tolerance) {
                 Pairing p;
                 p.tolerance = tolerance;
-                plat::Rows routineRows, floorRows;
+                plat::Rows floorRows;
                 const auto settleRows = [&] {
                     if (p.haveRoutine && p.haveFloor)
-                        p.routine = project(routineRows, floorRows), p.floor = floorRows.values;
+                        p.routine = project(list.result().rows, floorRows), p.floor = floorRows.values;
                     return settle(p);
                 };
                 return add(name, what, 1000,
                            [&](int) {
-                               if (!run() || !report.rows(&routineRows))
+                               const listing::Outcome o = list.run(criteria);
+                               if (o.state != listing::Outcome::Done || !shown(o))
                                    return false;
                                p.haveRoutine = true;
                                return true;
@@ -514,17 +520,21 @@ int main(int argc, char* argv[])
                            },
                            [&](int) { return settleRows(); }, settleRows);
             };
-            ok = ok && measure(QStringLiteral("quantity_") + k, QStringLiteral("quantity report, ") + v.view, quantity,
-                               [&] { return quantity.run({v.view, {}}, sort).done(); }, v.stockSql, 1e-9);
+            const auto choices = [&] {
+                listing::Criteria c;
+                c.set(QStringLiteral("store"), v.view).set(QStringLiteral("sort"), sort);
+                return c;
+            };
+            const auto always = [](const listing::Outcome&) { return true; };
+            ok = ok && measure(QStringLiteral("quantity_") + k, QStringLiteral("quantity report, ") + v.view, quantity, choices(), always,
+                               v.stockSql, 1e-9);
             // The window shows the total and names the unknown goods as well.
-            ok = ok && measure(QStringLiteral("value_") + k, QStringLiteral("value report, ") + v.view, value,
-                               [&] {
-                                   return value.run({v.view, {}}, sort).done() && value.total() >= 0 && value.unknownGoods().isEmpty();
-                               },
-                               v.valueSql, 1e-4);
+            ok = ok && measure(QStringLiteral("value_") + k, QStringLiteral("value report, ") + v.view, value, choices(),
+                               [&](const listing::Outcome& o) { return o.notes.isEmpty() && !value.totalText(0).isEmpty(); }, v.valueSql, 1e-4);
             ok = ok && measure(QStringLiteral("alarm_") + k, QStringLiteral("alarm report, ") + v.view, alarm,
-                               [&] { return alarm.run(QStringLiteral("下限告警"), {v.view, {}}, QStringLiteral("数量包含0")).done(); },
-                               v.alarmSql, 1e-9);
+                               choices().set(QStringLiteral("seek_type"), QStringLiteral("下限告警"))
+                                   .set(QStringLiteral("num_type"), QStringLiteral("数量包含0")),
+                               always, v.alarmSql, 1e-9);
         }
         if (!ok)
             return 1;

@@ -1,6 +1,5 @@
 #include "inventory/stock_reports.h"
 
-#include "core/csv_value.h"
 #include "core/money.h"
 #include "core/stock_moves.h"
 #include "inventory/stock_check.h"
@@ -193,26 +192,6 @@ double Report::sum(const QString& column) const
     return m_g.All_num2(table(), column).value_or(0);
 }
 
-bool Report::csvRows(QList<plat::CsvRow>* out) const
-{
-    out->clear();
-    plat::Rows records;
-    if (!rows(&records))
-        return false;
-    const QStringList cols = csvColumns();
-    QList<int> at;
-    for (const QString& c : cols)
-        at << records.column(c);
-    for (const QVariantList& r : records.values) {
-        plat::CsvRow line;
-        for (int i = 0; i < cols.size(); ++i)
-            line << csvValue(at[i] < 0 ? QVariant() : r[at[i]], cols[i]);
-        out->append(line);
-    }
-    return true;
-}
-
-plat::CsvValue Report::csvValue(const QVariant& value, const QString&) const { return csv_value::stored(value); }
 
 Outcome Report::start()
 {
@@ -324,17 +303,7 @@ Outcome QuantityReport::run(const Selection& s, const QString& sortChoice)
                 binds, kSummaryOrder);
 }
 
-QStringList QuantityReport::csvHeader() const
-{
-    return {QStringLiteral("商品代码"), QStringLiteral("商品名称"), QStringLiteral("规格/型号"), QStringLiteral("计量单位"),
-            QStringLiteral("数量"), QStringLiteral("仓库")};
-}
 
-QStringList QuantityReport::csvColumns() const
-{
-    return {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
-            QStringLiteral("num"), QStringLiteral("store")};
-}
 
 // ---- detail ------------------------------------------------------------------------------
 
@@ -391,19 +360,7 @@ Outcome DetailReport::run(const QString& store, const QString& keyword, const QS
     return o;
 }
 
-QStringList DetailReport::csvHeader() const
-{
-    return QStringLiteral("商品代码,商品名称,商品规格,计量单位,库存量,进仓,借入,退料,转仓转入,销售退货,盘赢,"
-                          "销售,领料,借出,进货退货,报废,转仓转出,盘亏")
-        .split(u',');
-}
 
-QStringList DetailReport::csvColumns() const
-{
-    return QStringLiteral("code1,wz_name,wz_type,wz_unit,num,in1,loan_in,turn1,chg_in,toxf,check_in,show,out1,loan_out,"
-                          "togf,bad1,chg_out,check_out")
-        .split(u',');
-}
 
 // ---- value ---------------------------------------------------------------------------------
 
@@ -747,15 +704,7 @@ Outcome ValueReport::runInSql(const Selection& s, bool* done)
     return {};
 }
 
-QStringList ValueReport::csvHeader() const
-{
-    return QStringLiteral("商品代码,商品名称,规格/型号,计量单位,数量,单价,金额,仓库").split(u',');
-}
 
-QStringList ValueReport::csvColumns() const
-{
-    return QStringLiteral("code1,wz_name,wz_type,wz_unit,num,price1,money1,store").split(u',');
-}
 
 // ---- alarm ----------------------------------------------------------------------------------
 
@@ -813,14 +762,6 @@ Outcome AlarmReport::run(const QString& kind, const Selection& s, const QString&
     return filled.done() ? o : filled;
 }
 
-QStringList AlarmReport::csvHeader() const
-{
-    return QStringLiteral("商品代码,商品名称,规格/型号,计量单位,数量,告警点,仓库").split(u',');
-}
 
-QStringList AlarmReport::csvColumns() const
-{
-    return QStringLiteral("code1,wz_name,wz_type,wz_unit,num,alarm_num,store").split(u',');
-}
 
 }  // namespace stock_reports

@@ -3,10 +3,9 @@
 // movement of the stored lines and their net), value (the stock at the
 // weighted average purchase price) and alarm (stock at or beyond the goods'
 // alarm points).  Each fills its working table, a copy of its template, and
-// hands its rows to the window, the printout and the CSV file.
+// hands its rows to its list (stock_lists).
 
 #include "core/grobals.h"
-#include "platform/csv.h"
 
 #include <QList>
 #include <QSqlRecord>
@@ -62,9 +61,6 @@ public:
     int rowCount() const;
     // The sum of a number column over the result.
     double sum(const QString& column) const;
-    // The CSV file's header and rows.
-    virtual QStringList csvHeader() const = 0;
-    bool csvRows(QList<plat::CsvRow>* rows) const;
 
 protected:
     // Empties the result; Blocked when kc_lastnum has rows.
@@ -80,9 +76,6 @@ protected:
     // the folded texts.
     Outcome fill(const QStringList& columns, const QString& select, const QVariantList& binds, const QString& order,
                  bool indexed = false);
-    virtual QStringList csvColumns() const = 0;
-    // The CSV value of a value of the column.
-    virtual plat::CsvValue csvValue(const QVariant& value, const QString& column) const;
 
     TgrobalsForm& m_g;
     WorkTable m_table;
@@ -97,10 +90,6 @@ class QuantityReport : public Report {
 public:
     explicit QuantityReport(TgrobalsForm& g);
     Outcome run(const Selection& s, const QString& sortChoice);
-    QStringList csvHeader() const override;
-
-protected:
-    QStringList csvColumns() const override;
 };
 
 class DetailReport : public Report {
@@ -109,10 +98,6 @@ public:
     static QStringList columnChoices();  // 商品代码, 商品名称, 规格/型号
     // store: 全部仓库 or a warehouse; the keyword applies to the column chosen.
     Outcome run(const QString& store, const QString& keyword, const QString& columnChoice);
-    QStringList csvHeader() const override;
-
-protected:
-    QStringList csvColumns() const override;
 };
 
 class ValueReport : public Report {
@@ -123,12 +108,8 @@ public:
     double total() const { return m_total; }
     // Goods codes of the result the goods master lacks.
     const QStringList& unknownGoods() const { return m_unknown; }
-    QStringList csvHeader() const override;
     // Average purchase prices per goods (letters folded) from one grouped statement.
     static bool prices(plat::Db& db, QHash<QString, double>* prices, QString* error);
-
-protected:
-    QStringList csvColumns() const override;
 
 private:
     // The rows of one warehouse or of every warehouse valued by one
@@ -147,10 +128,6 @@ public:
     static QStringList kindChoices();  // 上限告警, 下限告警
     static QStringList zeroChoices();  // 数量包含0, 数量不包含0, 数量为0
     Outcome run(const QString& kind, const Selection& s, const QString& zeroChoice);
-    QStringList csvHeader() const override;
-
-protected:
-    QStringList csvColumns() const override;
 };
 
 }  // namespace stock_reports

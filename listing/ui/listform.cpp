@@ -321,6 +321,23 @@ void ListForm::activate()
     m_activated = true;
     if (!m_list.open())
         plat::messageBox(msg::dbError());
+    // A drop-down over the database holds its items from the opening,
+    // nothing chosen, so that the box the window opens on offers them too
+    // (a staff list waits for its department).
+    for (const Boxes* b : m_boxes) {
+        const Filter& f = *b->filter;
+        if (!b->list || f.source == Filter::Source::Fixed || f.source == Filter::Source::Staff)
+            continue;
+        QStringList items;
+        if (!m_list.choices(f, {}, &items)) {
+            plat::messageBox(msg::dbError());
+            return;
+        }
+        if (f.blank)
+            items.prepend(QString());
+        b->list->addItems(items);
+        b->list->setCurrentIndex(-1);
+    }
 }
 
 bool ListForm::eventFilter(QObject* watched, QEvent* event)

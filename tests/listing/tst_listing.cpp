@@ -395,6 +395,34 @@ private slots:
 
     // The staff list follows the department chosen, with its empty first
     // item; a list refilled on entry keeps what was chosen from it.
+    // The drop-downs over the database hold their items from the opening,
+    // nothing chosen, so the box the window opens on offers them; the staff
+    // list waits for its department.
+    void dropDownsHoldTheirItemsFromTheOpening()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seed(t));
+        const Spec spec = billsSpec();
+        ListForm f(t.g(), spec);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        for (const char* name : {"store", "department"}) {
+            QComboBox* box = f.listBox(QString::fromLatin1(name));
+            QVERIFY2(box->count() > 0, name);
+            QCOMPARE(box->currentText(), QString());
+        }
+        QCOMPARE(f.listBox(QStringLiteral("name1"))->count(), 0);
+        // Opened by keys straight away, without entering it by mouse or Tab.
+        QComboBox* department = f.listBox(QStringLiteral("department"));
+        department->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(department, Qt::Key_Down, Qt::AltModifier);
+        QVERIFY(QTest::qWaitFor([department] { return department->view()->isVisible(); }, 2000));
+        QTest::keyClick(department->view(), Qt::Key_Down);
+        QTest::keyClick(department->view(), Qt::Key_Return);
+        QVERIFY(!department->currentText().isEmpty());
+    }
+
     void staffFollowTheDepartment()
     {
         TestDb t;

@@ -1,15 +1,18 @@
 // The stock windows driven by real clicks: the verification's check,
 // question and rebuild; the reports' queries, refusals, prints and files.
 
+#include "inventory/stock_lists.h"
+#include "inventory/stock_reports.h"
 #include "inventory/ui/kc_forms.h"
+#include "listing/ui/listform.h"
 #include "platform/csv.h"
+#include "platform/forms.h"
 #include "stock_fixture.h"
 #include "window_events.h"
 
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
-#include <QTableWidget>
 #include <QtTest>
 
 using namespace stocktest;
@@ -51,11 +54,11 @@ bool world(TestDb& t)
            storeLines(t, {QStringLiteral("out_all"), QStringLiteral("C"), kBranch, QStringLiteral("G1"), 4, {}, -1, {}});
 }
 
-QStringList column(QTableWidget* grid, int c)
+QStringList column(const listing::Grid* grid, int c)
 {
     QStringList out;
     for (int r = 0; r < grid->rowCount(); ++r)
-        out << (grid->item(r, c) ? grid->item(r, c)->text() : QString());
+        out << grid->text(r, c);
     return out;
 }
 
@@ -143,31 +146,33 @@ private slots:
         QVERIFY(world(t));
         plat::print::RecordingPrintOutput printed;
         plat::print::PrintOutputScope printScope(&printed);
-        Tkc_nameForm f(t.g());
+        listing::ListForm f(t.g(), stock_lists::quantity());
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
         t.dialogs().expect(QStringLiteral("没有数据，不能打印"));
         click(f.printBitBtn);
         t.dialogs().expect(QStringLiteral("仓库名不能为空"));
         click(f.findBitBtn);
-        QVERIFY(chooseByMouse(f.storeBox, kMain));
+        QVERIFY(chooseByMouse(f.listBox(QStringLiteral("store")), kMain));
         t.dialogs().expect(QStringLiteral("请选择排序方式"));
         click(f.findBitBtn);
         QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
         QVERIFY(printed.jobs().isEmpty());
 
-        QVERIFY(chooseByMouse(f.sortComboBox, QStringLiteral("按库存量排序")));
+        QVERIFY(chooseByMouse(f.listBox(QStringLiteral("sort")), QStringLiteral("按库存量排序")));
         t.dialogs().expect(QStringLiteral("统计完毕"));
         click(f.findBitBtn);
         QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
         QCOMPARE(column(f.DBGrid1, 0), (QStringList{QStringLiteral("G2"), QStringLiteral("G1")}));
 
-        QVERIFY(chooseByMouse(f.storeBox, stock_reports::kAllSummary));
-        typeChinese(f.nameEdit, QStringLiteral("螺丝"));
+        QVERIFY(chooseByMouse(f.listBox(QStringLiteral("store")), stock_reports::kAllSummary));
+        typeChinese(f.editBox(QStringLiteral("name")), QStringLiteral("螺丝"));
         t.dialogs().expect(QStringLiteral("统计完毕"));
         click(f.findBitBtn);
         QCOMPARE(column(f.DBGrid1, 4), QStringList{QStringLiteral("6")});
 
+        // The printout and the file are of the result shown, whatever the box says now.
+        QVERIFY(chooseByMouse(f.listBox(QStringLiteral("store")), kMain));
         click(f.printBitBtn);
         QCOMPARE(printed.jobs().size(), 1);
         const pdftext::Pdf pdf = pdftext::read(printed.last().doc, t.dir() + QStringLiteral("/kc_name.pdf"));
@@ -186,6 +191,71 @@ private slots:
                                                   QStringLiteral("6"), stock_reports::kAll}}));
     }
 
+    // Each printed list opens by its print form's name, the report run with
+    // the arguments; a refused choice is said and nothing is printed.
+    void printFormsByName_data()
+    {
+        QTest::addColumn<QString>("form");
+        QTest::addColumn<QVariantMap>("args");
+        QTest::addColumn<QString>("refusal");
+        QTest::addColumn<QStringList>("texts");
+        const QString store = QStringLiteral("store");
+        const QString sort = QStringLiteral("sort");
+        const QString byCode = stock_reports::sortChoices().first();
+        QTest::newRow("库存数量表") << QStringLiteral("Tkc_nameprintForm")
+                               << QVariantMap{{store, stock_reports::kAllSummary}, {sort, byCode}} << QString()
+                               << QStringList{QStringLiteral("本公司库存数量表"), QStringLiteral("仓库名称:全部仓库汇总"),
+                                              QStringLiteral("G1螺丝M6个6G2螺母M8个3"), QStringLiteral("数量合计：9打印：仓管：会计："),
+                                              QStringLiteral("页码1")};
+        QTest::newRow("库存数量表 without a sort") << QStringLiteral("Tkc_nameprintForm") << QVariantMap{{store, kMain}}
+                                              << QStringLiteral("请选择排序方式") << QStringList();
+        QTest::newRow("库存明细表") << QStringLiteral("Tkc_mxprintForm") << QVariantMap{{store, stock_reports::kAll}} << QString()
+                               << QStringList{QStringLiteral("本公司库存明细表"), QStringLiteral("仓库名：全部仓库"),
+                                              QStringLiteral("累计库存数量：9打印：会计：仓管："), QStringLiteral("页码：1")};
+        QTest::newRow("库存数量金额表") << QStringLiteral("Tkc_moneyprintForm")
+                                 << QVariantMap{{store, stock_reports::kAllDetail}, {sort, byCode}} << QString()
+                                 << QStringList{QStringLiteral("本公司库存数量金额表"), QStringLiteral("仓库名称:全部仓库明细"),
+                                                QStringLiteral("金额合计：￥15元金额合计(大写)：壹拾伍元整"),
+                                                QStringLiteral("数量合计：9仓管：会计："), QStringLiteral("页码1")};
+        QTest::newRow("库存告警表") << QStringLiteral("Tkc_alarmprintForm")
+                               << QVariantMap{{QStringLiteral("seek_type"), QStringLiteral("下限告警")},
+                                              {store, stock_reports::kAllDetail},
+                                              {QStringLiteral("num_type"), QStringLiteral("数量包含0")}}
+                               << QString()
+                               << QStringList{QStringLiteral("本公司库存告警表"), QStringLiteral("仓库名称:分仓"),
+                                              QStringLiteral("G1螺丝M6个-40G2螺母M8个35"), QStringLiteral("仓管：会计：")};
+        QTest::newRow("库存告警表 without its kind") << QStringLiteral("Tkc_alarmprintForm")
+                                                << QVariantMap{{store, stock_reports::kAllDetail}}
+                                                << QStringLiteral("查询方式不能为空") << QStringList();
+    }
+
+    void printFormsByName()
+    {
+        QFETCH(QString, form);
+        QFETCH(QVariantMap, args);
+        QFETCH(QString, refusal);
+        QFETCH(QStringList, texts);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(world(t));
+        QVERIFY(t.exec(QStringLiteral("update wzdm set alarm_point = 5 where code = 'G2'")));
+        registerStockReportForms(t.g());
+        plat::print::RecordingPrintOutput printed;
+        plat::print::PrintOutputScope printScope(&printed);
+        if (!refusal.isEmpty())
+            t.dialogs().expect(refusal);
+        QCOMPARE(plat::forms().showModal(form, args), std::optional<int>(refusal.isEmpty() ? 1 : 0));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        if (!refusal.isEmpty()) {
+            QVERIFY(printed.jobs().isEmpty());
+            return;
+        }
+        QCOMPARE(printed.jobs().size(), 1);
+        const pdftext::Pdf pdf = pdftext::read(printed.last().doc, t.dir() + QStringLiteral("/by_name.pdf"));
+        QVERIFY2(pdf.failure.isEmpty(), qPrintable(pdf.failure));
+        PTEST_VERIFY(pdftext::missing(pdf.text, texts));
+    }
+
     // The value report: its total in the box and, in capitals, on the printout.
     void valueReport()
     {
@@ -194,11 +264,11 @@ private slots:
         QVERIFY(world(t));
         plat::print::RecordingPrintOutput printed;
         plat::print::PrintOutputScope printScope(&printed);
-        Tkc_moneyForm f(t.g());
+        listing::ListForm f(t.g(), stock_lists::value());
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f));
-        QVERIFY(chooseByMouse(f.storeBox, stock_reports::kAllDetail));
-        QVERIFY(chooseByMouse(f.sortComboBox, QStringLiteral("按商品代码排序")));
+        QVERIFY(chooseByMouse(f.listBox(QStringLiteral("store")), stock_reports::kAllDetail));
+        QVERIFY(chooseByMouse(f.listBox(QStringLiteral("sort")), QStringLiteral("按商品代码排序")));
         // The wait panel, shown while the query runs.
         QVERIFY(f.waitPanel && f.waitPanel->isHidden());
         QCOMPARE(f.waitPanel->findChild<QLabel*>()->text(), QStringLiteral("正在统计，清稍候．．"));
@@ -208,7 +278,7 @@ private slots:
         QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
         QCOMPARE(panel.shown, 1);
         QVERIFY(f.waitPanel->isHidden());
-        QCOMPARE(f.all_moneyEdit->text(), QStringLiteral("15"));  // (10 - 4) x 2.5
+        QCOMPARE(f.totalBox(QStringLiteral("money1"))->text(), QStringLiteral("15"));  // (10 - 4) x 2.5
         click(f.printBitBtn);
         QCOMPARE(printed.jobs().size(), 1);
         const pdftext::Pdf pdf = pdftext::read(printed.last().doc, t.dir() + QStringLiteral("/kc_money.pdf"));
@@ -226,10 +296,10 @@ private slots:
         QVERIFY(world(t));
         QVERIFY(t.exec(QStringLiteral("update wzdm set alarm_point = 5 where code = 'G2'")));
         {
-            Tkc_mxForm f(t.g());
+            listing::ListForm f(t.g(), stock_lists::detail());
             f.show();
             QVERIFY(QTest::qWaitForWindowExposed(&f));
-            QVERIFY(chooseByMouse(f.storeBox, stock_reports::kAll));
+            QVERIFY(chooseByMouse(f.listBox(QStringLiteral("store")), stock_reports::kAll));
             QVERIFY(f.waitPanel && f.waitPanel->isHidden());
             QVERIFY(f.waitPanel->findChild<QLabel*>()->text() == QStringLiteral("正在统计，清稍候．．"));
             ShownCount panel(f.waitPanel);
@@ -239,22 +309,22 @@ private slots:
             QVERIFY(f.waitPanel->isHidden());
             QCOMPARE(column(f.DBGrid1, 0), (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));
             QCOMPARE(column(f.DBGrid1, 4), (QStringList{QStringLiteral("6"), QStringLiteral("3")}));
-            QVERIFY(chooseByMouse(f.seleBox, QStringLiteral("商品名称")));
-            typeChinese(f.nameEdit, QStringLiteral("无此"));
+            QVERIFY(chooseByMouse(f.listBox(QStringLiteral("sele")), QStringLiteral("商品名称")));
+            typeChinese(f.editBox(QStringLiteral("name")), QStringLiteral("无此"));
             t.dialogs().expect(QStringLiteral("统计结果，无业务数据"));
             click(f.findBitBtn);
             QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
         }
         {
-            Tkc_alarmForm f(t.g());
+            listing::ListForm f(t.g(), stock_lists::alarm());
             f.show();
             QVERIFY(QTest::qWaitForWindowExposed(&f));
             t.dialogs().reset();
             t.dialogs().expect(QStringLiteral("查询方式不能为空"));
             click(f.findBitBtn);
-            QVERIFY(chooseByMouse(f.seek_typeBox, QStringLiteral("下限告警")));
-            QVERIFY(chooseByMouse(f.storeBox, stock_reports::kAllDetail));
-            QVERIFY(chooseByMouse(f.num_typeBox, QStringLiteral("数量包含0")));
+            QVERIFY(chooseByMouse(f.listBox(QStringLiteral("seek_type")), QStringLiteral("下限告警")));
+            QVERIFY(chooseByMouse(f.listBox(QStringLiteral("store")), stock_reports::kAllDetail));
+            QVERIFY(chooseByMouse(f.listBox(QStringLiteral("num_type")), QStringLiteral("数量包含0")));
             t.dialogs().expect(QStringLiteral("统计完毕"));
             click(f.findBitBtn);
             QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));

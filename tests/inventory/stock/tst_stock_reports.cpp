@@ -1,11 +1,13 @@
 // The stock reports' routines: quantity, detail, value and alarm, their
-// selections, sums, prices and CSV rows.
+// selections, sums, prices, and the CSV rows of their lists.
 
 #include "core/money.h"
 #include "inventory/stock_check.h"
+#include "inventory/stock_lists.h"
 #include "inventory/stock_reports.h"
 #include "platform/csv.h"
 #include "inventory/stock_data.h"
+#include "listing/list.h"
 #include "stock_fixture.h"
 
 #include <QRandomGenerator>
@@ -62,6 +64,14 @@ QVariantMap rowOf(const Report& r, const QString& code, const QString& store)
             return row;
         }
     return {};
+}
+
+// The CSV rows of a report's list run with these choices (none when it
+// did not run).
+QList<plat::CsvRow> csvOf(TestDb& t, const listing::Spec& spec, const listing::Criteria& c)
+{
+    listing::List list(t.g(), spec);
+    return list.run(c).state == listing::Outcome::Done ? list.csvRows() : QList<plat::CsvRow>();
 }
 
 // Goods V01..V40 with purchases and stock in both warehouses, figures drawn
@@ -237,9 +247,8 @@ private slots:
                          stock(t, rows.value(i, QStringLiteral("code1")).toString(), store));
             QCOMPARE(rows.size(), t.scalar(QStringLiteral("select count(*) from kc_name_all where store = ?"), {store}).toInt());
         }
-        QList<plat::CsvRow> csv;
-        QVERIFY(r.csvRows(&csv));
-        QCOMPARE(r.csvHeader().size(), 18);
+        const QList<plat::CsvRow> csv = csvOf(t, stock_lists::detail(), listing::Criteria().set(QStringLiteral("store"), kBranch));
+        QCOMPARE(stock_lists::detail().csv.header.size(), 18);
         QCOMPARE(plat::csvTexts(csv.first()), (QStringList{QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("个"),
                                            QStringLiteral("3"), QString(), QString(), QString(), QStringLiteral("4"), QString(),
                                            QString(), QString(), QStringLiteral("1"), QString(), QString(), QString(), QString(),
@@ -344,8 +353,9 @@ private slots:
         QVERIFY(r.run({kMain, QStringLiteral("m6")}, sortChoices().first()).done());  // the keyword also covers the model
         QCOMPARE(listed(r), QStringList{QStringLiteral("G1@总仓=10")});
         QCOMPARE(r.total(), 21.13);
-        QList<plat::CsvRow> csv;
-        QVERIFY(r.csvRows(&csv));
+        const QList<plat::CsvRow> csv =
+            csvOf(t, stock_lists::value(),
+                  listing::Criteria().set(QStringLiteral("store"), kMain).set(QStringLiteral("name"), QStringLiteral("m6")).set(QStringLiteral("sort"), sortChoices().first()));
         QCOMPARE(csv.size(), 1);
         QCOMPARE(plat::csvTexts(csv.first()), (QStringList{QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("M6"),
                                                            QStringLiteral("个"), QStringLiteral("10"), QStringLiteral("2.113"),
@@ -601,8 +611,15 @@ private slots:
         QVERIFY(r.run(QStringLiteral("下限告警"), {kAllDetail, {}}, all).done());
         QCOMPARE(listed(r), (QStringList{QStringLiteral("G2@分仓=4"), QStringLiteral("G2@总仓=3")}));
         // The file's last field is each row's warehouse.
-        QList<plat::CsvRow> csv;
-        QVERIFY(r.csvRows(&csv));
+        listing::List list(t.g(), stock_lists::alarm());
+        QCOMPARE(list.run(listing::Criteria()
+                              .set(QStringLiteral("seek_type"), QStringLiteral("下限告警"))
+                              .set(QStringLiteral("store"), kAllDetail)
+                              .set(QStringLiteral("num_type"), all))
+                     .state,
+                 listing::Outcome::Done);
+        const QList<plat::CsvRow> csv = list.csvRows();
+        QCOMPARE(csv.size(), 2);
         QCOMPARE(csv.at(0).last().text(), kBranch);
         QCOMPARE(csv.at(1).last().text(), kMain);
     }
@@ -613,12 +630,11 @@ private slots:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(quantityWorld(t));
-        QuantityReport r(t.g());
-        QVERIFY(r.run({kMain, {}}, sortChoices().first()).done());
-        QList<plat::CsvRow> rows;
-        QVERIFY(r.csvRows(&rows));
+        listing::List list(t.g(), stock_lists::quantity());
+        QCOMPARE(list.run(listing::Criteria().set(QStringLiteral("store"), kMain).set(QStringLiteral("sort"), sortChoices().first())).state,
+                 listing::Outcome::Done);
         const QString path = t.dir() + QStringLiteral("/kc.csv");
-        QVERIFY(plat::exportCsv(path, r.csvHeader(), rows).done());
+        QVERIFY(plat::exportCsv(path, list.spec().csv.header, list.csvRows()).done());
         plat::CsvTable back;
         QVERIFY(plat::readCsv(path, &back));
         QCOMPARE(back.header, (QStringList{QStringLiteral("商品代码"), QStringLiteral("商品名称"), QStringLiteral("规格/型号"),
