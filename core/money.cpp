@@ -206,6 +206,19 @@ QString capitals(double amount)
     return out;
 }
 
+QString valueText(const QVariant& value)
+{
+    if (value.isNull())
+        return {};
+    switch (value.typeId()) {
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return numberText(value.toDouble());
+    default:
+        return value.toString();
+    }
+}
+
 QString numberText(double value)
 {
     if (value == 0)

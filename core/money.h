@@ -2,6 +2,7 @@
 // Rounding, number text, and the range of the numbers the program takes.
 
 #include <QString>
+#include <QVariant>
 
 namespace money {
 
@@ -12,6 +13,9 @@ double roundHalfEven(double value, int decimals);
 // A number as display and export text: at most 15 significant digits, a point
 // as decimal separator, no exponent for ordinary magnitudes (0.1 + 0.2 -> "0.3").
 QString numberText(double value);
+// A stored value as a grid shows it: a floating-point number by numberText,
+// anything else as its text; empty for none.
+QString valueText(const QVariant& value);
 
 // An amount in whole cents, rounded as above; amounts are compared this way.
 qint64 cents(double value);

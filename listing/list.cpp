@@ -296,13 +296,7 @@ QString cellText(const QVariant& v, const Column& column)
         break;
     }
     // A number in a column of text shows as a number does.
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return money::numberText(v.toDouble());
-    default:
-        return v.toString();
-    }
+    return money::valueText(v);
 }
 
 }  // namespace listing

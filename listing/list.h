@@ -33,7 +33,7 @@ public:
 
     const Spec& spec() const { return m_spec; }
     TgrobalsForm& g() const { return m_g; }
-    // Makes the working table where the spec has a template; false when it
+    // Makes the working table where the list has a result template; false when it
     // could not be made.
     bool open();
     QString table() const;

@@ -43,7 +43,7 @@ struct Filter {
         Stores,       // every warehouse (CK)
         Staff,        // the staff of the department chosen in `follows`
         Statuses,     // the order statuses (base.jh_status)
-        Choices,      // what the spec's `choices` hook gives
+        Choices,      // what the list's `choices` hook gives
     };
     // When the box counts.
     enum class Gate {
@@ -242,7 +242,7 @@ struct Outcome {
 struct Spec;
 
 // What a fill works with: the database, its list's working table (a copy of
-// the spec's result template while the list is open; empty without one) and
+// the list's result template while the list is open; empty without one) and
 // the state a list keeps between its queries.
 struct Context {
     TgrobalsForm& g;

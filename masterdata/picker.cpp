@@ -186,23 +186,6 @@ Config goodsConfig()
 
 // ---- the picker ----------------------------------------------------------------------
 
-namespace {
-
-QString cellText(const QVariant& v)
-{
-    if (v.isNull())
-        return {};
-    switch (v.typeId()) {
-    case QMetaType::Double:
-    case QMetaType::Float:
-        return money::numberText(v.toDouble());
-    default:
-        return v.toString();
-    }
-}
-
-}  // namespace
-
 Picker::Picker(TgrobalsForm& g, Config config) : m_g(g), m_config(std::move(config))
 {
     m_ticks = QList<bool>(rowsPerPage(), false);
@@ -333,9 +316,9 @@ bool Picker::load(const QString& where, const QVariantList& binds)
     m_rows.reserve(records.size());
     for (const QSqlRecord& r : records) {
         Row row;
-        row.key = cellText(r.value(0));
+        row.key = money::valueText(r.value(0));
         for (int i = 0; i < m_config.columns.size(); ++i) {
-            const QString text = cellText(r.value(fieldOf[i]));
+            const QString text = money::valueText(r.value(fieldOf[i]));
             if (m_config.columns[i].stock) {
                 row.stockCode = text;
                 row.texts << QString();

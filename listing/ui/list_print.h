@@ -1,5 +1,5 @@
 #pragma once
-// The printed list of every list: its layout from the spec's Print, its
+// The printed list of every list: its layout from the list's Print, its
 // labels from the shown result, its pages over the result's rows.
 
 #include "listing/list.h"
@@ -16,7 +16,7 @@ void labelled(plat::print::Band& band, double x, double y, double width, double 
 plat::print::Report printLayout(const Spec& spec);
 // The pages of the shown result; false when its labels could not be read.
 bool printDocument(const List& list, plat::print::Document* doc);
-// 打印: the spec's noPrint before a query or over no rows, the database's
+// 打印: the list's noPrint before a query or over no rows, the database's
 // message when a statement failed, else the preview.  True when it was shown.
 bool print(const List& list, plat::print::PrintOutput& output = plat::print::printOutput());
 

@@ -218,7 +218,7 @@ void ListForm::addFilter(const Filter& f)
         box = b->list;
         break;
     }
-    // Three filters a row (as the spec says): caption or check box, box, button.
+    // Three filters a row (as the list says): caption or check box, box, button.
     const int i = int(m_boxes.size());
     const int perRow = qMax(1, spec().filtersPerRow);
     const int row = i / perRow, column = i % perRow * 3;

@@ -2,7 +2,7 @@
 // The one window of every list: the dates and filter boxes of its spec,
 // 查询, the grid, the totals, 打印 (a preview of the printed list),
 // 导出数据 (the CSV file) and 退出.  Registered under the form name of each
-// list; a list that needs more than its spec says (the lines of a bill under
+// list; a list that needs more than its description says (the lines of a bill under
 // the list of bills) extends the window by a function, never a subclass.
 
 #include "listing/list.h"
@@ -37,8 +37,8 @@ public:
     QDateEdit* DateTimePicker2 = nullptr;  // 到
     Grid* DBGrid1 = nullptr;
     QLabel* tjLabel = nullptr;
-    QProgressBar* ProgressBar1 = nullptr;  // null unless the spec has one
-    QWidget* waitPanel = nullptr;          // null unless the spec has one
+    QProgressBar* ProgressBar1 = nullptr;  // null unless the list has one
+    QWidget* waitPanel = nullptr;          // null unless the list has one
     QPushButton* findBitBtn = nullptr;     // 查询 / 统计
     QPushButton* printBitBtn = nullptr;    // 打印 (null without a printed list)
     QPushButton* out_dataBitBtn = nullptr; // 导出数据 (null without a CSV file)
@@ -96,9 +96,9 @@ private:
 // A list's window extended: called on the window once its boxes are made.
 using Extension = std::function<void(ListForm& form)>;
 
-// Registers the window of a spec under spec.form, and its printed list under
+// Registers the window of a list under its form name, and its printed list under
 // spec.print.form (its arguments: "date1", "date2" and the filters' names,
-// the list run with them and previewed).  The spec must outlive the registry.
+// the list run with them and previewed).  The description must outlive the registry.
 void registerList(TgrobalsForm& g, const Spec& spec, Extension extension = {});
 
 }  // namespace listing
