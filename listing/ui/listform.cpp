@@ -329,12 +329,8 @@ void ListForm::activate()
         if (!b->list || f.source == Filter::Source::Fixed || f.source == Filter::Source::Staff)
             continue;
         QStringList items;
-        if (!m_list.choices(f, {}, &items)) {
-            plat::messageBox(msg::dbError());
+        if (!choices(f, {}, &items))
             return;
-        }
-        if (f.blank)
-            items.prepend(QString());
         b->list->addItems(items);
         b->list->setCurrentIndex(-1);
     }
@@ -349,6 +345,17 @@ bool ListForm::eventFilter(QObject* watched, QEvent* event)
             if (b->list && watched == b->list && b->filter->source != Filter::Source::Fixed)
                 filterListEnter(b->filter->name);
     return QDialog::eventFilter(watched, event);
+}
+
+bool ListForm::choices(const Filter& f, const QString& department, QStringList* items)
+{
+    if (!m_list.choices(f, department, items)) {
+        plat::messageBox(msg::dbError());
+        return false;
+    }
+    if (f.blank)
+        items->prepend(QString());
+    return true;
 }
 
 void ListForm::filterListEnter(const QString& filter)
@@ -369,13 +376,8 @@ void ListForm::filterListEnter(const QString& filter)
         }
     }
     QStringList items;
-    if (!m_list.choices(f, department, &items)) {
-        plat::messageBox(msg::dbError());
-        return;
-    }
-    if (f.blank)
-        items.prepend(QString());
-    plat::refillDropDown(b->list, items);
+    if (choices(f, department, &items))
+        plat::refillDropDown(b->list, items);
 }
 
 void ListForm::pickClick(const QString& filter)

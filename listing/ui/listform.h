@@ -80,6 +80,9 @@ private:
     struct Boxes;
     const Boxes* boxes(const QString& filter) const;
     void addFilter(const Filter& f);
+    // A drop-down's items (an empty one first where the filter asks); the
+    // operator is told when a statement failed.
+    bool choices(const Filter& f, const QString& department, QStringList* items);
     void showResult();
     void activate();
 
