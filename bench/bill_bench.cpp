@@ -384,7 +384,7 @@ bill::Bill makeSale(QRandomGenerator& rnd, const QString& prefix, int serial, in
                 {QStringLiteral("explain"), QString()}};
     for (QVariantMap& l : b.lines) {
         l.insert(QStringLiteral("rate"), 95.0);
-        sales::show().money.apply(l);
+        sales::sale().money.apply(l);
     }
     return b;
 }
@@ -465,7 +465,7 @@ std::optional<bench::Paired> pairedSale(TgrobalsForm& g, int pairs, Figures& f)
         bill::Bill b = sale;
         b.guard = bill::stockOutGuard(g, b);
         const qint64 before = db.statementCount();
-        const bill::Saved s = bill::save(g, sales::show(), b);
+        const bill::Saved s = bill::save(g, sales::sale(), b);
         *statements = db.statementCount() - before;
         if (!s.ok || s.renumbered)
             fprintf(stderr, "sales save failed: %s\n", qPrintable(s.ok ? QStringLiteral("renumbered ") + s.number : s.error + s.refused.join(u';')));
@@ -492,7 +492,7 @@ std::optional<bench::Paired> pairedSale(TgrobalsForm& g, int pairs, Figures& f)
         return ok;
     };
     std::optional<bench::Paired> p = bench::alternate(pairs, routine, floor);
-    if (p && !(sameBills(db, sales::show(), kSaleRoutine, kSaleFloor, pairs) && sameStock(db, QStringLiteral("sales save"))))
+    if (p && !(sameBills(db, sales::sale(), kSaleRoutine, kSaleFloor, pairs) && sameStock(db, QStringLiteral("sales save"))))
         return std::nullopt;
     return p;
 }

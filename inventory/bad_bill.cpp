@@ -89,15 +89,15 @@ const bill_print::Layout& scrapLayout()
     return l;
 }
 
-BadBill::BadBill(TgrobalsForm& g) : BillForm(g, scrap()) {}
+ScrapBill::ScrapBill(TgrobalsForm& g) : BillForm(g, scrap()) {}
 
-void BadBill::departmentBoxChange()
+void ScrapBill::departmentBoxChange()
 {
     if (header().number.isEmpty())
         BillForm::departmentBoxChange();
 }
 
-bool BadBill::addBitBtnClick()
+bool ScrapBill::addBitBtnClick()
 {
     if (!BillForm::addBitBtnClick())
         return false;
@@ -111,13 +111,13 @@ bool BadBill::addBitBtnClick()
     return true;
 }
 
-bool BadBill::deleteBitBtnClick()
+bool ScrapBill::deleteBitBtnClick()
 {
     if (!editable() || currentLine().isEmpty() || !msg::askDelete())
         return false;
     return BillForm::deleteBitBtnClick();
 }
 
-void BadBill::prepareBill(bill::Bill& b) { b.guard = bill::stockOutGuard(g(), b); }
+void ScrapBill::prepareBill(bill::Bill& b) { b.guard = bill::stockOutGuard(g(), b); }
 
 }  // namespace inventory

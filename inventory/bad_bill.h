@@ -17,9 +17,9 @@ const bill::Kind& scrap();
 // Its printout TbadprintForm.
 const bill_print::Layout& scrapLayout();
 
-class BadBill : public billform::BillForm {
+class ScrapBill : public billform::BillForm {
 public:
-    explicit BadBill(TgrobalsForm& g);
+    explicit ScrapBill(TgrobalsForm& g);
 
     // A department chosen proposes the day's first number only while the
     // number box is empty.

@@ -97,9 +97,9 @@ const bill_print::Layout& transferLayout()
     return l;
 }
 
-ChgBill::ChgBill(TgrobalsForm& g) : BillForm(g, transfer()) {}
+TransferBill::TransferBill(TgrobalsForm& g) : BillForm(g, transfer()) {}
 
-bool ChgBill::daytoalldbfirst(const QDate& date)
+bool TransferBill::daytoalldbfirst(const QDate& date)
 {
     const bool ok = BillForm::daytoalldbfirst(date);
     if (ok && state() == State::Blank) {
@@ -110,7 +110,7 @@ bool ChgBill::daytoalldbfirst(const QDate& date)
     return ok;
 }
 
-bool ChgBill::In_codeEditChange(const QString& text)
+bool TransferBill::In_codeEditChange(const QString& text)
 {
     const QString number = text.trimmed();
     if (!editable() || storedOnScreen() || number.isEmpty())
@@ -148,6 +148,6 @@ std::function<bool(QStringList* problems)> transferGuard(TgrobalsForm& g, const 
     return bill::stockOutGuard(g, sending);
 }
 
-void ChgBill::prepareBill(bill::Bill& b) { b.guard = transferGuard(g(), b); }
+void TransferBill::prepareBill(bill::Bill& b) { b.guard = transferGuard(g(), b); }
 
 }  // namespace inventory

@@ -22,9 +22,9 @@ const bill_print::Layout& transferLayout();
 // the sending warehouse (the header's out_store), as the setting says.
 std::function<bool(QStringList* problems)> transferGuard(TgrobalsForm& g, const bill::Bill& b);
 
-class ChgBill : public billform::BillForm {
+class TransferBill : public billform::BillForm {
 public:
-    explicit ChgBill(TgrobalsForm& g);
+    explicit TransferBill(TgrobalsForm& g);
 
     // A day without transfer bills proposes its first number without a
     // department, YYMMDD0001.

@@ -121,9 +121,9 @@ namespace buy1 {
 
 QString printFormName() { return QStringLiteral("Tbuy1printForm"); }
 
-Buy1Bill::Buy1Bill(TgrobalsForm& g) : OrderBill(g, purchasing::purchaseOrder()) {}
+PurchaseOrderBill::PurchaseOrderBill(TgrobalsForm& g) : OrderBill(g, purchasing::purchaseOrder()) {}
 
-bool Buy1Bill::printBitBtnClick()
+bool PurchaseOrderBill::printBitBtnClick()
 {
     QList<billform::Line> ls;
     if (!readLines(&ls))

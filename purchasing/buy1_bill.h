@@ -28,9 +28,9 @@ using billform::completedStatus;  // "已完成"
 // The print form of "打印".
 QString printFormName();    // "Tbuy1printForm"
 
-class Buy1Bill : public billform::OrderBill {
+class PurchaseOrderBill : public billform::OrderBill {
 public:
-    explicit Buy1Bill(TgrobalsForm& g);
+    explicit PurchaseOrderBill(TgrobalsForm& g);
 
     // "打印": "没有数据不能打印" when the working table has no line;
     // otherwise the order is printed (an order that is not stored is saved

@@ -114,9 +114,9 @@ const billform::ReturnSource& stockInSource()
     return s;
 }
 
-TogfBill::TogfBill(TgrobalsForm& g) : ReturnBill(g, purchasing::purchaseReturn(), stockInSource()) {}
+PurchaseReturnBill::PurchaseReturnBill(TgrobalsForm& g) : ReturnBill(g, purchasing::purchaseReturn(), stockInSource()) {}
 
-void TogfBill::prepareBill(bill::Bill& b)
+void PurchaseReturnBill::prepareBill(bill::Bill& b)
 {
     ReturnBill::prepareBill(b);
     // The stock test runs inside the save's transaction (stock rows locked

@@ -25,9 +25,9 @@ namespace togf {
 // The stock-in bill a purchase return is taken from.
 const billform::ReturnSource& stockInSource();
 
-class TogfBill : public billform::ReturnBill {
+class PurchaseReturnBill : public billform::ReturnBill {
 public:
-    explicit TogfBill(TgrobalsForm& g);
+    explicit PurchaseReturnBill(TgrobalsForm& g);
 
     // The stock-in bill the lines were imported from (the header's in_code);
     // empty when there is none, or when the supplier was changed since.

@@ -149,11 +149,11 @@ QString printFormName() { return QStringLiteral("TreshowprintForm"); }
 
 QString deliveredStatus() { return QStringLiteral("已交货"); }
 
-ReshowBill::ReshowBill(TgrobalsForm& g) : OrderBill(g, sales::salesOrder()) {}
+SalesOrderBill::SalesOrderBill(TgrobalsForm& g) : OrderBill(g, sales::salesOrder()) {}
 
-bool ReshowBill::printBitBtnClick() { return printBill(printFormName()); }
+bool SalesOrderBill::printBitBtnClick() { return printBill(printFormName()); }
 
-void ReshowBill::afterSave()
+void SalesOrderBill::afterSave()
 {
     const QString saved = lastSave().number;
     if (status() == deliveredStatus()) {

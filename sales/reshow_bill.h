@@ -27,9 +27,9 @@ QString printFormName();  // "TreshowprintForm"
 // The status after whose save the day's last order is shown.
 QString deliveredStatus();  // "已交货"
 
-class ReshowBill : public billform::OrderBill {
+class SalesOrderBill : public billform::OrderBill {
 public:
-    explicit ReshowBill(TgrobalsForm& g);
+    explicit SalesOrderBill(TgrobalsForm& g);
 
     // "打印": the one layout (an order that is not stored is saved first,
     // with all checks, and printed only when that succeeded).

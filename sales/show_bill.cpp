@@ -52,7 +52,7 @@ bill::CsvSpec salesCsv()
     return csv;
 }
 
-const bill::Kind& show()
+const bill::Kind& sale()
 {
     static const bill::Kind k = [] {
         using bill::Check;
@@ -193,11 +193,11 @@ const bill::Kind& show()
     return k;
 }
 
-ShowBill::ShowBill(TgrobalsForm& g) : BillForm(g, show()) {}
+SalesBill::SalesBill(TgrobalsForm& g) : BillForm(g, sale()) {}
 
-ShowBill::ShowBill(TgrobalsForm& g, const bill::Kind& kind) : BillForm(g, kind) {}
+SalesBill::SalesBill(TgrobalsForm& g, const bill::Kind& kind) : BillForm(g, kind) {}
 
-void ShowBill::editfirst1()
+void SalesBill::editfirst1()
 {
     BillForm::editfirst1();
     header().extra.remove(QStringLiteral("fpdm"));
@@ -205,7 +205,7 @@ void ShowBill::editfirst1()
     header().orderCode.clear();
 }
 
-void ShowBill::prepareBill(bill::Bill& b)
+void SalesBill::prepareBill(bill::Bill& b)
 {
     b.header.insert(kOrderCode, header().orderCode);
     b.guard = bill::stockOutGuard(g(), b);

@@ -5,7 +5,7 @@
 // with a discount; its bills share show_name / show_all with the other sales
 // kinds under type1 "销售".
 //
-// The bill form of billform.h on sales::show(), with the stock test inside
+// The bill form of billform.h on sales::sale(), with the stock test inside
 // the save's transaction and the order link of the header.  The window is
 // ui/cshow.h.
 
@@ -14,7 +14,7 @@
 namespace sales {
 
 // The sales bill 销售单: out of the header's warehouse, sub-kind "销售".
-const bill::Kind& show();
+const bill::Kind& sale();
 
 // What the sales documents share: the stored columns of a line (discount
 // and tax), the grid over them with the bill number last, and the lines'
@@ -23,9 +23,9 @@ QStringList salesLineColumns();
 QList<bill::GridColumn> salesGrid();
 bill::CsvSpec salesCsv();
 
-class ShowBill : public billform::BillForm {
+class SalesBill : public billform::BillForm {
 public:
-    explicit ShowBill(TgrobalsForm& g);
+    explicit SalesBill(TgrobalsForm& g);
 
     // Also empties the invoice boxes and drops the order link: a new bill
     // comes from no order.
@@ -33,7 +33,7 @@ public:
 
 protected:
     // A kind made on the sales bill (its own description of it).
-    ShowBill(TgrobalsForm& g, const bill::Kind& kind);
+    SalesBill(TgrobalsForm& g, const bill::Kind& kind);
 
     // The order link and the stock test inside the save's transaction.
     void prepareBill(bill::Bill& b) override;

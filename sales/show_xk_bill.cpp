@@ -34,7 +34,7 @@ const bill::Kind& cashSale()
 {
     static const bill::Kind k = [] {
         using bill::Check;
-        bill::Kind k = show();
+        bill::Kind k = sale();
         k.rightsKey = col("show_xk");
         k.numberPrefix = QStringLiteral("xk");
         k.subKind = {col("type1"), QStringLiteral("现款")};
@@ -69,7 +69,7 @@ const bill::Kind& cashSale()
     return k;
 }
 
-CashSaleBill::CashSaleBill(TgrobalsForm& g) : ShowBill(g, cashSale()) {}
+CashSaleBill::CashSaleBill(TgrobalsForm& g) : SalesBill(g, cashSale()) {}
 
 void CashSaleBill::departmentBoxChange()
 {
@@ -78,7 +78,7 @@ void CashSaleBill::departmentBoxChange()
         header().number.clear();
         return;
     }
-    ShowBill::departmentBoxChange();
+    SalesBill::departmentBoxChange();
 }
 
 bool CashSaleBill::printBill(const QString& printForm)
@@ -93,12 +93,12 @@ bool CashSaleBill::printBill(const QString& printForm)
                 return false;
             }
     }
-    return ShowBill::printBill(printForm);
+    return SalesBill::printBill(printForm);
 }
 
 void CashSaleBill::prepareBill(bill::Bill& b)
 {
-    ShowBill::prepareBill(b);
+    SalesBill::prepareBill(b);
     Receipt r;
     r.skDate = b.date;
     r.skLx = header().extra.value(col("sfk")).toString();

@@ -16,7 +16,7 @@ namespace sales {
 // rights key "show_xk".
 const bill::Kind& cashSale();
 
-class CashSaleBill : public ShowBill {
+class CashSaleBill : public SalesBill {
 public:
     explicit CashSaleBill(TgrobalsForm& g);
 

@@ -127,6 +127,6 @@ const billform::ReturnSource& salesSource()
     return s;
 }
 
-ToxfBill::ToxfBill(TgrobalsForm& g) : ReturnBill(g, salesReturn(), salesSource()) {}
+SalesReturnBill::SalesReturnBill(TgrobalsForm& g) : ReturnBill(g, salesReturn(), salesSource()) {}
 
 }  // namespace sales

@@ -25,9 +25,9 @@ const bill::Kind& salesReturn();
 // The sales bill a return is taken from.
 const billform::ReturnSource& salesSource();
 
-class ToxfBill : public billform::ReturnBill {
+class SalesReturnBill : public billform::ReturnBill {
 public:
-    explicit ToxfBill(TgrobalsForm& g);
+    explicit SalesReturnBill(TgrobalsForm& g);
 
     // The sales bill the lines were imported from (the header's show_code);
     // empty when there is none, or when the customer was changed since.

@@ -4,9 +4,9 @@
 
 #include <memory>
 
-TbadForm::TbadForm(TgrobalsForm& g, QWidget* parent) : TbillForm(g, std::make_unique<inventory::BadBill>(g), parent) {}
+TbadForm::TbadForm(TgrobalsForm& g, QWidget* parent) : TbillForm(g, std::make_unique<inventory::ScrapBill>(g), parent) {}
 
-inventory::BadBill& TbadForm::scrap() { return static_cast<inventory::BadBill&>(bill()); }
+inventory::ScrapBill& TbadForm::scrap() { return static_cast<inventory::ScrapBill&>(bill()); }
 
 void registerScrapForms(TgrobalsForm& g)
 {

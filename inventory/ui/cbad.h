@@ -1,5 +1,5 @@
 #pragma once
-// "报废单": the scrap bill's window, the bill form window on BadBill.
+// "报废单": the scrap bill's window, the bill form window on ScrapBill.
 
 #include "bills/ui/billform.h"
 #include "inventory/bad_bill.h"
@@ -8,7 +8,7 @@ class TbadForm : public TbillForm {
     Q_OBJECT
 public:
     explicit TbadForm(TgrobalsForm& g, QWidget* parent = nullptr);
-    inventory::BadBill& scrap();
+    inventory::ScrapBill& scrap();
 };
 
 // Registers "TbadForm", its line editor "Tbad_inForm" and its printout

@@ -7,7 +7,7 @@
 #include <QLineEdit>
 #include <memory>
 
-Tchgform::Tchgform(TgrobalsForm& g, QWidget* parent) : TbillForm(g, std::make_unique<inventory::ChgBill>(g), parent)
+Tchgform::Tchgform(TgrobalsForm& g, QWidget* parent) : TbillForm(g, std::make_unique<inventory::TransferBill>(g), parent)
 {
     QWidget* panel = CodeEdit->parentWidget();
     In_codeEdit = new QLineEdit(panel);
@@ -21,7 +21,7 @@ Tchgform::Tchgform(TgrobalsForm& g, QWidget* parent) : TbillForm(g, std::make_un
     });
 }
 
-inventory::ChgBill& Tchgform::transfer() { return static_cast<inventory::ChgBill&>(bill()); }
+inventory::TransferBill& Tchgform::transfer() { return static_cast<inventory::TransferBill&>(bill()); }
 
 void Tchgform::In_codeEditChange()
 {

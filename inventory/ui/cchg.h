@@ -1,5 +1,5 @@
 #pragma once
-// "转仓单": the transfer's window, the bill form window on ChgBill with the
+// "转仓单": the transfer's window, the bill form window on TransferBill with the
 // box 由进仓单号导入.
 
 #include "bills/ui/billform.h"
@@ -11,7 +11,7 @@ class Tchgform : public TbillForm {
     Q_OBJECT
 public:
     explicit Tchgform(TgrobalsForm& g, QWidget* parent = nullptr);
-    inventory::ChgBill& transfer();
+    inventory::TransferBill& transfer();
 
     QLineEdit* In_codeEdit = nullptr;  // 由进仓单号导入
     // A stock-in number confirmed (Enter, or leaving the changed box).

@@ -20,7 +20,7 @@
 Tbuy1Form::Tbuy1Form(TgrobalsForm& g, QWidget* parent)
     // The rows below the frame's boxes: the status where the order import
     // sits on the stock-in bill, the delivery date where its warehouse does.
-    : TorderForm(g, std::make_unique<buy1::Buy1Bill>(g), QStringLiteral("采购状况"), {3, 0}, {3, 5}, parent)
+    : TorderForm(g, std::make_unique<buy1::PurchaseOrderBill>(g), QStringLiteral("采购状况"), {3, 0}, {3, 5}, parent)
 {
     QWidget* panel = headerLayout()->parentWidget();
     gfdmEdit = new QLineEdit(panel);
@@ -31,7 +31,7 @@ Tbuy1Form::Tbuy1Form(TgrobalsForm& g, QWidget* parent)
     connect(printBitBtn, &QPushButton::clicked, this, &Tbuy1Form::printBitBtnClick);
 }
 
-buy1::Buy1Bill& Tbuy1Form::order() { return static_cast<buy1::Buy1Bill&>(bill()); }
+buy1::PurchaseOrderBill& Tbuy1Form::order() { return static_cast<buy1::PurchaseOrderBill&>(bill()); }
 
 void Tbuy1Form::printBitBtnClick()
 {

@@ -1,6 +1,6 @@
 #pragma once
 // "采购订购单": the purchase order form.  The bill form's window on the
-// purchase order (buy1::Buy1Bill) with the order's own header boxes: the
+// purchase order (buy1::PurchaseOrderBill) with the order's own header boxes: the
 // delivery date, the order status (a list from the option list, or typed)
 // and the supplier-code box.
 
@@ -15,7 +15,7 @@ class Tbuy1Form : public TorderForm {
 public:
     explicit Tbuy1Form(TgrobalsForm& g, QWidget* parent = nullptr);
 
-    buy1::Buy1Bill& order();
+    buy1::PurchaseOrderBill& order();
 
     QLineEdit* gfdmEdit;          // 供货商代码: shown, not used
 

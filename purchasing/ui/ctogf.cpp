@@ -10,7 +10,7 @@
 #include <memory>
 
 TtogfForm::TtogfForm(TgrobalsForm& g, QWidget* parent)
-    : TreturnForm(g, std::make_unique<togf::TogfBill>(g),
+    : TreturnForm(g, std::make_unique<togf::PurchaseReturnBill>(g),
                   {QStringLiteral("由进仓单号导入"), QStringLiteral("in_codeBox"), QStringLiteral("供货商代码"), QStringLiteral("gfdmEdit")},
                   parent),
       in_codeBox(sourceBox),
@@ -18,7 +18,7 @@ TtogfForm::TtogfForm(TgrobalsForm& g, QWidget* parent)
 {
 }
 
-togf::TogfBill& TtogfForm::togf() { return static_cast<togf::TogfBill&>(bill()); }
+togf::PurchaseReturnBill& TtogfForm::togf() { return static_cast<togf::PurchaseReturnBill&>(bill()); }
 
 void registerPurchaseReturnForms(TgrobalsForm& g)
 {

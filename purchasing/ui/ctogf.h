@@ -14,7 +14,7 @@ class TtogfForm : public TreturnForm {
 public:
     explicit TtogfForm(TgrobalsForm& g, QWidget* parent = nullptr);
 
-    togf::TogfBill& togf();
+    togf::PurchaseReturnBill& togf();
 
     QComboBox* in_codeBox;  // "由进仓单号导入"
     QLineEdit* gfdmEdit;    // "供货商代码"

@@ -11,7 +11,7 @@
 #include <memory>
 
 TreshowForm::TreshowForm(TgrobalsForm& g, QWidget* parent)
-    : TorderForm(g, std::make_unique<reshow::ReshowBill>(g), QStringLiteral("订单状况"), {3, 0}, {3, 5}, parent)
+    : TorderForm(g, std::make_unique<reshow::SalesOrderBill>(g), QStringLiteral("订单状况"), {3, 0}, {3, 5}, parent)
 {
     QWidget* panel = headerLayout()->parentWidget();
     xfdmEdit = new QLineEdit(panel);
@@ -28,7 +28,7 @@ TreshowForm::TreshowForm(TgrobalsForm& g, QWidget* parent)
     refreshExtra();
 }
 
-reshow::ReshowBill& TreshowForm::order() { return static_cast<reshow::ReshowBill&>(bill()); }
+reshow::SalesOrderBill& TreshowForm::order() { return static_cast<reshow::SalesOrderBill&>(bill()); }
 
 void TreshowForm::printBitBtnClick()
 {

@@ -1,6 +1,6 @@
 #pragma once
 // "销售订单": the sales order form.  The order window (bills/ui/order_form.h)
-// on the sales order (reshow::ReshowBill), with the customer-code box
+// on the sales order (reshow::SalesOrderBill), with the customer-code box
 // "客户代码": a code the customer table holds puts that customer in.
 
 #include "bills/ui/order_form.h"
@@ -14,7 +14,7 @@ class TreshowForm : public TorderForm {
 public:
     explicit TreshowForm(TgrobalsForm& g, QWidget* parent = nullptr);
 
-    reshow::ReshowBill& order();
+    reshow::SalesOrderBill& order();
 
     QLineEdit* xfdmEdit = nullptr;      // 客户代码
     QLineEdit* wz_MoneyEdit = nullptr;  // 商品金额: the lines' amounts before tax

@@ -6,6 +6,6 @@
 
 void registerSalesQueryForms(TgrobalsForm& g)
 {
-    bill::registerBillQuery(g, sales::show());
+    bill::registerBillQuery(g, sales::sale());
     bill::registerBillQuery(g, sales::salesReturn());
 }

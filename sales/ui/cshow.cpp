@@ -7,9 +7,9 @@
 #include <QPushButton>
 #include <memory>
 
-TshowForm::TshowForm(TgrobalsForm& g, QWidget* parent) : TshowForm(g, std::make_unique<sales::ShowBill>(g), parent) {}
+TshowForm::TshowForm(TgrobalsForm& g, QWidget* parent) : TshowForm(g, std::make_unique<sales::SalesBill>(g), parent) {}
 
-TshowForm::TshowForm(TgrobalsForm& g, std::unique_ptr<sales::ShowBill> bill, QWidget* parent) : TbillForm(g, std::move(bill), parent)
+TshowForm::TshowForm(TgrobalsForm& g, std::unique_ptr<sales::SalesBill> bill, QWidget* parent) : TbillForm(g, std::move(bill), parent)
 {
     cacu_rateBitBtn = new QPushButton(QStringLiteral("算折扣"), this);
     cacu_rateBitBtn->setObjectName(QStringLiteral("cacu_rateBitBtn"));
@@ -20,7 +20,7 @@ TshowForm::TshowForm(TgrobalsForm& g, std::unique_ptr<sales::ShowBill> bill, QWi
     tax_moneyEdit = addLineSum(QStringLiteral("tax_moneyEdit"), QStringLiteral("合计税款"), QStringLiteral("tax_money"), 6, 2);
 }
 
-sales::ShowBill& TshowForm::sale() { return static_cast<sales::ShowBill&>(bill()); }
+sales::SalesBill& TshowForm::sale() { return static_cast<sales::SalesBill&>(bill()); }
 
 void TshowForm::cacu_rateBitBtnClick()
 {
@@ -37,6 +37,6 @@ void TshowForm::refreshExtra()
 
 void registerSalesForms(TgrobalsForm& g)
 {
-    registerBillForm(sales::show(), [&g] { return std::make_unique<TshowForm>(g); });
-    bill_print::registerPrintForms(g, sales::show(), show_print::layouts());
+    registerBillForm(sales::sale(), [&g] { return std::make_unique<TshowForm>(g); });
+    bill_print::registerPrintForms(g, sales::sale(), show_print::layouts());
 }

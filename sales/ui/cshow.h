@@ -18,7 +18,7 @@ class TshowForm : public TbillForm {
 public:
     explicit TshowForm(TgrobalsForm& g, QWidget* parent = nullptr);
 
-    sales::ShowBill& sale();
+    sales::SalesBill& sale();
     void show_refresh() { gridRefresh(); }
 
     QPushButton* cacu_rateBitBtn = nullptr;  // "算折扣"
@@ -28,7 +28,7 @@ public:
 
 protected:
     // A window of a kind made on the sales bill.
-    TshowForm(TgrobalsForm& g, std::unique_ptr<sales::ShowBill> bill, QWidget* parent);
+    TshowForm(TgrobalsForm& g, std::unique_ptr<sales::SalesBill> bill, QWidget* parent);
 
     void refreshExtra() override;
 };

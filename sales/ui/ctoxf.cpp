@@ -8,7 +8,7 @@
 #include <memory>
 
 TtoxfForm::TtoxfForm(TgrobalsForm& g, QWidget* parent)
-    : TreturnForm(g, std::make_unique<sales::ToxfBill>(g),
+    : TreturnForm(g, std::make_unique<sales::SalesReturnBill>(g),
                   {QStringLiteral("由销售单号导入"), QStringLiteral("show_codeBox"), QStringLiteral("客户代码"), QStringLiteral("xfdmEdit")},
                   parent),
       show_codeBox(sourceBox),
@@ -24,7 +24,7 @@ bool TtoxfForm::eventFilter(QObject* watched, QEvent* event)
     return TreturnForm::eventFilter(watched, event);
 }
 
-sales::ToxfBill& TtoxfForm::toxf() { return static_cast<sales::ToxfBill&>(bill()); }
+sales::SalesReturnBill& TtoxfForm::toxf() { return static_cast<sales::SalesReturnBill&>(bill()); }
 
 void registerSalesReturnForms(TgrobalsForm& g)
 {

@@ -14,7 +14,7 @@ class TtoxfForm : public TreturnForm {
 public:
     explicit TtoxfForm(TgrobalsForm& g, QWidget* parent = nullptr);
 
-    sales::ToxfBill& toxf();
+    sales::SalesReturnBill& toxf();
 
     QComboBox* show_codeBox;  // "由销售单号导入"
     QLineEdit* xfdmEdit;      // "客户代码"

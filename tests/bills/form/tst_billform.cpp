@@ -310,11 +310,11 @@ private Q_SLOTS:
         QTest::newRow("进仓单 查找单据") << &purchasing::stockIn() << QStringLiteral("查找单据") << QStringLiteral("Tin_cxForm");
         QTest::newRow("进仓单 进仓付款") << &purchasing::stockIn() << QStringLiteral("进仓付款") << QStringLiteral("Tin_fkForm");
         QTest::newRow("进仓单 帮助") << &purchasing::stockIn() << QStringLiteral("帮助") << QStringLiteral("TremarksForm");
-        QTest::newRow("销售单 查找单据") << &sales::show() << QStringLiteral("查找单据") << QStringLiteral("Tshow_cxForm");
-        QTest::newRow("销售单 销售收款") << &sales::show() << QStringLiteral("进仓付款") << QStringLiteral("Tshow_skForm");
-        QTest::newRow("销售单 销售单价查询") << &sales::show() << QStringLiteral("单价查询") << QStringLiteral("Txfdm_priceForm");
-        QTest::newRow("销售单 库存数量") << &sales::show() << QStringLiteral("库存数量") << QStringLiteral("Tkc_nameForm");
-        QTest::newRow("销售单 进货单价查询") << &sales::show() << QStringLiteral("进货单价查询") << QStringLiteral("Tgfdm_priceForm");
+        QTest::newRow("销售单 查找单据") << &sales::sale() << QStringLiteral("查找单据") << QStringLiteral("Tshow_cxForm");
+        QTest::newRow("销售单 销售收款") << &sales::sale() << QStringLiteral("进仓付款") << QStringLiteral("Tshow_skForm");
+        QTest::newRow("销售单 销售单价查询") << &sales::sale() << QStringLiteral("单价查询") << QStringLiteral("Txfdm_priceForm");
+        QTest::newRow("销售单 库存数量") << &sales::sale() << QStringLiteral("库存数量") << QStringLiteral("Tkc_nameForm");
+        QTest::newRow("销售单 进货单价查询") << &sales::sale() << QStringLiteral("进货单价查询") << QStringLiteral("Tgfdm_priceForm");
         QTest::newRow("现款销售单 查找单据") << &sales::cashSale() << QStringLiteral("查找单据") << QStringLiteral("Tshow_cxForm");
         QTest::newRow("现款销售单 销售收款") << &sales::cashSale() << QStringLiteral("进仓付款") << QStringLiteral("Tshow_skForm");
         QTest::newRow("现款销售单 库存数量") << &sales::cashSale() << QStringLiteral("库存数量") << QStringLiteral("Tkc_nameForm");
@@ -372,14 +372,14 @@ private Q_SLOTS:
         QTest::addColumn<QString>("key");
         QTest::addColumn<QString>("level");
         QTest::addColumn<bool>("shown");
-        for (const auto& [kind, key] : {std::pair{&purchasing::stockIn(), QStringLiteral("in_fk")}, std::pair{&sales::show(), QStringLiteral("show_sk")}}) {
+        for (const auto& [kind, key] : {std::pair{&purchasing::stockIn(), QStringLiteral("in_fk")}, std::pair{&sales::sale(), QStringLiteral("show_sk")}}) {
             const QByteArray name = kind->form.paymentCaption.toUtf8();
             QTest::newRow(name + ", query") << kind << kind->form.paymentCaption << key << QStringLiteral("查询") << true;
             QTest::newRow(name + ", entry") << kind << kind->form.paymentCaption << key << QStringLiteral("录入") << true;
             QTest::newRow(name + ", another key") << kind << kind->form.paymentCaption << QStringLiteral("in_cx") << QStringLiteral("录入") << false;
             QTest::newRow(name + ", none") << kind << kind->form.paymentCaption << key << QString() << false;
         }
-        const bill::Kind* s = &sales::show();
+        const bill::Kind* s = &sales::sale();
         QTest::newRow("库存数量, query") << s << QStringLiteral("库存数量") << QStringLiteral("kc_name") << QStringLiteral("查询") << true;
         QTest::newRow("库存数量, entry only") << s << QStringLiteral("库存数量") << QStringLiteral("kc_name") << QStringLiteral("录入") << false;
         QTest::newRow("库存数量, none") << s << QStringLiteral("库存数量") << QString() << QString() << false;
@@ -989,7 +989,7 @@ private Q_SLOTS:
         QTest::newRow("工业进仓单") << &purchasing::industrialStockIn();
         QTest::newRow("采购订购单") << &purchasing::purchaseOrder();
         QTest::newRow("进货退货单") << &purchasing::purchaseReturn();
-        QTest::newRow("销售单") << &sales::show();
+        QTest::newRow("销售单") << &sales::sale();
         QTest::newRow("销售订单") << &sales::salesOrder();
         QTest::newRow("现款销售单") << &sales::cashSale();
         QTest::newRow("销售退货单") << &sales::salesReturn();

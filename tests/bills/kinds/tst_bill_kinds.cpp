@@ -44,13 +44,13 @@ KindRow row(const QString& name)
     if (name == u"purchase order")
         return {&purchasing::purchaseOrder(),
                 [](TgrobalsForm& g) {
-                    auto f = std::make_unique<buy1::Buy1Bill>(g);
+                    auto f = std::make_unique<buy1::PurchaseOrderBill>(g);
                     return std::unique_ptr<BillForm>(std::move(f));
                 },
                 // The saved order stays on screen under its number, open to changes.
                 QString(), 0, QStringLiteral("采购部门空，不能存盘"), true, QStringLiteral("CG-2612140001")};
     if (name == u"scrap")
-        return {&inventory::scrap(), [](TgrobalsForm& g) { return std::make_unique<inventory::BadBill>(g); }, QString(), -1,
+        return {&inventory::scrap(), [](TgrobalsForm& g) { return std::make_unique<inventory::ScrapBill>(g); }, QString(), -1,
                 QStringLiteral("经手人空，不能存盘"), false, QStringLiteral("CG-2612140002")};
     if (name == u"requisition")
         return {&inventory::requisition(), [](TgrobalsForm& g) { return std::make_unique<inventory::RequisitionBill>(g); },
@@ -58,7 +58,7 @@ KindRow row(const QString& name)
     if (name == u"material return")
         return {&inventory::materialReturn(), [](TgrobalsForm& g) { return std::make_unique<inventory::MaterialReturnBill>(g); },
                 QString(), 1, QStringLiteral("退料人不能为空"), false, QStringLiteral("CG-2612140002")};
-    return {&purchasing::purchaseReturn(), [](TgrobalsForm& g) { return std::make_unique<togf::TogfBill>(g); },
+    return {&purchasing::purchaseReturn(), [](TgrobalsForm& g) { return std::make_unique<togf::PurchaseReturnBill>(g); },
             QStringLiteral("gfdm"), -1, QStringLiteral("部门不能为空"), false, QStringLiteral("gfdmCG-2612140002")};
 }
 
@@ -88,7 +88,7 @@ bool save(TestDb& t, BillForm& f)
 void readyHeader(BillForm& f)
 {
     fillHeader(f);
-    if (auto* order = dynamic_cast<buy1::Buy1Bill*>(&f))
+    if (auto* order = dynamic_cast<buy1::PurchaseOrderBill*>(&f))
         order->setStatus(QStringLiteral("未完成"));
 }
 

@@ -28,12 +28,12 @@ std::unique_ptr<BillForm> form(TgrobalsForm& g, const QString& kind)
     if (kind == u"industrial stock-in")
         return std::make_unique<in_gy::IndustrialStockInBill>(g);
     if (kind == u"purchase order")
-        return std::make_unique<buy1::Buy1Bill>(g);
+        return std::make_unique<buy1::PurchaseOrderBill>(g);
     if (kind == u"cash sale")
         return std::make_unique<sales::CashSaleBill>(g);
     if (kind == u"weight bill")
         return std::make_unique<sales::WeightBill>(g);
-    return std::make_unique<togf::TogfBill>(g);
+    return std::make_unique<togf::PurchaseReturnBill>(g);
 }
 
 }  // namespace

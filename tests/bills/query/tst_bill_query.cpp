@@ -163,7 +163,7 @@ QList<EveryKind> everyKind()
         {"stock-in", &purchasing::stockIn(), "Tin_cxForm", "Tin_cxprintForm"},
         {"purchase order", &purchasing::purchaseOrder(), "Tbuy1_cxForm", "Tbuy1_cxprintForm"},
         {"purchase return", &purchasing::purchaseReturn(), "Ttogf_cxForm", "Ttogf_cxprintForm"},
-        {"sale", &sales::show(), "Tshow_cxForm", "Tshow_cxprintForm"},
+        {"sale", &sales::sale(), "Tshow_cxForm", "Tshow_cxprintForm"},
         {"sales return", &sales::salesReturn(), "Ttoxf_cxForm", "Ttoxf_cxprintForm"},
         {"sales order", &sales::salesOrder(), "Treshow_cxForm", "Treshow_cxprintForm"},
         {"requisition", &inventory::requisition(), "Tout_cxForm", "Tout_cxprintForm"},

@@ -46,7 +46,7 @@ bool seed(TestDb& t)
 // bill and the requisition.
 QList<std::pair<const char*, const bill::Kind*>> typedKinds()
 {
-    return {{"进仓单", &purchasing::stockIn()}, {"销售单", &sales::show()}, {"领料单", &inventory::requisition()}};
+    return {{"进仓单", &purchasing::stockIn()}, {"销售单", &sales::sale()}, {"领料单", &inventory::requisition()}};
 }
 
 // The texts an operator may type where a number goes, over the kinds: each
@@ -255,7 +255,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("refusal");  // empty: saved
         const QVariantMap g1 = line(QStringLiteral("G1"), 1, 1);
         const QList<std::pair<const char*, const bill::Kind*>> kinds = {
-            {"进仓单", &purchasing::stockIn()}, {"销售单", &sales::show()}, {"转仓单", &inventory::transfer()}};
+            {"进仓单", &purchasing::stockIn()}, {"销售单", &sales::sale()}, {"转仓单", &inventory::transfer()}};
         for (const auto& [name, kind] : kinds) {
             const auto row = [name = name](const char* what) -> QTestData& {
                 return QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QString::fromUtf8(name), QString::fromLatin1(what))));

@@ -214,7 +214,7 @@ private Q_SLOTS:
         QTest::addColumn<const bill::Kind*>("kind");
         QTest::newRow("进仓单") << &purchasing::stockIn();
         QTest::newRow("进货退货单") << &purchasing::purchaseReturn();
-        QTest::newRow("销售单") << &sales::show();
+        QTest::newRow("销售单") << &sales::sale();
         QTest::newRow("现款销售单") << &sales::cashSale();
         QTest::newRow("销售退货单") << &sales::salesReturn();
     }

@@ -43,9 +43,9 @@ std::unique_ptr<billform::BillForm> billFormOf(TgrobalsForm& g, const QString& f
     if (formClass == u"Tturnform")
         return std::make_unique<inventory::MaterialReturnBill>(g);
     if (formClass == u"TbadForm")
-        return std::make_unique<inventory::BadBill>(g);
+        return std::make_unique<inventory::ScrapBill>(g);
     if (formClass == u"Tchgform")
-        return std::make_unique<inventory::ChgBill>(g);
+        return std::make_unique<inventory::TransferBill>(g);
     if (formClass == u"TloanForm")
         return std::make_unique<inventory::LoanBill>(g);
     return std::make_unique<billform::BillForm>(g, inventory::stocktake());

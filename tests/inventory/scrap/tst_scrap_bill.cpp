@@ -17,7 +17,7 @@
 #include <QtTest>
 
 using namespace ptest;
-using inventory::BadBill;
+using inventory::ScrapBill;
 
 namespace {
 
@@ -32,7 +32,7 @@ void seed(TestDb& t)
 }
 
 // A valid new bill on screen: 采购部, 张三, 总仓, G1 × 4.
-void enterBill(TestDb& t, BadBill& f)
+void enterBill(TestDb& t, ScrapBill& f)
 {
     open(t, f);
     fillHeader(f);
@@ -87,7 +87,7 @@ private Q_SLOTS:
         // Numbers stored on another day, so that the day shown is blank.
         QVERIFY(storeScrap(t, QStringLiteral("CG-2612149999"), kDay.addDays(-1)) &&
                 storeScrap(t, QStringLiteral("AB1"), kDay.addDays(-1)));
-        BadBill f(t.g());
+        ScrapBill f(t.g());
         enterBill(t, f);
         applyHeader(f, change);
         for (const QString& m : messages)
@@ -115,7 +115,7 @@ private Q_SLOTS:
         seed(t);
         if (storedThatDay)
             QVERIFY(storeScrap(t, kFirst));
-        BadBill f(t.g());
+        ScrapBill f(t.g());
         open(t, f);
         f.appendBitBtnClick();
         fillHeader(f, {.departmentBoxChange = false});
@@ -135,7 +135,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        BadBill f(t.g());
+        ScrapBill f(t.g());
         open(t, f);
         f.header().number = QStringLiteral("MY-2612140007");
         fillHeader(f);
@@ -160,7 +160,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        BadBill f(t.g());
+        ScrapBill f(t.g());
         enterBill(t, f);
         typeLine(f, QStringLiteral("G2"), 1);
         f.setCurrentLine(keyOf(f, QStringLiteral("G1")));
@@ -228,7 +228,7 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         seed(t);
         registerScrapForms(t.g());
-        BadBill f(t.g());
+        ScrapBill f(t.g());
         enterBill(t, f);
         f.header().handler = handler;
         // Each 打印 of a refused bill tells why.
@@ -263,7 +263,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        BadBill f(t.g());
+        ScrapBill f(t.g());
         enterBill(t, f);
         QVERIFY(f.txm_codeEditReturn(QStringLiteral("G2")));
         QCOMPARE(lineOf(f, keyOf(f, QStringLiteral("G2"))).value(QStringLiteral("wz_num")).toDouble(), 0.0);

@@ -84,7 +84,7 @@ QList<SavedBill> savedBills()
         {&purchasing::stockIn(), s("CG-2612140001"), kMain, {}, {line(s("G1"), 10, 2), line(s("G2"), 5, 1)}},
         {&purchasing::industrialStockIn(), s("CG-2612140002"), kBranch, {}, {line(s("G1"), 3, 2)}},
         {&purchasing::purchaseReturn(), s("gfdmCG-2612140001"), kMain, {}, {line(s("G1"), 2, 2)}},
-        {&sales::show(), s("CG-2612140003"), kMain, s("销售"), {line(s("G2"), 1.5, 3)}},
+        {&sales::sale(), s("CG-2612140003"), kMain, s("销售"), {line(s("G2"), 1.5, 3)}},
         {&sales::cashSale(), s("xkCG-2612140001"), kMain, s("现款"), {line(s("G2"), 0.5, 3)}},
         {&sales::retail(), s("CG-ls1261214001"), kMain, s("零售"), {line(s("G2"), 0.25, 3)}, {{s("table1"), s("1")}}},
         {&sales::weightBill(), s("CG-2612140004"), kBranch, {}, {weighedLine(s("G3"), 6.5, 0.5, 2)},

@@ -16,7 +16,7 @@
 #include <QtTest>
 
 using namespace ptest;
-using inventory::ChgBill;
+using inventory::TransferBill;
 
 namespace {
 
@@ -35,14 +35,14 @@ void seed(TestDb& t)
                    {kDay, kDay}));
 }
 
-void setStores(ChgBill& f, const QString& from, const QString& to)
+void setStores(TransferBill& f, const QString& from, const QString& to)
 {
     f.header().extra.insert(QStringLiteral("out_store"), from);
     f.header().extra.insert(QStringLiteral("in_store"), to);
 }
 
 // A valid new transfer on screen: 采购部, 张三, 总仓 to 分仓, G1 × 4.
-void enterBill(TestDb& t, ChgBill& f)
+void enterBill(TestDb& t, TransferBill& f)
 {
     open(t, f);
     fillHeader(f);
@@ -68,7 +68,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        ChgBill f(t.g());
+        TransferBill f(t.g());
         open(t, f);
         QCOMPARE(f.header().number, kFirst);
         fillHeader(f);
@@ -105,7 +105,7 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         seed(t);
         QVERIFY(t.exec(QStringLiteral("insert into chg_name (code, date1, department) values ('2612149999', ?, '采购部')"), {kDay.addDays(-1)}));
-        ChgBill f(t.g());
+        TransferBill f(t.g());
         enterBill(t, f);
         applyHeader(f, change);
         setStores(f, from, to);
@@ -137,7 +137,7 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         seed(t);
         QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('Annex')")));
-        ChgBill f(t.g());
+        TransferBill f(t.g());
         enterBill(t, f);
         setStores(f, from, to);
         if (!refusal.isEmpty())
@@ -170,7 +170,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        ChgBill f(t.g());
+        TransferBill f(t.g());
         enterBill(t, f);
         if (stored) {
             QVERIFY(f.okBitBtnClick());
@@ -231,7 +231,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        ChgBill f(t.g());
+        TransferBill f(t.g());
         enterBill(t, f);
         f.setCurrentLine(f.blankLine());
         pickGoods(f, {QStringLiteral("G2")});
@@ -247,7 +247,7 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         seed(t);
         registerTransferForms(t.g());
-        ChgBill f(t.g());
+        TransferBill f(t.g());
         enterBill(t, f);
         plat::print::RecordingPrintOutput out;
         {

@@ -17,7 +17,7 @@
 #include <QtTest>
 
 using billform::BillForm;
-using buy1::Buy1Bill;
+using buy1::PurchaseOrderBill;
 using namespace ptest;
 
 namespace {
@@ -45,7 +45,7 @@ void seed(TestDb& t)
 }
 
 // A new order of the test's day, entered and saved.
-bool saveOrder(Buy1Bill& f, const QString& status, const QList<QPair<QString, double>>& lines)
+bool saveOrder(PurchaseOrderBill& f, const QString& status, const QList<QPair<QString, double>>& lines)
 {
     f.appendBitBtnClick();
     fillHeader(f, kHeader);
@@ -82,7 +82,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        Buy1Bill f(t.g());
+        PurchaseOrderBill f(t.g());
         open(t, f);
         // The delivery date starts at today; a day without orders keeps it.
         QCOMPARE(f.jhDate(), QDate::currentDate());
@@ -143,7 +143,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        Buy1Bill f(t.g());
+        PurchaseOrderBill f(t.g());
         open(t, f);
         QVERIFY(saveOrder(f, kOpen, {{QStringLiteral("G1"), 10}, {QStringLiteral("G2"), 5}}));
         QVERIFY(saveOrder(f, kOpen, {{QStringLiteral("G2"), 1}}));
@@ -181,7 +181,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        Buy1Bill f(t.g());
+        PurchaseOrderBill f(t.g());
         open(t, f);
         QVERIFY(saveOrder(f, kDone, {{QStringLiteral("G1"), 2}}));
         // Saved as completed: locked at once.
@@ -247,7 +247,7 @@ private Q_SLOTS:
         seed(t);
         QVERIFY(t.exec(QStringLiteral("insert into empowers (code, name, menu1, menu2, empowers) values ('1', '王五', 'x', ?, ?)"),
                        {menu2, right}));
-        Buy1Bill f(t.g());
+        PurchaseOrderBill f(t.g());
         open(t, f, QStringLiteral("王五"));
         QCOMPARE(f.appendEnabled(), enters);
         QCOMPARE(f.okEnabled(), enters);
@@ -268,7 +268,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        Buy1Bill f(t.g());
+        PurchaseOrderBill f(t.g());
         open(t, f);
         int shown = 0;
         plat::FormStandIn standIn(form, [&shown](const QVariantMap&) {
@@ -313,7 +313,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        Buy1Bill f(t.g());
+        PurchaseOrderBill f(t.g());
         open(t, f);
         QVERIFY(saveOrder(f, kOpen, {{QStringLiteral("G1"), 1}}));
         f.appendBitBtnClick();
@@ -350,7 +350,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        Buy1Bill f(t.g());
+        PurchaseOrderBill f(t.g());
         open(t, f);
         QVERIFY(saveOrder(f, kOpen, {{QStringLiteral("G1"), 1}, {QStringLiteral("G2"), 1}}));
         QVERIFY(saveOrder(f, kOpen, {{QStringLiteral("G3"), 1}}));
@@ -378,7 +378,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        Buy1Bill f(t.g());
+        PurchaseOrderBill f(t.g());
         open(t, f);
         QVERIFY(saveOrder(f, kOpen, {{QStringLiteral("G1"), 1}}));
         f.appendBitBtnClick();
@@ -414,7 +414,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        Buy1Bill f(t.g());
+        PurchaseOrderBill f(t.g());
         open(t, f);
         QVERIFY(saveOrder(f, kOpen, {{QStringLiteral("G1"), 1}}));
         if (order == u"new" || order == u"incomplete" || order == u"empty") {
@@ -462,7 +462,7 @@ private Q_SLOTS:
         QVERIFY(t.exec(QStringLiteral("insert into base (jh_status) values ('')")));
         QVERIFY(t.exec(QStringLiteral("insert into base (jh_status) values ('部分到货')")));
         QVERIFY(t.exec(QStringLiteral("insert into base (sex) values ('其他')")));
-        Buy1Bill f(t.g());
+        PurchaseOrderBill f(t.g());
         open(t, f);
         f.setStatus(kOpen);
         QStringList items;
@@ -479,7 +479,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        Buy1Bill f(t.g());
+        PurchaseOrderBill f(t.g());
         open(t, f);
         QVERIFY(f.txm_codeEditReturn(QStringLiteral("6901")));
         QVERIFY(f.txm_codeEditReturn(QStringLiteral("G3")));
@@ -496,7 +496,7 @@ private Q_SLOTS:
         seed(t);
         QVERIFY(t.exec(QStringLiteral("insert into bom (code, wz_code, wz_name, wz_type, wz_unit, in_price) values "
                                       "('P1', 'G1', '螺丝(部件)', 'M6', '个', 2.1), ('P1', 'G3', '垫片(部件)', '', '片', 0.2)")));
-        Buy1Bill f(t.g());
+        PurchaseOrderBill f(t.g());
         open(t, f);
         typeLine(f, QStringLiteral("G3"), 1);
         f.setCurrentLine(QString());
@@ -522,7 +522,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        Buy1Bill f(t.g());
+        PurchaseOrderBill f(t.g());
         open(t, f);
         QVERIFY(saveOrder(f, kOpen, {{QStringLiteral("G1"), 1}, {QStringLiteral("G2"), 2}, {QStringLiteral("G3"), 3}}));
         const QList<billform::Line> before = f.lines();
@@ -566,7 +566,7 @@ private Q_SLOTS:
                                   ",,,,,,,,,,\r\n")
                        .toUtf8());
         file.close();
-        Buy1Bill f(t.g());
+        PurchaseOrderBill f(t.g());
         open(t, f);
         typeLine(f, QStringLiteral("G2"), 1);
         t.dialogs().reset();
@@ -605,7 +605,7 @@ private Q_SLOTS:
         seed(t);
         QString work;
         {
-            Buy1Bill f(t.g());
+            PurchaseOrderBill f(t.g());
             open(t, f);
             QVERIFY(saveOrder(f, kOpen, {{QStringLiteral("G3"), 1}}));
             QVERIFY(!f.lines().isEmpty());
@@ -626,7 +626,7 @@ private Q_SLOTS:
         seed(t);
         QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
         {
-            Buy1Bill f(t.g());
+            PurchaseOrderBill f(t.g());
             open(t, f);
             QVERIFY(saveOrder(f, kOpen, {{QStringLiteral("G1"), 4}, {QStringLiteral("G3"), 10}}));
             QVERIFY(f.setCell(keyOf(f, QStringLiteral("G1")), QStringLiteral("wz_price"), 2.4));

@@ -163,7 +163,7 @@ private Q_SLOTS:
         RecordingPrintOutput out;
         PrintOutputScope scope(&out);
         t.g().setOperator(kSuper);
-        buy1::Buy1Bill f(t.g());
+        buy1::PurchaseOrderBill f(t.g());
         QVERIFY(f.FormActivate());
         f.header().date = kPrintDay;
         f.DateTimePicker1Change();

@@ -15,7 +15,7 @@
 
 #include <QtTest>
 
-using togf::TogfBill;
+using togf::PurchaseReturnBill;
 using namespace ptest;
 
 namespace {
@@ -45,7 +45,7 @@ void seed(TestDb& t)
 
 // A goods taken with the goods picker on the grid's blank line (or a new
 // one), then its quantity, price and tax rate typed into the grid.
-QString gridLine(TogfBill& f, const QString& goods, const QVariant& num, const QVariant& price = QVariant(),
+QString gridLine(PurchaseReturnBill& f, const QString& goods, const QVariant& num, const QVariant& price = QVariant(),
                  const QVariant& rate = QVariant())
 {
     f.setCurrentLine(f.blankLine());
@@ -96,7 +96,7 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         seed(t);
         const QVariant rateValue = rate.isEmpty() ? QVariant() : QVariant(rate.toDouble());
-        TogfBill f(t.g());
+        PurchaseReturnBill f(t.g());
         open(t, f);
         fillHeader(f);
         QString key;
@@ -140,7 +140,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        TogfBill f(t.g());
+        PurchaseReturnBill f(t.g());
         open(t, f);
         fillHeader(f);
         QVERIFY(f.in_codeBoxChange(QStringLiteral("IN-1")));
@@ -193,7 +193,7 @@ private Q_SLOTS:
         if (!setting.isEmpty())
             QVERIFY(t.exec(QStringLiteral("insert into function_limited (function1, yes1) values ('can_out', ?)"), {setting}));
         registerPurchaseReturnForms(t.g());
-        TogfBill f(t.g());
+        PurchaseReturnBill f(t.g());
         open(t, f);
         fillHeader(f);
         for (const QString& l : lines) {
@@ -232,7 +232,7 @@ private Q_SLOTS:
         QCOMPARE(stock(t, QStringLiteral("G2")), 100.0);
         QCOMPARE(count(t, QStringLiteral("kc_name_all")), 2);
         // Saved: shown as stored.  Refused: still on screen to be mended.
-        QCOMPARE(f.state() == TogfBill::State::Stored, saved);
+        QCOMPARE(f.state() == PurchaseReturnBill::State::Stored, saved);
         if (!saved) {
             QVERIFY(f.okEnabled());
             QCOMPARE(f.header().number, number);
@@ -271,7 +271,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        TogfBill f(t.g());
+        PurchaseReturnBill f(t.g());
         open(t, f);
         fillHeader(f);
         gridLine(f, QStringLiteral("G2"), 1);
@@ -307,7 +307,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        TogfBill f(t.g());
+        PurchaseReturnBill f(t.g());
         open(t, f);
         fillHeader(f, {.department = department});
         QCOMPARE(f.header().number, first);
@@ -331,7 +331,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        TogfBill f(t.g());
+        PurchaseReturnBill f(t.g());
         open(t, f);
         fillHeader(f);
         gridLine(f, QStringLiteral("G3"), 1);
@@ -368,7 +368,7 @@ private Q_SLOTS:
         QCOMPARE(t.scalar(QStringLiteral("select sum(wz_num) from in_all where code='IN-1'")).toDouble(), 12.0);
 
         // The stored return shows its stock-in bill again and takes no import.
-        QCOMPARE(f.state(), TogfBill::State::Stored);
+        QCOMPARE(f.state(), PurchaseReturnBill::State::Stored);
         f.firstBitBtnClick();
         QCOMPARE(f.loadedNumber(), kFirst);
         QCOMPARE(f.inCode(), QStringLiteral("IN-1"));
@@ -401,7 +401,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        TogfBill f(t.g());
+        PurchaseReturnBill f(t.g());
         open(t, f);
         fillHeader(f);
         QVERIFY(f.in_codeBoxChange(QStringLiteral("IN-1")));
@@ -440,7 +440,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        TogfBill f(t.g());
+        PurchaseReturnBill f(t.g());
         open(t, f);
         fillHeader(f);
         QVERIFY(f.in_codeBoxChange(QStringLiteral("IN-1")));
@@ -465,7 +465,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        TogfBill f(t.g());
+        PurchaseReturnBill f(t.g());
         open(t, f);
         fillHeader(f);
         gridLine(f, QStringLiteral("G1"), 4);

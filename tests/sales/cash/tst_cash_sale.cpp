@@ -95,9 +95,9 @@ bool storeSale(TestDb& t, const QString& number)
     QVariantMap l{{QStringLiteral("wz_code"), QStringLiteral("G2")}, {QStringLiteral("wz_num"), 3.0},
                   {QStringLiteral("wz_price"), 2.0},                 {QStringLiteral("rate"), 100.0},
                   {QStringLiteral("tax_rate"), 0.0}};
-    sales::show().money.apply(l);
+    sales::sale().money.apply(l);
     b.lines = {l};
-    return storeBill(t.g(), sales::show(), b);
+    return storeBill(t.g(), sales::sale(), b);
 }
 
 QVariant value(TestDb& t, const QString& sql, const QVariantList& binds = {}) { return t.scalar(sql, binds); }

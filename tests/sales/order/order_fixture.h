@@ -38,7 +38,7 @@ inline void pickCustomer(billform::BillForm& f, const QString& code)
 
 // The header of an order of K001 by 赵六 of 销售部, its number proposed by
 // the department, with a status.
-inline void fillOrder(reshow::ReshowBill& f, const QString& status)
+inline void fillOrder(reshow::SalesOrderBill& f, const QString& status)
 {
     f.header().department = kDept;
     f.departmentBoxChange();
@@ -48,7 +48,7 @@ inline void fillOrder(reshow::ReshowBill& f, const QString& status)
 }
 
 // 3 of G1 (30 + 5.1 tax) and 2 of G2 (4.5 + 0.58 tax): 40.18 with tax.
-inline void typeTwoLines(reshow::ReshowBill& f)
+inline void typeTwoLines(reshow::SalesOrderBill& f)
 {
     ptest::typeLine(f, QStringLiteral("G1"), 3);
     ptest::typeLine(f, QStringLiteral("G2"), 2);

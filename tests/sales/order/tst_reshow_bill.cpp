@@ -18,14 +18,14 @@ namespace {
 const QString kFirst = QStringLiteral("XS-2612140001");
 const QString kSecond = QStringLiteral("XS-2612140002");
 
-void openOrder(TestDb& t, reshow::ReshowBill& f)
+void openOrder(TestDb& t, reshow::SalesOrderBill& f)
 {
     QVERIFY(seedOrders(t));
     ptest::open(t, f);
 }
 
 // Saves an order of two lines with a status under the proposed number.
-void saveOrder(TestDb& t, reshow::ReshowBill& f, const QString& status)
+void saveOrder(TestDb& t, reshow::SalesOrderBill& f, const QString& status)
 {
     // After a save the next number is proposed; the department chosen again
     // would propose the day's first one.
@@ -50,7 +50,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        reshow::ReshowBill f(t.g());
+        reshow::SalesOrderBill f(t.g());
         openOrder(t, f);
         fillOrder(f, QStringLiteral("未完成"));
         QCOMPARE(f.header().number, kFirst);
@@ -96,7 +96,7 @@ private Q_SLOTS:
         QFETCH(bool, blank);
         TestDb t;
         TESTDB_VERIFY(t);
-        reshow::ReshowBill f(t.g());
+        reshow::SalesOrderBill f(t.g());
         openOrder(t, f);
         // An earlier order of the day, so that the last is not the first.
         QVERIFY(t.exec(QStringLiteral("insert into reshow_name (code, date1, xfdm, status) values ('XS-2612140000', ?, 'K002', '未完成')"),
@@ -134,7 +134,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        reshow::ReshowBill f(t.g());
+        reshow::SalesOrderBill f(t.g());
         openOrder(t, f);
         saveOrder(t, f, QStringLiteral("未完成"));
         QVERIFY(f.tobill(kFirst));
@@ -173,7 +173,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        reshow::ReshowBill f(t.g());
+        reshow::SalesOrderBill f(t.g());
         openOrder(t, f);
         saveOrder(t, f, QStringLiteral("已完成"));
         saveOrder(t, f, QStringLiteral("未完成"));
@@ -203,7 +203,7 @@ private Q_SLOTS:
         QFETCH(bool, confirm);
         TestDb t;
         TESTDB_VERIFY(t);
-        reshow::ReshowBill f(t.g());
+        reshow::SalesOrderBill f(t.g());
         openOrder(t, f);
         saveOrder(t, f, QStringLiteral("未完成"));
         saveOrder(t, f, QStringLiteral("未完成"));
@@ -258,7 +258,7 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         TestDb t;
         TESTDB_VERIFY(t);
-        reshow::ReshowBill f(t.g());
+        reshow::SalesOrderBill f(t.g());
         openOrder(t, f);
         typeTwoLines(f);
         f.header().number = number;
@@ -277,7 +277,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        reshow::ReshowBill f(t.g());
+        reshow::SalesOrderBill f(t.g());
         openOrder(t, f);
         fillOrder(f, QStringLiteral("未完成"));
         t.dialogs().reset();
@@ -303,7 +303,7 @@ private Q_SLOTS:
         QFETCH(QString, customer);
         TestDb t;
         TESTDB_VERIFY(t);
-        reshow::ReshowBill f(t.g());
+        reshow::SalesOrderBill f(t.g());
         openOrder(t, f);
         pickCustomer(f, QStringLiteral("K001"));
         f.partnerCodeChange(typed);
@@ -317,13 +317,13 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        reshow::ReshowBill f(t.g());
+        reshow::SalesOrderBill f(t.g());
         openOrder(t, f);
         saveOrder(t, f, QStringLiteral("未完成"));
         saveOrder(t, f, QStringLiteral("已发货"));
         QVERIFY(t.exec(QStringLiteral("insert into reshow_name (code, date1, xfdm, status) values ('XS-2612149999', ?, 'K002', '未完成')"),
                        {kDay}));
-        sales::ShowBill sale(t.g());
+        sales::SalesBill sale(t.g());
         ptest::open(t, sale);
         pickCustomer(sale, QStringLiteral("K001"));
         QStringList orders;

@@ -265,7 +265,7 @@ private Q_SLOTS:
             ++shownQuery;
             return 1;
         });
-        reshow::ReshowBill f(t.g());
+        reshow::SalesOrderBill f(t.g());
         ptest::open(t, f);
         f.seek_cxBitBtnClick();
         QCOMPARE(shownQuery, 1);

@@ -51,7 +51,7 @@ QVariantMap saleLine(const QString& goods, double num, double price, double disc
 {
     QVariantMap l{{QStringLiteral("wz_code"), goods}, {QStringLiteral("wz_num"), num},        {QStringLiteral("wz_price"), price},
                   {QStringLiteral("rate"), discount}, {QStringLiteral("tax_rate"), rate}, {QStringLiteral("remark"), remark}};
-    sales::show().money.apply(l);
+    sales::sale().money.apply(l);
     return l;
 }
 
@@ -63,7 +63,7 @@ bill::Bill saleBill(const QString& number, const QList<QVariantMap>& lines)
     b.date = QDate(2026, 3, 5);
     b.store = kStore;
     b.subKind = QStringLiteral("销售");
-    for (const QString& c : sales::show().headerColumns)
+    for (const QString& c : sales::sale().headerColumns)
         b.header.insert(c, QString());
     b.header.insert(QStringLiteral("input_date"), b.date);
     b.header.insert(QStringLiteral("name1"), QStringLiteral("赵六"));
@@ -92,14 +92,14 @@ QList<QVariantMap> threeLines()
 
 bool store(TestDb& t, const QList<QVariantMap>& lines)
 {
-    return storeBill(t.g(), sales::show(), saleBill(kNumber, lines));
+    return storeBill(t.g(), sales::sale(), saleBill(kNumber, lines));
 }
 
 Document printed(TestDb& t, Format format)
 {
     const bill_print::Layout& l = show_print::layoutOf(format);
     bill_print::Printout p;
-    if (bill_print::storedPrintout(t.g(), sales::show(), l, kNumber, &p) != bill_print::Load::Found)
+    if (bill_print::storedPrintout(t.g(), sales::sale(), l, kNumber, &p) != bill_print::Load::Found)
         return {};
     return bill_print::pages(bill_print::report(l, p), p);
 }
@@ -414,7 +414,7 @@ private Q_SLOTS:
         QTest::addColumn<QString>("form");
         QTest::addColumn<QString>("stockOut");  // the setting can_out; empty: none
         QTest::addColumn<bool>("printed");
-        for (const bill::PrintEntry& e : sales::show().form.prints)
+        for (const bill::PrintEntry& e : sales::sale().form.prints)
             QTest::newRow(qPrintable(e.caption)) << e.form << QString() << true;
         QTest::newRow("22X9 beyond stock") << QStringLiteral("Tshowprint3Form") << QStringLiteral("N") << false;
         QTest::newRow("A4 beyond stock") << QStringLiteral("TshowprintForm") << QStringLiteral("N") << false;
@@ -431,7 +431,7 @@ private Q_SLOTS:
         if (!stockOut.isEmpty())
             QVERIFY(t.exec(QStringLiteral("insert into function_limited (function1, yes1) values ('can_out', ?)"), {stockOut}));
         registerSalesForms(t.g());
-        sales::ShowBill f(t.g());
+        sales::SalesBill f(t.g());
         ptest::open(t, f);
         f.header().department = QStringLiteral("销售部");
         f.departmentBoxChange();

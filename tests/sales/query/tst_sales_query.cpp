@@ -23,7 +23,7 @@ using namespace ptest;
 
 namespace {
 
-const bill::Kind& kindNamed(const QString& name) { return name == u"show" ? sales::show() : sales::salesReturn(); }
+const bill::Kind& kindNamed(const QString& name) { return name == u"show" ? sales::sale() : sales::salesReturn(); }
 
 struct Stored {
     const char* number;
@@ -62,7 +62,7 @@ bool fixture(TestDb& t)
                                "('K003', '东方商行')")))
         return false;
     for (const Stored& s : stored()) {
-        for (const bill::Kind* kind : {&sales::show(), &sales::salesReturn()}) {
+        for (const bill::Kind* kind : {&sales::sale(), &sales::salesReturn()}) {
             QVariantMap l{{QStringLiteral("wz_code"), QStringLiteral("G1")}, {QStringLiteral("wz_num"), s.quantity},
                           {QStringLiteral("wz_price"), 10.0},                {QStringLiteral("rate"), 100.0},
                           {QStringLiteral("tax_rate"), 17.0},                {QStringLiteral("remark"), QString()}};
@@ -71,7 +71,7 @@ bool fixture(TestDb& t)
                                        {{QStringLiteral("name1"), QString::fromUtf8(s.handler)},
                                         {QStringLiteral("xfdm"), QString::fromUtf8(s.customer)}});
             b.department = QString::fromUtf8(s.department);
-            if (kind == &sales::show())
+            if (kind == &sales::sale())
                 b.subKind = QString::fromUtf8(s.type1);
             if (!storeBill(t.g(), *kind, b))
                 return false;
@@ -164,7 +164,7 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         QVERIFY(fixture(t));
         QVERIFY(t.exec(QStringLiteral("update show_name set wz_money=23.40015 where code='B2'")));
-        QueryWindow w(t.g(), sales::show());
+        QueryWindow w(t.g(), sales::sale());
         listing::ListForm& f = w.form;
         QCOMPARE(f.windowTitle().section(u'-', 0, 0), QStringLiteral("销售单据查询"));
         showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 2));

@@ -14,7 +14,7 @@
 #include <QDir>
 #include <QtTest>
 
-using sales::ToxfBill;
+using sales::SalesReturnBill;
 using namespace ptest;
 
 namespace {
@@ -26,7 +26,7 @@ QVariantMap saleLine(const QString& goods, double num, double price, double rate
 {
     QVariantMap l{{QStringLiteral("wz_code"), goods},   {QStringLiteral("wz_num"), num},    {QStringLiteral("wz_price"), price},
                   {QStringLiteral("rate"), 100.0},      {QStringLiteral("tax_rate"), rate}, {QStringLiteral("remark"), QString()}};
-    sales::show().money.apply(l);
+    sales::sale().money.apply(l);
     return l;
 }
 
@@ -34,7 +34,7 @@ bool saveSale(TestDb& t, const QString& number, const QString& customer, const Q
 {
     bill::Bill b = enteredBill(number, kDay, QStringLiteral("总仓"), lines, {{QStringLiteral("xfdm"), customer}});
     b.subKind = QStringLiteral("销售");
-    return storeBill(t.g(), sales::show(), b);
+    return storeBill(t.g(), sales::sale(), b);
 }
 
 // A stored return of `num` pieces of G1 against a sales bill, saved as a
@@ -85,7 +85,7 @@ HeaderValues customer()
 
 // A new return of K001 on the test's day (a stored return of the day shows
 // first).
-void openReturn(TestDb& t, ToxfBill& f)
+void openReturn(TestDb& t, SalesReturnBill& f)
 {
     open(t, f);
     f.appendBitBtnClick();
@@ -119,7 +119,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        ToxfBill f(t.g());
+        SalesReturnBill f(t.g());
         openReturn(t, f);
         if (path == u"grid") {
             typeLine(f, QStringLiteral("G1"), 3);
@@ -175,7 +175,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        ToxfBill f(t.g());
+        SalesReturnBill f(t.g());
         openReturn(t, f);
         if (how == u"import") {
             QVERIFY(f.show_codeBoxChange(QStringLiteral("XS-1")));
@@ -220,7 +220,7 @@ private Q_SLOTS:
         if (returnedBefore > 0)
             QVERIFY(storeBill(t.g(), sales::salesReturn(),
                               returnOf(QStringLiteral("xfdmCG-2612130001"), QStringLiteral("XS-1"), {returnLine(QStringLiteral("G1"), returnedBefore)})));
-        ToxfBill f(t.g());
+        SalesReturnBill f(t.g());
         openReturn(t, f);
         QStringList numbers;
         QVERIFY(f.show_codeBoxEnter(&numbers));
@@ -253,7 +253,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        ToxfBill f(t.g());
+        SalesReturnBill f(t.g());
         openReturn(t, f);
         QVERIFY(f.show_codeBoxChange(QStringLiteral("XS-3")));
         QVERIFY(f.setCell(keyOf(f, QStringLiteral("G2")), QStringLiteral("wz_num"), 2));
@@ -273,7 +273,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        ToxfBill f(t.g());
+        SalesReturnBill f(t.g());
         openReturn(t, f);
         QVERIFY(f.show_codeBoxChange(QStringLiteral("XS-1")));
         QVERIFY(!f.xfdmEditChange(QStringLiteral("K00")));
@@ -311,7 +311,7 @@ private Q_SLOTS:
             QVERIFY(storeBill(t.g(), sales::salesReturn(),
                               returnOf(QStringLiteral("xfdmCG-2612130001"), QStringLiteral("XS-1"), {returnLine(QStringLiteral("G1"), before)})));
         const double stockBefore = stock(t, QStringLiteral("G1"));
-        ToxfBill f(t.g());
+        SalesReturnBill f(t.g());
         openReturn(t, f);
         if (linked) {
             QVERIFY(f.show_codeBoxChange(QStringLiteral("XS-1")));
@@ -364,7 +364,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        ToxfBill f(t.g());
+        SalesReturnBill f(t.g());
         openReturn(t, f);
         QCOMPARE(f.header().number, kFirst);
         QVERIFY(f.show_codeBoxChange(QStringLiteral("XS-1")));
@@ -372,14 +372,14 @@ private Q_SLOTS:
         QCOMPARE(stock(t, QStringLiteral("G1")), -1.0);
         // Read-only once stored.
         f.firstBitBtnClick();
-        QCOMPARE(f.state(), ToxfBill::State::Stored);
+        QCOMPARE(f.state(), SalesReturnBill::State::Stored);
         QVERIFY(!f.editable());
         QVERIFY(!f.setCell(keyOf(f, QStringLiteral("G1")), QStringLiteral("wz_num"), 1));
         QCOMPARE(f.showCode(), QStringLiteral("XS-1"));
         QCOMPARE(f.header().total, QStringLiteral("117"));
 
         // The same number from another form is refused; the stock rises once.
-        ToxfBill other(t.g());
+        SalesReturnBill other(t.g());
         openReturn(t, other);
         other.header().number = kFirst;
         typeLine(other, QStringLiteral("G2"), 1);
@@ -397,7 +397,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        ToxfBill f(t.g());
+        SalesReturnBill f(t.g());
         openReturn(t, f);
         const QString key = typeLine(f, QStringLiteral("G2"), 2);
         const billform::Line l = lineOf(f, key);
@@ -419,7 +419,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        ToxfBill f(t.g());
+        SalesReturnBill f(t.g());
         openReturn(t, f);
         const QString first = typeLine(f, QStringLiteral("G1"), 2);
         typeLine(f, QStringLiteral("G2"), 2);
@@ -450,7 +450,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        ToxfBill f(t.g());
+        SalesReturnBill f(t.g());
         openReturn(t, f);
         f.header().explain = QStringLiteral("质量问题");
         QVERIFY(f.show_codeBoxChange(QStringLiteral("XS-1")));
@@ -493,7 +493,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         seed(t);
-        ToxfBill f(t.g());
+        SalesReturnBill f(t.g());
         openReturn(t, f);
         typeLine(f, QStringLiteral("G1"), 2);
         QVERIFY2(f.okBitBtnClick(), qPrintable(shown(t)));

@@ -41,7 +41,7 @@ void seed(TestDb& t)
 // its number.
 QString sell(TestDb& t, const QList<double>& quantities = {10})
 {
-    sales::ShowBill s(t.g());
+    sales::SalesBill s(t.g());
     open(t, s);
     HeaderValues v;
     v.partner = QStringLiteral("东方商行");
@@ -169,7 +169,7 @@ private Q_SLOTS:
         f.seek_cxBitBtnClick();
         QVERIFY(listedReturn);
         // The sales query lists the sale with its total.
-        QueryWindow q(t.g(), sales::show());
+        QueryWindow q(t.g(), sales::sale());
         showDays(q.form, kDay, kDay);
         QCOMPARE(gridColumn(q.form.DBGrid1, 0), QStringList{sale});
         QCOMPARE(gridColumn(q.form.DBGrid1, 4), QStringList{QStringLiteral("117")});

@@ -23,7 +23,7 @@ QVariantMap saleLine(const QString& goods, double num, double price = 10, const 
                   {QStringLiteral("rate"), discount},
                   {QStringLiteral("tax_rate"), rate},
                   {QStringLiteral("remark"), QString()}};
-    sales::show().money.apply(l);
+    sales::sale().money.apply(l);
     return l;
 }
 
@@ -36,7 +36,7 @@ bill::Bill saleBill(const QString& number, const QList<QVariantMap>& lines)
     b.date = kDay;
     b.store = kStore;
     b.subKind = kSales;
-    for (const QString& c : sales::show().headerColumns)
+    for (const QString& c : sales::sale().headerColumns)
         b.header.insert(c, QString());
     b.header.insert(QStringLiteral("input_date"), kDay);
     b.header.insert(QStringLiteral("name1"), QStringLiteral("赵六"));
@@ -107,7 +107,7 @@ private slots:
                       {QStringLiteral("wz_price"), price},
                       {QStringLiteral("rate"), discount},
                       {QStringLiteral("tax_rate"), rate}};
-        sales::show().money.apply(l);
+        sales::sale().money.apply(l);
         QTEST(l.value(QStringLiteral("wz_money")).toDouble(), "amount");
         QTEST(l.value(QStringLiteral("tax_money")).toDouble(), "tax");
         QTEST(l.value(QStringLiteral("all_money")).toDouble(), "total");
@@ -120,7 +120,7 @@ private slots:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(seedSales(t));
-        const bill::Saved s = bill::save(t.g(), sales::show(),
+        const bill::Saved s = bill::save(t.g(), sales::sale(),
                                          saleBill(QStringLiteral("XS-2612140001"),
                                                   {saleLine(QStringLiteral("G1"), 2), saleLine(QStringLiteral("G2"), 1, 0.125, 100, 0),
                                                    saleLine(QStringLiteral("G2"), 0)}));
@@ -162,7 +162,7 @@ private slots:
         TESTDB_VERIFY(t);
         QVERIFY(seedSales(t, shortCode));
         for (const QString& n : sales)
-            QVERIFY(bill::save(t.g(), sales::show(), saleBill(n, {saleLine(QStringLiteral("G1"), 1)})).ok);
+            QVERIFY(bill::save(t.g(), sales::sale(), saleBill(n, {saleLine(QStringLiteral("G1"), 1)})).ok);
         for (const QString& n : cash)
             QVERIFY(otherKindBill(t, n, kCash));
         QString next;
@@ -171,7 +171,7 @@ private slots:
         if (sales.isEmpty())
             return;
         // A taken number: the next free one after the sales bills, free of the cash sales too.
-        const bill::Saved s = bill::save(t.g(), sales::show(), saleBill(sales.first(), {saleLine(QStringLiteral("G1"), 1)}));
+        const bill::Saved s = bill::save(t.g(), sales::sale(), saleBill(sales.first(), {saleLine(QStringLiteral("G1"), 1)}));
         QVERIFY2(s.ok, qPrintable(s.error));
         QVERIFY(s.renumbered);
         QCOMPARE(s.number, stored);
@@ -214,7 +214,7 @@ private slots:
             lines << saleLine(QStringLiteral("G1"), q);
         bill::Bill b = saleBill(QStringLiteral("XS-2612140001"), lines);
         b.guard = bill::stockOutGuard(t.g(), b);
-        const bill::Saved s = bill::save(t.g(), sales::show(), b);
+        const bill::Saved s = bill::save(t.g(), sales::sale(), b);
         QCOMPARE(s.ok, stored);
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from show_name")).toInt(), stored ? 1 : 0);
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from show_all")).toInt(), stored ? int(quantities.size()) : 0);
@@ -236,7 +236,7 @@ private slots:
         bill::Bill b = saleBill(QStringLiteral("XS-2612140001"), {saleLine(QStringLiteral("G1"), 4)});
         b.guard = bill::stockOutGuard(t.g(), b);
         b.afterWrite = [](const QString&) { return false; };
-        QVERIFY(!bill::save(t.g(), sales::show(), b).ok);
+        QVERIFY(!bill::save(t.g(), sales::sale(), b).ok);
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from show_name")).toInt(), 0);
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from show_all")).toInt(), 0);
         QCOMPARE(stock(t, QStringLiteral("G1")), 10.0);
@@ -253,7 +253,7 @@ private slots:
         QVERIFY(setStockOut(t, QStringLiteral("N")));
         QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values ('G1', ?, 100)"), {kStore}));
         constexpr int kWriters = 4, kBills = 50;
-        const ConcurrentSaves c = saveConcurrently(sales::show(), kWriters, kBills, [](TgrobalsForm& g) {
+        const ConcurrentSaves c = saveConcurrently(sales::sale(), kWriters, kBills, [](TgrobalsForm& g) {
             bill::Bill b = saleBill(QStringLiteral("XS-2612140001"), {saleLine(QStringLiteral("G1"), 1)});
             b.guard = bill::stockOutGuard(g, b);
             return b;

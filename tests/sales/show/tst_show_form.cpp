@@ -45,20 +45,20 @@ void seed(TestDb& t)
                                   "('G3', '垫圈', 'D8', '片', null, null, null)")));
 }
 
-void openShow(TestDb& t, sales::ShowBill& f)
+void openShow(TestDb& t, sales::SalesBill& f)
 {
     seed(t);
     ptest::open(t, f);
 }
 
-void pickCustomer(sales::ShowBill& f, const QString& code)
+void pickCustomer(sales::SalesBill& f, const QString& code)
 {
     plat::FormStandIn picker(kCustomerPicker, handsBack({code}));
     f.selegfdmBitBtnClick();
 }
 
 // The header as the operator fills it for the customer K001.
-void fillSaleHeader(sales::ShowBill& f)
+void fillSaleHeader(sales::SalesBill& f)
 {
     f.header().department = kDept;
     f.departmentBoxChange();
@@ -70,7 +70,7 @@ void fillSaleHeader(sales::ShowBill& f)
     pickCustomer(f, QStringLiteral("K001"));
 }
 
-QString typeSale(sales::ShowBill& f, const QString& goods, const QString& num)
+QString typeSale(sales::SalesBill& f, const QString& goods, const QString& num)
 {
     QString key = f.blankLine();
     if (key.isEmpty())
@@ -141,7 +141,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        sales::ShowBill f(t.g());
+        sales::SalesBill f(t.g());
         openShow(t, f);
         fillSaleHeader(f);
         QVERIFY(pickGoods(f, {QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G3")}));
@@ -199,7 +199,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         TestDb t;
         TESTDB_VERIFY(t);
-        sales::ShowBill f(t.g());
+        sales::SalesBill f(t.g());
         openShow(t, f);
         fillSaleHeader(f);
         // G1: 10 at full price and 17%; G2's price 2.5 where 4 are sold.
@@ -236,7 +236,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        sales::ShowBill f(t.g());
+        sales::SalesBill f(t.g());
         openShow(t, f);
         // Its amount stored a cent below what the rule gives.
         QVERIFY(storeDirectly(t, QStringLiteral("XS-2612140001"), QStringLiteral("销售"),
@@ -254,7 +254,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        sales::ShowBill f(t.g());
+        sales::SalesBill f(t.g());
         openShow(t, f);
         QVERIFY(storeDirectly(t, QStringLiteral("xkXS-2612140001"), QStringLiteral("现款销售"),
                               {QStringLiteral("G2"), 3, 2.5, 0, 7.5, 0, 7.5}));
@@ -277,7 +277,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        sales::ShowBill f(t.g());
+        sales::SalesBill f(t.g());
         openShow(t, f);
         fillSaleHeader(f);
         const QString g1 = typeSale(f, QStringLiteral("G1"), QStringLiteral("2"));
@@ -286,7 +286,7 @@ private Q_SLOTS:
         typeSale(f, QStringLiteral("G2"), QStringLiteral("4"));
         typeSale(f, QStringLiteral("G1"), QStringLiteral("1"));
         const QString path = QDir(t.dir()).filePath(QStringLiteral("show.csv"));
-        QCOMPARE(bill_csv::exportLines(t.g(), sales::show(), f.workTable(), path).outcome, plat::CsvResult::Done);
+        QCOMPARE(bill_csv::exportLines(t.g(), sales::sale(), f.workTable(), path).outcome, plat::CsvResult::Done);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
         QStringDecoder decode("GB18030");
@@ -302,7 +302,7 @@ private Q_SLOTS:
         file.write(encode(QStringLiteral("G2,螺母,M6,个,2,3,,,0,,,\r\n")));
         file.close();
         QVERIFY(f.clearLines());
-        const plat::CsvResult r = bill_csv::importLines(t.g(), sales::show(), f.workTable(), path, f.header().number);
+        const plat::CsvResult r = bill_csv::importLines(t.g(), sales::sale(), f.workTable(), path, f.header().number);
         QCOMPARE(r.outcome, plat::CsvResult::Done);
         QCOMPARE(r.skipped.size(), 1);
         QCOMPARE(goodsOf(f).mid(0, 4),
@@ -343,7 +343,7 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         TestDb t;
         TESTDB_VERIFY(t);
-        sales::ShowBill f(t.g());
+        sales::SalesBill f(t.g());
         openShow(t, f);
         QVERIFY(t.exec(QStringLiteral("insert into show_name (code, date1, department, type1) values ('xkXS-2612140001', ?, ?, '现款销售')"),
                        {kDay, kDept}));
@@ -369,7 +369,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        sales::ShowBill f(t.g());
+        sales::SalesBill f(t.g());
         openShow(t, f);
         fillSaleHeader(f);
         QCOMPARE(f.header().number, QStringLiteral("XS-2612140001"));
@@ -407,7 +407,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        sales::ShowBill f(t.g());
+        sales::SalesBill f(t.g());
         openShow(t, f);
         QVERIFY(t.exec(QStringLiteral("insert into function_limited (function1, yes1) values ('can_out', 'N')")));
         QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, store, num) values ('G1', '总仓', 5)")));
@@ -439,7 +439,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        sales::ShowBill f(t.g());
+        sales::SalesBill f(t.g());
         openShow(t, f);
         QVERIFY(t.exec(QStringLiteral("insert into reshow_name (code, date1, xfdm, status) values "
                                       "('R1', ?, 'K001', '未完成'), ('R2', ?, 'K001', '已完成'), ('R3', ?, 'K002', null), "
@@ -715,7 +715,7 @@ private Q_SLOTS:
         QFETCH(QString, readOnly);
         TestDb t;
         TESTDB_VERIFY(t);
-        sales::ShowBill f(t.g());
+        sales::SalesBill f(t.g());
         openShow(t, f);
         fillSaleHeader(f);
         billform::LineEditor e(f);
@@ -765,7 +765,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        sales::ShowBill f(t.g());
+        sales::SalesBill f(t.g());
         openShow(t, f);
         fillSaleHeader(f);
         typeSale(f, QStringLiteral("G1"), QStringLiteral("2"));
