@@ -182,6 +182,8 @@ bool Report::rows(plat::Rows* rows) const
 
 int Report::rowCount() const
 {
+    if (m_read)
+        return int(m_read->values.size());
     QVariant n;
     m_g.db().scalar(QStringLiteral("select count(*) from %1").arg(m_g.db().tableSql(table())), {}, &n);
     return n.toInt();
@@ -189,6 +191,13 @@ int Report::rowCount() const
 
 double Report::sum(const QString& column) const
 {
+    if (m_read) {
+        const int at = m_read->column(column);
+        double total = 0;
+        for (const QVariantList& r : std::as_const(m_read->values))
+            total += r[at].toDouble();
+        return total;
+    }
     return m_g.All_num2(table(), column).value_or(0);
 }
 
@@ -233,6 +242,14 @@ Outcome Report::fill(const QStringList& columns, const QString& select, const QV
                             .arg(db.tableSql(table()), columns.join(QStringLiteral(", ")), select, indexed ? order : readOrder(db, order));
     m_order = db.backend() == plat::Backend::Sqlite ? QStringLiteral("order by rowid") : QString();
     if (!db.exec(sql, binds))
+        return fail(db.lastError());
+    return {};
+}
+
+Outcome Report::collect(const QString& select, const QVariantList& binds, const QString& order, bool indexed, plat::Rows* rows)
+{
+    plat::Db& db = m_g.db();
+    if (!db.select(QStringLiteral("%1 %2").arg(select, indexed ? order : readOrder(db, order)), binds, rows))
         return fail(db.lastError());
     return {};
 }
@@ -612,8 +629,9 @@ Outcome ValueReport::runInSql(const Selection& s, bool* done)
     const auto over = [pg](const QString& whole, int by) {
         return pg ? QStringLiteral("(%1)::float8 / %2").arg(whole).arg(by) : QStringLiteral("(%1) / %2.0").arg(whole).arg(by);
     };
-    const QStringList columns = {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
-                                 QStringLiteral("num"), QStringLiteral("money1"), QStringLiteral("price1"), QStringLiteral("store")};
+    // The rows are read straight from the statement, in the report's order,
+    // without passing through the working table.
+    plat::Rows read;
     Outcome filled;
     if (s.view == kAllSummary) {
         // Quantities and values summed per goods, the average price of the
@@ -629,8 +647,7 @@ Outcome ValueReport::runInSql(const Selection& s, bool* done)
                                 "sum(case when x.b is null or %3 or %4 then 1 else 0 end) as bad from (%2) x group by x.code1")
                      .arg(cents, valued, tooBig, odd(QStringLiteral("x.num")));
         const QString total = QStringLiteral("case when t.bad = 0 and abs(t.c) < 10000000000 then t.c end");
-        filled = fill(columns,
-                      withPrices + QStringLiteral("select t.code1 as code1, w.name as wz_name, w.shape as wz_type, w.units as wz_unit, "
+        filled = collect(withPrices + QStringLiteral("select t.code1 as code1, w.name as wz_name, w.shape as wz_type, w.units as wz_unit, "
                                      "%5 as num, %1 as money1, %2 as price1, ? as store "
                                      "from (%3) t %4 where t.bad > 0 or t.a <> 0")
                           .arg(over(total, 100),
@@ -638,7 +655,7 @@ Outcome ValueReport::runInSql(const Selection& s, bool* done)
                                         .arg(halfEvenQuotientSql(total + QStringLiteral(" * 10000"), QStringLiteral("t.a"))),
                                     1000),
                                grouped, goodsJoin(db, QStringLiteral("t.code1")), over(QStringLiteral("t.a"), 1000)),
-                      binds, kSummaryOrder);
+                      binds, kSummaryOrder, false, &read);
     } else {
         // A row without a name takes the names of the goods master's first
         // row of its goods, if there is one (joined, each goods looked up once).
@@ -646,13 +663,12 @@ Outcome ValueReport::runInSql(const Selection& s, bool* done)
             return QStringLiteral("case when coalesce(x.wz_name%3, '') = '' and w.code is not null then w.%1 else x.%2 end as %2")
                 .arg(QLatin1String(goods), QLatin1String(own), pg ? QStringLiteral("::text") : QString());
         };
-        filled = fill(columns,
-                      withPrices + QStringLiteral("select x.code1 as code1, %1, %2, %3, x.num as num, %4 as money1, "
+        filled = collect(withPrices + QStringLiteral("select x.code1 as code1, %1, %2, %3, x.num as num, %4 as money1, "
                                                   "%5 as price1, x.store as store from (%6) x %7")
                                        .arg(name("name", "wz_name"), name("shape", "wz_type"), name("units", "wz_unit"),
                                             over(cents, 100), over(QStringLiteral("x.b"), 1000), valued,
                                             namesJoin(db, QStringLiteral("x.code1"), QStringLiteral("x.wz_name"))),
-                      binds, pg ? foldedOrder(m_order) : m_order, pg);
+                      binds, pg ? foldedOrder(m_order) : m_order, pg, &read);
     }
     if (!filled.done())
         return filled;
@@ -662,8 +678,8 @@ Outcome ValueReport::runInSql(const Selection& s, bool* done)
     // of its spellings the rows give, whatever their order.  A row the statement could not value (no money,
     // or a quantity beyond whole thousandths or of a million) makes the
     // report value its rows one by one.
-    plat::Rows read, master;
-    if (!rows(&read) || !db.select(QStringLiteral("select code from wzdm where code <> ''"), {}, &master))
+    plat::Rows master;
+    if (!db.select(QStringLiteral("select code from wzdm where code <> ''"), {}, &master))
         return fail(db.lastError());
     QSet<QString> known;
     known.reserve(master.size());

@@ -76,6 +76,9 @@ protected:
     // the folded texts.
     Outcome fill(const QStringList& columns, const QString& select, const QVariantList& binds, const QString& order,
                  bool indexed = false);
+    // The rows of `select` in `order` (as fill() orders them), read straight
+    // into *rows without passing through the table.
+    Outcome collect(const QString& select, const QVariantList& binds, const QString& order, bool indexed, plat::Rows* rows);
 
     TgrobalsForm& m_g;
     WorkTable m_table;
