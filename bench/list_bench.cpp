@@ -354,9 +354,9 @@ int main(int argc, char* argv[])
         kv << p + QStringLiteral("_rows_mb=") + mb(f.rowsBytes) << p + QStringLiteral("_shown_mb=") + mb(f.listBytes);
         kv << p + QStringLiteral("_1m_ratio=%1").arg(f.p.medianRatio(), 0, 'f', 2)
            << p + QStringLiteral("_1m_mem_ratio=%1").arg(f.memRatio(), 0, 'f', 2);
-        if (f.p.medianRatio() > 1.5 || f.memRatio() > 2) {
+        if (f.p.medianRatio() > 1.5 || f.p.p95Ratio() > 1.5 || f.memRatio() > 2) {
             goals = false;
-            printf("  GOAL MISSED: %s (time 1.5x the floor, memory 2x the rows)\n", qPrintable(engine));
+            printf("  GOAL MISSED: %s (time: median and p95 1.5x the floor; memory 2x the rows)\n", qPrintable(engine));
         }
     }
     kv << QStringLiteral("goals_met=%1").arg(goals ? 1 : 0);

@@ -543,10 +543,11 @@ int main(int argc, char* argv[])
            << engine + QStringLiteral("_pairs=%1").arg(pairs);
         for (const Result& r : results) {
             kv << r.p.keyValues(engine + u'_' + r.key);
-            const bool met = r.p.routine.median() <= r.limitMs && r.p.medianRatio() <= 1.5;
+            const bool met = r.p.routine.median() <= r.limitMs && r.p.medianRatio() <= 1.5 && r.p.p95Ratio() <= 1.5;
             if (!met) {
                 goals = false;
-                printf("  GOAL MISSED: %s (limit %.0f ms and 1.5x its floor)\n", qPrintable(r.what), r.limitMs);
+                printf("  GOAL MISSED: %s (median within %.0f ms, median and p95 within 1.5x its floor)\n", qPrintable(r.what),
+                       r.limitMs);
             }
         }
     }
