@@ -38,6 +38,76 @@ double inclusiveMoney(double quantity, double price, double taxRatePercent)
 
 namespace {
 
+// The member of the header that holds a column; nullptr for the dates and a
+// kind's own column (Header::extra).
+QString Header::*member(const Header& h, const QString& column)
+{
+    const QString c = column.toLower();
+    if (c == u"code")
+        return &Header::number;
+    if (c == u"name1")
+        return &Header::handler;
+    if (c == u"input_name")
+        return &Header::inputName;
+    if (c == u"store")
+        return &Header::store;
+    if (c == u"explain")
+        return &Header::explain;
+    if (c == u"department")
+        return &Header::department;
+    if (c == u"all_money")
+        return &Header::total;
+    if (!h.partnerColumn.isEmpty() && c.compare(h.partnerColumn, Qt::CaseInsensitive) == 0)
+        return &Header::partnerCode;
+    if (!h.orderColumn.isEmpty() && c.compare(h.orderColumn, Qt::CaseInsensitive) == 0)
+        return &Header::orderCode;
+    return nullptr;
+}
+
+}  // namespace
+
+Header::Header(const Kind& kind) : partnerColumn(kind.form.partnerColumn), orderColumn(kind.form.orderColumn) {}
+
+QVariant Header::value(const QString& column) const
+{
+    const QString c = column.toLower();
+    if (c == u"date1")
+        return date;
+    if (c == u"input_date")
+        return inputDate;
+    if (QString Header::*m = member(*this, c))
+        return this->*m;
+    return extra.value(c);
+}
+
+void Header::setValue(const QString& column, const QVariant& value)
+{
+    const QString c = column.toLower();
+    if (c == u"date1")
+        date = plat::toDate(value);
+    else if (c == u"input_date")
+        inputDate = plat::toDate(value);
+    else if (QString Header::*m = member(*this, c))
+        this->*m = value.toString();
+    else
+        extra.insert(c, value);
+}
+
+QString Header::text(const QString& column) const
+{
+    if (!partnerColumn.isEmpty() && column.compare(partnerColumn, Qt::CaseInsensitive) == 0)
+        return partner;
+    return value(column).toString();
+}
+
+bool Header::isExtra(const QString& column) const
+{
+    const QString c = column.toLower();
+    return c != u"date1" && c != u"input_date" && member(*this, c) == nullptr;
+}
+
+namespace {
+
 // Rows per insert statement: within SQLite's 32766 bound values.
 constexpr int kMaxValuesPerStatement = 30000;
 

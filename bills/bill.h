@@ -36,29 +36,44 @@ double inclusiveMoney(double quantity, double price, double taxRatePercent);
 // The header of a bill as its form shows it, or as a printout reads it of
 // the stored bill.  Dates are whole days.
 struct Header {
+    Header() = default;
+    // The header of a kind's bill: its partner and order columns are the
+    // kind's (FormSpec::partnerColumn, FormSpec::orderColumn).
+    explicit Header(const Kind& kind);
+
     QString number;       // CodeEdit
     QDate date;           // DateTimePicker1, the bill date
     QDate inputDate;      // inputDateTimePicker
     QString handler;      // name1Box
-    QString partner;      // gfmcEdit: the partner's name as shown
+    QString partner;      // partnerEdit: the partner's name as shown
     QString partnerCode;  // the partner's code: from the picker or the stored bill
     QString store;        // storeBox
     QString explain;      // ExplainEdit
     QString department;   // departmentBox
-    QString orderCode;    // buy1_codeBox
+    QString orderCode;    // orderBox: the order the lines came from
     QString total;        // All_MoneyEdit
     bool totalReadOnly = false;
     QString inputName;    // 开单人: the operator who wrote the bill
     QVariantMap extra;    // a kind's own header columns
 
-    // The text of the box that shows a header column ("code", "name1",
-    // "store", "gfdm" (the partner's name), "explain", "department",
-    // "buy1_code", "all_money", or an extra column).
-    QString text(const QString& column, const QString& partnerColumn) const;
-    // Puts a box's text into the header by the column it shows (as text()).
-    void setText(const QString& column, const QString& value, const QString& partnerColumn);
+    // The header's columns and the members holding them, in one place:
+    // "code", "date1", "input_date", "name1", "input_name", "store",
+    // "explain", "department", "all_money" (the total), the kind's partner
+    // column (the partner's code) and order column; any other column is
+    // a kind's own, kept in `extra`.
+    //
+    // The value a column holds, as it is stored.
+    QVariant value(const QString& column) const;
+    // Puts a column's value into the header.
+    void setValue(const QString& column, const QVariant& value);
+    // The text of the box that shows a column: its value, the partner's
+    // name for the partner column.
+    QString text(const QString& column) const;
     // The column is a kind's own, kept in `extra`.
-    static bool isExtra(const QString& column, const QString& partnerColumn);
+    bool isExtra(const QString& column) const;
+
+    QString partnerColumn;  // the kind's
+    QString orderColumn;    // the kind's
 };
 
 struct Bill {

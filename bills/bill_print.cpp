@@ -67,7 +67,7 @@ Load loadStoredBill(TgrobalsForm& g, const bill::Kind& kind, const QString& numb
                          masters::folded(db, QStringLiteral("h.") + partnerColumn))
               : QString();
     QList<QSqlRecord> rows;
-    if (!db.select(QStringLiteral("select %1, %2 as gfmc from %3 h %4 where h.code=?")
+    if (!db.select(QStringLiteral("select %1, %2 as partner_name from %3 h %4 where h.code=?")
                        .arg(heads.join(QStringLiteral(", ")), named ? QStringLiteral("p.unitname") : QStringLiteral("null"),
                             kind.headerTable, partner),
                    named ? QVariantList{number, number} : QVariantList{number}, &rows)) {
@@ -165,28 +165,13 @@ QList<Field> returnSummaryFields()
 
 bill::Header storedHeader(const bill::Kind& kind, const QSqlRecord& row, double total)
 {
-    // The header columns shown in boxes of their own.
-    static const QList<std::pair<QString, QString bill::Header::*>> boxes = {
-        {QStringLiteral("code"), &bill::Header::number},        {QStringLiteral("store"), &bill::Header::store},
-        {QStringLiteral("department"), &bill::Header::department}, {QStringLiteral("name1"), &bill::Header::handler},
-        {QStringLiteral("input_name"), &bill::Header::inputName}, {QStringLiteral("explain"), &bill::Header::explain},
-        {QStringLiteral("buy1_code"), &bill::Header::orderCode},
-    };
-    bill::Header h;
-    for (const QString& column : kind.print.headerColumns) {
-        const QVariant v = row.value(column);
-        const QString c = column.toLower();
-        const auto box = std::find_if(boxes.begin(), boxes.end(), [&c](const auto& b) { return b.first == c; });
-        if (box != boxes.end())
-            h.*(box->second) = v.toString();
-        else if (c == u"date1")
-            h.date = plat::toDate(v);
-        else if (c == kind.form.partnerColumn)
-            h.partnerCode = v.toString();
-        else if (c != kind.headerTotalColumn && c != u"all_money")
-            h.extra.insert(c, v);
-    }
-    h.partner = row.value(QStringLiteral("gfmc")).toString();
+    bill::Header h(kind);
+    // The total is the one given, the partner named by its code.
+    for (const QString& column : kind.print.headerColumns)
+        if (column.compare(kind.headerTotalColumn, Qt::CaseInsensitive) != 0 &&
+            column.compare(u"all_money", Qt::CaseInsensitive) != 0)
+            h.setValue(column, row.value(column));
+    h.partner = row.value(QStringLiteral("partner_name")).toString();
     h.total = money::numberText(total);
     return h;
 }
@@ -234,14 +219,8 @@ QVariantMap labels(const Layout& layout, const bill::Header& h, const Company& c
     }
     m.insert(QVariantMap{
         {QStringLiteral("titlename"), company + layout.title.text},
-        {QStringLiteral("code"), h.number},
         {QStringLiteral("date1"), h.date.isValid() ? h.date.toString(layout.dateFormat) : QString()},
-        {QStringLiteral("store"), h.store},
-        {QStringLiteral("department"), h.department},
         {QStringLiteral("unitname"), h.partner},
-        {QStringLiteral("name1"), h.handler},
-        {QStringLiteral("input_name"), h.inputName},
-        {QStringLiteral("explain"), h.explain},
         {QStringLiteral("all_money1"), QStringLiteral("￥") + money::numberText(total) + QStringLiteral("元")},
         {QStringLiteral("all_money2"), TgrobalsForm::SmallTOBig(total)},
         {QStringLiteral("soft_label"), TgrobalsForm::get_print_label()},
@@ -258,6 +237,9 @@ QVariantMap labels(const Layout& layout, const bill::Header& h, const Company& c
         {QStringLiteral("post1"), text("post")},
         {QStringLiteral("mycompany"), c.unitname},
     });
+    // The header's boxes under their columns' names.
+    for (const char* column : {"code", "store", "department", "name1", "input_name", "explain"})
+        m.insert(QLatin1String(column), h.text(QLatin1String(column)));
     return m;
 }
 

@@ -53,7 +53,7 @@ struct Paper {
 struct Title {
     enum class Company { None, UserUnit, UnitName };
     Company company = Company::None;
-    QString text;          // "进仓单"
+    QString text;          // the bill's name after the company's
     double points = 16;    // 黑体, bold, centred
     double band = 12;      // the page header's height, mm
     double height = 10;    // the title's box, mm
@@ -127,8 +127,8 @@ struct PageNumber {
 // print_daylabel (today, the day of printing), and
 // the header's other columns (Header::extra) by their names.
 struct Layout {
-    QString form;  // the print form's name in the registry, "TinprintForm"
-    QString name;  // the preview's caption, "进仓单打印"
+    QString form;  // the print form's name in the registry
+    QString name;  // the preview's caption
     Paper paper;
     Title title;
     // The bill's header fields: in the title band on the first page, or,
@@ -193,15 +193,15 @@ bool loadCurrencySign(TgrobalsForm& g, QString* sign);
 enum class Load { Found, NotFound, Failed };
 
 // A stored bill of a kind as stored, as much as Kind::print names of it: its
-// header row (with the partner's name, looked up by the header's gfdm, as
-// gfmc), its stored lines in the order they were stored, and its total: the
+// header row (with the partner's name, looked up by the kind's partner
+// column, as partner_name), its stored lines in the order they were stored, and its total: the
 // stored one, or the sum of its lines' amounts for a header without one.
 Load loadStoredBill(TgrobalsForm& g, const bill::Kind& kind, const QString& number, QSqlRecord* header,
                     QList<QSqlRecord>* lines, double* total);
 
 // The header of a stored bill from the row loadStoredBill read: the columns
-// of Kind::print.headerColumns into their boxes (the partner's name from
-// gfmc), the other columns into extra; the total as given.
+// of Kind::print.headerColumns by Header::setValue (the partner's name from
+// partner_name); the total as given.
 bill::Header storedHeader(const bill::Kind& kind, const QSqlRecord& row, double total);
 
 // The partner of a code from the partner table (kind.form.partnerTable):

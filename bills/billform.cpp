@@ -82,7 +82,8 @@ Hooks& hooks(const QString& formClass)
 
 // ---- the form ----------------------------------------------------------------------
 
-BillForm::BillForm(TgrobalsForm& g, const bill::Kind& kind) : m_g(g), m_kind(kind), m_fields(bill::headerFields(kind))
+BillForm::BillForm(TgrobalsForm& g, const bill::Kind& kind)
+    : m_g(g), m_kind(kind), m_fields(bill::headerFields(kind)), m_header(kind)
 {
     // A form opens on the first of the sub-kinds the operator chooses.
     if (m_kind.subKind.switchable())
@@ -170,7 +171,7 @@ void BillForm::editfirst()
     m_header.department.clear();
     // The kind's own boxes too.
     for (const bill::HeaderField& f : m_fields)
-        if (Header::isExtra(f.column, m_kind.form.partnerColumn))
+        if (m_header.isExtra(f.column))
             m_header.extra.remove(f.column.toLower());
     editfirst1();
 }
@@ -264,22 +265,19 @@ bool BillForm::tobill(QString number)
         // The kind's own boxes as stored.
         for (const bill::HeaderField& f : m_fields) {
             const QString c = f.column.toLower();
-            if (row.contains(c) && Header::isExtra(c, m_kind.form.partnerColumn))
+            if (row.contains(c) && m_header.isExtra(c))
                 m_header.extra.insert(c, f.box == bill::HeaderField::Box::Date ? QVariant(plat::toDate(row.value(c)))
                                                                                : QVariant(row.value(c).toString()));
         }
         if (!m_kind.form.partnerColumn.isEmpty()) {
-            m_header.partnerCode = row.value(m_kind.form.partnerColumn).toString();
+            m_header.setValue(m_kind.form.partnerColumn, row.value(m_kind.form.partnerColumn).toString());
             const Lookup partner = m_g.seek11(m_kind.form.partnerTable, QStringLiteral("code"), m_header.partnerCode);
             if (partner.failed())
                 return dbFailed();
             m_header.partner = partner.text(QStringLiteral("unitname"));
         }
-        m_header.number = row.value(QStringLiteral("code")).toString();
-        m_header.handler = row.value(QStringLiteral("name1")).toString();
-        m_header.store = row.value(QStringLiteral("store")).toString();
-        m_header.explain = row.value(QStringLiteral("explain")).toString();
-        m_header.department = row.value(QStringLiteral("department")).toString();
+        for (const char* c : {"code", "name1", "store", "explain", "department"})
+            m_header.setValue(QLatin1String(c), row.value(QLatin1String(c)).toString());
         loadHeader(row);
         m_loaded = m_header.number;
         m_lockedStored = storedLocked(row);
@@ -583,7 +581,7 @@ void BillForm::storeBoxChange()
         plat::writeLines(plat::workFile(QStringLiteral("ck.txt")), {m_header.store});
 }
 
-void BillForm::selegfdmBitBtnClick()
+void BillForm::partnerBitBtnClick()
 {
     if (!editable() || m_kind.form.partnerColumn.isEmpty())
         return;
@@ -741,10 +739,10 @@ bool BillForm::cansave1(bool boxesOnly)
             break;
         }
         case Check::Required:
-            pass = !m_header.text(c.column, m_kind.form.partnerColumn).isEmpty();
+            pass = !m_header.text(c.column).isEmpty();
             break;
         case Check::TooLong:
-            pass = plat::gbkBytes(m_header.text(c.column, m_kind.form.partnerColumn)) <= c.limit;
+            pass = plat::gbkBytes(m_header.text(c.column)) <= c.limit;
             break;
         case Check::NumberTooShort:
             pass = number.size() >= 5;
@@ -786,29 +784,10 @@ bill::Saved BillForm::ok1()
     b.date = m_header.date;
     b.store = m_header.store;
     b.subKind = kind().subKind.value;
-    for (const QString& c : kind().headerColumns) {
-        const QString k = c.toLower();
-        QVariant v;
-        if (k == u"input_date")
-            v = m_header.inputDate;
-        else if (k == u"name1")
-            v = m_header.handler;
-        else if (k == u"input_name")
-            v = m_g.get_Operator();
-        else if (!m_kind.form.partnerColumn.isEmpty() && k == m_kind.form.partnerColumn)
-            v = m_header.partnerCode;
-        else if (k == u"explain")
-            v = m_header.explain;
-        else if (k == u"buy1_code")
-            v = m_header.orderCode;
-        else if (k == u"store")
-            v = m_header.store;
-        else if (k == u"department")
-            v = m_header.department;
-        else
-            v = m_header.extra.value(k);
-        b.header.insert(c, v);
-    }
+    // The bill is written by the operator saving it.
+    for (const QString& c : kind().headerColumns)
+        b.header.insert(c, c.compare(u"input_name", Qt::CaseInsensitive) == 0 ? QVariant(m_g.get_Operator())
+                                                                              : m_header.value(c));
     QList<Line> ls;
     if (!readLines(&ls)) {
         m_saved.error = m_g.db().lastError();
@@ -1232,7 +1211,7 @@ bool BillForm::fillFromPicker(const QString& pickerForm, bool bom)
     // one hands the goods picker an empty line and the BOM picker nothing.
     const QString store = m_kind.form.pickerStoreColumn;
     if (hasField(store))
-        picker::writeCodeFile1(m_header.text(store, m_kind.form.partnerColumn));
+        picker::writeCodeFile1(m_header.text(store));
     else if (!bom)
         picker::writeCodeFile1(QString());
     picker::clearHandBack();
@@ -1393,7 +1372,7 @@ bool BillForm::tjBitBtnClick()
     return All_money11();
 }
 
-bool BillForm::buy1_codeBoxEnter(QStringList* orders)
+bool BillForm::orderBoxEnter(QStringList* orders)
 {
     orders->clear();
     if (!editable())
@@ -1416,7 +1395,7 @@ bool BillForm::buy1_codeBoxEnter(QStringList* orders)
     return true;
 }
 
-bool BillForm::buy1_codeBoxChange(const QString& order)
+bool BillForm::orderBoxChange(const QString& order)
 {
     if (!editable() || order.isEmpty())
         return false;
@@ -1445,7 +1424,7 @@ bool BillForm::buy1_codeBoxChange(const QString& order)
 
 void BillForm::seek_cxBitBtnClick() { showForm(m_kind.form.queryForm); }
 
-void BillForm::in_fkBitBtnClick()
+void BillForm::paymentBitBtnClick()
 {
     // The payment form opens as the menu opens it, with its rights test.
     if (const menu::Entry* e = menu::entryOpening(m_kind.form.paymentForm))
@@ -1456,7 +1435,7 @@ void BillForm::in_fkBitBtnClick()
 
 void BillForm::helpBitBtnClick() { showForm(m_kind.form.helpForm); }
 
-void BillForm::gfdm_priceBitBtnClick()
+void BillForm::priceBitBtnClick()
 {
     openGoverned(m_kind.form.priceForm, m_kind.form.priceRightsKey, false);
 }

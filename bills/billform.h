@@ -4,12 +4,12 @@
 // lines in a private working table; the form walks the stored bills of one
 // day, shows a stored bill read-only, starts new bills, numbers them, checks
 // and saves them through bill::save, and takes lines from the goods picker,
-// the barcode box, a purchase order or a bill of materials.
+// the barcode box, an order or a bill of materials.
 //
 // A bill kind is a Config (its tables, template, captions, messages, checks,
 // grid columns, the forms its buttons open) plus, where its rules differ, a
-// subclass overriding the hooks at the end of BillForm.  The stock-in bill
-// 进仓单 is stockInConfig().  The windows are in ui/billform.h.
+// subclass overriding the hooks at the end of BillForm.  The kinds are
+// described in their subsystems.  The windows are in ui/billform.h.
 
 #include "bills/bill.h"
 #include "bills/kind.h"
@@ -155,7 +155,7 @@ public:
     bool name1BoxEnter(QStringList* items);       // the handler box's list
     void storeBoxChange();                        // ck.txt
     // "选择" (and Enter in the partner box): the partner picker.
-    void selegfdmBitBtnClick();
+    void partnerBitBtnClick();
     // The partner-code box: a code the partner table holds puts that partner
     // on the bill; any other text changes nothing.  True when the partner
     // changed.
@@ -250,16 +250,16 @@ public:
     // priced again, and the totals are summed.
     bool tjBitBtnClick();
     // Entering the order box: the partner's orders that are not shipped.
-    bool buy1_codeBoxEnter(QStringList* orders);
+    bool orderBoxEnter(QStringList* orders);
     // An order chosen: its lines replace the bill's lines, prices as ordered.
-    bool buy1_codeBoxChange(const QString& order);
+    bool orderBoxChange(const QString& order);
     // "从BOM导入": the BOM picker, as the goods picker.
     bool in_bomBitBtnClick();
 
     // ---- other forms -----------------------------------------------------------------
     void seek_cxBitBtnClick();     // "查找单据"
-    void in_fkBitBtnClick();       // "进仓付款"
-    void gfdm_priceBitBtnClick();  // "进货单价查询"
+    void paymentBitBtnClick();     // the payment form (FormSpec::paymentForm)
+    void priceBitBtnClick();       // the price history (FormSpec::priceForm)
     void moreFormClick(int index); // the kind's further forms (FormSpec::moreForms)
     void helpBitBtnClick();        // "帮助"
     void out_dataBitBtnClick();    // "导出数据"

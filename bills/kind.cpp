@@ -62,6 +62,18 @@ MoneyRule discounted()
     return r;
 }
 
+void PartnerSide::applyTo(FormSpec& form) const
+{
+    form.partnerTable = table;
+    form.partnerColumn = column;
+    form.partnerPicker = picker;
+    form.goodsPriceColumn = goodsPrice;
+    form.goodsTaxRateColumn = goodsTaxRate;
+    form.bomPriceColumn = bomPrice;
+    form.paymentCaption = paymentCaption;
+    form.priceCaption = priceCaption;
+}
+
 HeaderField field(const char* column, const char* label, HeaderField::Box box, HeaderField::Source source, int row, int at,
                   int span)
 {
@@ -127,8 +139,8 @@ QList<HeaderField> headerFields(const Kind& kind)
     fields << field(QStringLiteral("all_money"), QStringLiteral("合计金额"), Box::Line, 2, 0)
            << field(QStringLiteral("explain"), QStringLiteral("说明"), Box::Line, 2, 2, 2)
            << field(QStringLiteral("department"), c.departmentLabel, Box::DropDown, 2, 5, 1, Source::Departments);
-    if (!c.orderLabel.isEmpty())
-        fields << field(QStringLiteral("buy1_code"), c.orderLabel, Box::DropDown, 3, 0);
+    if (!c.orderColumn.isEmpty())
+        fields << field(c.orderColumn, c.orderLabel, Box::DropDown, 3, 0);
     if (c.barcode)
         fields << field(QStringLiteral("txm_code"), QStringLiteral("条形码扫描"), Box::Scan, 3, 2, 2);
     return fields;
@@ -233,33 +245,6 @@ QList<QueryColumn> taxedQueryGrid()
                          {"税款", "tax_money"}, {"小计", "all_money"}, {"备注", "remark"}});
 }
 
-namespace {
-
-// The member of the header that holds a column's box; nullptr for a kind's
-// own column (Header::extra).
-QString Header::*member(const QString& c, const QString& partnerColumn)
-{
-    if (c == u"code")
-        return &Header::number;
-    if (c == u"name1")
-        return &Header::handler;
-    if (c == u"store")
-        return &Header::store;
-    if (c == partnerColumn)
-        return &Header::partner;
-    if (c == u"explain")
-        return &Header::explain;
-    if (c == u"department")
-        return &Header::department;
-    if (c == u"buy1_code")
-        return &Header::orderCode;
-    if (c == u"all_money")
-        return &Header::total;
-    return nullptr;
-}
-
-}  // namespace
-
 QStringList taxedLineColumns()
 {
     return {QStringLiteral("wz_code"), QStringLiteral("wz_num"),   QStringLiteral("wz_price"),  QStringLiteral("tax_rate"),
@@ -282,29 +267,6 @@ QList<GridColumn> taxedGrid()
         {QStringLiteral("remark"), QStringLiteral("备注"), 30},
         {QStringLiteral("code"), QStringLiteral("单号"), 18},
     };
-}
-
-QString Header::text(const QString& column, const QString& partnerColumn) const
-{
-    const QString c = column.toLower();
-    if (QString Header::*m = member(c, partnerColumn))
-        return this->*m;
-    return extra.value(c).toString();
-}
-
-bool Header::isExtra(const QString& column, const QString& partnerColumn)
-{
-    const QString c = column.toLower();
-    return c != u"date1" && c != u"input_date" && member(c, partnerColumn) == nullptr;
-}
-
-void Header::setText(const QString& column, const QString& value, const QString& partnerColumn)
-{
-    const QString c = column.toLower();
-    if (QString Header::*m = member(c, partnerColumn))
-        this->*m = value;
-    else
-        extra.insert(c, value);
 }
 
 }  // namespace bill

@@ -173,10 +173,11 @@ struct PrintEntry {
 // The form knows a few columns by name: "code" (the number, with the button
 // "查找单号"), "date1" (the bill date: the day shown follows it),
 // "input_date", "name1" (the handler), "department" (a change proposes the
-// number), "store" (a change may rewrite ck.txt), the partner column,
-// "explain", "buy1_code" (the order import), "all_money" (the total) and
-// "all_num" (合计数量, the sum of the lines' quantities).
-// Any other column is one of the kind's own (Header::extra).
+// number), "store" (a change may rewrite ck.txt), the kind's partner column
+// (FormSpec::partnerColumn), "explain", the kind's order column (the order
+// import, FormSpec::orderColumn), "all_money" (the total) and "all_num"
+// (合计数量, the sum of the lines' quantities).  Any other column is one of
+// the kind's own (Header::extra).
 struct HeaderField {
     enum class Box {
         Line,      // a line box
@@ -216,27 +217,27 @@ HeaderField field(const QString& column, const QString& label, HeaderField::Box 
 
 // What the bill form of a kind shows and offers.
 struct FormSpec {
-    QString formClass;      // "TinForm"
-    QString caption;        // "进仓单"
-    QString templateTable;  // the working table's template, "in1"
+    QString formClass;      // the registry's name of the form
+    QString caption;        // the window title, the bill's name
+    QString templateTable;  // the working table's template
 
     // The header boxes, in the order of their save checks.  Empty: the
     // standard header (standardFields), captioned by the labels below.
     QList<HeaderField> fields;
 
     // Captions of the standard header's boxes that differ between kinds.
-    QString dateLabel;        // "进仓日期"
-    QString numberLabel;      // "进仓单号"
-    QString handlerLabel;     // "采购人"
-    QString partnerLabel;     // "供货单位"
-    QString storeLabel;       // "进仓仓库"; empty: the kind has no warehouse
-    QString departmentLabel;  // "采购部门"
-    QString orderLabel;       // "进货订单号导入"; empty: no order import
+    QString dateLabel;        // the bill date
+    QString numberLabel;      // the number
+    QString handlerLabel;     // the handler
+    QString partnerLabel;     // the partner
+    QString storeLabel;       // the warehouse; empty: the kind has no warehouse
+    QString departmentLabel;  // the department
+    QString orderLabel;       // the order box of the standard header (orderColumn)
 
     // Messages of the day list and the number search.
-    QString noBills;          // "没有进仓单"
-    QString emptyNumber;      // "进仓单号不能为空"
-    QString notFound;         // "没有你要查找的进货单"
+    QString noBills;          // a day without bills: "没有" + the bill's name
+    QString emptyNumber;      // the day's first bill has no number
+    QString notFound;         // "查找单号" found no bill
     QList<Check> checks;      // cansave1
     QString nothingToSave = QStringLiteral("没有数据, 不能存盘");
     // A stored bill that is not locked may be saved again under its own
@@ -245,21 +246,23 @@ struct FormSpec {
 
     QList<GridColumn> columns;
 
-    // The partner: its table, the header column holding its code, its picker.
-    // An empty column: the kind's bills have no partner.
-    QString partnerTable = QStringLiteral("gfdm");
-    QString partnerColumn = QStringLiteral("gfdm");
-    QString partnerPicker = QStringLiteral("TgfdmselForm");
+    // The partner: its table, the header column holding its code, its picker
+    // (PartnerSide sets them).  An empty column: the kind's bills have no
+    // partner.
+    QString partnerTable;
+    QString partnerColumn;
+    QString partnerPicker;
 
     // Goods: the picker, the goods columns that price a new line, the
     // quantity a scanned goods gets (0: none), the BOM picker and its price.
     QString goodsPicker = QStringLiteral("TwzdmselForm3");
-    QString goodsPriceColumn = QStringLiteral("ck_inprice");
+    // Empty: a new line has no price from its goods.
+    QString goodsPriceColumn;
     // The goods column the line editor prices a goods at; empty: the one
     // above.
     QString editorPriceColumn;
     // Empty: a goods chosen keeps the line's tax rate.
-    QString goodsTaxRateColumn = QStringLiteral("rate_in");
+    QString goodsTaxRateColumn;
     // The goods column of a new line's discount percent (the line's rate);
     // 0 or nothing there counts as full price, 100.  Empty: no discount.
     QString goodsDiscountColumn;
@@ -277,16 +280,20 @@ struct FormSpec {
     // "统计": the totals, then the first line priced again (MoneyRule::onQuantity).
     bool tally = false;
     QString bomPicker = QStringLiteral("TbomselForm");  // empty: no BOM import
-    QString bomPriceColumn = QStringLiteral("in_price");
+    QString bomPriceColumn;  // the BOM column a BOM line is priced at
     bool bomTaxRateZero = false;  // BOM lines get tax rate 0
     bool storeWritesCk = true;  // a change of the warehouse box rewrites ck.txt
     // The header box whose warehouse the goods picker is given (code1.txt).
     QString pickerStoreColumn = QStringLiteral("store");
     bool csv = true;            // "导出数据" and "导入数据"
 
-    // Orders offered by the order import: not yet shipped.
-    QString orderHeaderTable = QStringLiteral("buy1_name");
-    QString orderLineTable = QStringLiteral("buy1_all");
+    // The order import: the header column (and box) holding the number of
+    // the order the bill's lines came from, and the order's tables.  An
+    // empty column: the kind imports no order.  Orders offered: the
+    // partner's, not yet shipped.
+    QString orderColumn;
+    QString orderHeaderTable;
+    QString orderLineTable;
     QString orderShippedStatus = QStringLiteral("已发货");
     QString orderClosedStatus;  // a further status not offered; empty: none
 
@@ -294,9 +301,9 @@ struct FormSpec {
     QString lineEditor;       // "编辑商品"
     QString queryForm;        // "查找单据"
     QString paymentForm;      // its button: paymentCaption
-    QString paymentCaption = QStringLiteral("进仓付款");
+    QString paymentCaption;
     QString priceForm;        // the price history: priceCaption
-    QString priceCaption = QStringLiteral("进货单价查询");
+    QString priceCaption;
     QString priceRightsKey;   // its rights key, either level
     // Further forms, each a button of its own after the price history,
     // open to the superuser and to holders of the rights key ("查询" or
@@ -334,6 +341,22 @@ struct FormSpec {
     // The question "存盘" asks (caption "操作提示") once the checks passed,
     // before anything is written; Cancel writes nothing.  Empty: none.
     QString confirmSave;
+};
+
+// The side of the trade a kind's bills are on: who the partner is and what
+// follows from it, the goods prices a new line is given (the buying or the
+// selling price) and the captions of the payment and price-history buttons.
+struct PartnerSide {
+    QString table;           // the partner table
+    QString column;          // the header column holding the partner's code
+    QString picker;          // the partner picker
+    QString goodsPrice;      // FormSpec::goodsPriceColumn
+    QString goodsTaxRate;    // FormSpec::goodsTaxRateColumn
+    QString bomPrice;        // FormSpec::bomPriceColumn
+    QString paymentCaption;  // FormSpec::paymentCaption
+    QString priceCaption;    // FormSpec::priceCaption
+    // Puts the side into a kind's form.
+    void applyTo(FormSpec& form) const;
 };
 
 // The same from a column in Latin-1 and a caption in UTF-8.
@@ -398,8 +421,8 @@ enum class LinesShown {
 };
 
 // A filter of the query: its box on the window (the list frame's filter,
-// named by the header column it narrows: "gfdm", "store", "department",
-// "name1", "status") and how its text narrows the bills.  Ticked with a box
+// named by the header column it narrows: the partner column, "store",
+// "department", "name1", "status") and how its text narrows the bills.  Ticked with a box
 // that is not empty, it narrows the list; the query's list carries the
 // column (a partner's name for a partner) whatever the filter.
 struct QueryFilter {
@@ -417,7 +440,7 @@ struct QueryFilter {
     };
     listing::Filter box;
     Match match = Match::Exact;
-    // A partner: the list column that shows its name ("gfmc").
+    // A partner: the list column that shows its name.
     QString nameColumn;
     // The list carries the column (false: the list has no such column).
     bool listed = true;
@@ -469,8 +492,8 @@ struct QuerySpec {
     QString printTitle;   // the title after the company's name
     QList<PrintField> printLabels;  // the title band besides the two dates (rows at 0 and 6 mm)
     QList<QueryPrintColumn> printColumns;
-    // The summary's sum in figures and in capitals ("进货金额合计 :" and
-    // "进货金额合计(大写) :"); empty: no sum is printed.
+    // The summary's sum in figures and in capitals (the caption of each);
+    // empty: no sum is printed.
     QString totalCaption;
     QString capitalsCaption;
     bool softLabel = false;  // the footer text of printouts in the summary
@@ -515,11 +538,11 @@ struct CsvSpec {
 // ---- the kind ------------------------------------------------------------------------
 
 struct Kind {
-    QString headerTable;  // "in_name"
-    QString lineTable;    // "in_all"
-    QString rightsKey;    // "in"
-    QString word;         // "进仓单号": the number's name in messages
-    // Put before the number a department change proposes ("gfdm").
+    QString headerTable;  // the bills' header rows
+    QString lineTable;    // their lines
+    QString rightsKey;    // the rights of the kind's forms
+    QString word;         // the number's name in messages
+    // Put before the number a department change proposes.
     QString numberPrefix;
     // Header columns written besides code and date1, in statement order.
     QStringList headerColumns;

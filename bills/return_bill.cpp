@@ -171,7 +171,7 @@ void ReturnBill::prepareBill(bill::Bill& b)
         b.guard = overReturnGuard(g(), kind(), m_source, b);
 }
 
-void returnForm(bill::FormSpec& c, const QString& partnerColumn, const QString& partnerLabel, const QString& partnerMissing)
+void returnForm(bill::FormSpec& c, const QString& partnerLabel, const QString& partnerMissing)
 {
     using bill::Check;
     c.dateLabel = QStringLiteral("退货日期");
@@ -180,13 +180,12 @@ void returnForm(bill::FormSpec& c, const QString& partnerColumn, const QString& 
     c.partnerLabel = partnerLabel;
     c.storeLabel = QStringLiteral("储存仓库");
     c.departmentLabel = QStringLiteral("部门");
-    c.orderLabel.clear();
     c.emptyNumber = QStringLiteral("退货退款退款单号不能为空");
     c.checks = {
         {Check::NumberStored, QStringLiteral("此退货退款单号已经存在，不能存盘")},
         {Check::Required, QStringLiteral("部门不能为空"), true, QStringLiteral("department")},
         {Check::Required, QStringLiteral("经手人不能为空"), true, QStringLiteral("name1")},
-        {Check::Required, partnerMissing, true, partnerColumn},
+        {Check::Required, partnerMissing, true, c.partnerColumn},
         {Check::Required, QStringLiteral("退货退款单号不能为空"), true, QStringLiteral("code")},
         {Check::Required, QStringLiteral("储存仓库不能为空"), true, QStringLiteral("store")},
     };

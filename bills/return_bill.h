@@ -19,13 +19,13 @@ namespace billform {
 
 // The bill a return is taken from, as the return's kind sees it.
 struct ReturnSource {
-    QString linkColumn;       // the return's header column holding the source's number ("in_code")
-    QString headerTable;      // the source's header table ("in_name"); its partner column is the return's
-    QString lineTable;        // the source's line table ("in_all")
+    QString linkColumn;       // the return's header column holding the source's number
+    QString headerTable;      // the source's header table; its partner column is the return's
+    QString lineTable;        // the source's line table
     QStringList lineColumns;  // the line columns the import copies (code and wz_code among them)
-    QString unknown;          // a number that is no source bill: "没有此进仓单，不能导入"
-    QString noPartner;        // no partner chosen yet: "请先选择供货单位"
-    QString otherPartner;     // the source is another partner's: "该进仓单不属于此供货单位，不能导入"
+    QString unknown;          // a number that is no source bill
+    QString noPartner;        // no partner chosen yet
+    QString otherPartner;     // the source is another partner's
     // The source limits the return: the import brings what is left of each
     // line (its quantity less what the stored returns naming the source
     // took of its goods, lines with nothing left left out), and the save
@@ -81,9 +81,10 @@ private:
 // What the return bills' forms share: the captions of the header (退货日期,
 // 退货单号, 经手人, the partner's label, 储存仓库, 部门), the messages of an
 // empty number and of nothing to save, the checks of the save in their
-// order (the partner's box empty: partnerMissing), and no order import,
-// BOM import, CSV file, payment, price history or help.
-void returnForm(bill::FormSpec& c, const QString& partnerColumn, const QString& partnerLabel, const QString& partnerMissing);
+// order (the partner's box empty: partnerMissing), and no BOM import, CSV
+// file, payment, price history or help.  The form's partner side is set
+// first (bill::PartnerSide).
+void returnForm(bill::FormSpec& c, const QString& partnerLabel, const QString& partnerMissing);
 
 // The over-return test of a return about to be stored, for Bill::guard: per
 // goods, the bill's quantities plus those of the stored returns naming the

@@ -37,7 +37,27 @@ function(check_frame frame above what)
   endif()
 endfunction()
 
+# A frame's code names none of the kinds' tables, columns and forms: no
+# string under `frame` starts with one of `names`.
+function(check_names frame names what)
+  set(found "")
+  file(GLOB_RECURSE files "${ROOT}/${frame}/*.h" "${ROOT}/${frame}/*.cpp")
+  foreach(f ${files})
+    file(STRINGS "${f}" lines REGEX "\"(${names})")
+    if(lines)
+      list(APPEND found "${f}: ${lines}")
+    endif()
+  endforeach()
+  if(found)
+    string(REPLACE ";" "\n" msg "${found}")
+    message(FATAL_ERROR "${what}:\n${msg}")
+  endif()
+endfunction()
+
 # The bill frame names no bill kind; the list frame names no kind and no subsystem.
 check_frame(bills "purchasing|sales|inventory|settlement|reports|maintenance" "the bill frame names a bill kind")
 check_frame(listing "bills|purchasing|sales|inventory|settlement|reports|maintenance" "the list frame names a kind or a subsystem")
+# The partner, its prices and the order link are the kinds' to declare.
+check_names(bills "gfdm|xfdm|gfmc|xfmc|buy1_|reshow_|ck_inprice|ck_show|rate_in|tax_rate_show|in_price|show_price|Tgfdm|Txfdm"
+            "the bill frame names a partner, price or order column of a kind")
 message(STATUS "layering: routine sources use Qt Core and Sql only; the bill and list frames name no kind")

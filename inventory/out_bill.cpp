@@ -90,15 +90,12 @@ bill::Kind issueKind(const QString& rightsKey, const QString& word, const QStrin
         {col("remark"), QStringLiteral("备注"), 30},
         {col("code"), QStringLiteral("单号"), 18},
     };
-    // No partner, order import or bill of materials.
-    c.partnerTable.clear();
-    c.partnerColumn.clear();
-    c.partnerPicker.clear();
+    // No bill of materials.
     c.bomPicker.clear();
     // A goods picked or typed gets its price with its quantity; the line
-    // editor offers the goods' purchase price.
-    c.goodsPriceColumn.clear();
+    // editor offers the goods' purchase price, a goods chosen its tax rate.
     c.editorPriceColumn = col("ck_inprice");
+    c.goodsTaxRateColumn = col("rate_in");
     c.blankAfterCode = false;
     c.tally = true;
     c.editorBoxes = {col("wz_code"),  col("wz_name"),  col("wz_type"),  col("wz_unit"), col("hw_code"),

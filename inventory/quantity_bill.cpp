@@ -31,10 +31,6 @@ QStringList quantityEditorBoxes()
 
 void quantityForm(bill::FormSpec& c, const QString& lineEditor, const QString& queryForm, const QString& printForm)
 {
-    c.orderLabel.clear();
-    c.partnerColumn.clear();
-    c.partnerTable.clear();
-    c.partnerPicker.clear();
     c.nothingToSave = QStringLiteral("没有数据,不能存盘");
     c.columns = quantityGrid();
     c.scanQuantity = 0;
@@ -43,8 +39,6 @@ void quantityForm(bill::FormSpec& c, const QString& lineEditor, const QString& q
     c.lineEditor = lineEditor;
     c.editorBoxes = quantityEditorBoxes();
     c.queryForm = queryForm;
-    c.paymentForm.clear();
-    c.priceForm.clear();
     c.helpForm.clear();
     c.prints = {{QStringLiteral("打印"), printForm}};
 }

@@ -48,7 +48,9 @@ bill::Kind typedKind(const QString& headerTable, const QString& lineTable, const
     c.handlerLabel = QStringLiteral("经手人");
     c.storeLabel = captions.store;
     c.departmentLabel = captions.department;
-    c.partnerColumn.clear();
+    // A goods chosen brings its purchase price and tax rate.
+    c.goodsPriceColumn = QStringLiteral("ck_inprice");
+    c.goodsTaxRateColumn = QStringLiteral("rate_in");
     c.scanQuantity = 0;
     c.bomPicker.clear();
     c.csv = false;

@@ -33,14 +33,14 @@ const bill::Kind& purchaseOrder()
         c.formClass = QStringLiteral("Tbuy1Form");
         c.caption = QStringLiteral("采购订购单");
         c.templateTable = QStringLiteral("buy1");
+        purchasing::supplierSide().applyTo(c);
         c.dateLabel = QStringLiteral("订单日期");
         c.numberLabel = QStringLiteral("订单单号");
         c.handlerLabel = QStringLiteral("经手人");
         c.partnerLabel = QStringLiteral("供货单位");
         c.departmentLabel = QStringLiteral("部门");
-        // No warehouse box, no order import.
+        // No warehouse box.
         c.storeLabel.clear();
-        c.orderLabel.clear();
         c.noBills = QStringLiteral("没有采购订货单");
         c.emptyNumber = QStringLiteral("采购订货单号不能为空");
         c.notFound = QStringLiteral("没有你要查找的进货单");
@@ -66,7 +66,6 @@ const bill::Kind& purchaseOrder()
         c.storeWritesCk = false;
         c.lineEditor = QStringLiteral("Tbuy1_inForm");
         c.queryForm = QStringLiteral("Tbuy1_cxForm");
-        c.paymentForm.clear();
         c.priceForm = QStringLiteral("Tgfdm_priceForm");
         c.priceRightsKey = QStringLiteral("gfdm_price");
         c.helpForm = QStringLiteral("TremarksForm");

@@ -27,6 +27,12 @@ bill::QueryFilter supplierFilter()
                                QStringLiteral("TgfdmselForm"), QStringLiteral("gfmc"));
 }
 
+bill::PartnerSide supplierSide()
+{
+    return {col("gfdm"),          col("gfdm"),    QStringLiteral("TgfdmselForm"),   col("ck_inprice"), col("rate_in"),
+            col("in_price"), QStringLiteral("进仓付款"), QStringLiteral("进货单价查询")};
+}
+
 bill::QueryFilter storeFilter()
 {
     return bill::listFilter(QStringLiteral("store"), QStringLiteral("仓库"), listing::Filter::Source::Stores);
@@ -52,6 +58,7 @@ const bill::Kind& stockIn()
         c.formClass = QStringLiteral("TinForm");
         c.caption = QStringLiteral("进仓单");
         c.templateTable = QStringLiteral("in1");
+        supplierSide().applyTo(c);
         c.dateLabel = QStringLiteral("进仓日期");
         c.numberLabel = QStringLiteral("进仓单号");
         c.handlerLabel = QStringLiteral("采购人");
@@ -59,6 +66,9 @@ const bill::Kind& stockIn()
         c.storeLabel = QStringLiteral("进仓仓库");
         c.departmentLabel = QStringLiteral("采购部门");
         c.orderLabel = QStringLiteral("进货订单号导入");
+        c.orderColumn = col("buy1_code");
+        c.orderHeaderTable = col("buy1_name");
+        c.orderLineTable = col("buy1_all");
         c.noBills = QStringLiteral("没有进仓单");
         c.emptyNumber = QStringLiteral("进仓单号不能为空");
         c.notFound = QStringLiteral("没有你要查找的进货单");

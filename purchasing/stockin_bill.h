@@ -41,6 +41,12 @@ QList<bill::PrintField> storeQueryLabels();
 bill::QueryFilter supplierFilter();
 bill::QueryFilter storeFilter();
 
+// The buying side of a purchasing kind: the supplier (gfdm, picked by
+// TgfdmselForm), a new line priced at the goods' buying price and input tax
+// rate (ck_inprice, rate_in), a BOM line at its buying price (in_price),
+// the buttons "进仓付款" and "进货单价查询".
+bill::PartnerSide supplierSide();
+
 }  // namespace purchasing
 
 namespace in_gy {

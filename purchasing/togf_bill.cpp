@@ -32,7 +32,8 @@ const bill::Kind& purchaseReturn()
         c.formClass = QStringLiteral("TtogfForm");
         c.caption = QStringLiteral("进货退货退款单");
         c.templateTable = QStringLiteral("togf1");
-        billform::returnForm(c, col("gfdm"), QStringLiteral("供货单位"), QStringLiteral("供货单位不能为空"));
+        purchasing::supplierSide().applyTo(c);
+        billform::returnForm(c, QStringLiteral("供货单位"), QStringLiteral("供货单位不能为空"));
         c.noBills = QStringLiteral("没有进货退货退款单");
         c.notFound = QStringLiteral("没有你要查找的进货单");
         c.columns = {

@@ -1,6 +1,7 @@
 #include "sales/reshow_bill.h"
 
 #include "core/grobals.h"
+#include "sales/sales_query.h"
 #include "sales/show_bill.h"
 
 namespace sales {
@@ -67,24 +68,17 @@ const bill::Kind& salesOrder()
         c.columns = salesGrid();
         c.columns.insert(c.columns.size() - 1, {col("Serial"), QStringLiteral("条形码"), 4});
         c.columns.insert(c.columns.size() - 1, {col("Wzdml"), QStringLiteral("商品类别"), 12});
-        c.partnerTable = col("xfdm");
-        c.partnerColumn = col("xfdm");
-        c.partnerPicker = QStringLiteral("TxfdmselForm");
-        c.goodsPriceColumn = col("ck_show");
-        c.goodsTaxRateColumn = col("tax_rate_show");
+        customerSide().applyTo(c);
         c.goodsDiscountColumn = col("rate_show");
         // A typed goods code is looked up in its row; no blank row follows.
         c.blankAfterCode = false;
-        c.bomPriceColumn = col("show_price");
         // An order has no warehouse: the goods picker's code1.txt stays
         // empty, ck.txt is not written.
         c.storeWritesCk = false;
         c.lineEditor = QStringLiteral("Treshow_inForm");
         c.editorPriceMode = false;
         c.queryForm = QStringLiteral("Treshow_cxForm");
-        c.paymentForm.clear();
         c.priceForm = QStringLiteral("Txfdm_priceForm");
-        c.priceCaption = QStringLiteral("销售单价查询");
         c.priceRightsKey = col("xfdm_price");
         c.moreForms = {{QStringLiteral("库存数量"), QStringLiteral("Tkc_nameForm"), col("kc_name"), true},
                        {QStringLiteral("进货单价查询"), QStringLiteral("Tgfdm_priceForm"), col("gfdm_price"), false}};

@@ -91,7 +91,7 @@ const bill::Kind& sale()
             field("check_code", "支票号", B::Line, S::None, 3, 0),
             field("sk_department", "收款部门", B::DropDown, S::Departments, 3, 2),
             field("sk_name", "收款人", B::DropDown, S::Staff, 3, 5),
-            field("buy1_code", "由销售订单号导入", B::DropDown, S::None, 4, 0),
+            field("reshow_code", "由销售订单号导入", B::DropDown, S::None, 4, 0),
             field("explain", "备注", B::Line, S::None, 4, 2, 2),
             field("txm_code", "条形码扫描", B::Scan, S::None, 4, 5),
             field("fpdm", "所属增值税专用发票代码", B::Line, S::None, 5, 0),
@@ -114,13 +114,9 @@ const bill::Kind& sale()
         };
         c.checks += bill::tailChecks(QStringLiteral("销售单号长度必须大于4位"), QStringLiteral("销售单号最后4位必须为数字"), false, 120);
         c.columns = salesGrid();
-        c.partnerTable = col("xfdm");
-        c.partnerColumn = col("xfdm");
-        c.partnerPicker = QStringLiteral("TxfdmselForm");
-        c.goodsPriceColumn = col("ck_show");
-        c.goodsTaxRateColumn = col("tax_rate_show");
+        customerSide().applyTo(c);
         c.goodsDiscountColumn = col("rate_show");
-        c.bomPriceColumn = col("show_price");
+        c.orderColumn = kOrderCode;
         c.orderHeaderTable = col("reshow_name");
         c.orderLineTable = col("reshow_all");
         c.orderShippedStatus = QStringLiteral("已完成");
@@ -138,9 +134,7 @@ const bill::Kind& sale()
         };
         c.queryForm = QStringLiteral("Tshow_cxForm");
         c.paymentForm = QStringLiteral("Tshow_skForm");
-        c.paymentCaption = QStringLiteral("销售收款");
         c.priceForm = QStringLiteral("Txfdm_priceForm");
-        c.priceCaption = QStringLiteral("销售单价查询");
         c.priceRightsKey = col("xfdm_price");
         c.moreForms = {{QStringLiteral("库存数量"), QStringLiteral("Tkc_nameForm"), col("kc_name"), true},
                        {QStringLiteral("进货单价查询"), QStringLiteral("Tgfdm_priceForm"), col("gfdm_price"), false}};
@@ -207,7 +201,6 @@ void SalesBill::editfirst1()
 
 void SalesBill::prepareBill(bill::Bill& b)
 {
-    b.header.insert(kOrderCode, header().orderCode);
     b.guard = bill::stockOutGuard(g(), b);
 }
 

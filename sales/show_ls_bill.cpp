@@ -8,6 +8,7 @@
 #include "core/schema.h"
 #include "platform/sqldb.h"
 #include "sales/receipt.h"
+#include "sales/sales_query.h"
 #include "sales/show_bill.h"
 
 #include <QSqlRecord>
@@ -128,10 +129,7 @@ const bill::Kind& retail()
             {col("rate"), QStringLiteral("折扣(%)")},
             {col("wz_money"), QStringLiteral("金额"), 0, true},
         };
-        c.partnerTable = col("xfdm");
-        c.partnerColumn = col("xfdm");
-        c.partnerPicker = QStringLiteral("TxfdmselForm");
-        c.goodsPriceColumn = col("ck_show");
+        customerSide().applyTo(c);
         c.goodsTaxRateColumn.clear();  // retail lines carry no tax
         c.goodsDiscountColumn = col("rate_show");
         c.codeLookup = false;
@@ -141,8 +139,6 @@ const bill::Kind& retail()
         c.csv = false;
         c.storeWritesCk = true;
         c.helpForm.clear();
-        c.paymentForm.clear();
-        c.priceForm.clear();
         return k;
     }();
     return k;

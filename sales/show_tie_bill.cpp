@@ -5,6 +5,7 @@
 #include "core/money.h"
 #include "core/settings.h"
 #include "platform/sqldb.h"
+#include "sales/sales_query.h"
 
 namespace sales {
 
@@ -110,7 +111,7 @@ const bill::Kind& weightBill()
             field("qt_money", "其它用款", B::Line, S::None, 5, 0),
             field("qt_add_money", "其它加价", B::Line, S::None, 5, 2),
             field("all_money", "合计金额", B::ReadOnly, S::None, 5, 5),
-            field("buy1_code", "销售订单号导入", B::DropDown, S::None, 6, 0),
+            field("reshow_code", "销售订单号导入", B::DropDown, S::None, 6, 0),
             field("explain", "说明", B::Line, S::None, 6, 2, 2),
             field("txm_code", "条形码扫描", B::Scan, S::None, 6, 5),
             field("all_jz_num", "合计净重", B::ReadOnly, S::None, 7, 0),
@@ -161,21 +162,19 @@ const bill::Kind& weightBill()
             {col("wz_money"), QStringLiteral("金额"), 0, true},
             {col("remark"), QStringLiteral("备注"), 30},
         };
-        c.partnerTable = col("xfdm");
-        c.partnerColumn = col("xfdm");
-        c.partnerPicker = QStringLiteral("TxfdmselForm");
+        customerSide().applyTo(c);
         // Lines are priced at the goods' purchase price; a scan sets no weight.
         c.goodsPriceColumn = col("ck_inprice");
         c.goodsTaxRateColumn = col("rate_in");
         c.scanQuantity = 0;
         c.bomPicker.clear();
+        c.orderColumn = col("reshow_code");
         c.orderHeaderTable = col("reshow_name");
         c.orderLineTable = col("reshow_all");
         c.orderShippedStatus = QStringLiteral("已发货");
         c.orderClosedStatus = QStringLiteral("已完成");
         c.queryForm = QStringLiteral("Tshow_cxForm");
         c.paymentForm = QStringLiteral("Tshow_skForm");
-        c.paymentCaption = QStringLiteral("销售收款");
         c.prints = {{QStringLiteral("打印"), QStringLiteral("Tshow_tieprintForm")}};
 
         k.csv.captions =

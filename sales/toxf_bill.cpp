@@ -37,7 +37,8 @@ const bill::Kind& salesReturn()
         c.caption = QStringLiteral("销售退货退款单");
         c.templateTable = col("toxf1");
         // The checks end with the goods names: unknown goods are never stored.
-        billform::returnForm(c, col("xfdm"), QStringLiteral("客户"), QStringLiteral("客户不能为空"));
+        customerSide().applyTo(c);
+        billform::returnForm(c, QStringLiteral("客户"), QStringLiteral("客户不能为空"));
         c.noBills = QStringLiteral("没有销售退货退款单");
         c.notFound = QStringLiteral("没有你要查找的销售单");
         c.columns = {
@@ -55,10 +56,6 @@ const bill::Kind& salesReturn()
             {col("remark"), QStringLiteral("备注"), 30},
             {col("code"), QStringLiteral("单号"), 18},
         };
-        c.partnerTable = col("xfdm");
-        c.partnerColumn = col("xfdm");
-        c.partnerPicker = QStringLiteral("TxfdmselForm");
-        c.goodsPriceColumn = col("ck_show");
         c.goodsTaxRateColumn.clear();
         c.goodsDiscountColumn = col("rate_show");
         c.blankAfterCode = false;

@@ -207,8 +207,8 @@ void TbillForm::build()
         QPushButton* after = nullptr;
         if (f.box == Box::Partner) {
             w->setToolTip(QStringLiteral("可以按关键字查找"));
-            gfmcEdit = static_cast<QLineEdit*>(w);
-            after = selegfdmBitBtn = button(QStringLiteral("选择"), Panel1);
+            partnerEdit = static_cast<QLineEdit*>(w);
+            after = partnerBitBtn = button(QStringLiteral("选择"), Panel1);
         } else if (f.column == u"code") {
             after = findBitBtn = button(QStringLiteral("查找单号"), Panel1);
         } else if (f.box == Box::Scan) {
@@ -227,7 +227,7 @@ void TbillForm::build()
     All_MoneyEdit = lineBox(QStringLiteral("all_money"));
     ExplainEdit = lineBox(QStringLiteral("explain"));
     departmentBox = comboBox(QStringLiteral("department"));
-    buy1_codeBox = comboBox(QStringLiteral("buy1_code"));
+    orderBox = c.orderColumn.isEmpty() ? nullptr : comboBox(c.orderColumn);
     txm_codeEdit = qobject_cast<QLineEdit*>(scan);
     // The sub-kinds the operator switches: a row of radio buttons under the
     // boxes, the first chosen.
@@ -293,8 +293,8 @@ void TbillForm::build()
     nextBitBtn = button(QStringLiteral("下一张单"), this);
     lastBitBtn = button(QStringLiteral("最后一张单"), this);
     seek_cxBitBtn = button(QStringLiteral("查找单据"), this);
-    in_fkBitBtn = c.paymentForm.isEmpty() ? nullptr : button(c.paymentCaption, this);
-    gfdm_priceBitBtn = button(c.priceCaption, this);
+    paymentBitBtn = c.paymentForm.isEmpty() ? nullptr : button(c.paymentCaption, this);
+    priceBitBtn = button(c.priceCaption, this);
     helpBitBtn = button(QStringLiteral("帮助"), this);
     out_dataBitBtn = button(QStringLiteral("导出数据"), this);
     in_dataBitBtn = button(QStringLiteral("导入数据"), this);
@@ -305,13 +305,13 @@ void TbillForm::build()
                            tjBitBtn, quitBitBtn})
         if (b)
             row1->addWidget(b);
-    for (QPushButton* b : {firstBitBtn, priorSpeedButton, nextBitBtn, lastBitBtn, seek_cxBitBtn, in_fkBitBtn, gfdm_priceBitBtn,
+    for (QPushButton* b : {firstBitBtn, priorSpeedButton, nextBitBtn, lastBitBtn, seek_cxBitBtn, paymentBitBtn, priceBitBtn,
                            helpBitBtn, out_dataBitBtn, in_dataBitBtn, in_bomBitBtn})
         if (b)
             row2->addWidget(b);
     for (int i = 0; i < c.moreForms.size(); ++i) {
         QPushButton* b = button(c.moreForms.at(i).caption, this);
-        row2->insertWidget(row2->indexOf(gfdm_priceBitBtn) + 1 + i, b);
+        row2->insertWidget(row2->indexOf(priceBitBtn) + 1 + i, b);
         connect(b, &QPushButton::clicked, this, [this, i] { run([this, i] { m_bill->moreFormClick(i); }); });
         moreFormButtons.append(b);
     }
@@ -336,7 +336,7 @@ void TbillForm::build()
     writeBitBtn->setVisible(!c.lineEditor.isEmpty());
     printBitBtn->setVisible(!c.printButtons && !c.prints.isEmpty());
     seek_cxBitBtn->setVisible(!c.queryForm.isEmpty());
-    gfdm_priceBitBtn->setVisible(!c.priceForm.isEmpty());
+    priceBitBtn->setVisible(!c.priceForm.isEmpty());
     helpBitBtn->setVisible(!c.helpForm.isEmpty());
     out_dataBitBtn->setVisible(c.csv);
     in_dataBitBtn->setVisible(c.csv);
@@ -371,18 +371,18 @@ void TbillForm::build()
     connect(lastBitBtn, &QPushButton::clicked, this, &TbillForm::lastBitBtnClick);
     connect(findBitBtn, &QPushButton::clicked, this, &TbillForm::findBitBtnClick);
     connect(seek_cxBitBtn, &QPushButton::clicked, this, &TbillForm::seek_cxBitBtnClick);
-    if (in_fkBitBtn)
-        connect(in_fkBitBtn, &QPushButton::clicked, this, &TbillForm::in_fkBitBtnClick);
-    connect(gfdm_priceBitBtn, &QPushButton::clicked, this, &TbillForm::gfdm_priceBitBtnClick);
+    if (paymentBitBtn)
+        connect(paymentBitBtn, &QPushButton::clicked, this, &TbillForm::paymentBitBtnClick);
+    connect(priceBitBtn, &QPushButton::clicked, this, &TbillForm::priceBitBtnClick);
     connect(helpBitBtn, &QPushButton::clicked, this, &TbillForm::helpBitBtnClick);
     connect(out_dataBitBtn, &QPushButton::clicked, this, &TbillForm::out_dataBitBtnClick);
     connect(in_dataBitBtn, &QPushButton::clicked, this, &TbillForm::in_dataBitBtnClick);
     connect(in_bomBitBtn, &QPushButton::clicked, this, &TbillForm::in_bomBitBtnClick);
     if (tjBitBtn)
         connect(tjBitBtn, &QPushButton::clicked, this, &TbillForm::tjBitBtnClick);
-    if (selegfdmBitBtn) {
-        connect(selegfdmBitBtn, &QPushButton::clicked, this, &TbillForm::selegfdmBitBtnClick);
-        connect(gfmcEdit, &QLineEdit::returnPressed, this, &TbillForm::selegfdmBitBtnClick);
+    if (partnerBitBtn) {
+        connect(partnerBitBtn, &QPushButton::clicked, this, &TbillForm::partnerBitBtnClick);
+        connect(partnerEdit, &QLineEdit::returnPressed, this, &TbillForm::partnerBitBtnClick);
     }
     // A double click anywhere on the lines, an empty grid's too, opens the
     // goods picker.
@@ -401,10 +401,10 @@ void TbillForm::build()
             if (!m_filling)
                 storeBoxChange();
         });
-    if (buy1_codeBox)
-        connect(buy1_codeBox, &QComboBox::textActivated, this, [this](const QString& text) {
+    if (orderBox)
+        connect(orderBox, &QComboBox::textActivated, this, [this](const QString& text) {
             if (!m_filling)
-                buy1_codeBoxChange(text);
+                orderBoxChange(text);
         });
     if (txm_codeEdit)
         connect(txm_codeEdit, &QLineEdit::returnPressed, this, &TbillForm::txm_codeEditReturn);
@@ -413,7 +413,7 @@ void TbillForm::build()
         // A cell typed: the totals and the buttons; the grid updates itself.
         m_filling = true;
         if (QLineEdit* quantity = lineBox(QStringLiteral("all_num")))
-            quantity->setText(m_bill->header().text(QStringLiteral("all_num"), m_bill->config().partnerColumn));
+            quantity->setText(m_bill->header().text(QStringLiteral("all_num")));
         if (All_MoneyEdit) {
             All_MoneyEdit->setText(m_bill->header().total);
             All_MoneyEdit->setReadOnly(m_bill->header().totalReadOnly);
@@ -457,7 +457,6 @@ QComboBox* TbillForm::comboBox(const QString& column) const { return qobject_cas
 void TbillForm::collect()
 {
     billform::Header& h = m_bill->header();
-    const QString& partner = m_bill->config().partnerColumn;
     h.number = CodeEdit->text();
     h.date = DateTimePicker1->date();
     using Box = bill::HeaderField::Box;
@@ -466,16 +465,12 @@ void TbillForm::collect()
         QWidget* w = box(c);
         if (f.box == Box::Partner || f.box == Box::Scan || c == u"code" || c == u"date1")
             continue;  // the partner's name is only shown; the scan stores nothing
-        if (auto* d = qobject_cast<QDateEdit*>(w)) {
-            if (c == u"input_date")
-                h.inputDate = d->date();
-            else
-                h.extra.insert(c, d->date());
-        } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            h.setText(c, combo->currentText(), partner);
-        } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            h.setText(c, e->text(), partner);
-        }
+        if (auto* d = qobject_cast<QDateEdit*>(w))
+            h.setValue(c, d->date());
+        else if (auto* combo = qobject_cast<QComboBox*>(w))
+            h.setValue(c, combo->currentText());
+        else if (auto* e = qobject_cast<QLineEdit*>(w))
+            h.setValue(c, e->text());
     }
     collectExtra();
 }
@@ -483,7 +478,6 @@ void TbillForm::collect()
 void TbillForm::refresh()
 {
     const billform::Header& h = m_bill->header();
-    const QString& partner = m_bill->config().partnerColumn;
     const bool editable = m_bill->editable();
     m_filling = true;
     CodeEdit->setText(h.number);
@@ -500,13 +494,13 @@ void TbillForm::refresh()
         QWidget* w = box(c);
         if (f.box == Box::Scan || c == u"code" || c == u"date1") {
         } else if (auto* d = qobject_cast<QDateEdit*>(w)) {
-            const QDate date = c == u"input_date" ? h.inputDate : h.extra.value(c).toDate();
+            const QDate date = h.value(c).toDate();
             if (date.isValid())
                 d->setDate(date);
         } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
-            combo->setEditText(h.text(c, partner));
+            combo->setEditText(h.text(c));
         } else if (auto* e = qobject_cast<QLineEdit*>(w)) {
-            e->setText(h.text(c, partner));
+            e->setText(h.text(c));
         }
         // A stored bill: the header boxes show, they do not take changes.
         // The number box stays open for "查找单号", the date for the days.
@@ -515,7 +509,7 @@ void TbillForm::refresh()
     }
     if (All_MoneyEdit)
         All_MoneyEdit->setReadOnly(h.totalReadOnly || !editable);
-    for (QWidget* w : std::initializer_list<QWidget*>{selegfdmBitBtn, in_bomBitBtn, in_dataBitBtn})
+    for (QWidget* w : std::initializer_list<QWidget*>{partnerBitBtn, in_bomBitBtn, in_dataBitBtn})
         if (w)
             w->setEnabled(editable);
     okBitBtn->setEnabled(m_bill->okEnabled());
@@ -699,14 +693,14 @@ void TbillForm::seek_cxBitBtnClick()
     run([this] { m_bill->seek_cxBitBtnClick(); });
 }
 
-void TbillForm::in_fkBitBtnClick()
+void TbillForm::paymentBitBtnClick()
 {
-    run([this] { m_bill->in_fkBitBtnClick(); });
+    run([this] { m_bill->paymentBitBtnClick(); });
 }
 
-void TbillForm::gfdm_priceBitBtnClick()
+void TbillForm::priceBitBtnClick()
 {
-    run([this] { m_bill->gfdm_priceBitBtnClick(); });
+    run([this] { m_bill->priceBitBtnClick(); });
 }
 
 void TbillForm::helpBitBtnClick()
@@ -734,9 +728,9 @@ void TbillForm::tjBitBtnClick()
     run([this] { m_bill->tjBitBtnClick(); });
 }
 
-void TbillForm::selegfdmBitBtnClick()
+void TbillForm::partnerBitBtnClick()
 {
-    run([this] { m_bill->selegfdmBitBtnClick(); });
+    run([this] { m_bill->partnerBitBtnClick(); });
 }
 
 void TbillForm::DBGrid1DblClick()
@@ -828,22 +822,22 @@ void TbillForm::storeBoxChange()
     m_bill->storeBoxChange();
 }
 
-void TbillForm::buy1_codeBoxEnter()
+void TbillForm::orderBoxEnter()
 {
-    if (!buy1_codeBox)
+    if (!orderBox)
         return;
     collect();
     QStringList orders;
-    if (!m_bill->buy1_codeBoxEnter(&orders))
+    if (!m_bill->orderBoxEnter(&orders))
         return;
     m_filling = true;
-    plat::refillDropDown(buy1_codeBox, orders);
+    plat::refillDropDown(orderBox, orders);
     m_filling = false;
 }
 
-void TbillForm::buy1_codeBoxChange(const QString& order)
+void TbillForm::orderBoxChange(const QString& order)
 {
-    run([this, order] { m_bill->buy1_codeBoxChange(order); });
+    run([this, order] { m_bill->orderBoxChange(order); });
 }
 
 void TbillForm::txm_codeEditReturn()
@@ -893,8 +887,8 @@ bool TbillForm::eventFilter(QObject* watched, QEvent* event)
             name1BoxEnter();
         else if (storeBox && watched == storeBox)
             storeBoxEnter();
-        else if (buy1_codeBox && watched == buy1_codeBox)
-            buy1_codeBoxEnter();
+        else if (orderBox && watched == orderBox)
+            orderBoxEnter();
         else if (auto* c = qobject_cast<QComboBox*>(watched))
             dropDownEnter(m_boxes.key(c));
     }

@@ -72,8 +72,8 @@ public:
     QLineEdit* CodeEdit = nullptr;
     QPushButton* findBitBtn = nullptr;
     QComboBox* name1Box = nullptr;
-    QLineEdit* gfmcEdit = nullptr;          // the partner box
-    QPushButton* selegfdmBitBtn = nullptr;  // its picker button
+    QLineEdit* partnerEdit = nullptr;          // the partner box
+    QPushButton* partnerBitBtn = nullptr;  // its picker button
     QDateEdit* inputDateTimePicker = nullptr;
     QComboBox* storeBox = nullptr;
     QComboBox* out_storeBox = nullptr;      // a transfer's two warehouses
@@ -81,7 +81,7 @@ public:
     QLineEdit* All_MoneyEdit = nullptr;
     QLineEdit* ExplainEdit = nullptr;
     QComboBox* departmentBox = nullptr;
-    QComboBox* buy1_codeBox = nullptr;     // the order import
+    QComboBox* orderBox = nullptr;     // the order import
     QLineEdit* txm_codeEdit = nullptr;     // the barcode box
     // The sub-kinds the operator switches (bill::SubKind::choices), one
     // radio button each, named as the choice says; empty for other kinds.
@@ -107,8 +107,8 @@ public:
     QPushButton* nextBitBtn;
     QPushButton* lastBitBtn;
     QPushButton* seek_cxBitBtn;
-    QPushButton* in_fkBitBtn;      // absent for a kind without payment form
-    QPushButton* gfdm_priceBitBtn;
+    QPushButton* paymentBitBtn;      // absent for a kind without payment form
+    QPushButton* priceBitBtn;
     QList<QPushButton*> moreFormButtons;  // the kind's further forms
     QPushButton* helpBitBtn;
     QPushButton* out_dataBitBtn;
@@ -141,14 +141,14 @@ public:
     void lastBitBtnClick();
     void findBitBtnClick();
     void seek_cxBitBtnClick();
-    void in_fkBitBtnClick();
-    void gfdm_priceBitBtnClick();
+    void paymentBitBtnClick();
+    void priceBitBtnClick();
     void helpBitBtnClick();
     void out_dataBitBtnClick();
     void in_dataBitBtnClick();
     void in_bomBitBtnClick();
     void tjBitBtnClick();
-    void selegfdmBitBtnClick();
+    void partnerBitBtnClick();
     void DBGrid1DblClick();
     void DateTimePicker1Change();
     // A sub-kind's radio button clicked.
@@ -160,8 +160,8 @@ public:
     // Entering a drop-down of the header: its list from the field's source.
     void dropDownEnter(const QString& column);
     void storeBoxChange();
-    void buy1_codeBoxEnter();
-    void buy1_codeBoxChange(const QString& order);
+    void orderBoxEnter();
+    void orderBoxChange(const QString& order);
     // The scan ended (Enter in the barcode box).
     void txm_codeEditReturn();
 

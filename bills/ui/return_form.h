@@ -16,10 +16,10 @@ public:
     // The captions and object names of the import box and the partner-code
     // box, which go under the header's first boxes.
     struct Boxes {
-        QString sourceCaption;   // "由进仓单号导入"
-        QString sourceName;      // "in_codeBox"
-        QString partnerCaption;  // "供货商代码"
-        QString partnerName;     // "gfdmEdit"
+        QString sourceCaption;   // the import box: "由" + the source bill's number + "导入"
+        QString sourceName;      // its object name
+        QString partnerCaption;  // the partner-code box
+        QString partnerName;     // its object name
     };
     TreturnForm(TgrobalsForm& g, std::unique_ptr<billform::ReturnBill> bill, const Boxes& boxes, QWidget* parent = nullptr);
 

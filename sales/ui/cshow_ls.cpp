@@ -311,7 +311,7 @@ void Tshow_lsForm::build()
     });
     connect(NewxfdmBitBtn, &QPushButton::clicked, this, [this] {
         collect();
-        m_bill->selegfdmBitBtnClick();
+        m_bill->partnerBitBtnClick();
         refresh();
     });
     connect(okBitBtn, &QPushButton::clicked, this, [this] {

@@ -16,7 +16,7 @@ Tshow_tieForm::Tshow_tieForm(TgrobalsForm& g, QWidget* parent) : TbillForm(g, st
     connect(qt_moneyEdit, &QLineEdit::textEdited, this, &Tshow_tieForm::qt_moneyEditChange);
     connect(qt_add_moneyEdit, &QLineEdit::textEdited, this, &Tshow_tieForm::qt_add_moneyEditChange);
     // Enter in 其它用款 opens the customer picker, as in the customer box.
-    connect(qt_moneyEdit, &QLineEdit::returnPressed, this, &TbillForm::selegfdmBitBtnClick);
+    connect(qt_moneyEdit, &QLineEdit::returnPressed, this, &TbillForm::partnerBitBtnClick);
     // A weight typed into the grid: the weight totals with the total.
     connect(linesModel(), &BillLinesModel::edited, this, [this] {
         for (const char* c : {"all_jz_num", "all_kz_num", "all_wz_num"})

@@ -14,12 +14,12 @@ TtoxfForm::TtoxfForm(TgrobalsForm& g, QWidget* parent)
       show_codeBox(sourceBox),
       xfdmEdit(partnerCodeEdit)
 {
-    gfmcEdit->installEventFilter(this);
+    partnerEdit->installEventFilter(this);
 }
 
 bool TtoxfForm::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == gfmcEdit && event->type() == QEvent::KeyPress)
+    if (watched == partnerEdit && event->type() == QEvent::KeyPress)
         xfmcEditKeyPress();
     return TreturnForm::eventFilter(watched, event);
 }

@@ -299,11 +299,11 @@ private Q_SLOTS:
         TbillForm w(t.g(), std::make_unique<BillForm>(t.g(), *kind));
         if (!labels.isEmpty())
             QCOMPARE(headerLabels(w), labels);
-        QCOMPARE(w.gfmcEdit != nullptr, partner);
-        QCOMPARE(w.selegfdmBitBtn != nullptr, partner);
+        QCOMPARE(w.partnerEdit != nullptr, partner);
+        QCOMPARE(w.partnerBitBtn != nullptr, partner);
         if (partner) {
-            QVERIFY(w.gfmcEdit->isReadOnly());
-            QCOMPARE(labelOf(w, w.gfmcEdit), kind->form.partnerLabel);
+            QVERIFY(w.partnerEdit->isReadOnly());
+            QCOMPARE(labelOf(w, w.partnerEdit), kind->form.partnerLabel);
         }
         const QList<QComboBox*> boxes = {w.storeBox, w.out_storeBox, w.in_storeBox};
         for (int i = 0; i < boxes.size(); ++i) {
@@ -315,9 +315,9 @@ private Q_SLOTS:
         QCOMPARE(w.box(QStringLiteral("code")), static_cast<QWidget*>(w.CodeEdit));
         QCOMPARE(w.box(QStringLiteral("department")), static_cast<QWidget*>(w.departmentBox));
         QCOMPARE(labelOf(w, w.CodeEdit), bill::findField(w.bill().fields(), QStringLiteral("code"))->label);
-        QCOMPARE(w.in_fkBitBtn != nullptr, !payment.isEmpty());
-        if (w.in_fkBitBtn)
-            QCOMPARE(w.in_fkBitBtn->text(), payment);
+        QCOMPARE(w.paymentBitBtn != nullptr, !payment.isEmpty());
+        if (w.paymentBitBtn)
+            QCOMPARE(w.paymentBitBtn->text(), payment);
     }
 
     // ---- the partner's side --------------------------------------------------------------------------
@@ -353,10 +353,10 @@ private Q_SLOTS:
             plat::FormStandIn other(picker == u"TgfdmselForm" ? QStringLiteral("TxfdmselForm") : QStringLiteral("TgfdmselForm"),
                                     handsBack({QStringLiteral("C00001")}));
             plat::FormStandIn stand(picker, handsBack({code}, &shownPicker));
-            QTest::mouseClick(w.selegfdmBitBtn, Qt::LeftButton);
+            QTest::mouseClick(w.partnerBitBtn, Qt::LeftButton);
         }
         QCOMPARE(shownPicker, 1);
-        QCOMPARE(w.gfmcEdit->text(), name);
+        QCOMPARE(w.partnerEdit->text(), name);
         QVERIFY(typeCell(w, 0, QStringLiteral("wz_code"), QStringLiteral("G1")));
         QVERIFY(typeCell(w, 0, QStringLiteral("wz_num"), QStringLiteral("2")));
         const QString number = w.CodeEdit->text();
@@ -368,8 +368,8 @@ private Q_SLOTS:
         // The stored bill names its partner from the kind's table.
         QTest::mouseClick(w.firstBitBtn, Qt::LeftButton);
         QCOMPARE(w.bill().state(), BillForm::State::Stored);
-        QCOMPARE(w.gfmcEdit->text(), name);
-        QVERIFY(!w.selegfdmBitBtn->isEnabled());
+        QCOMPARE(w.partnerEdit->text(), name);
+        QVERIFY(!w.partnerBitBtn->isEnabled());
     }
 
     void requiredChecksKeepTheListOrder()

@@ -294,7 +294,7 @@ private Q_SLOTS:
         BillForm f(t.g(), purchasing::stockIn());
         open(t, f, QStringLiteral("王五"));
         t.dialogs().reset();
-        f.gfdm_priceBitBtnClick();
+        f.priceBitBtnClick();
         QCOMPARE(opened, shown ? 1 : 0);
         QCOMPARE(t.dialogs().shownTexts(), shown ? QStringList() : QStringList{QStringLiteral("对不起,你无权使用")});
     }
@@ -337,9 +337,9 @@ private Q_SLOTS:
             if (button == u"查找单据")
                 f.seek_cxBitBtnClick();
             else if (button == u"进仓付款")
-                f.in_fkBitBtnClick();
+                f.paymentBitBtnClick();
             else if (button == u"单价查询")
-                f.gfdm_priceBitBtnClick();
+                f.priceBitBtnClick();
             else if (button == u"帮助")
                 f.helpBitBtnClick();
             else
@@ -411,7 +411,7 @@ private Q_SLOTS:
         open(t, f, QStringLiteral("王五"));
         t.dialogs().reset();
         if (payment)
-            f.in_fkBitBtnClick();
+            f.paymentBitBtnClick();
         else
             f.moreFormClick(i);
         QCOMPARE(opened, shown ? 1 : 0);
@@ -810,10 +810,10 @@ private Q_SLOTS:
         typeLine(f, QStringLiteral("G3"), 1);
         f.header().orderCode = QStringLiteral("old");
         QStringList orders;
-        QVERIFY(f.buy1_codeBoxEnter(&orders));
+        QVERIFY(f.orderBoxEnter(&orders));
         QCOMPARE(orders, (QStringList{QStringLiteral("DD-1"), QStringLiteral("DD-4")}));
         QCOMPARE(f.header().orderCode, QString());
-        QVERIFY(f.buy1_codeBoxChange(QStringLiteral("DD-1")));
+        QVERIFY(f.orderBoxChange(QStringLiteral("DD-1")));
         QCOMPARE(goodsOf(f), (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));
         const billform::Line l = f.lines().first();
         QCOMPARE(l.value(QStringLiteral("wz_price")).toDouble(), 2.4);

@@ -179,7 +179,7 @@ template <class Form>
 void pickSupplier(Form& f, const QStringList& codes)
 {
     plat::FormStandIn picker(kSupplierPicker, handsBack(codes));
-    f.selegfdmBitBtnClick();
+    f.partnerBitBtnClick();
 }
 
 // ---- what is stored ----------------------------------------------------------------------------------

@@ -279,7 +279,7 @@ private Q_SLOTS:
         if (form == u"Tbuy1_cxForm")
             f.seek_cxBitBtnClick();
         else if (form == u"Tgfdm_priceForm")
-            f.gfdm_priceBitBtnClick();
+            f.priceBitBtnClick();
         else
             f.helpBitBtnClick();
         QCOMPARE(shown, 1);
@@ -641,9 +641,9 @@ private Q_SLOTS:
         in.departmentBoxChange();
         in.header().store = QStringLiteral("总仓");
         QStringList orders;
-        QVERIFY(in.buy1_codeBoxEnter(&orders));
+        QVERIFY(in.orderBoxEnter(&orders));
         QCOMPARE(orders, QStringList{kFirst});
-        QVERIFY(in.buy1_codeBoxChange(kFirst));
+        QVERIFY(in.orderBoxChange(kFirst));
         QCOMPARE(goodsOf(in), (QStringList{QStringLiteral("G1"), QStringLiteral("G3")}));
         QCOMPARE(in.lines().first().value(QStringLiteral("wz_price")).toDouble(), 2.4);
         t.dialogs().reset();

@@ -75,7 +75,7 @@ private Q_SLOTS:
         QCOMPARE(f.jhDateTimePicker->date(), today);
         QCOMPARE(f.statusBox->currentText(), QString());
         // No warehouse, no order import, no payment.
-        QVERIFY(!f.storeBox && !f.buy1_codeBox && !f.in_fkBitBtn);
+        QVERIFY(!f.storeBox && !f.orderBox && !f.paymentBitBtn);
 
         f.departmentBox->setEditText(QStringLiteral("采购部"));
         const QString number = f.CodeEdit->text();

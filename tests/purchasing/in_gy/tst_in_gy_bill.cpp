@@ -93,7 +93,7 @@ void receiveTheWholeOrder(TestDb& t, IndustrialStockInBill& f)
     open(t, f);
     fillHeader(f);
     f.header().explain = QStringLiteral("首批");
-    QVERIFY(f.buy1_codeBoxChange(kOrder));
+    QVERIFY(f.orderBoxChange(kOrder));
     QVERIFY(f.okBitBtnClick());
 }
 
@@ -127,9 +127,9 @@ private Q_SLOTS:
         fillHeader(f);
         QCOMPARE(f.header().number, kFirst);
         QStringList orders;
-        QVERIFY(f.buy1_codeBoxEnter(&orders));
+        QVERIFY(f.orderBoxEnter(&orders));
         QCOMPARE(orders, QStringList{kOrder});
-        QVERIFY(f.buy1_codeBoxChange(kOrder));
+        QVERIFY(f.orderBoxChange(kOrder));
         QCOMPARE(goodsOf(f), (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));
         QVERIFY(f.priceLocked());
         // Part of the first goods now; the rest later.
@@ -342,7 +342,7 @@ private Q_SLOTS:
         QCOMPARE(status(t, QStringLiteral("DD-2")), QStringLiteral("未完成"));
         // A shipped order is no longer offered by the order import.
         QStringList offered;
-        QVERIFY(f.buy1_codeBoxEnter(&offered));
+        QVERIFY(f.orderBoxEnter(&offered));
         QCOMPARE(offered.contains(kOrder), statusAfter != u"已发货");
     }
 

@@ -52,12 +52,12 @@ void fillAndChooseTheOrder(TbillForm& f)
     f.storeBox->setEditText(QStringLiteral("总仓"));
     {
         plat::FormStandIn suppliers(kSupplierPicker, handsBack({QStringLiteral("C00001")}));
-        f.selegfdmBitBtn->click();
+        f.partnerBitBtn->click();
     }
-    enter(f.buy1_codeBox);
-    QCOMPARE(items(f.buy1_codeBox), QStringList{QStringLiteral("DD-1")});
-    f.buy1_codeBox->setCurrentIndex(0);
-    f.buy1_codeBoxChange(QStringLiteral("DD-1"));
+    enter(f.orderBox);
+    QCOMPARE(items(f.orderBox), QStringList{QStringLiteral("DD-1")});
+    f.orderBox->setCurrentIndex(0);
+    f.orderBoxChange(QStringLiteral("DD-1"));
 }
 
 QPushButton* printButton(TbillForm& f, const QString& caption)
@@ -92,11 +92,11 @@ private Q_SLOTS:
         f.show();
         QCOMPARE(f.windowTitle().section(u'-', 0, 0), QStringLiteral("工业进仓单"));
         QVERIFY(!f.txm_codeEdit);
-        QVERIFY(f.buy1_codeBox && f.storeBox);
+        QVERIFY(f.orderBox && f.storeBox);
         for (QPushButton* b : {f.addBitBtn, f.writeBitBtn, f.in_bomBitBtn, f.printBitBtn})
             QVERIFY2(b->isHidden(), qPrintable(b->text()));
         for (QPushButton* b : {f.okBitBtn, f.deleteBitBtn, f.deleteBitBtn1, f.appendBitBtn, f.quitBitBtn, f.refreshBitBtn,
-                               f.seek_cxBitBtn, f.in_fkBitBtn, f.gfdm_priceBitBtn, f.helpBitBtn, f.out_dataBitBtn, f.in_dataBitBtn})
+                               f.seek_cxBitBtn, f.paymentBitBtn, f.priceBitBtn, f.helpBitBtn, f.out_dataBitBtn, f.in_dataBitBtn})
             QVERIFY2(!b->isHidden(), qPrintable(b->text()));
         QStringList prints;
         for (QPushButton* b : f.printButtons) {
@@ -173,10 +173,10 @@ private Q_SLOTS:
         QCOMPARE(f.name1Box->currentText(), QStringLiteral("张三"));
         QCOMPARE(f.storeBox->currentText(), QStringLiteral("总仓"));
         QCOMPARE(f.departmentBox->currentText(), QStringLiteral("采购部"));
-        QCOMPARE(f.gfmcEdit->text(), QStringLiteral("华南五金"));
-        QCOMPARE(f.buy1_codeBox->currentText(), QStringLiteral("DD-1"));
+        QCOMPARE(f.partnerEdit->text(), QStringLiteral("华南五金"));
+        QCOMPARE(f.orderBox->currentText(), QStringLiteral("DD-1"));
         QCOMPARE(f.All_MoneyEdit->text(), QString());
-        QVERIFY(f.departmentBox->isEnabled() && f.buy1_codeBox->isEnabled());
+        QVERIFY(f.departmentBox->isEnabled() && f.orderBox->isEnabled());
 
         // Nothing on screen to print.
         t.dialogs().reset();
@@ -185,8 +185,8 @@ private Q_SLOTS:
         QCOMPARE(t.dialogs().shownTexts(), (QStringList{QStringLiteral("没有数据,不能打印"), QStringLiteral("没有数据，不能打印")}));
 
         // The rest of the order: the order is then received in full.
-        enter(f.buy1_codeBox);
-        f.buy1_codeBoxChange(QStringLiteral("DD-1"));
+        enter(f.orderBox);
+        f.orderBoxChange(QStringLiteral("DD-1"));
         QVERIFY(typeCell(f, 0, QStringLiteral("wz_num"), QStringLiteral("4")));
         t.dialogs().reset();
         f.okBitBtn->click();
@@ -196,8 +196,8 @@ private Q_SLOTS:
         QCOMPARE(f.linesModel()->rowCount(), 1);
         f.okBitBtn->click();
         QCOMPARE(t.scalar(QStringLiteral("select status from buy1_name where code='DD-1'")).toString(), QStringLiteral("已发货"));
-        enter(f.buy1_codeBox);
-        QCOMPARE(items(f.buy1_codeBox), QStringList());
+        enter(f.orderBox);
+        QCOMPARE(items(f.orderBox), QStringList());
         f.FormClose();
     }
 
@@ -239,7 +239,7 @@ private Q_SLOTS:
         QCOMPARE(cell(gy, 0, QStringLiteral("wz_code")), QStringLiteral("G2"));
         for (QPushButton* b : {gy.okBitBtn, gy.deleteBitBtn, gy.deleteBitBtn1})
             QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
-        QVERIFY(!gy.buy1_codeBox->isEnabled());
+        QVERIFY(!gy.orderBox->isEnabled());
         gy.FormClose();
     }
 

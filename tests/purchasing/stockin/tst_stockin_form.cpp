@@ -70,8 +70,8 @@ private Q_SLOTS:
         QCOMPARE(ck, QStringLiteral("总仓"));
         f.ExplainEdit->setText(QStringLiteral("十二月进货"));
         pickSupplier(f, {QStringLiteral("C00001")});
-        QCOMPARE(f.gfmcEdit->text(), QStringLiteral("华南五金"));
-        QVERIFY(f.gfmcEdit->isReadOnly());
+        QCOMPARE(f.partnerEdit->text(), QStringLiteral("华南五金"));
+        QVERIFY(f.partnerEdit->isReadOnly());
 
         // Two goods from the goods picker.
         pickGoods(f, {QStringLiteral("G1"), QStringLiteral("G2")});
@@ -149,8 +149,8 @@ private Q_SLOTS:
         for (QPushButton* b : {f.okBitBtn, f.addBitBtn, f.deleteBitBtn, f.writeBitBtn, f.deleteBitBtn1, f.in_bomBitBtn, f.in_dataBitBtn})
             QVERIFY2(!b->isEnabled(), qPrintable(b->text()));
         QVERIFY(f.appendBitBtn->isEnabled());
-        for (QWidget* w : std::initializer_list<QWidget*>{f.departmentBox, f.name1Box, f.storeBox, f.ExplainEdit, f.buy1_codeBox,
-                                                          f.txm_codeEdit, f.selegfdmBitBtn})
+        for (QWidget* w : std::initializer_list<QWidget*>{f.departmentBox, f.name1Box, f.storeBox, f.ExplainEdit, f.orderBox,
+                                                          f.txm_codeEdit, f.partnerBitBtn})
             QVERIFY(!w->isEnabled());
         for (int c = 0; c < f.linesModel()->columnCount(); ++c)
             QVERIFY(!(f.linesModel()->flags(f.linesModel()->index(0, c)) & Qt::ItemIsEditable));

@@ -71,8 +71,8 @@ private Q_SLOTS:
 
         // The supplier by its code, typed.
         QTest::keyClicks(f.gfdmEdit, QStringLiteral("C00001"));
-        QCOMPARE(f.gfmcEdit->text(), QStringLiteral("华南五金"));
-        QVERIFY(f.gfmcEdit->isReadOnly());
+        QCOMPARE(f.partnerEdit->text(), QStringLiteral("华南五金"));
+        QVERIFY(f.partnerEdit->isReadOnly());
 
         // Entering the import box lists the supplier's stock-in bills.
         enter(f.in_codeBox, Qt::OtherFocusReason);
@@ -143,7 +143,7 @@ private Q_SLOTS:
         QCOMPARE(f.in_codeBox->currentText(), QStringLiteral("IN-2"));
         f.gfdmEdit->clear();
         QTest::keyClicks(f.gfdmEdit, QStringLiteral("C00002"));
-        QCOMPARE(f.gfmcEdit->text(), QStringLiteral("华北机电"));
+        QCOMPARE(f.partnerEdit->text(), QStringLiteral("华北机电"));
         QCOMPARE(f.in_codeBox->currentText(), QString());
         f.FormClose();
     }

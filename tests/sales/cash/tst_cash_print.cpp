@@ -55,7 +55,7 @@ QString newBill(sales::CashSaleBill& f, const QString& quantity, const QString& 
     f.header().extra.insert(QStringLiteral("sk_department"), kDept);
     {
         plat::FormStandIn picker(QStringLiteral("TxfdmselForm"), handsBack({QStringLiteral("K001")}));
-        f.selegfdmBitBtnClick();
+        f.partnerBitBtnClick();
     }
     QString key = f.blankLine();
     f.setCell(key, QStringLiteral("wz_code"), QStringLiteral("G1"));

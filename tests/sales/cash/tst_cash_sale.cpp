@@ -55,7 +55,7 @@ void fillHeader(sales::CashSaleBill& f)
     f.header().extra.insert(QStringLiteral("sfk"), QStringLiteral("现金"));
     f.header().extra.insert(QStringLiteral("check_code"), QStringLiteral("ZP-7"));
     plat::FormStandIn picker(QStringLiteral("TxfdmselForm"), handsBack({QStringLiteral("K001")}));
-    f.selegfdmBitBtnClick();
+    f.partnerBitBtnClick();
 }
 
 // The cash sale opened on the test's day by the superuser, its header filled.
@@ -435,7 +435,7 @@ private Q_SLOTS:
         QVERIFY(!w.operator_->isVisible());
         QVERIFY(!w.signer->isVisible());
         QVERIFY(!w.in_bomBitBtn || !w.in_bomBitBtn->isVisible());
-        QVERIFY(!w.gfdm_priceBitBtn || !w.gfdm_priceBitBtn->isVisible());
+        QVERIFY(!w.priceBitBtn || !w.priceBitBtn->isVisible());
         w.departmentBox->setEditText(kDept);
         QCOMPARE(w.CodeEdit->text(), QStringLiteral("xkXS-") + w.DateTimePicker1->date().toString(QStringLiteral("yyMMdd")) + QStringLiteral("0001"));
         QVERIFY(typeCell(w, 0, QStringLiteral("wz_code"), QStringLiteral("G1")));

@@ -33,7 +33,7 @@ inline bool seedOrders(TestDb& t)
 inline void pickCustomer(billform::BillForm& f, const QString& code)
 {
     plat::FormStandIn picker(kCustomerPicker, ptest::handsBack({code}));
-    f.selegfdmBitBtnClick();
+    f.partnerBitBtnClick();
 }
 
 // The header of an order of K001 by 赵六 of 销售部, its number proposed by

@@ -327,15 +327,15 @@ private Q_SLOTS:
         ptest::open(t, sale);
         pickCustomer(sale, QStringLiteral("K001"));
         QStringList orders;
-        QVERIFY(sale.buy1_codeBoxEnter(&orders));
+        QVERIFY(sale.orderBoxEnter(&orders));
         QCOMPARE(orders, (QStringList{kFirst, kSecond}));
-        QVERIFY(sale.buy1_codeBoxChange(kFirst));
+        QVERIFY(sale.orderBoxChange(kFirst));
         QCOMPARE(goodsOf(sale), (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));
 
         QVERIFY(f.tobill(kFirst));
         f.setStatus(billform::completedStatus());
         QVERIFY(f.okBitBtnClick());
-        QVERIFY(sale.buy1_codeBoxEnter(&orders));
+        QVERIFY(sale.orderBoxEnter(&orders));
         QCOMPARE(orders, QStringList{kSecond});
         QCOMPARE(count(t, QStringLiteral("reshow_all")), 4);
     }

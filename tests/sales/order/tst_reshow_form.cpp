@@ -49,7 +49,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&f));
         QCOMPARE(f.windowTitle().section(u'-', 0, 0), QStringLiteral("销售订单"));
         // No warehouse, no order import, no payment.
-        QVERIFY(!f.storeBox && !f.buy1_codeBox && !f.in_fkBitBtn);
+        QVERIFY(!f.storeBox && !f.orderBox && !f.paymentBitBtn);
         QCOMPARE(f.jhDateTimePicker->date(), QDate::currentDate());
 
         f.departmentBox->setEditText(kDept);
@@ -59,9 +59,9 @@ private Q_SLOTS:
         // The customer by its code, typed.
         f.xfdmEdit->setFocus();
         QTest::keyClicks(f.xfdmEdit, QStringLiteral("K00"));
-        QCOMPARE(f.gfmcEdit->text(), QString());
+        QCOMPARE(f.partnerEdit->text(), QString());
         QTest::keyClicks(f.xfdmEdit, QStringLiteral("2"));
-        QCOMPARE(f.gfmcEdit->text(), QStringLiteral("西城商店"));
+        QCOMPARE(f.partnerEdit->text(), QStringLiteral("西城商店"));
 
         // Entering the status box by mouse: emptied, the statuses listed.
         f.statusBox->setEditText(QStringLiteral("旧的"));

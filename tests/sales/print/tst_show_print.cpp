@@ -440,7 +440,7 @@ private Q_SLOTS:
         f.header().extra.insert(QStringLiteral("sk_department"), QStringLiteral("销售部"));
         {
             plat::FormStandIn picker(QStringLiteral("TxfdmselForm"), handsBack({QStringLiteral("K001")}));
-            f.selegfdmBitBtnClick();
+            f.partnerBitBtnClick();
         }
         const QString number = f.header().number;
         QString key = f.blankLine();
@@ -495,7 +495,7 @@ private Q_SLOTS:
         f.comboBox(QStringLiteral("sk_department"))->setEditText(QStringLiteral("销售部"));
         {
             plat::FormStandIn picker(QStringLiteral("TxfdmselForm"), handsBack({QStringLiteral("K001")}));
-            QTest::mouseClick(f.selegfdmBitBtn, Qt::LeftButton);
+            QTest::mouseClick(f.partnerBitBtn, Qt::LeftButton);
         }
         QVERIFY(typeCell(f, 0, QStringLiteral("wz_code"), QStringLiteral("G1")));
         QVERIFY(typeCell(f, 0, QStringLiteral("wz_num"), QStringLiteral("4")));

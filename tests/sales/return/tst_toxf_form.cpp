@@ -111,7 +111,7 @@ private Q_SLOTS:
 
         // The customer by its code, typed.
         QTest::keyClicks(f.xfdmEdit, QStringLiteral("K001"));
-        QCOMPARE(f.gfmcEdit->text(), QStringLiteral("东方商行"));
+        QCOMPARE(f.partnerEdit->text(), QStringLiteral("东方商行"));
 
         // Entering the import box lists the customer's sales bills; typing
         // does nothing until the number is confirmed.
@@ -196,9 +196,9 @@ private Q_SLOTS:
         f.name1Box->setEditText(QStringLiteral("张三"));
         f.storeBox->setEditText(QStringLiteral("总仓"));
         QTest::keyClicks(f.xfdmEdit, QStringLiteral("K001"));
-        QCOMPARE(f.gfmcEdit->text(), QStringLiteral("东方商行"));
+        QCOMPARE(f.partnerEdit->text(), QStringLiteral("东方商行"));
         QCOMPARE(f.show_codeBox->count(), 0);
-        QTest::keyClick(f.gfmcEdit, Qt::Key_Space);
+        QTest::keyClick(f.partnerEdit, Qt::Key_Space);
         QCOMPARE(items(f.show_codeBox), QStringList{sale});
         QVERIFY(chooseByMouse(f.show_codeBox, sale));
         QCOMPARE(quantities(f), (QStringList{QStringLiteral("G1:3"), QStringLiteral("G1:5")}));

@@ -63,7 +63,7 @@ inline QString enterSale(TbillForm& f, QString* failure)
             box->setEditText(text);
     {
         plat::FormStandIn picker(QStringLiteral("TxfdmselForm"), ptest::handsBack({QStringLiteral("K00001")}));
-        QTest::mouseClick(f.selegfdmBitBtn, Qt::LeftButton);
+        QTest::mouseClick(f.partnerBitBtn, Qt::LeftButton);
     }
     ptest::pickGoods(f, {QStringLiteral("G2")});
     if (f.linesModel()->rowCount() != 1) {

@@ -54,7 +54,7 @@ void openShow(TestDb& t, sales::SalesBill& f)
 void pickCustomer(sales::SalesBill& f, const QString& code)
 {
     plat::FormStandIn picker(kCustomerPicker, handsBack({code}));
-    f.selegfdmBitBtnClick();
+    f.partnerBitBtnClick();
 }
 
 // The header as the operator fills it for the customer K001.
@@ -353,7 +353,7 @@ private Q_SLOTS:
             f.header().partner.clear();
             f.header().partnerCode.clear();
         } else {
-            f.header().setText(column, value, QStringLiteral("xfdm"));
+            f.header().setValue(column, value);
         }
         t.dialogs().reset();
         const bool saved = f.okBitBtnClick();
@@ -450,10 +450,10 @@ private Q_SLOTS:
                                       "('R1', 'G1', 1, 12, 100, 17, 12, 2.04, 14.04, null)")));
         fillSaleHeader(f);
         QStringList orders;
-        QVERIFY(f.buy1_codeBoxEnter(&orders));
+        QVERIFY(f.orderBoxEnter(&orders));
         QCOMPARE(orders, (QStringList{QStringLiteral("R1"), QStringLiteral("R4")}));
         typeSale(f, QStringLiteral("G3"), QStringLiteral("7"));
-        QVERIFY(f.buy1_codeBoxChange(QStringLiteral("R1")));
+        QVERIFY(f.orderBoxChange(QStringLiteral("R1")));
         QCOMPARE(goodsOf(f), (QStringList{QStringLiteral("G2"), QStringLiteral("G1")}));
         const billform::Line g2 = lineOf(f, keyOf(f, QStringLiteral("G2")));
         QCOMPARE(num(g2, "rate"), 80.0);
@@ -479,7 +479,7 @@ private Q_SLOTS:
         f.appendBitBtnClick();
         fillSaleHeader(f);
         f.header().extra.insert(QStringLiteral("fpdm"), QStringLiteral("3100"));
-        QVERIFY(f.buy1_codeBoxChange(QStringLiteral("R1")));
+        QVERIFY(f.orderBoxChange(QStringLiteral("R1")));
         QCOMPARE(f.header().orderCode, QStringLiteral("R1"));
         f.appendBitBtnClick();
         QVERIFY(f.header().orderCode.isEmpty());
@@ -513,9 +513,9 @@ private Q_SLOTS:
         QTest::keyClicks(f.ExplainEdit, QStringLiteral("door to door"));
         {
             plat::FormStandIn picker(kCustomerPicker, handsBack({QStringLiteral("K002")}));
-            QTest::mouseClick(f.selegfdmBitBtn, Qt::LeftButton);
+            QTest::mouseClick(f.partnerBitBtn, Qt::LeftButton);
         }
-        QCOMPARE(f.gfmcEdit->text(), QStringLiteral("西城商店"));
+        QCOMPARE(f.partnerEdit->text(), QStringLiteral("西城商店"));
         QVERIFY(typeCell(f, 0, QStringLiteral("wz_code"), QStringLiteral("G2")));
         QVERIFY(typeCell(f, 0, QStringLiteral("wz_num"), QStringLiteral("4")));
         QCOMPARE(cell(f, 0, QStringLiteral("all_money")), QStringLiteral("10.17"));

@@ -68,7 +68,7 @@ void fillWeightHeader(sales::WeightBill& f)
     x.insert(QStringLiteral("qt_money"), QStringLiteral("100"));
     x.insert(QStringLiteral("qt_add_money"), QStringLiteral("50"));
     plat::FormStandIn picker(QStringLiteral("TxfdmselForm"), handsBack({QStringLiteral("K001")}));
-    f.selegfdmBitBtnClick();
+    f.partnerBitBtnClick();
 }
 
 // The weight bill opened on the test's day by the superuser, its header filled.
@@ -326,9 +326,9 @@ private Q_SLOTS:
         open(t, f);
         fillWeightHeader(f);
         QStringList orders;
-        QVERIFY(f.buy1_codeBoxEnter(&orders));
+        QVERIFY(f.orderBoxEnter(&orders));
         QCOMPARE(orders, (QStringList{"D1", "D4"}));
-        QVERIFY(f.buy1_codeBoxChange(QStringLiteral("D1")));
+        QVERIFY(f.orderBoxChange(QStringLiteral("D1")));
         const QString key = keyOf(f, QStringLiteral("S2"));
         QCOMPARE(num(lineOf(f, key), "wz_num"), 0.0);
         QCOMPARE(num(lineOf(f, key), "wz_price"), 750.0);
@@ -384,7 +384,7 @@ private Q_SLOTS:
             QTest::keyClick(w.qt_moneyEdit, Qt::Key_Return);
         }
         QCOMPARE(picked, 1);
-        QCOMPARE(w.gfmcEdit->text(), QStringLiteral("东方商行"));
+        QCOMPARE(w.partnerEdit->text(), QStringLiteral("东方商行"));
         QCOMPARE(w.bill().header().partnerCode, QStringLiteral("K001"));
 
         // Weights, price and money of a big load read whole in their columns.
