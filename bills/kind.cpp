@@ -80,15 +80,23 @@ HeaderField field(const char* column, const char* label, HeaderField::Box box, H
     return field(QString::fromLatin1(column), QString::fromUtf8(label), box, source, row, at, span);
 }
 
-QList<Check> tailChecks(const QString& tooShort, const QString& badTail, bool explainStops, int explainLimit)
+QList<Check> numberChecks(const QString& word)
 {
     return {
+        {Check::NumberTooShort, word + QStringLiteral("长度必须大于4位"), false},
+        {Check::NumberTail, word + QStringLiteral("最后4位必须为数字"), false},
+    };
+}
+
+QList<Check> tailChecks(const QString& word, bool explainStops, int explainLimit)
+{
+    QList<Check> checks = {
         {Check::TooLong, QStringLiteral("说明超过%1个字符，不能存盘").arg(explainLimit), explainStops, QStringLiteral("explain"),
          explainLimit},
-        {Check::NumberTooShort, tooShort, false},
-        {Check::NumberTail, badTail, false},
-        {Check::EmptyGoodsName, QStringLiteral("商品名称不能为空"), false},
     };
+    checks += numberChecks(word);
+    checks << Check{Check::EmptyGoodsName, QStringLiteral("商品名称不能为空"), false};
+    return checks;
 }
 
 HeaderField field(const QString& column, const QString& label, HeaderField::Box box, HeaderField::Source source, int row, int at,

@@ -27,6 +27,9 @@ class BillForm;
 
 namespace bill {
 
+// A table or column name of the program's own, written in Latin-1.
+inline QString col(const char* name) { return QString::fromLatin1(name); }
+
 // ---- storage, stock and money ---------------------------------------------------
 
 // Bills of several sub-kinds in one pair of tables (借出 / 借入 of a loan
@@ -363,11 +366,15 @@ struct PartnerSide {
 HeaderField field(const char* column, const char* label, HeaderField::Box box, HeaderField::Source source, int row, int at,
                   int span = 1);
 
+// The checks of a bill number, their messages from the kind's word (Kind::word,
+// "进仓单号"): its length ("进仓单号长度必须大于4位"), then its last four
+// characters ("进仓单号最后4位必须为数字").  Neither stops the run.
+QList<Check> numberChecks(const QString& word);
 // The checks a kind's save ends with: the explain's length in GBK bytes
 // ("说明超过80个字符，不能存盘" for the limit 80, stopping the run where
-// explainStops), the number's length and last four digits (the kind's two
-// messages) and goods names ("商品名称不能为空").
-QList<Check> tailChecks(const QString& tooShort, const QString& badTail, bool explainStops, int explainLimit = 80);
+// explainStops), the number's checks from the kind's word (numberChecks) and
+// goods names ("商品名称不能为空").
+QList<Check> tailChecks(const QString& word, bool explainStops, int explainLimit = 80);
 // The Required checks of the header boxes that must not stay empty, in the
 // order of the list.
 QList<Check> requiredChecks(const QList<HeaderField>& fields);

@@ -189,7 +189,8 @@ void returnForm(bill::FormSpec& c, const QString& partnerLabel, const QString& p
         {Check::Required, QStringLiteral("退货退款单号不能为空"), true, QStringLiteral("code")},
         {Check::Required, QStringLiteral("储存仓库不能为空"), true, QStringLiteral("store")},
     };
-    c.checks += bill::tailChecks(QStringLiteral("退货退款单号长度必须大于4位"), QStringLiteral("退货退款单号最后4位必须为数字"), false);
+    // The word of both return kinds (Kind::word).
+    c.checks += bill::tailChecks(QStringLiteral("退货退款单号"), false);
     c.nothingToSave = QStringLiteral("没有数据,不能存盘");
     c.bomPicker.clear();
     c.csv = false;

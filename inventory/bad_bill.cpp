@@ -7,11 +7,7 @@
 
 namespace inventory {
 
-namespace {
-
-QString col(const char* name) { return QString::fromLatin1(name); }
-
-}  // namespace
+using bill::col;
 
 const bill::Kind& scrap()
 {
@@ -41,15 +37,19 @@ const bill::Kind& scrap()
         c.emptyNumber = QStringLiteral("报废单号不能为空");
         c.notFound = QStringLiteral("没有你要查找的报废单");
         // A stored number skips the next three checks; the handler,
-        // department and warehouse tell only the first that is empty.
+        // department and warehouse tell only the first that is empty.  Of
+        // the number's checks, a stored number skips the length alone.
+        QList<Check> number = bill::numberChecks(k.word);
+        number.first() = unlessStored(number.first().message, [](billform::BillForm& f) { return f.header().number.size() >= 5; });
         c.checks = {
             {Check::NumberStored, QStringLiteral("此报废单号已经存在，不能存盘")},
             {Check::Required, QStringLiteral("经手人空，不能存盘"), true, col("name1")},
             {Check::Required, QStringLiteral("报废部门空，不能存盘"), true, col("department")},
             {Check::Required, QStringLiteral("存储仓库空，不能存盘"), true, col("store")},
             {Check::Required, QStringLiteral("报废单号空，不能存盘"), false, col("code")},
-            unlessStored(QStringLiteral("报废单号长度必须大于4位"), [](billform::BillForm& f) { return f.header().number.size() >= 5; }),
-            {Check::NumberTail, QStringLiteral("报废单号最后4位必须为数字"), false},
+        };
+        c.checks += number;
+        c.checks += {
             {Check::TooLong, QStringLiteral("说明超过80个字符，不能存盘"), false, col("explain"), 80},
             {Check::EmptyGoodsName, QStringLiteral("商品名称不能为空"), false},
         };

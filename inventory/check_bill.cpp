@@ -7,12 +7,12 @@
 
 namespace inventory {
 
+using bill::col;
+
 namespace {
 
 const QString kGain = QStringLiteral("盘赢");
 const QString kLoss = QStringLiteral("盘亏");
-
-QString col(const char* name) { return QString::fromLatin1(name); }
 
 double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
@@ -64,7 +64,7 @@ const bill::Kind& stocktake()
             {Check::NumberStored, QStringLiteral("此盘点单号已经存在，不能存盘")},
             {Check::Required, QStringLiteral("经手人空，不能存盘"), true, col("name1")},
         };
-        c.checks += bill::tailChecks(QStringLiteral("盘点单号长度必须大于4位"), QStringLiteral("盘点单号最后4位必须为数字"), false);
+        c.checks += bill::tailChecks(k.word, false);
         c.columns = {
             {col("wz_code"), QStringLiteral("商品代码"), 18},
             {col("wz_name"), QStringLiteral("商品名称"), 16},

@@ -6,9 +6,9 @@
 
 namespace inventory {
 
-namespace {
+using bill::col;
 
-QString col(const char* name) { return QString::fromLatin1(name); }
+namespace {
 
 const QString kOutStore = QStringLiteral("out_store");
 const QString kInStore = QStringLiteral("in_store");
@@ -54,7 +54,7 @@ const bill::Kind& transfer()
             {Check::Required, QStringLiteral("转入仓库不能为空"), true, kInStore},
             {Check::Required, QStringLiteral("转出仓库不能为空"), true, kOutStore},
         };
-        c.checks += tailUnlessStored(QStringLiteral("转仓单号长度必须大于4位"), QStringLiteral("转仓单号最后4位必须为数字"), true);
+        c.checks += tailUnlessStored(k.word, true);
         c.storeWritesCk = false;
         c.pickerStoreColumn = kInStore;
         c.fields = quantityHeader(k);

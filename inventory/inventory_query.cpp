@@ -2,6 +2,8 @@
 
 namespace inventory {
 
+using bill::col;
+
 namespace {
 
 using bill::QueryFilter;
@@ -9,7 +11,6 @@ using Source = listing::Filter::Source;
 using Match = QueryFilter::Match;
 using Gate = listing::Filter::Gate;
 
-QString col(const char* name) { return QString::fromLatin1(name); }
 QString s(const char* text) { return QString::fromUtf8(text); }
 
 // 仓库, 部门 and 经手人, each with its own check box; the handler list is of

@@ -6,12 +6,12 @@
 
 namespace inventory {
 
+using bill::col;
+
 namespace {
 
 const QString kOut = QStringLiteral("借出");
 const QString kIn = QStringLiteral("借入");
-
-QString col(const char* name) { return QString::fromLatin1(name); }
 
 }  // namespace
 
@@ -43,7 +43,11 @@ const bill::Kind& loan()
         // stop at the first that fails; the rest run whatever came before.
         Check emptyNumber{Check::Required, QString(), true, col("code")};
         emptyNumber.text = [](const billform::BillForm& f) { return f.subKind() + QStringLiteral("单号不能为空"); };
-        Check length{Check::Custom, QStringLiteral("单号长度必须大于4位,小于11位"), false};
+        // The number's length has an upper bound too (the word is "单号",
+        // whichever sub-kind is chosen).
+        QList<Check> number = bill::numberChecks(k.word);
+        Check& length = number.first();
+        length = {Check::Custom, k.word + QStringLiteral("长度必须大于4位,小于11位"), false};
         length.test = [](billform::BillForm& f) {
             const qsizetype n = f.header().number.size();
             return n >= 5 && n <= 20;
@@ -55,10 +59,9 @@ const bill::Kind& loan()
             {Check::Required, QStringLiteral("经手人空，不能存盘"), true, col("name1")},
             {Check::Required, QStringLiteral("经手部门空，不能存盘"), true, col("department")},
             {Check::TooLong, QStringLiteral("说明超过80个字符，不能存盘"), false, col("explain"), 80},
-            length,
-            {Check::NumberTail, QStringLiteral("单号最后4位必须为数字"), false},
-            {Check::EmptyGoodsName, QStringLiteral("商品名称不能为空"), false},
         };
+        c.checks += number;
+        c.checks << Check{Check::EmptyGoodsName, QStringLiteral("商品名称不能为空"), false};
         c.columns = {
             {col("wz_code"), QStringLiteral("商品代码"), 18},
             {col("wz_name"), QStringLiteral("商品名称"), 16},

@@ -7,9 +7,9 @@
 
 namespace inventory {
 
-namespace {
+using bill::col;
 
-QString col(const char* name) { return QString::fromLatin1(name); }
+namespace {
 
 double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
@@ -77,7 +77,7 @@ bill::Kind issueKind(const QString& rightsKey, const QString& word, const QStrin
         {Check::Required, word + QStringLiteral("部门不能为空"), true, col("department")},
         {Check::Required, word + QStringLiteral("仓库不能为空"), true, col("store")},
     };
-    c.checks += bill::tailChecks(word + QStringLiteral("单号长度必须大于4位"), word + QStringLiteral("单号最后4位必须为数字"), true);
+    c.checks += bill::tailChecks(k.word, true);
     c.confirmSave = QStringLiteral("确定存盘么,一旦存盘就不能修改该单据了,如果要更改,只能补单处理?");
     c.columns = {
         {col("wz_code"), QStringLiteral("商品代码"), 18},

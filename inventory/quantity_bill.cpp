@@ -69,14 +69,15 @@ bill::Check unlessStored(const QString& message, std::function<bool(billform::Bi
     return c;
 }
 
-QList<bill::Check> tailUnlessStored(const QString& tooShort, const QString& badTail, bool explainFirst)
+QList<bill::Check> tailUnlessStored(const QString& word, bool explainFirst)
 {
     const bill::Check explain = unlessStored(QStringLiteral("说明超过80个字符，不能存盘"), [](billform::BillForm& f) {
         return plat::gbkBytes(f.header().explain) <= 80;
     });
+    const QList<bill::Check> number = bill::numberChecks(word);
     QList<bill::Check> checks = {
-        unlessStored(tooShort, [](billform::BillForm& f) { return f.header().number.size() >= 5; }),
-        unlessStored(badTail, [](billform::BillForm& f) { return TgrobalsForm::isint(f.header().number.right(4)); }),
+        unlessStored(number.at(0).message, [](billform::BillForm& f) { return f.header().number.size() >= 5; }),
+        unlessStored(number.at(1).message, [](billform::BillForm& f) { return TgrobalsForm::isint(f.header().number.right(4)); }),
     };
     if (explainFirst)
         checks.prepend(explain);

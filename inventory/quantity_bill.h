@@ -27,9 +27,10 @@ QList<bill::HeaderField> quantityHeader(const bill::Kind& kind);
 // runs `test`.  It does not stop the checks after it.
 bill::Check unlessStored(const QString& message, std::function<bool(billform::BillForm&)> test);
 // The tail of such a save's checks: the number's length and last four
-// digits, the explain's 80 bytes and the goods names, each skipped for a
-// stored number; in the order given by `explainFirst`.
-QList<bill::Check> tailUnlessStored(const QString& tooShort, const QString& badTail, bool explainFirst);
+// digits (their messages from the kind's word, bill::numberChecks), the
+// explain's 80 bytes and the goods names, each skipped for a stored number;
+// in the order given by `explainFirst`.
+QList<bill::Check> tailUnlessStored(const QString& word, bool explainFirst);
 
 // The summary of a quantity bill's printout from y: "数量合计：" with the
 // lines' sum, the signers, and "打印日期：".

@@ -6,11 +6,7 @@
 
 namespace purchasing {
 
-namespace {
-
-QString col(const char* name) { return QString::fromLatin1(name); }
-
-}  // namespace
+using bill::col;
 
 const bill::Kind& purchaseOrder()
 {
@@ -52,8 +48,7 @@ const bill::Kind& purchaseOrder()
             {Check::Required, QStringLiteral("供货单位空，不能存盘"), true, col("gfdm")},
             {Check::Required, QStringLiteral("采购订货单号空，不能存盘"), true, col("code")},
         };
-        c.checks += bill::tailChecks(QStringLiteral("采购订货单号长度必须大于4位"),
-                                       QStringLiteral("采购订货单号最后4位必须为数字"), false);
+        c.checks += bill::tailChecks(k.word, false);
         // A stored order that is not completed is saved again under its own number.
         c.storedRewritable = true;
         c.columns = bill::taxedGrid();

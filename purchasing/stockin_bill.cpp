@@ -8,11 +8,7 @@
 
 namespace purchasing {
 
-namespace {
-
-QString col(const char* name) { return QString::fromLatin1(name); }
-
-}  // namespace
+using bill::col;
 
 QList<bill::PrintField> storeQueryLabels()
 {
@@ -80,7 +76,7 @@ const bill::Kind& stockIn()
             {Check::Required, QStringLiteral("供货单位空，不能存盘"), true, col("gfdm")},
             {Check::Required, QStringLiteral("进仓单号空，不能存盘"), true, col("code")},
         };
-        c.checks += bill::tailChecks(QStringLiteral("进仓单号长度必须大于4位"), QStringLiteral("进仓单号最后4位必须为数字"), true);
+        c.checks += bill::tailChecks(k.word, true);
         // The location after the unit.
         c.columns = bill::taxedGrid();
         c.columns.insert(4, bill::GridColumn{col("hw_code"), QStringLiteral("货位"), 10});

@@ -6,11 +6,7 @@
 
 namespace purchasing {
 
-namespace {
-
-QString col(const char* name) { return QString::fromLatin1(name); }
-
-}  // namespace
+using bill::col;
 
 const bill::Kind& purchaseReturn()
 {

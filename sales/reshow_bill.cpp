@@ -1,16 +1,11 @@
 #include "sales/reshow_bill.h"
 
 #include "core/grobals.h"
-#include "sales/sales_query.h"
-#include "sales/show_bill.h"
+#include "sales/sales_family.h"
 
 namespace sales {
 
-namespace {
-
-QString col(const char* name) { return QString::fromLatin1(name); }
-
-}  // namespace
+using bill::col;
 
 const bill::Kind& salesOrder()
 {
@@ -62,7 +57,7 @@ const bill::Kind& salesOrder()
             {Check::Required, QStringLiteral("业务员不能为空"), true, col("name1")},
             {Check::Required, QStringLiteral("客户不能为空"), true, col("xfdm")},
         };
-        c.checks += bill::tailChecks(QStringLiteral("销售订单号长度必须大于4位"), QStringLiteral("销售订单号最后4位必须为数字"), false);
+        c.checks += bill::tailChecks(k.word, false);
         c.storedRewritable = true;
         // The sales bill's grid with barcode and category before the number.
         c.columns = salesGrid();

@@ -8,13 +8,6 @@ bill::QueryFilter customerFilter()
                                QStringLiteral("xfmc"));
 }
 
-bill::PartnerSide customerSide()
-{
-    return {QStringLiteral("xfdm"),       QStringLiteral("xfdm"),     QStringLiteral("TxfdmselForm"),
-            QStringLiteral("ck_show"),    QStringLiteral("tax_rate_show"), QStringLiteral("show_price"),
-            QStringLiteral("销售收款"), QStringLiteral("销售单价查询")};
-}
-
 bill::QueryFilter storeFilter()
 {
     return bill::listFilter(QStringLiteral("store"), QStringLiteral("仓库"), listing::Filter::Source::Stores);

@@ -10,18 +10,12 @@
 // ui/cshow.h.
 
 #include "bills/billform.h"
+#include "sales/sales_family.h"
 
 namespace sales {
 
 // The sales bill 销售单: out of the header's warehouse, sub-kind "销售".
 const bill::Kind& sale();
-
-// What the sales documents share: the stored columns of a line (discount
-// and tax), the grid over them with the bill number last, and the lines'
-// CSV file.
-QStringList salesLineColumns();
-QList<bill::GridColumn> salesGrid();
-bill::CsvSpec salesCsv();
 
 class SalesBill : public billform::BillForm {
 public:

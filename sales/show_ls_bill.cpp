@@ -8,7 +8,6 @@
 #include "core/schema.h"
 #include "platform/sqldb.h"
 #include "sales/receipt.h"
-#include "sales/sales_query.h"
 #include "sales/show_bill.h"
 
 #include <QSqlRecord>
@@ -17,9 +16,9 @@
 
 namespace sales {
 
-namespace {
+using bill::col;
 
-QString col(const char* name) { return QString::fromLatin1(name); }
+namespace {
 
 const QString kRetail = QStringLiteral("零售");
 const QString kCounterMessage = QStringLiteral("收款台编号必须为数字，不得超过3位");
@@ -62,31 +61,33 @@ bool companyName(TgrobalsForm& g, QString* company)
 
 const bill::Kind& retail()
 {
+    // The sales bill's description with the till's own header, checks and
+    // grid; a retail bill has no order, query, printout, CSV file, line
+    // editor or further forms of its own.
     static const bill::Kind k = [] {
         using bill::Check;
         using B = bill::HeaderField::Box;
         using S = bill::HeaderField::Source;
-        bill::Kind k;
-        k.headerTable = col("show_name");
-        k.lineTable = col("show_all");
+        bill::Kind k = sale();
         k.rightsKey = col("show_ls");
-        k.word = QStringLiteral("销售单号");
         k.headerColumns = {col("input_date"), col("name1"),   col("input_name"), col("store"),   col("xfdm"),
                            col("explain"),    col("check_code"), col("sk_name"),  col("department"), col("sfk"),
                            col("wz_money"),   col("table1"),  col("sk_lx"),      col("sk_source")};
-        k.headerTotalColumn = col("wz_money");
-        k.lineColumns = salesLineColumns();
         k.subKind = {col("type1"), kRetail};
         k.stock = bill::StockRule::store(-1);
         // Lines without tax: the amount is the line's whole money.
-        k.money = bill::discounted();
         k.money.total = col("wz_money");
         k.money.fromAmount = nullptr;
+        k.query = {};
+        k.print = {};
+        k.csv = {};
 
         bill::FormSpec& c = k.form;
+        // What the sales bill offers beyond the till goes back to the
+        // form's defaults.
+        const bill::FormSpec plain;
         c.formClass = QStringLiteral("Tshow_lsForm");
         c.caption = QStringLiteral("前台零售");
-        c.templateTable = col("SHOW1");
         c.fields = {
             boxOf("date1", "销售日期", B::Date, S::None, 0, 0),
             boxOf("input_date", "录入日期", B::Date, S::None, 0, 2),
@@ -101,8 +102,6 @@ const bill::Kind& retail()
             boxOf("code", "单号", B::Line, S::None, 3, 0, "销售单号不能为空"),
         };
         c.noBills = QStringLiteral("没有零售单");
-        c.emptyNumber = QStringLiteral("销售单号不能为空");
-        c.notFound = QStringLiteral("没有你要查找的销售单");
         c.nothingToSave = QStringLiteral("没有数据,不能存盘");
         // A number taken meanwhile is saved as the next free one, so the
         // stored number is no check of its own here.
@@ -117,10 +116,9 @@ const bill::Kind& retail()
             {Check::Required, QStringLiteral("收款台编号空，不能存盘"), true, col("table1")},
             {Check::Custom, kCounterMessage, true, QString(), 0,
              [](billform::BillForm& f) { return validCounter(f.header().extra.value(col("table1")).toString()); }},
-            {Check::NumberTooShort, QStringLiteral("销售单号长度必须大于4位"), false},
-            {Check::NumberTail, QStringLiteral("销售单号最后4位必须为数字"), false},
-            {Check::EmptyGoodsName, QStringLiteral("商品名称不能为空"), false},
         };
+        c.checks += bill::numberChecks(k.word);
+        c.checks << Check{Check::EmptyGoodsName, QStringLiteral("商品名称不能为空"), false};
         c.columns = {
             {col("wz_name"), QStringLiteral("商品名称"), 16},
             {col("wz_type"), QStringLiteral("规格/型号"), 14},
@@ -129,16 +127,25 @@ const bill::Kind& retail()
             {col("rate"), QStringLiteral("折扣(%)")},
             {col("wz_money"), QStringLiteral("金额"), 0, true},
         };
-        customerSide().applyTo(c);
         c.goodsTaxRateColumn.clear();  // retail lines carry no tax
-        c.goodsDiscountColumn = col("rate_show");
         c.codeLookup = false;
         c.blankAfterCode = false;
         c.addGoods = false;
+        c.deleteByGoods = false;
         c.bomPicker.clear();
         c.csv = false;
-        c.storeWritesCk = true;
+        c.orderColumn.clear();
+        c.orderHeaderTable = plain.orderHeaderTable;
+        c.orderLineTable = plain.orderLineTable;
+        c.orderShippedStatus = plain.orderShippedStatus;
+        c.lineEditor.clear();
+        c.queryForm.clear();
         c.helpForm.clear();
+        c.paymentForm.clear();
+        c.priceForm.clear();
+        c.priceRightsKey.clear();
+        c.moreForms.clear();
+        c.prints.clear();
         return k;
     }();
     return k;

@@ -5,15 +5,14 @@
 #include "core/money.h"
 #include "core/settings.h"
 #include "platform/sqldb.h"
-#include "sales/sales_query.h"
+#include "sales/show_bill.h"
 
 namespace sales {
 
+using bill::col;
 using bill::field;
 
 namespace {
-
-QString col(const char* name) { return QString::fromLatin1(name); }
 
 bill::HeaderField listed(const char* column, const char* label, const char* sql, int row, int at)
 {
@@ -70,11 +69,10 @@ const bill::Kind& weightBill()
         using bill::Check;
         using B = bill::HeaderField::Box;
         using S = bill::HeaderField::Source;
-        bill::Kind k;
-        k.headerTable = col("show_name");
-        k.lineTable = col("show_all");
-        k.rightsKey = col("show");
-        k.word = QStringLiteral("销售单号");
+        // The sales bill's description with its own header, lines, checks,
+        // grid, CSV file and printout; no line editor, price history or
+        // further forms, and no query of its own.
+        bill::Kind k = sale();
         k.headerColumns = {col("input_date"), col("name1"),   col("input_name"), col("store"),      col("xfdm"),
                            col("explain"),    col("department"), col("all_money"), col("bj_code"),  col("bg_date"),
                            col("cc_code"),    col("fh_name"), col("zxmt"),       col("qt_money"),   col("sfk_type"),
@@ -88,11 +86,13 @@ const bill::Kind& weightBill()
         k.subKind = {col("type1"), QString(), true};
         k.stock = bill::StockRule::store(+1);
         k.money = weighed();
+        k.query = {};
 
         bill::FormSpec& c = k.form;
+        // What the sales bill offers beyond the weight bill goes back to the
+        // form's defaults.
+        const bill::FormSpec plain;
         c.formClass = QStringLiteral("Tshow_tieForm");
-        c.caption = QStringLiteral("销售单");
-        c.templateTable = col("SHOW1");
         c.fields = {
             field("date1", "销售日期", B::Date, S::None, 0, 0),
             field("code", "销售单号", B::Line, S::None, 0, 2),
@@ -118,8 +118,6 @@ const bill::Kind& weightBill()
             field("all_kz_num", "合计扣杂", B::ReadOnly, S::None, 7, 2),
             field("all_wz_num", "合计结算重量", B::ReadOnly, S::None, 7, 5),
         };
-        c.noBills = QStringLiteral("没有销售单");
-        c.emptyNumber = QStringLiteral("销售单号不能为空");
         c.notFound = QStringLiteral("没有你要查找的进货单");
         // The first group stops at its first failure; the rest run always.
         c.checks = {
@@ -140,17 +138,15 @@ const bill::Kind& weightBill()
              [](billform::BillForm& f) { return !emptyBox(f, "qt_add_money"); }},
             {Check::Custom, QStringLiteral("其它加款输入错,不能存盘"), false, QString(), 0,
              [](billform::BillForm& f) { return numberOrEmpty(f, "qt_add_money"); }},
-            {Check::NumberTooShort, QStringLiteral("销售单号长度必须大于4位"), false},
-            {Check::NumberTail, QStringLiteral("销售单号最后4位必须为数字"), false},
-            // A deduction above the net weight would book a negative weight.
-            {Check::Custom, QStringLiteral("扣杂不能大于净重"), false, QString(), 0,
-             [](billform::BillForm& f) {
-                 for (const billform::Line& l : f.lines())
-                     if (l.value(col("kz_num")).toDouble() > l.value(col("jz_num")).toDouble())
-                         return false;
-                 return true;
-             }},
         };
+        c.checks += bill::numberChecks(k.word);
+        // A deduction above the net weight would book a negative weight.
+        c.checks << Check{Check::Custom, QStringLiteral("扣杂不能大于净重"), false, QString(), 0, [](billform::BillForm& f) {
+                              for (const billform::Line& l : f.lines())
+                                  if (l.value(col("kz_num")).toDouble() > l.value(col("jz_num")).toDouble())
+                                      return false;
+                              return true;
+                          }};
         c.columns = {
             {col("wz_code"), QStringLiteral("商品代码"), 18},
             {col("wz_name"), QStringLiteral("商品名称"), 16},
@@ -162,19 +158,19 @@ const bill::Kind& weightBill()
             {col("wz_money"), QStringLiteral("金额"), 0, true},
             {col("remark"), QStringLiteral("备注"), 30},
         };
-        customerSide().applyTo(c);
         // Lines are priced at the goods' purchase price; a scan sets no weight.
         c.goodsPriceColumn = col("ck_inprice");
         c.goodsTaxRateColumn = col("rate_in");
+        c.goodsDiscountColumn.clear();
         c.scanQuantity = 0;
+        c.deleteByGoods = false;
         c.bomPicker.clear();
-        c.orderColumn = col("reshow_code");
-        c.orderHeaderTable = col("reshow_name");
-        c.orderLineTable = col("reshow_all");
         c.orderShippedStatus = QStringLiteral("已发货");
         c.orderClosedStatus = QStringLiteral("已完成");
-        c.queryForm = QStringLiteral("Tshow_cxForm");
-        c.paymentForm = QStringLiteral("Tshow_skForm");
+        c.lineEditor.clear();
+        c.priceForm.clear();
+        c.priceRightsKey.clear();
+        c.moreForms.clear();
         c.prints = {{QStringLiteral("打印"), QStringLiteral("Tshow_tieprintForm")}};
 
         k.csv.captions =
@@ -191,6 +187,7 @@ const bill::Kind& weightBill()
         k.print.lineColumns = {col("wz_code"), col("wz_name"), col("jz_num"),   col("kz_num"),
                                col("wz_num"),  col("wz_price"), col("all_money")};
         k.print.amountColumn = col("all_money");
+        k.print.workingOrder.clear();
         return k;
     }();
     return k;

@@ -7,9 +7,9 @@
 
 namespace sales {
 
-namespace {
+using bill::col;
 
-QString col(const char* name) { return QString::fromLatin1(name); }
+namespace {
 
 // The print menu: each entry prints the sales bill's layout its caption
 // names.  The empty-bill message of each entry, where it has one.

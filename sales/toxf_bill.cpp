@@ -2,16 +2,12 @@
 
 #include "bills/bill.h"
 #include "core/grobals.h"
+#include "sales/sales_family.h"
 #include "sales/sales_query.h"
-#include "sales/show_bill.h"
 
 namespace sales {
 
-namespace {
-
-QString col(const char* name) { return QString::fromLatin1(name); }
-
-}  // namespace
+using bill::col;
 
 const bill::Kind& salesReturn()
 {

@@ -27,9 +27,9 @@ using Field = bill::HeaderField;
 
 Q_DECLARE_METATYPE(const bill::Kind*)
 
-namespace {
+using bill::col;
 
-QString col(const char* name) { return QString::fromLatin1(name); }
+namespace {
 
 const QString kOut = QStringLiteral("借出");
 const QString kIn = QStringLiteral("借入");
@@ -84,7 +84,7 @@ bill::Kind inventoryKind(const char* header, const char* lines, const char* work
     c.fields = fields;
     c.checks = {{bill::Check::NumberStored, QStringLiteral("此%1已经存在，不能存盘").arg(k.word)}};
     c.checks += bill::requiredChecks(fields);
-    c.checks += bill::tailChecks(k.word + QStringLiteral("长度必须大于4位"), k.word + QStringLiteral("最后4位必须为数字"), true);
+    c.checks += bill::tailChecks(k.word, true);
     return k;
 }
 
@@ -568,12 +568,8 @@ private Q_SLOTS:
         open(t, f);
         f.appendBitBtnClick();
         fillHeader(f);
-        if (!empty.isEmpty())
-            applyHeader(f, {{empty, QString()}});
         typeLine(f, QStringLiteral("G1"), 1);
-        t.dialogs().reset();
-        QCOMPARE(f.okBitBtnClick(), messages.isEmpty());
-        QCOMPARE(t.dialogs().shownTexts(), messages);
+        PTEST_VERIFY(expectChecks(f, empty.isEmpty() ? QVariantMap() : QVariantMap{{empty, QString()}}, messages));
     }
 
     // ---- the transfer --------------------------------------------------------------------------------------

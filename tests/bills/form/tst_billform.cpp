@@ -200,11 +200,8 @@ private Q_SLOTS:
         }
         if (lines == u"no quantity")
             typeLine(f, QStringLiteral("G2"), QVariant());
-        applyHeader(f, change);
-        t.dialogs().reset();
-        const bool saved = f.okBitBtnClick();
-        QCOMPARE(t.dialogs().shownTexts(), messages);
-        QCOMPARE(saved, messages.isEmpty());
+        PTEST_VERIFY(expectChecks(f, change, messages));
+        const bool saved = messages.isEmpty();
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_name")).toInt(), saved ? 2 : 1);
         // A refused save keeps what was entered.
         if (!saved)

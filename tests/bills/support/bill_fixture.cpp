@@ -226,6 +226,28 @@ void applyHeader(billform::BillForm& f, const QVariantMap& change)
     }
 }
 
+QString expectChecks(billform::BillForm& f, const std::function<void(billform::BillForm&)>& change, const QStringList& messages)
+{
+    auto* d = dynamic_cast<plat::ScriptedDialogs*>(&plat::dialogs());
+    if (!d)
+        return QStringLiteral("no scripted dialogs answer the boxes");
+    if (change)
+        change(f);
+    d->reset();
+    const bool saved = f.okBitBtnClick();
+    const QStringList shown = d->shownTexts();
+    if (shown != messages)
+        return QStringLiteral("the save showed [%1], expected [%2]").arg(shown.join(QStringLiteral(" | ")), messages.join(QStringLiteral(" | ")));
+    if (saved != messages.isEmpty())
+        return saved ? QStringLiteral("the bill was saved") : QStringLiteral("the bill was not saved");
+    return QString();
+}
+
+QString expectChecks(billform::BillForm& f, const QVariantMap& change, const QStringList& messages)
+{
+    return expectChecks(f, [&change](billform::BillForm& b) { applyHeader(b, change); }, messages);
+}
+
 // ---- pickers ----------------------------------------------------------------------------------------
 
 plat::FormOpener handsBack(const QStringList& codes, int* shown)

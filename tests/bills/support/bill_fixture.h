@@ -160,6 +160,15 @@ QVariantMap columns(std::initializer_list<std::pair<const char*, QString>> chang
 // "gfdm" (the supplier's name) and "explain"; other keys are the caller's.
 void applyHeader(billform::BillForm& f, const QVariantMap& change);
 
+// A kind's table of save checks, one row at a time: the bill on screen
+// changed by `change`, then "存盘" must show `messages` in their order and
+// save only when there are none.  What went otherwise; empty when all went
+// as expected (PTEST_VERIFY).  The scripted dialogs of the test's database
+// answer the boxes; what was shown before is forgotten.
+QString expectChecks(billform::BillForm& f, const std::function<void(billform::BillForm&)>& change, const QStringList& messages);
+// The same with a header change put in by applyHeader.
+QString expectChecks(billform::BillForm& f, const QVariantMap& change, const QStringList& messages);
+
 // ---- pickers ----------------------------------------------------------------------------------------
 inline const QString kGoodsPicker = QStringLiteral("TwzdmselForm3");
 inline const QString kSupplierPicker = QStringLiteral("TgfdmselForm");

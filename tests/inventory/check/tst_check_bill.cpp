@@ -128,10 +128,7 @@ private slots:
         BillForm f(t.g(), inventory::stocktake());
         newBill(t, f, kLoss);
         typeLine(f, QStringLiteral("G1"), 2, 2);
-        applyHeader(f, change);
-        t.dialogs().reset();
-        QCOMPARE(f.okBitBtnClick(), messages.isEmpty());
-        QCOMPARE(t.dialogs().shownTexts(), messages);
+        PTEST_VERIFY(expectChecks(f, change, messages));
         // A refusal writes nothing: no header, no line, no stock.
         QCOMPARE(count(t, QStringLiteral("check_name")), messages.isEmpty() ? 2 : 1);
         QCOMPARE(count(t, QStringLiteral("check_all")), messages.isEmpty() ? 2 : 1);

@@ -103,9 +103,7 @@ private slots:
         typeLine(f, QStringLiteral("G1"), 2);
         applyHeader(f, change);
         const QString number = f.header().number;
-        t.dialogs().reset();
-        QCOMPARE(f.okBitBtnClick(), messages.isEmpty());
-        QCOMPARE(t.dialogs().shownTexts(), messages);
+        PTEST_VERIFY(expectChecks(f, nullptr, messages));
         QCOMPARE(count(t, QStringLiteral("loan_name")), messages.isEmpty() ? 2 : 1);
         if (messages.isEmpty())
             QCOMPARE(f.lastSave().number, number);

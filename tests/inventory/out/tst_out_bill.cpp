@@ -271,11 +271,7 @@ private Q_SLOTS:
             const QString key = keyOf(*f, QStringLiteral("G1"));
             QVERIFY(f->updateLine(key, {{QStringLiteral("wz_name"), QStringLiteral("")}}));
         }
-        applyHeader(*f, change);
-        for (const QString& m : messages)
-            t.dialogs().expect(m);
-        QVERIFY(!f->okBitBtnClick());
-        QCOMPARE(t.dialogs().shownTexts(), messages);
+        PTEST_VERIFY(expectChecks(*f, change, messages));
         QCOMPARE(count(t, lineTable(kind)), 0);
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all")).toInt(), 0);
     }

@@ -326,9 +326,7 @@ private Q_SLOTS:
             f.setStatus(change.value(QStringLiteral("status")).toString());
         if (change.contains(QStringLiteral("gfdm")))
             f.header().partnerCode = change.value(QStringLiteral("gfdm")).toString();
-        t.dialogs().reset();
-        QCOMPARE(f.okBitBtnClick(), messages.isEmpty());
-        QCOMPARE(t.dialogs().shownTexts(), messages);
+        PTEST_VERIFY(expectChecks(f, nullptr, messages));
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from buy1_name")).toInt(), messages.isEmpty() ? 2 : 1);
         // The stored order keeps its lines whatever was refused.
         QCOMPARE(storedLines(t, kFirst), QStringList{QStringLiteral("G1 1 2.92")});

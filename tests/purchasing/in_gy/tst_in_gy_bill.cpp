@@ -205,9 +205,7 @@ private Q_SLOTS:
         putLines(f, box, lines);
         const QStringList before = goodsOf(f);
         const double g1 = stockEverywhere(t, QStringLiteral("G1"));
-        t.dialogs().reset();
-        QCOMPARE(f.okBitBtnClick(), refused.isEmpty());
-        QCOMPARE(t.dialogs().shownTexts(), refused);
+        PTEST_VERIFY(expectChecks(f, nullptr, refused));
         QCOMPARE(f.lastSave().refused, refused);
         const int bills = t.scalar(QStringLiteral("select count(*) from in_name")).toInt();
         if (!refused.isEmpty()) {
@@ -467,10 +465,7 @@ private Q_SLOTS:
         for (const billform::Line& l : f.lines())
             if (l.value(QStringLiteral("wz_code")).toString() == u"X9")
                 QVERIFY(f.updateLine(l.value(QStringLiteral("a2")).toString(), {{QStringLiteral("wz_name"), QStringLiteral("")}}));
-        applyHeader(f, change);
-        t.dialogs().reset();
-        QCOMPARE(f.okBitBtnClick(), messages.isEmpty());
-        QCOMPARE(t.dialogs().shownTexts(), messages);
+        PTEST_VERIFY(expectChecks(f, change, messages));
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all")).toInt(), messages.isEmpty() ? int(quantities(lines).size()) : 0);
     }
 

@@ -282,11 +282,8 @@ private Q_SLOTS:
         f.header().number = QStringLiteral("gfdmCG-2612140002");
         if (change.value(QStringLiteral("lines")).toString() != u"none")
             gridLine(f, QStringLiteral("G2"), 1);
-        applyHeader(f, change);
-        t.dialogs().reset();
-        const bool saved = f.okBitBtnClick();
-        QCOMPARE(t.dialogs().shownTexts(), messages);
-        QCOMPARE(saved, messages.isEmpty());
+        PTEST_VERIFY(expectChecks(f, change, messages));
+        const bool saved = messages.isEmpty();
         QCOMPARE(count(t, QStringLiteral("togf_name")), saved ? 2 : 1);
         QCOMPARE(stock(t, QStringLiteral("G2")), saved ? 98.0 : 99.0);
     }

@@ -281,18 +281,18 @@ private Q_SLOTS:
         sales::CashSaleBill f(t.g());
         start(t, f);
         typeSale(f, QStringLiteral("G1"), QStringLiteral("2"));
-        for (auto it = change.cbegin(); it != change.cend(); ++it) {
-            if (it.key() == u"sk_department")
-                f.header().extra.insert(it.key(), it.value());
-            else if (it.key() == u"xfdm") {
-                f.header().partner.clear();
-                f.header().partnerCode.clear();
-            } else
-                applyHeader(f, {{it.key(), it.value()}});
-        }
-        t.dialogs().reset();
-        QVERIFY(!f.okBitBtnClick());
-        QCOMPARE(t.dialogs().shownTexts(), messages);
+        const auto apply = [&change](billform::BillForm& b) {
+            for (auto it = change.cbegin(); it != change.cend(); ++it) {
+                if (it.key() == u"sk_department")
+                    b.header().extra.insert(it.key(), it.value());
+                else if (it.key() == u"xfdm") {
+                    b.header().partner.clear();
+                    b.header().partnerCode.clear();
+                } else
+                    applyHeader(b, {{it.key(), it.value()}});
+            }
+        };
+        PTEST_VERIFY(expectChecks(f, apply, messages));
         QCOMPARE(count(t, QStringLiteral("show_name")), 0);
     }
 

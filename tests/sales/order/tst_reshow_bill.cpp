@@ -267,9 +267,7 @@ private Q_SLOTS:
         if (!customer.isEmpty())
             pickCustomer(f, customer);
         f.header().explain = explain;
-        t.dialogs().reset();
-        QCOMPARE(f.okBitBtnClick(), messages.isEmpty());
-        QCOMPARE(t.dialogs().shownTexts(), messages);
+        PTEST_VERIFY(expectChecks(f, nullptr, messages));
         QCOMPARE(count(t, QStringLiteral("reshow_name")), messages.isEmpty() ? 1 : 0);
     }
 

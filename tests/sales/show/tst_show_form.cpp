@@ -349,16 +349,15 @@ private Q_SLOTS:
                        {kDay, kDept}));
         fillSaleHeader(f);
         typeSale(f, QStringLiteral("G1"), QStringLiteral("1"));
-        if (column == u"xfdm") {
-            f.header().partner.clear();
-            f.header().partnerCode.clear();
-        } else {
-            f.header().setValue(column, value);
-        }
-        t.dialogs().reset();
-        const bool saved = f.okBitBtnClick();
-        QCOMPARE(t.dialogs().shownTexts(), messages);
-        QCOMPARE(saved, messages.isEmpty());
+        const auto change = [&column, &value](billform::BillForm& b) {
+            if (column == u"xfdm") {
+                b.header().partner.clear();
+                b.header().partnerCode.clear();
+            } else {
+                b.header().setValue(column, value);
+            }
+        };
+        PTEST_VERIFY(expectChecks(f, change, messages));
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from show_name where type1='销售'")).toInt(), messages.isEmpty() ? 1 : 0);
     }
 

@@ -260,9 +260,7 @@ private Q_SLOTS:
             else
                 f.header().extra.insert(c, it.value());
         }
-        t.dialogs().reset();
-        QVERIFY(!f.okBitBtnClick());
-        QCOMPARE(t.dialogs().shownTexts(), messages);
+        PTEST_VERIFY(expectChecks(f, nullptr, messages));
         QCOMPARE(count(t, QStringLiteral("show_name")), 0);
         QCOMPARE(stock(t, QStringLiteral("S1")), 5.0);
     }
