@@ -76,7 +76,7 @@ const bill::Kind& retail()
         k.headerTotalColumn = col("wz_money");
         k.lineColumns = salesLineColumns();
         k.subKind = {col("type1"), kRetail};
-        k.stock = bill::StockRule::store(-1);
+        k.stock = bill::StockRule::store(-1, col("show"), QStringLiteral("销售"));
         // Lines without tax: the amount is the line's whole money.
         k.money = bill::discounted();
         k.money.total = col("wz_money");
