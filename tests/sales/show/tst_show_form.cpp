@@ -495,7 +495,7 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         seed(t);
         t.g().setOperator(kSuper);
-        registerSalesForms(t.g());
+        registerSaleForms(t.g());
         QVERIFY(plat::forms().has(QStringLiteral("TshowForm")));
         TshowForm f(t.g());
         f.FormActivate();
@@ -797,7 +797,7 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         seed(t);
         t.g().setOperator(kSuper);
-        registerSalesForms(t.g());
+        registerSaleForms(t.g());
         TshowForm f(t.g());
         f.FormActivate();
         f.departmentBox->setEditText(kDept);
