@@ -33,6 +33,7 @@
 #include "bench/engines.h"
 #include "bench/paired.h"
 #include "bench/results.h"
+#include "app/kinds/all_kinds.h"
 #include "core/datamodel1.h"
 #include "core/grobals.h"
 #include "core/schema.h"
@@ -175,12 +176,10 @@ Sql netSql(plat::Db& db)
         case stock_moves::Move::Lines::All:
             when = QStringLiteral("true");
             break;
-        case stock_moves::Move::Lines::SubKind:
-            when = QStringLiteral("type1 = ?");
-            caseBinds[key] << m.subKind;
-            break;
-        case stock_moves::Move::Lines::WithSubKind:
-            when = QStringLiteral("length(type1) > 0");
+        case stock_moves::Move::Lines::SubKinds:
+            when = QStringLiteral("type1 in (%1)").arg(QStringList(m.subKinds.size(), QStringLiteral("?")).join(u','));
+            for (const QString& v : m.subKinds)
+                caseBinds[key] << v;
             break;
         case stock_moves::Move::Lines::NoSubKind:
             when = QStringLiteral("coalesce(length(type1), 0) = 0");
@@ -228,6 +227,8 @@ struct Result {
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
+    // The stock sums count the lines of every kind.
+    registerAllKinds();
     const qint64 lines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 1000000;
     const int pairs = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 30;
     if (lines <= 0 || pairs <= 0) {

@@ -127,11 +127,11 @@ bool moveStock(TgrobalsForm& g, const Kind& kind, const QString& number, const B
     case StockRule::Type::None:
         return true;
     case StockRule::Type::HeaderStore:
-        return g.cacu_kc_name_all1(kind.lineTable, number, bill.store, kind.stock.sign);
+        return g.cacu_kc_name_all1(kind.lineTable, number, bill.store, kind.stock.signOf(bill.subKind));
     case StockRule::Type::BySubKind:
         return g.cacu_kc_name_all2(kind.lineTable, number, bill.store, kind.stock.signOf(bill.subKind), bill.subKind);
     case StockRule::Type::Transfer:
-        return g.cacu_kc_name_all_chg(number, 1);
+        return g.cacu_kc_name_all_chg(kind.lineTable, kind.stock.inColumn(), kind.stock.outColumn(), number, 1);
     }
     return false;
 }
@@ -187,8 +187,8 @@ QList<QPair<QString, QString>> movedStores(const Kind& kind, const Bill& bill, c
         break;
     case StockRule::Type::Transfer:
         for (const QVariantMap& l : lines) {
-            stores.append({l.value(QStringLiteral("in_store")).toString(), QStringLiteral("转入仓库不存在")});
-            stores.append({l.value(QStringLiteral("out_store")).toString(), QStringLiteral("转出仓库不存在")});
+            stores.append({l.value(kind.stock.inColumn()).toString(), QStringLiteral("转入仓库不存在")});
+            stores.append({l.value(kind.stock.outColumn()).toString(), QStringLiteral("转出仓库不存在")});
         }
         break;
     }
@@ -246,7 +246,7 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
         }
         // A transfer's lines move between the header's two warehouses.
         if (kind.stock.type == StockRule::Type::Transfer)
-            for (const QString& c : {QStringLiteral("out_store"), QStringLiteral("in_store")})
+            for (const QString& c : {kind.stock.outColumn(), kind.stock.inColumn()})
                 if (l.value(c).toString().isEmpty())
                     l.insert(c, bill.header.value(c));
         stored.append(l);
@@ -297,7 +297,7 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
     bool taken = false;
     if (bill.replace) {
         // The stored bill goes and this one takes its number.
-        if (kind.stock.moves()) {
+        if (kind.stock.movesStock()) {
             r.error = QStringLiteral("a bill that moves stock is never replaced");
             return r;
         }
@@ -395,7 +395,7 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
     }
 
     // Stock.
-    if (kind.stock.moves() && !stored.isEmpty() && !moveStock(g, kind, number, bill)) {
+    if (kind.stock.movesStock() && !stored.isEmpty() && !moveStock(g, kind, number, bill)) {
         r.error = g.lastError();
         return r;
     }

@@ -650,7 +650,7 @@ bool BillForm::deleteBitBtn1Click()
         return false;
     if (!msg::askDelete())
         return false;
-    if (m_kind.form.storedRewritable && !kind().stock.moves() && storedOnScreen()) {
+    if (m_kind.form.storedRewritable && !kind().stock.movesStock() && storedOnScreen()) {
         // A kind that moves no stock: the stored bill on screen goes, header
         // and lines together.
         plat::Db& db = m_g.db();

@@ -139,8 +139,8 @@ QList<HeaderField> headerFields(const Kind& kind)
         fields << field(c.partnerColumn, c.partnerLabel, Box::Partner, 1, 0, 3);
     fields << field(QStringLiteral("input_date"), QStringLiteral("录入日期"), Box::Date, 1, 5);
     if (kind.stock.type == StockRule::Type::Transfer) {
-        fields << field(QStringLiteral("out_store"), QStringLiteral("转出仓库"), Box::DropDown, 3, 5, 1, Source::Stores)
-               << field(QStringLiteral("in_store"), QStringLiteral("转入仓库"), Box::DropDown, 4, 5, 1, Source::Stores);
+        fields << field(kind.stock.outColumn(), QStringLiteral("转出仓库"), Box::DropDown, 3, 5, 1, Source::Stores)
+               << field(kind.stock.inColumn(), QStringLiteral("转入仓库"), Box::DropDown, 4, 5, 1, Source::Stores);
     } else if (!c.storeLabel.isEmpty()) {
         fields << field(QStringLiteral("store"), c.storeLabel, Box::DropDown, 3, 5, 1, Source::Stores);
     }

@@ -69,29 +69,83 @@ struct SubKind {
     QString numberingColumn() const { return switchable() || !isSet() ? QString() : column; }
 };
 
-// How a saved bill moves the running stock (kc_name_all).
+// How a saved bill moves the running stock (kc_name_all), and how the stock
+// check, the stock rebuild and the stock detail report count its stored
+// lines: the rule is the kind's one statement of both.
 struct StockRule {
     enum class Type {
         None,         // no stock
         HeaderStore,  // sign x quantity at the header's warehouse
         BySubKind,    // as HeaderStore, the sign given by the bill's sub-kind
-        Transfer,     // out of each line's out_store into its in_store (the header's, where the line has none)
+        Transfer,     // out of each line's out column into its in column (the header's, where the line has none)
+    };
+    // The detail report's (KC_MX) column that shows a movement, its caption,
+    // and the side the column takes in the net quantity (+1 adds, -1 takes).
+    struct Detail {
+        QString column;   // "in1"
+        QString caption;  // "进仓"
+        double side = 0;
+    };
+    // One movement of the stored lines: the sign they carry into their
+    // warehouse, the line column holding that warehouse, which lines it
+    // takes and the detail column that shows them.
+    struct Move {
+        double sign = 0;
+        QString storeColumn = QStringLiteral("store");
+        // The sub-kind (type1) of the lines it takes; empty: the kind's own
+        // lines (those of its sub-kind, those without one for a kind stored
+        // unmarked, all for a kind without sub-kinds).
+        QString subKind;
+        Detail detail;
     };
     Type type = Type::None;
-    double sign = 0;                     // HeaderStore
-    QMap<QString, double> subKindSigns;  // BySubKind: the sign of each sub-kind value
+    // HeaderStore: the one movement; BySubKind: one per sub-kind;
+    // Transfer: into the in column, then out of the out column.
+    QList<Move> moves;
 
     static StockRule none() { return {}; }
-    static StockRule store(double sign) { return {Type::HeaderStore, sign, {}}; }
-    static StockRule bySubKind(QMap<QString, double> signs) { return {Type::BySubKind, 0, std::move(signs)}; }
-    static StockRule transfer() { return {Type::Transfer, 0, {}}; }
+    // Into (sign +1) or out of (-1) the header's warehouse, shown in the
+    // detail column on the side the sign gives it, or on `side` where given.
+    static StockRule store(double sign, const QString& column, const QString& caption, double side = 0)
+    {
+        return {Type::HeaderStore, {{sign, QStringLiteral("store"), {}, {column, caption, side != 0 ? side : sign}}}};
+    }
+    // A movement per sub-kind, each with its sign and detail column.
+    struct SubKindMove {
+        QString subKind;
+        double sign = 0;
+        QString column;
+        QString caption;
+    };
+    static StockRule bySubKind(const QList<SubKindMove>& list)
+    {
+        StockRule r{Type::BySubKind, {}};
+        for (const SubKindMove& m : list)
+            r.moves.append({m.sign, QStringLiteral("store"), m.subKind, {m.column, m.caption, m.sign}});
+        return r;
+    }
+    // From the lines' out column into their in column, each shown in a
+    // detail column of its own.
+    static StockRule transfer(const QString& outColumn, const Detail& out, const QString& inColumn, const Detail& in)
+    {
+        return {Type::Transfer, {{1, inColumn, {}, {in.column, in.caption, 1}}, {-1, outColumn, {}, {out.column, out.caption, -1}}}};
+    }
 
-    bool moves() const { return type != Type::None; }
+    bool movesStock() const { return type != Type::None; }
     // The sign of a bill of the sub-kind given (HeaderStore: its own sign).
     double signOf(const QString& subKind) const
     {
-        return type == Type::HeaderStore ? sign : type == Type::BySubKind ? subKindSigns.value(subKind) : 0;
+        if (type == Type::HeaderStore && !moves.isEmpty())
+            return moves.first().sign;
+        if (type == Type::BySubKind)
+            for (const Move& m : moves)
+                if (m.subKind == subKind)
+                    return m.sign;
+        return 0;
     }
+    // Transfer: the line columns of the warehouses it moves into and out of.
+    QString inColumn() const { return type == Type::Transfer && moves.size() == 2 ? moves[0].storeColumn : QString(); }
+    QString outColumn() const { return type == Type::Transfer && moves.size() == 2 ? moves[1].storeColumn : QString(); }
 };
 
 // How a line's money is computed from its quantity, price and rates.

@@ -223,8 +223,9 @@ public:
     // ... of the lines whose type1 is the sub-kind
     bool cacu_kc_name_all2(const QString& lineTable, const QString& billCode, const QString& warehouse, double sign,
                            const QString& subKind);
-    // a transfer: + at each line's in_store, - at its out_store
-    bool cacu_kc_name_all_chg(const QString& billCode, double sign);
+    // a transfer: + at the warehouse of each line's inColumn, - at its outColumn
+    bool cacu_kc_name_all_chg(const QString& lineTable, const QString& inColumn, const QString& outColumn,
+                              const QString& billCode, double sign);
     // The stock test of a bill's lines (quantities summed per goods) against
     // the warehouse's stock.  Shows "代码..数量超出库存,不能存盘" for the first
     // goods that exceeds it and gives false.

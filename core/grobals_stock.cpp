@@ -113,17 +113,27 @@ bool TgrobalsForm::cacu_kc_name_all2(const QString& lineTable, const QString& bi
     });
 }
 
-bool TgrobalsForm::cacu_kc_name_all_chg(const QString& billCode, double sign)
+bool TgrobalsForm::cacu_kc_name_all_chg(const QString& lineTable, const QString& inColumn, const QString& outColumn,
+                                        const QString& billCode, double sign)
 {
-    // Into each line's in_store and out of its out_store, by one statement
-    // over both warehouses, so that the rows are taken in the one order of
+    QString t;
+    QStringList c;
+    if (!names(lineTable, {}, &t, &c))
+        return false;
+    const QString in = db().columnSql(inColumn);
+    const QString out = db().columnSql(outColumn);
+    if (in.isEmpty() || out.isEmpty())
+        return fail(lineTable, QStringLiteral("not a column name: %1, %2").arg(inColumn, outColumn));
+    // Into each line's in warehouse and out of its out warehouse, by one
+    // statement over both, so that the rows are taken in the one order of
     // every save (a transfer into its own warehouse nets 0 on its one row).
     const QString sql = addStockRows(db(), QStringLiteral("select m.wz_code, m.store, sum(m.n) as n from ("
-                                                    "select wz_code, in_store as store, wz_num as n from chg_all where code=? "
-                                                    "union all select wz_code, out_store as store, -wz_num as n from chg_all where code=?) m "
-                                                    "where m.wz_code is not null and m.wz_code <> '' group by m.wz_code, m.store"),
+                                                          "select wz_code, %2 as store, wz_num as n from %1 where code=? "
+                                                          "union all select wz_code, %3 as store, -wz_num as n from %1 where code=?) m "
+                                                          "where m.wz_code is not null and m.wz_code <> '' group by m.wz_code, m.store")
+                                         .arg(t, in, out),
                                      QStringLiteral("g.store"), QStringLiteral("g.wz_code, g.store"));
-    return inTransaction([&] { return run(QStringLiteral("chg_all"), sql, {billCode, billCode, sign}); });
+    return inTransaction([&] { return run(lineTable, sql, {billCode, billCode, sign}); });
 }
 
 bool TgrobalsForm::check_num(const QString& lineTable, const QString& warehouse)

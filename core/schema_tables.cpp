@@ -8,7 +8,6 @@
 // allow (0 where no limit is fixed); varchar columns count bytes.
 
 #include "core/schema.h"
-#include "core/stock_moves.h"
 
 #include <algorithm>
 
@@ -515,16 +514,26 @@ QList<Table> build()
     // The stock sums group every stock-moving line table by warehouse and
     // goods (and sub-kind), the stock value its stock-in lines by goods:
     // indexes holding those columns serve them without reading whole rows.
-    for (const stock_moves::Move& m : stock_moves::moves()) {
-        QStringList columns = {m.storeColumn, QStringLiteral("wz_code")};
-        if (m.lines != stock_moves::Move::Lines::All)
-            columns << QStringLiteral("type1");
-        columns << QStringLiteral("wz_num");
+    const QStringList byStore = {QStringLiteral("store"), QStringLiteral("wz_code"), QStringLiteral("wz_num")};
+    const QStringList bySubKind = {QStringLiteral("store"), QStringLiteral("wz_code"), QStringLiteral("type1"), QStringLiteral("wz_num")};
+    const QList<std::pair<QString, QStringList>> stockIndexes = {
+        {QStringLiteral("in_all"), byStore},
+        {QStringLiteral("loan_all"), bySubKind},
+        {QStringLiteral("turn_all"), byStore},
+        {QStringLiteral("chg_all"), {QStringLiteral("in_store"), QStringLiteral("wz_code"), QStringLiteral("wz_num")}},
+        {QStringLiteral("toxf_all"), byStore},
+        {QStringLiteral("check_all"), bySubKind},
+        {QStringLiteral("show_all"), bySubKind},
+        {QStringLiteral("out_all"), byStore},
+        {QStringLiteral("togf_all"), byStore},
+        {QStringLiteral("bad_all"), byStore},
+        {QStringLiteral("chg_all"), {QStringLiteral("out_store"), QStringLiteral("wz_code"), QStringLiteral("wz_num")}},
+    };
+    for (const auto& [name, columns] : stockIndexes)
         for (Table& t : list)
-            if (t.name == m.lineTable && std::none_of(t.indexes.cbegin(), t.indexes.cend(),
-                                                      [&](const Index& i) { return i.columns == columns; }))
+            if (t.name == name && std::none_of(t.indexes.cbegin(), t.indexes.cend(),
+                                               [&](const Index& i) { return i.columns == columns; }))
                 t.indexes << plain(t.name, columns);
-    }
     for (Table& t : list)
         if (t.name == QStringLiteral("in_all"))
             t.indexes << plain(t.name, {QStringLiteral("wz_code"), QStringLiteral("wz_price"), QStringLiteral("wz_num"),

@@ -1,8 +1,11 @@
 #include "core/stock_moves.h"
 
 #include "core/money.h"
+#include "core/schema.h"
 
 #include <QSet>
+#include <algorithm>
+#include <tuple>
 #include <QSqlError>
 #include <atomic>
 #include <condition_variable>
@@ -14,58 +17,87 @@
 
 namespace stock_moves {
 
-const std::array<Column, kColumns>& columns()
+namespace {
+
+struct Registered {
+    QList<Move> moves;
+    QList<Column> columns;
+};
+
+Registered& table()
 {
-    static const std::array<Column, kColumns> list = {{
-        {QStringLiteral("in1"), QStringLiteral("进仓"), 1},
-        {QStringLiteral("loan_in"), QStringLiteral("归还"), 1},
-        {QStringLiteral("turn1"), QStringLiteral("退料"), 1},
-        {QStringLiteral("chg_in"), QStringLiteral("转入"), 1},
-        {QStringLiteral("toxf"), QStringLiteral("销售退货"), 1},
-        {QStringLiteral("check_in"), QStringLiteral("盘赢"), 1},
-        {QStringLiteral("show"), QStringLiteral("销售"), -1},
-        {QStringLiteral("togf"), QStringLiteral("进仓退货"), -1},
-        {QStringLiteral("loan_out"), QStringLiteral("借出"), -1},
-        {QStringLiteral("out1"), QStringLiteral("领料"), -1},
-        {QStringLiteral("bad1"), QStringLiteral("报废"), -1},
-        {QStringLiteral("chg_out"), QStringLiteral("转出"), -1},
-        {QStringLiteral("check_out"), QStringLiteral("盘亏"), -1},
-    }};
-    return list;
+    static Registered t;
+    return t;
 }
+
+// The columns of KC_MX, in their order: the detail columns' order.
+QStringList templateOrder()
+{
+    QStringList order;
+    if (const schema::Table* t = schema::find(QStringLiteral("KC_MX")))
+        for (const schema::Column& c : t->columns)
+            order << c.name;
+    return order;
+}
+
+}  // namespace
+
+const QList<Column>& columns() { return table().columns; }
 
 int columnIndex(const QString& name)
 {
-    for (int i = 0; i < kColumns; ++i)
-        if (columns()[i].name == name)
+    const QList<Column>& list = columns();
+    for (int i = 0; i < list.size(); ++i)
+        if (list[i].name == name)
             return i;
     return -1;
 }
 
-const QList<Move>& moves()
+const QList<Move>& moves() { return table().moves; }
+
+QString noMovesText() { return QStringLiteral("没有登记动库存的单据种类，库存无从计算"); }
+
+bool setMoves(QList<Move> list, QString* error)
 {
-    using L = Move::Lines;
-    const auto s = [](const char* text) { return QString::fromUtf8(text); };
-    static const QList<Move> list = {
-        {s("in_all"), s("store"), L::All, {}, 1, s("in1")},
-        {s("loan_all"), s("store"), L::SubKind, s("借入"), 1, s("loan_in")},
-        {s("turn_all"), s("store"), L::All, {}, 1, s("turn1")},
-        {s("chg_all"), s("in_store"), L::All, {}, 1, s("chg_in")},
-        {s("toxf_all"), s("store"), L::All, {}, 1, s("toxf")},
-        {s("check_all"), s("store"), L::SubKind, s("盘赢"), 1, s("check_in")},
-        // Sales, cash sales and retail counter lines carry their sub-kind and
-        // leave the warehouse; the weight bill's lines carry none and its
-        // save adds them to the warehouse.
-        {s("show_all"), s("store"), L::WithSubKind, {}, -1, s("show")},
-        {s("show_all"), s("store"), L::NoSubKind, {}, 1, s("show")},
-        {s("out_all"), s("store"), L::All, {}, -1, s("out1")},
-        {s("loan_all"), s("store"), L::SubKind, s("借出"), -1, s("loan_out")},
-        {s("togf_all"), s("store"), L::All, {}, -1, s("togf")},
-        {s("bad_all"), s("store"), L::All, {}, -1, s("bad1")},
-        {s("chg_all"), s("out_store"), L::All, {}, -1, s("chg_out")},
-        {s("check_all"), s("store"), L::SubKind, s("盘亏"), -1, s("check_out")},
+    const auto refuse = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
     };
-    return list;
+    const QStringList order = templateOrder();
+    // A column's place: as KC_MX has it; one KC_MX lacks after those.
+    const auto place = [&](const Move& m) {
+        const qsizetype at = order.indexOf(m.column);
+        return at < 0 ? order.size() : at;
+    };
+    for (Move& m : list) {
+        if (m.lineTable.isEmpty() || m.storeColumn.isEmpty() || m.column.isEmpty())
+            return refuse(QStringLiteral("a movement without table, warehouse column or detail column"));
+        if (m.lines != Move::Lines::SubKinds)
+            m.subKinds.clear();
+        m.subKinds.sort();
+        m.subKinds.removeDuplicates();
+    }
+    std::stable_sort(list.begin(), list.end(), [&](const Move& a, const Move& b) {
+        const auto key = [&](const Move& m) {
+            return std::tuple(place(m), m.column, m.lineTable, m.storeColumn, int(m.lines), m.subKinds.join(u'\x1f'), -m.sign);
+        };
+        return key(a) < key(b);
+    });
+    QList<Column> cols;
+    for (const Move& m : list) {
+        auto it = std::find_if(cols.begin(), cols.end(), [&](const Column& c) { return c.name == m.column; });
+        if (it == cols.end())
+            cols.append({m.column, m.caption, m.side});
+        else if (it->caption != m.caption || it->sign != m.side)
+            return refuse(QStringLiteral("the detail column %1 is given two captions or sides").arg(m.column));
+    }
+    if (cols.size() > kMaxColumns)
+        return refuse(QStringLiteral("more than %1 detail columns").arg(kMaxColumns));
+    // Those that add before those that take, each in KC_MX's order.
+    std::stable_sort(cols.begin(), cols.end(), [](const Column& a, const Column& b) { return a.sign > 0 && b.sign < 0; });
+    table() = {std::move(list), std::move(cols)};
+    return true;
 }
 
 namespace {
@@ -136,12 +168,13 @@ Statement arm(plat::Db& db, const Source& s, Scope scope, bool oneWarehouse, con
         case Move::Lines::All:
             sum = QStringLiteral("sum(%1)").arg(n);
             break;
-        case Move::Lines::SubKind:
-            sum = QStringLiteral("sum(case when type1 = ? then %1 end)").arg(n);
-            st.binds << m.subKind;
-            break;
-        case Move::Lines::WithSubKind:
-            sum = QStringLiteral("sum(case when length(type1) > 0 then %1 end)").arg(n);
+        case Move::Lines::SubKinds:
+            sum = m.subKinds.size() == 1
+                      ? QStringLiteral("sum(case when type1 = ? then %1 end)").arg(n)
+                      : QStringLiteral("sum(case when type1 in (%2) then %1 end)")
+                            .arg(n, QStringList(m.subKinds.size(), QStringLiteral("?")).join(QStringLiteral(", ")));
+            for (const QString& v : m.subKinds)
+                st.binds << v;
             break;
         case Move::Lines::NoSubKind:
             sum = QStringLiteral("sum(case when coalesce(length(type1), 0) = 0 then %1 end)").arg(n);
@@ -194,17 +227,15 @@ QList<Statement> statements(plat::Db& db, Scope scope, bool oneWarehouse, const 
 
 void net(Row& r)
 {
-    // The order: what came in, then what went out.
-    static const QList<int> in = {0, 1, 2, 3, 4, 5};
-    static const QList<int> out = {columnIndex(QStringLiteral("show")), columnIndex(QStringLiteral("out1")),
-                                   columnIndex(QStringLiteral("loan_out")), columnIndex(QStringLiteral("togf")),
-                                   columnIndex(QStringLiteral("bad1")), columnIndex(QStringLiteral("chg_out")),
-                                   columnIndex(QStringLiteral("check_out"))};
+    // The order: what came in, then what went out, each in the columns' order.
+    const QList<Column>& cols = columns();
     double plus = 0, minus = 0;
-    for (int i : in)
-        plus += r.total[i];
-    for (int i : out)
-        minus += r.total[i];
+    for (int i = 0; i < cols.size(); ++i)
+        if (cols[i].sign > 0)
+            plus += r.total[i];
+    for (int i = 0; i < cols.size(); ++i)
+        if (cols[i].sign < 0)
+            minus += r.total[i];
     r.num = money::roundHalfEven(plus - minus, 3);
 }
 
@@ -586,6 +617,14 @@ private:
 
 bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals* totals, QString* error, const Reading& reading)
 {
+    // Without movements every stock would sum to zero: a rebuild on them
+    // would wipe the running stock.
+    if (moves().isEmpty()) {
+        *error = noMovesText();
+        db.setError(*error);
+        *totals = {};
+        return false;
+    }
     Merge merge(totals, scope, warehouses);
     const bool perWarehouse = scope == Scope::PerWarehouse;
     const bool oneWarehouse = perWarehouse && warehouses.size() == 1;

@@ -4,10 +4,11 @@
 // the stock rebuild and the stock detail report share.
 //
 // Each movement names its line table, the line column holding the warehouse,
-// which lines of the table it takes (all, or those of one sub-kind in type1),
-// the sign the lines carry in the net quantity and the column of the detail
-// report (template KC_MX) that shows it.  A kind added to the system that
-// moves stock is one row more in moves().
+// which lines of the table it takes (all, those of given sub-kinds in type1,
+// or those without one), the sign the lines carry in the net quantity and the
+// column of the detail report (template KC_MX) that shows it.  The movements
+// are not written here: the bill kinds state them in their stock rules and
+// their registry hands them over (setMoves).
 
 #include "core/text_index.h"
 #include "platform/sqldb.h"
@@ -22,33 +23,47 @@
 
 namespace stock_moves {
 
-// The detail report's movement columns, in its grid's order: six that add
-// to the stock, then seven that take from it.
-inline constexpr int kColumns = 13;
+// The most detail columns a row holds.
+inline constexpr int kMaxColumns = 16;
+
+// A detail report column: as KC_MX names it, its caption and its side in the
+// net quantity.
 struct Column {
     QString name;     // KC_MX column
     QString caption;  // the grid's caption
     double sign;      // + adds to the net quantity, - takes from it
 };
-const std::array<Column, kColumns>& columns();
+// The detail columns of the movements, in KC_MX's column order (the report's
+// grid: those that add, then those that take).
+const QList<Column>& columns();
 int columnIndex(const QString& name);
 
 struct Move {
     enum class Lines {
-        All,          // every line of the table
-        SubKind,      // lines whose type1 is subKind
-        WithSubKind,  // lines with any non-empty type1
-        NoSubKind,    // lines without type1 (empty or none)
+        All,        // every line of the table
+        SubKinds,   // lines whose type1 is one of subKinds
+        NoSubKind,  // lines without type1 (empty or none)
     };
     QString lineTable;
     QString storeColumn;
     Lines lines = Lines::All;
-    QString subKind;
+    QStringList subKinds;
     double sign = 1;  // in the net quantity
     QString column;   // KC_MX column
+    QString caption;  // its caption
+    double side = 1;  // the column's side in the net: + adds, - takes
 };
-// Every movement of every stock-moving kind.
+// Every movement of every stock-moving kind registered, in a stable order
+// (by detail column, then table, warehouse column and lines).
 const QList<Move>& moves();
+// Replaces the movement table.  False, with the reason in *error, when the
+// table does not hold: a detail column given two captions or sides, more
+// columns than a row holds, a movement without table, warehouse column or
+// detail column.  The table stays as it was then.
+bool setMoves(QList<Move> list, QString* error = nullptr);
+// What the stock sums say when no movement is registered: the stock is then
+// unknown, not zero.
+QString noMovesText();
 
 // Net quantities and movements of one goods (in one warehouse, or over all).
 struct Row {
@@ -56,8 +71,8 @@ struct Row {
     QString store;
     // Each movement column's total as the detail report shows it (the
     // column's sign taken off); has[i] false: no line reached it.
-    std::array<double, kColumns> total{};
-    std::array<bool, kColumns> has{};
+    std::array<double, kMaxColumns> total{};
+    std::array<bool, kMaxColumns> has{};
     // Net quantity: added left to right (+ columns, then - columns), the
     // difference to 3 decimals, half to even.
     double num = 0;
@@ -120,7 +135,8 @@ struct Reading {
 // warehouses (letters folded) count, each row carries the warehouse's
 // spelling as given there.  False, with the database's message in *error,
 // when a statement failed (with parallel readers: the first failing one's,
-// every reader ended and its connection gone).
+// every reader ended and its connection gone), or when no movement is
+// registered (noMovesText()).
 bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals* totals, QString* error,
                const Reading& reading = {});
 

@@ -20,7 +20,7 @@ const bill::Kind& scrap()
         k.word = QStringLiteral("报废单号");
         k.headerColumns = {col("input_date"), col("name1"), col("input_name"), col("store"), col("explain"), col("department")};
         k.lineColumns = {col("wz_code"), col("wz_num"), col("remark")};
-        k.stock = bill::StockRule::store(-1);
+        k.stock = bill::StockRule::store(-1, col("bad1"), QStringLiteral("报废"));
         k.money = quantityTotal();
 
         bill::FormSpec& c = k.form;

@@ -34,7 +34,8 @@ const bill::Kind& stocktake()
             {kLoss, col("check_lossButton"), QString(), QStringLiteral("盘亏单号"), QString(), QStringLiteral("没有你要查找的盘亏单号"),
              col("Tcheck_lossprintForm")},
         };
-        k.stock = bill::StockRule::bySubKind({{kGain, 1.0}, {kLoss, -1.0}});
+        k.stock = bill::StockRule::bySubKind(
+            {{kGain, 1, col("check_in"), QStringLiteral("盘赢")}, {kLoss, -1, col("check_out"), QStringLiteral("盘亏")}});
         // A line's amount is its price x quantity as it comes (the line
         // editor's to the cent); the bill's total is their sum.
         k.money.computed = {col("wz_money")};

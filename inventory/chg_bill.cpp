@@ -28,7 +28,8 @@ const bill::Kind& transfer()
                            col("out_store"),  col("explain"), col("department")};
         k.lineColumns = {col("wz_code"), col("wz_num"), col("remark"), col("in_store"), col("out_store")};
         k.lineStore = false;
-        k.stock = bill::StockRule::transfer();
+        k.stock = bill::StockRule::transfer(col("out_store"), {col("chg_out"), QStringLiteral("转出")}, col("in_store"),
+                                            {col("chg_in"), QStringLiteral("转入")});
         k.money = quantityTotal();
 
         bill::FormSpec& c = k.form;

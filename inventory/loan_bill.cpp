@@ -31,7 +31,8 @@ const bill::Kind& loan()
             {kIn, col("loan_inButton"), QStringLiteral("借入日期"), QStringLiteral("借入单号"), QStringLiteral("借入单号不能为空"),
              QStringLiteral("没有你要查找的借入单号"), col("Tloan_inprintForm")},
         };
-        k.stock = bill::StockRule::bySubKind({{kOut, -1.0}, {kIn, 1.0}});
+        k.stock = bill::StockRule::bySubKind(
+            {{kOut, -1, col("loan_out"), QStringLiteral("借出")}, {kIn, 1, col("loan_in"), QStringLiteral("归还")}});
         // No price and no money: the lines carry quantities only.
         k.money.apply = [](QVariantMap&) {};
 

@@ -123,7 +123,7 @@ const bill::Kind& requisition()
 {
     static const bill::Kind k = [] {
         bill::Kind k = issueKind(col("out"), QStringLiteral("领料"), QStringLiteral("Toutform"), col("OUT1"));
-        k.stock = bill::StockRule::store(-1);
+        k.stock = bill::StockRule::store(-1, col("out1"), QStringLiteral("领料"));
         // The average price as a currency value (4 decimals), the amount
         // unrounded to the cent.
         k.money = averagePriced(4, 4);

@@ -366,7 +366,7 @@ Outcome DetailReport::run(const QString& store, const QString& keyword, const QS
                 continue;
         }
         QVariantList v = {r.code, names[0], names[1], names[2], r.num};
-        for (int i = 0; i < stock_moves::kColumns; ++i)
+        for (qsizetype i = 0; i < stock_moves::columns().size(); ++i)
             v << (r.has[i] ? QVariant(r.total[i]) : QVariant(QMetaType(QMetaType::Double)));
         v << (all ? kAll : store) << 0.0;
         rows << v;

@@ -10,7 +10,7 @@ const bill::Kind& materialReturn()
 {
     static const bill::Kind k = [] {
         bill::Kind k = issueKind(QStringLiteral("turn"), QStringLiteral("退料"), QStringLiteral("Tturnform"), QStringLiteral("TURN1"));
-        k.stock = bill::StockRule::store(1);
+        k.stock = bill::StockRule::store(1, QStringLiteral("turn1"), QStringLiteral("退料"));
         k.money = averagePriced(3, 2);
         bill::FormSpec& c = k.form;
         c.lineEditor = QStringLiteral("Tturn_inForm");

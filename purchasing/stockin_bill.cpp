@@ -47,7 +47,7 @@ const bill::Kind& stockIn()
                            col("explain"),    col("department"), col("buy1_code"),  col("all_money")};
         k.headerTotalColumn = col("all_money");
         k.lineColumns = bill::taxedLineColumns();
-        k.stock = bill::StockRule::store(1);
+        k.stock = bill::StockRule::store(1, col("in1"), QStringLiteral("进仓"));
         k.money = bill::taxAdded();
 
         bill::FormSpec& c = k.form;

@@ -20,7 +20,7 @@ const bill::Kind& purchaseReturn()
                            col("explain"),    col("department"), col("all_money"),  col("in_code")};
         k.headerTotalColumn = col("all_money");
         k.lineColumns = {col("wz_code"), col("wz_num"), col("wz_price"), col("tax_rate"), col("remark"), col("wz_money")};
-        k.stock = bill::StockRule::store(-1);
+        k.stock = bill::StockRule::store(-1, col("togf"), QStringLiteral("进仓退货"));
         k.numberPrefix = QStringLiteral("gfdm");
         k.money = bill::taxIncluded();
 

@@ -33,7 +33,7 @@ const bill::Kind& sale()
         k.headerTotalColumn = col("wz_money");
         k.lineColumns = salesLineColumns();
         k.subKind = {col("type1"), QStringLiteral("销售")};
-        k.stock = bill::StockRule::store(-1);
+        k.stock = bill::StockRule::store(-1, col("show"), QStringLiteral("销售"));
         k.money = bill::discounted();
 
         bill::FormSpec& c = k.form;

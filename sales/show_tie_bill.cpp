@@ -84,7 +84,9 @@ const bill::Kind& weightBill()
                          col("tax_rate"), col("remark"), col("wz_money"), col("tax_money"), col("all_money")};
         // Rows without type1 are weight bills.
         k.subKind = {col("type1"), QString(), true};
-        k.stock = bill::StockRule::store(+1);
+        // Its save adds the weighed goods to the warehouse; the detail
+        // report shows them in the sales column, as a negative sale.
+        k.stock = bill::StockRule::store(+1, col("show"), QStringLiteral("销售"), -1);
         k.money = weighed();
         k.query = {};
 

@@ -22,7 +22,7 @@ const bill::Kind& salesReturn()
         // The credit: the lines' amounts with their tax.
         k.headerTotalColumn = col("all_money");
         k.lineColumns = salesLineColumns();
-        k.stock = bill::StockRule::store(1);
+        k.stock = bill::StockRule::store(1, col("toxf"), QStringLiteral("销售退货"));
         k.numberPrefix = QStringLiteral("xfdm");
         // One formula on every path; the amount is never typed.
         k.money = bill::discounted();

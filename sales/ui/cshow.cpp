@@ -35,7 +35,7 @@ void TshowForm::refreshExtra()
         cacu_rateBitBtn->setEnabled(sale().editable());
 }
 
-void registerSalesForms(TgrobalsForm& g)
+void registerSaleForms(TgrobalsForm& g)
 {
     registerBillForm(sales::sale(), [&g] { return std::make_unique<TshowForm>(g); });
     bill_print::registerPrintForms(g, sales::sale(), show_print::layouts());

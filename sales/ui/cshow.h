@@ -34,4 +34,4 @@ protected:
 };
 
 // Registers "TshowForm" (a new form for each opening).
-void registerSalesForms(TgrobalsForm& g);
+void registerSaleForms(TgrobalsForm& g);

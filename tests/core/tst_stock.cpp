@@ -93,7 +93,7 @@ private Q_SLOTS:
         QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, shape, units) values ('g1', '螺母', 'M6', '个'), ('G1', '螺丝', 'M8', '盒')")));
         QVERIFY(t.exec(QStringLiteral("insert into chg_all (code, wz_code, wz_num, in_store, out_store) values ('T1', 'G1', 4, 'Y', 'X')")));
         QVERIFY(t.exec(QStringLiteral("insert into chg_all (code, wz_code, wz_num, in_store, out_store) values ('T1', 'Z9', 1, 'Y', 'X')")));
-        QVERIFY(g.cacu_kc_name_all_chg(QStringLiteral("T1"), 1));
+        QVERIFY(g.cacu_kc_name_all_chg(QStringLiteral("chg_all"), QStringLiteral("in_store"), QStringLiteral("out_store"), QStringLiteral("T1"), 1));
         QCOMPARE(stock(t, QStringLiteral("G1"), QStringLiteral("X")), 6.0);
         QCOMPARE(stock(t, QStringLiteral("G1"), QStringLiteral("Y")), 4.0);
         // The new row takes the texts of the code's first stored row; goods
@@ -105,7 +105,7 @@ private Q_SLOTS:
         QCOMPARE(stock(t, QStringLiteral("Z9"), QStringLiteral("X")), -1.0);
         QCOMPARE(t.scalar(QStringLiteral("select max(wz_name || wz_type || wz_unit) from kc_name_all where code1='Z9'")).toString(), QString());
         // Deleting the transfer applies it with the opposite sign.
-        QVERIFY(g.cacu_kc_name_all_chg(QStringLiteral("T1"), -1));
+        QVERIFY(g.cacu_kc_name_all_chg(QStringLiteral("chg_all"), QStringLiteral("in_store"), QStringLiteral("out_store"), QStringLiteral("T1"), -1));
         QCOMPARE(stock(t, QStringLiteral("G1"), QStringLiteral("X")), 10.0);
         QCOMPARE(stock(t, QStringLiteral("G1"), QStringLiteral("Y")), 0.0);
         QCOMPARE(stock(t, QStringLiteral("Z9"), QStringLiteral("Y")), 0.0);

@@ -5,6 +5,7 @@
 // its widgets found by name only, as the operator would: the dates, the
 // choices a list needs, 查询, 打印 and 导出数据.  The same files serve
 // both databases.  JXC_WRITE_EXPECTED=1 writes the files instead of comparing.
+#include "app/kinds/all_kinds.h"
 #include "app/app_forms.h"
 #include "bill_fixture.h"
 #include "core/schema.h"
@@ -356,6 +357,9 @@ QString driveWindow(QWidget* d, TestDb& t, const Drive& drive, plat::print::Reco
 class TestListOutputs : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // The world's stock is rebuilt from the lines of every kind registered.
+    void initTestCase() { registerAllKinds(); }
+
     void outputs_data()
     {
         QTest::addColumn<bool>("dated");

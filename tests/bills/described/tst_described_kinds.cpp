@@ -107,7 +107,7 @@ bill::Kind loan(const QString& type)
     k.headerColumns = {col("input_date"), col("name1"), col("input_name"), col("store"), col("explain"), col("department")};
     k.lineColumns = {col("wz_code"), col("wz_num"), col("remark")};
     k.subKind = {col("type1"), type};
-    k.stock = bill::StockRule::bySubKind({{kOut, -1}, {kIn, 1}});
+    k.stock = bill::StockRule::bySubKind({{kOut, -1, col("loan_out"), QStringLiteral("借出")}, {kIn, 1, col("loan_in"), QStringLiteral("归还")}});
     return k;
 }
 
@@ -136,7 +136,7 @@ bill::Kind transfer()
                        col("in_store"),   col("jd_status"), col("explain"),   col("department")};
     k.lineColumns = {col("wz_code"), col("wz_num"), col("remark"), col("out_store"), col("in_store")};
     k.lineStore = false;
-    k.stock = bill::StockRule::transfer();
+    k.stock = bill::StockRule::transfer(col("out_store"), {col("chg_out"), QStringLiteral("转出")}, col("in_store"), {col("chg_in"), QStringLiteral("转入")});
     return k;
 }
 
@@ -179,7 +179,7 @@ const bill::Kind& customerReturn()
         k.lineTable = col("toxf_all");
         k.headerColumns.replaceInStrings(QStringLiteral("gfdm"), QStringLiteral("xfdm"));
         k.headerColumns.removeAll(QStringLiteral("in_code"));
-        k.stock = bill::StockRule::store(1);
+        k.stock = bill::StockRule::store(1, col("toxf"), QStringLiteral("销售退货"));
         k.lineColumns = {col("wz_code"), col("wz_num"), col("wz_price"), col("remark"), col("wz_money")};
         k.form.formClass = QStringLiteral("TtoxfTestForm");
         k.form.templateTable = col("TOXF1");

@@ -1,16 +1,15 @@
-// What the bill frame does for every kind alike, as rows over the kinds: the
+// What the bill frame does for every kind alike, as rows over the registered
+// kinds (a kind registered is a row): the
 // number a department proposes, the save through the form with the stock the
 // kind's rule moves, the first check a bill without header meets, and the
 // stored bill shown again.  What differs between the kinds is the data of the
 // rows; what each kind does beyond the frame is tested with the kind.
 
+#include "app/kinds/all_kinds.h"
 #include "bill_fixture.h"
-#include "inventory/bad_bill.h"
-#include "inventory/out_bill.h"
-#include "inventory/turn_bill.h"
-#include "purchasing/buy1_bill.h"
+#include "bills/registry.h"
+#include "bills/order_bill.h"
 #include "purchasing/stockin_bill.h"
-#include "purchasing/togf_bill.h"
 
 #include <QtTest>
 #include <functional>
@@ -21,53 +20,95 @@ using billform::BillForm;
 
 namespace {
 
-using MakeForm = std::function<std::unique_ptr<BillForm>(TgrobalsForm&)>;
-
-struct KindRow {
-    const bill::Kind* kind;
-    MakeForm make;
-    QString prefix;          // put before the department's number
-    double stockPerUnit;     // what one unit of a saved line does to the stock of 总仓
-    QString firstCheck;      // the message of a bill whose header is empty
-    bool storedEditable;     // a stored bill on screen takes changes
-    QString afterSave;       // the number on screen after the day's first save
+// What a kind does that its descriptor does not say: the data of its rows
+// where it differs from the frame's defaults.
+struct Quirks {
+    // The frame's standard prelude (a department, a handler, the warehouse
+    // 总仓, a partner, a line typed by goods code and quantity) does not make
+    // a bill of the kind: why.  Its save is tested by the stock check's
+    // test of every kind (tst_stock_check) and with the kind.
+    QString notDriven;
+    // The message of a bill whose header is empty, where it is not the
+    // kind's first Required check.
+    QString firstCheck;
+    // The day's first number, where the department does not give it.
+    QString firstNumber;
+    // The saved bill stays on screen under its number.
+    bool staysAfterSave = false;
+    // What a warehouse outside CK is told, where the kind's own check
+    // comes before the save's.
+    QString unknownWarehouse;
 };
 
-KindRow row(const QString& name)
+Quirks quirksOf(const QString& name)
 {
-    if (name == u"stock-in")
-        return {&purchasing::stockIn(), [](TgrobalsForm& g) { return std::make_unique<BillForm>(g, purchasing::stockIn()); },
-                QString(), 1, QStringLiteral("采购部门空，不能存盘"), false, QStringLiteral("CG-2612140002")};
-    if (name == u"industrial stock-in")
-        return {&purchasing::industrialStockIn(), [](TgrobalsForm& g) { return std::make_unique<in_gy::IndustrialStockInBill>(g); },
-                QString(), 1, QStringLiteral("采购部门空，不能存盘"), false, QStringLiteral("CG-2612140002")};
-    if (name == u"purchase order")
-        return {&purchasing::purchaseOrder(),
-                [](TgrobalsForm& g) {
-                    auto f = std::make_unique<buy1::PurchaseOrderBill>(g);
-                    return std::unique_ptr<BillForm>(std::move(f));
-                },
-                // The saved order stays on screen under its number, open to changes.
-                QString(), 0, QStringLiteral("采购部门空，不能存盘"), true, QStringLiteral("CG-2612140001")};
-    if (name == u"scrap")
-        return {&inventory::scrap(), [](TgrobalsForm& g) { return std::make_unique<inventory::ScrapBill>(g); }, QString(), -1,
-                QStringLiteral("经手人空，不能存盘"), false, QStringLiteral("CG-2612140002")};
-    if (name == u"requisition")
-        return {&inventory::requisition(), [](TgrobalsForm& g) { return std::make_unique<inventory::RequisitionBill>(g); },
-                QString(), -1, QStringLiteral("领料人不能为空"), false, QStringLiteral("CG-2612140002")};
-    if (name == u"material return")
-        return {&inventory::materialReturn(), [](TgrobalsForm& g) { return std::make_unique<inventory::MaterialReturnBill>(g); },
-                QString(), 1, QStringLiteral("退料人不能为空"), false, QStringLiteral("CG-2612140002")};
-    return {&purchasing::purchaseReturn(), [](TgrobalsForm& g) { return std::make_unique<togf::PurchaseReturnBill>(g); },
-            QStringLiteral("gfdm"), -1, QStringLiteral("部门不能为空"), false, QStringLiteral("gfdmCG-2612140002")};
+    const auto s = [](const char* t) { return QString::fromUtf8(t); };
+    static const QHash<QString, Quirks> quirks = {
+        {s("进货退货退款单"), {.firstCheck = s("部门不能为空")}},
+        {s("采购订购单"), {.staysAfterSave = true}},
+        {s("磅单"), {.notDriven = s("its lines are weighed: the quantity is the net weight less the deduction")}},
+        {s("前台零售"), {.notDriven = s("the counter numbers its slips and takes the payment before the save")}},
+        // A new day's transfer is numbered without department, which
+        // proposes none.
+        {s("转仓单"), {.firstCheck = s("转仓部门不能为空"), .firstNumber = s("2612140001")}},
+        {s("仓库盘点单"), {.unknownWarehouse = s("盘点仓库不在仓库列表中，不能存盘")}},
+    };
+    return quirks.value(name);
 }
 
+struct KindRow {
+    const bill::Kind* kind = nullptr;
+    bill::KindEntry entry;
+    QString prefix;          // put before the department's number
+    double stockPerUnit = 0; // what one unit of a saved line does to the stock of 总仓
+    QString firstCheck;      // the message of a bill whose header is empty
+    bool storedEditable = false;  // a stored bill on screen takes changes
+    QString firstNumber;     // the day's first number
+    QString afterSave;       // the number on screen after the day's first save
+    QString notDriven;
+    QString unknownWarehouse;  // what a warehouse outside CK is told
+};
+
+// A kind's row: what differs comes from its descriptor, or from its quirks.
+KindRow row(const QString& name)
+{
+    KindRow k;
+    const bill::KindEntry* e = bill::findKind(name);
+    if (!e)
+        return k;
+    k.entry = *e;
+    k.kind = e->kind;
+    const Quirks q = quirksOf(name);
+    k.notDriven = q.notDriven;
+    k.prefix = k.kind->numberPrefix;
+    // The sub-kind the form opens on; a transfer's lines leave 总仓.
+    k.stockPerUnit = k.kind->stock.type == bill::StockRule::Type::Transfer ? -1 : k.kind->stock.signOf(bill::subKinds(*k.kind).first());
+    for (const bill::Check& c : k.kind->form.checks)
+        if (c.kind == bill::Check::Required) {
+            k.firstCheck = c.message;
+            break;
+        }
+    if (!q.firstCheck.isEmpty())
+        k.firstCheck = q.firstCheck;
+    // A stored bill of a kind whose bills may be saved again is open to
+    // changes.
+    k.storedEditable = k.kind->form.storedRewritable;
+    k.firstNumber = q.firstNumber.isEmpty() ? k.prefix + QStringLiteral("CG-2612140001") : q.firstNumber;
+    // After the save: the day's next number, or the saved bill.
+    k.afterSave = q.staysAfterSave ? k.firstNumber : k.firstNumber.chopped(1) + u'2';
+    k.unknownWarehouse = !q.unknownWarehouse.isEmpty() ? q.unknownWarehouse
+                         : k.kind->stock.type == bill::StockRule::Type::Transfer ? QStringLiteral("转出仓库不存在")
+                                                                                  : QStringLiteral("仓库不存在");
+    return k;
+}
+
+// A row per registered kind.
 void kindRows()
 {
+    registerAllKinds();
     QTest::addColumn<QString>("kind");
-    for (const char* k :
-         {"stock-in", "industrial stock-in", "purchase order", "purchase return", "scrap", "requisition", "material return"})
-        QTest::newRow(k) << QString::fromLatin1(k);
+    for (const bill::KindEntry& e : bill::kinds())
+        QTest::newRow(qPrintable(e.name)) << e.name;
 }
 
 // Ten of G1 and of G2 in 总仓 before the test, so that a return has stock to take.
@@ -77,33 +118,61 @@ void stockTen(TestDb& t)
                                                                  {line(QStringLiteral("G1"), 10, 2.5), line(QStringLiteral("G2"), 10, 1.22)})));
 }
 
-// "存盘", answering OK where the kind asks before it writes.
-bool save(TestDb& t, BillForm& f)
-{
-    if (!f.config().confirmSave.isEmpty())
-        t.dialogs().expect(f.config().confirmSave, plat::Ok, QStringLiteral("操作提示"));
-    return f.okBitBtnClick();
-}
-
 void readyHeader(BillForm& f)
 {
-    fillHeader(f);
-    if (auto* order = dynamic_cast<buy1::PurchaseOrderBill*>(&f))
+    // The kind's own boxes that must not stay empty: a department, a
+    // handler (收款部门, 收款人).
+    for (const bill::Check& c : f.config().checks) {
+        const bill::HeaderField* h = bill::findField(f.fields(), c.column);
+        if (c.kind != bill::Check::Required || !h || !bill::Header::isExtra(c.column, f.config().partnerColumn))
+            continue;
+        if (h->source == bill::HeaderField::Source::Departments)
+            f.header().extra.insert(h->column, QStringLiteral("采购部"));
+        else if (h->source == bill::HeaderField::Source::Staff)
+            f.header().extra.insert(h->column, QStringLiteral("张三"));
+    }
+    if (auto* order = dynamic_cast<billform::OrderBill*>(&f))
         order->setStatus(QStringLiteral("未完成"));
+    // A transfer moves out of 总仓 into 分仓.
+    if (f.kind().stock.type == bill::StockRule::Type::Transfer) {
+        f.header().extra.insert(f.kind().stock.outColumn(), QStringLiteral("总仓"));
+        f.header().extra.insert(f.kind().stock.inColumn(), QStringLiteral("分仓"));
+    }
+}
+
+// The master data with a second warehouse, 分仓, and ten of each goods in
+// stock in 总仓.
+bool seedStock(TestDb& t)
+{
+    MasterData m = billForms();
+    m.stores << QStringLiteral("分仓");
+    if (!seed(t, m))
+        return false;
+    stockTen(t);
+    return true;
 }
 
 // The master data, ten of each goods in stock and the kind's form on a new
 // bill whose header is filled.
 std::unique_ptr<BillForm> newBill(TestDb& t, const KindRow& k)
 {
-    if (!seed(t, billForms()))
+    if (!seedStock(t))
         return nullptr;
-    stockTen(t);
-    auto f = k.make(t.g());
+    auto f = k.entry.makeForm(t.g());
     open(t, *f);
     f->appendBitBtnClick();
+    fillHeader(*f);
     readyHeader(*f);
     return f;
+}
+
+// The kind's bill of the lines saved through its form.
+std::unique_ptr<BillForm> saved(TestDb& t, const KindRow& k, const QList<std::pair<QString, double>>& lines, bool* ok)
+{
+    *ok = false;
+    if (!seedStock(t))
+        return nullptr;
+    return savedBill(t, k.entry.makeForm, lines, ok, readyHeader);
 }
 
 }  // namespace
@@ -116,15 +185,15 @@ private slots:
     {
         QFETCH(QString, kind);
         const KindRow k = row(kind);
+        QVERIFY(k.kind);
+        if (!k.notDriven.isEmpty())
+            QSKIP(qPrintable(k.notDriven));
         TestDb t;
         TESTDB_VERIFY(t);
-        auto f = newBill(t, k);
-        QVERIFY(f);
-        QCOMPARE(f->header().number, k.prefix + QStringLiteral("CG-2612140001"));
-        typeLine(*f, QStringLiteral("G1"), 3);
-        QVERIFY2(save(t, *f), qPrintable(shown(t)));
-        QCOMPARE(f->lastSave().number, k.prefix + QStringLiteral("CG-2612140001"));
-        // After the save: the day's next number, or the saved order.
+        bool ok = false;
+        auto f = saved(t, k, {{QStringLiteral("G1"), 3}}, &ok);
+        QVERIFY2(f && ok, qPrintable(shown(t)));
+        QCOMPARE(f->lastSave().number, k.firstNumber);
         QCOMPARE(f->header().number, k.afterSave);
     }
 
@@ -133,13 +202,14 @@ private slots:
     {
         QFETCH(QString, kind);
         const KindRow k = row(kind);
+        QVERIFY(k.kind);
+        if (!k.notDriven.isEmpty())
+            QSKIP(qPrintable(k.notDriven));
         TestDb t;
         TESTDB_VERIFY(t);
-        auto f = newBill(t, k);
-        QVERIFY(f);
-        typeLine(*f, QStringLiteral("G1"), 4);
-        typeLine(*f, QStringLiteral("G2"), 2);
-        QVERIFY2(save(t, *f), qPrintable(shown(t)));
+        bool ok = false;
+        auto f = saved(t, k, {{QStringLiteral("G1"), 4}, {QStringLiteral("G2"), 2}}, &ok);
+        QVERIFY2(f && ok, qPrintable(shown(t)));
         QCOMPARE(stock(t, QStringLiteral("G1")), 10 + 4 * k.stockPerUnit);
         QCOMPARE(stock(t, QStringLiteral("G2")), 10 + 2 * k.stockPerUnit);
         // Header and lines in the kind's tables.
@@ -155,10 +225,7 @@ private slots:
             k.kind->money.apply(m);
             total += m.value(k.kind->money.total).toDouble();
         }
-        // Kinds without a stored total: the sum of the stored lines.
-        const QString stored = k.kind->headerTotalColumn.isEmpty()
-                                   ? QStringLiteral("select sum(%1) from %2 where code=?").arg(k.kind->money.total, k.kind->lineTable)
-                                   : QStringLiteral("select all_money from %1 where code=?").arg(k.kind->headerTable);
+        const QString stored = QStringLiteral("select %1 from %2 where code=?").arg(k.kind->headerTotalColumn, k.kind->headerTable);
         QCOMPARE(t.scalar(stored, {number}).toDouble(), std::round(total * 100) / 100);
     }
 
@@ -167,10 +234,13 @@ private slots:
     {
         QFETCH(QString, kind);
         const KindRow k = row(kind);
+        QVERIFY(k.kind);
+        if (!k.notDriven.isEmpty())
+            QSKIP(qPrintable(k.notDriven));
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(seed(t, billForms()));
-        auto f = k.make(t.g());
+        auto f = k.entry.makeForm(t.g());
         open(t, *f);
         f->appendBitBtnClick();
         typeLine(*f, QStringLiteral("G1"), 1);
@@ -185,18 +255,19 @@ private slots:
     {
         QFETCH(QString, kind);
         const KindRow k = row(kind);
+        QVERIFY(k.kind);
+        if (!k.notDriven.isEmpty())
+            QSKIP(qPrintable(k.notDriven));
         TestDb t;
         TESTDB_VERIFY(t);
         QString number;
         {
-            auto f = newBill(t, k);
-            QVERIFY(f);
-            typeLine(*f, QStringLiteral("G2"), 2);
-            typeLine(*f, QStringLiteral("G1"), 1);
-            QVERIFY2(save(t, *f), qPrintable(shown(t)));
+            bool ok = false;
+            auto f = saved(t, k, {{QStringLiteral("G2"), 2}, {QStringLiteral("G1"), 1}}, &ok);
+            QVERIFY2(f && ok, qPrintable(shown(t)));
             number = f->lastSave().number;
         }
-        auto f = k.make(t.g());
+        auto f = k.entry.makeForm(t.g());
         open(t, *f);
         QVERIFY(f->tobill(number));
         QCOMPARE(f->loadedNumber(), number);
@@ -214,18 +285,25 @@ private slots:
     {
         QFETCH(QString, kind);
         const KindRow k = row(kind);
+        QVERIFY(k.kind);
+        if (!k.notDriven.isEmpty())
+            QSKIP(qPrintable(k.notDriven));
         TestDb t;
         TESTDB_VERIFY(t);
         auto f = newBill(t, k);
         QVERIFY(f);
-        f->header().store = QStringLiteral("三号仓");
+        const bool transfer = k.kind->stock.type == bill::StockRule::Type::Transfer;
+        if (transfer)
+            f->header().extra.insert(k.kind->stock.outColumn(), QStringLiteral("三号仓"));
+        else
+            f->header().store = QStringLiteral("三号仓");
         typeLine(*f, QStringLiteral("G1"), 4);
         const int before = count(t, k.kind->headerTable);
-        const bool moves = k.kind->stock.moves();
+        const bool moves = k.kind->stock.movesStock();
         if (!f->config().confirmSave.isEmpty())
             t.dialogs().expect(f->config().confirmSave, plat::Ok, QStringLiteral("操作提示"));
         if (moves)
-            t.dialogs().expect(QStringLiteral("仓库不存在"));
+            t.dialogs().expect(k.unknownWarehouse);
         QCOMPARE(f->okBitBtnClick(), !moves);
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
         QCOMPARE(count(t, k.kind->headerTable), before + (moves ? 0 : 1));

@@ -8,13 +8,10 @@
 #include "bills/billform.h"
 #include "core/grobals.h"
 #include "core/money.h"
-#include "purchasing/buy1_bill.h"
+#include "app/kinds/all_kinds.h"
+#include "bills/registry.h"
 #include "purchasing/stockin_bill.h"
-#include "purchasing/togf_bill.h"
-#include "sales/toxf_bill.h"
 #include "bill_fixture.h"
-#include "sales/show_tie_bill.h"
-#include "sales/show_xk_bill.h"
 
 #include <QFile>
 #include <QSqlField>
@@ -78,15 +75,13 @@ bool rewrite(TestDb& t, const QString& table, const QString& number, int quantit
 class TestBillLines : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A row per registered kind.
     void storedLinesKeepTheirEntryOrder_data()
     {
+        registerAllKinds();
         QTest::addColumn<const bill::Kind*>("kind");
-        QTest::newRow("stock-in") << &purchasing::stockIn();
-        QTest::newRow("purchase order") << &purchasing::purchaseOrder();
-        QTest::newRow("purchase return") << &purchasing::purchaseReturn();
-        QTest::newRow("cash sale") << &sales::cashSale();
-        QTest::newRow("weight bill") << &sales::weightBill();
-        QTest::newRow("sales return") << &sales::salesReturn();
+        for (const bill::KindEntry& e : bill::kinds())
+            QTest::newRow(qPrintable(e.name)) << e.kind;
     }
     void storedLinesKeepTheirEntryOrder()
     {
@@ -100,7 +95,11 @@ private Q_SLOTS:
         for (int i = 0; i < kLines; ++i)
             lines << line(i % 2 ? QStringLiteral("G2") : QStringLiteral("G1"), order[i].toDouble(), 1.5, 17,
                           QStringLiteral("第%1行").arg(i + 1));
-        bill::Bill b = enteredBill(number, kDay, QStringLiteral("总仓"), lines);
+        // A transfer within 总仓.
+        QVariantMap stores;
+        if (kind->stock.type == bill::StockRule::Type::Transfer)
+            stores = {{kind->stock.outColumn(), QStringLiteral("总仓")}, {kind->stock.inColumn(), QStringLiteral("总仓")}};
+        bill::Bill b = enteredBill(number, kDay, QStringLiteral("总仓"), lines, stores);
         b.subKind = kind->subKind.value;
         QVERIFY(storeBill(t.g(), *kind, b));
         const QString table = kind->lineTable;
@@ -135,12 +134,15 @@ private Q_SLOTS:
         QCOMPARE(shown, order);
         QCOMPARE(f.lines().first().value(QStringLiteral("remark")).toString(), QStringLiteral("第1行"));
 
-        // The printout.
-        QSqlRecord header;
-        QList<QSqlRecord> printed;
-        double total = 0;
-        QCOMPARE(int(bill_print::loadStoredBill(t.g(), *kind, number, &header, &printed, &total)), int(bill_print::Load::Found));
-        QCOMPARE(quantities(printed), order);
+        // The printout, for kinds printed as bills (the retail counter
+        // prints slips of its own).
+        if (!kind->print.headerColumns.isEmpty()) {
+            QSqlRecord header;
+            QList<QSqlRecord> printed;
+            double total = 0;
+            QCOMPARE(int(bill_print::loadStoredBill(t.g(), *kind, number, &header, &printed, &total)), int(bill_print::Load::Found));
+            QCOMPARE(quantities(printed), order);
+        }
 
         // The query's lines, shown twice (the line table is refilled), for
         // kinds with a query of their own.

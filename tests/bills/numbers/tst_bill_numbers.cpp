@@ -2,14 +2,11 @@
 // before ...10000), the first and last bill of the day, and the numbers the
 // forms and the save propose after the greatest one, and the query's list,
 // on every kind.
+#include "app/kinds/all_kinds.h"
 #include "bills/bill.h"
 #include "bills/billform.h"
+#include "bills/registry.h"
 #include "core/grobals.h"
-#include "purchasing/buy1_bill.h"
-#include "purchasing/stockin_bill.h"
-#include "purchasing/togf_bill.h"
-#include "sales/show_tie_bill.h"
-#include "sales/show_xk_bill.h"
 #include "bill_fixture.h"
 
 #include <QtTest>
@@ -20,20 +17,18 @@ using namespace ptest;
 
 namespace {
 
-// The kinds' forms by name, as the operator opens them.
-std::unique_ptr<BillForm> form(TgrobalsForm& g, const QString& kind)
+// Kinds whose numbers are not the department's day sequence, and why.
+QString numberedOtherwise(const QString& kind)
 {
-    if (kind == u"stock-in")
-        return std::make_unique<BillForm>(g, purchasing::stockIn());
-    if (kind == u"industrial stock-in")
-        return std::make_unique<in_gy::IndustrialStockInBill>(g);
-    if (kind == u"purchase order")
-        return std::make_unique<buy1::PurchaseOrderBill>(g);
-    if (kind == u"cash sale")
-        return std::make_unique<sales::CashSaleBill>(g);
-    if (kind == u"weight bill")
-        return std::make_unique<sales::WeightBill>(g);
-    return std::make_unique<togf::PurchaseReturnBill>(g);
+    if (kind == QStringLiteral("前台零售"))
+        return QStringLiteral("the counter numbers its slips by counter and day");
+    return {};
+}
+
+// Kinds whose department box proposes no number while the bill has one.
+bool departmentKeepsNumber(const QString& kind)
+{
+    return kind == QStringLiteral("报废单") || kind == QStringLiteral("转仓单");
 }
 
 }  // namespace
@@ -41,27 +36,33 @@ std::unique_ptr<BillForm> form(TgrobalsForm& g, const QString& kind)
 class TestBillNumbers : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A row per registered kind.
     void numberOrderPastSequence9999_data()
     {
+        registerAllKinds();
         QTest::addColumn<QString>("kind");
-        QTest::newRow("stock-in") << QStringLiteral("stock-in");
-        QTest::newRow("industrial stock-in") << QStringLiteral("industrial stock-in");
-        QTest::newRow("purchase order") << QStringLiteral("purchase order");
-        QTest::newRow("purchase return") << QStringLiteral("purchase return");
-        QTest::newRow("cash sale") << QStringLiteral("cash sale");
-        QTest::newRow("weight bill") << QStringLiteral("weight bill");
+        for (const bill::KindEntry& e : bill::kinds())
+            QTest::newRow(qPrintable(e.name)) << e.name;
     }
     void numberOrderPastSequence9999()
     {
         QFETCH(QString, kind);
+        if (!numberedOtherwise(kind).isEmpty())
+            QSKIP(qPrintable(numberedOtherwise(kind)));
+        const bill::KindEntry* e = bill::findKind(kind);
+        QVERIFY(e);
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(seed(t, billForms()));
-        std::unique_ptr<BillForm> f = form(t.g(), kind);
+        std::unique_ptr<BillForm> f = e->makeForm(t.g());
         const bill::Kind& k = f->kind();
-        // A bill of the kind (its sub-kind, where it has one).
+        // A bill of the kind (its sub-kind, where it has one; a transfer
+        // within 总仓).
         const auto entered = [&](const QString& n, const QList<QVariantMap>& lines) {
-            bill::Bill b = enteredBill(n, kDay, QStringLiteral("总仓"), lines);
+            QVariantMap header;
+            if (k.stock.type == bill::StockRule::Type::Transfer)
+                header = {{k.stock.outColumn(), QStringLiteral("总仓")}, {k.stock.inColumn(), QStringLiteral("总仓")}};
+            bill::Bill b = enteredBill(n, kDay, QStringLiteral("总仓"), lines, header);
             b.subKind = k.subKind.value;
             return b;
         };
@@ -97,11 +98,11 @@ private Q_SLOTS:
         f->priorSpeedButtonClick();
         QCOMPARE(f->loadedNumber(), number(10000));
 
-        // The department's change proposes the day's first number, "增加一张单"
-        // the one after the greatest.
+        // The department's change proposes the day's first number (where
+        // the kind proposes one), "增加一张单" the one after the greatest.
         f->appendBitBtnClick();
         fillHeader(*f);
-        QCOMPARE(f->header().number, number(1));
+        QCOMPARE(f->header().number, departmentKeepsNumber(kind) ? number(10002) : number(1));
         f->appendBitBtnClick();
         QCOMPARE(f->header().number, number(10002));
 

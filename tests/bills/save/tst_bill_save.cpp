@@ -1,10 +1,11 @@
 // Saving a bill: line money, header, lines and stock in one transaction, a
 // number taken meanwhile, failures half way, several workstations at once.
+#include "app/kinds/all_kinds.h"
+#include "bills/registry.h"
 #include "core/datamodel1.h"
 #include "purchasing/togf_bill.h"
 #include "purchasing/buy1_bill.h"
 #include "purchasing/stockin_bill.h"
-#include "sales/reshow_bill.h"
 #include "core/grobals.h"
 #include "bills/bill.h"
 #include "bill_fixture.h"
@@ -229,17 +230,19 @@ private Q_SLOTS:
 
     // An order saved again under its number replaces header and lines; a
     // kind that moves stock is never replaced.
+    // A row per registered kind whose stored bills may be saved again.
     void replacingAStoredOrder_data()
     {
+        registerAllKinds();
         QTest::addColumn<const bill::Kind*>("kind");
-        QTest::addColumn<QString>("total");  // the header's total column
-        QTest::newRow("purchase order") << &purchasing::purchaseOrder() << QStringLiteral("all_money");
-        QTest::newRow("sales order") << &sales::salesOrder() << QStringLiteral("wz_money");
+        for (const bill::KindEntry& e : bill::kinds())
+            if (e.kind->form.storedRewritable)
+                QTest::newRow(qPrintable(e.name)) << e.kind;
     }
     void replacingAStoredOrder()
     {
         QFETCH(const bill::Kind*, kind);
-        QFETCH(QString, total);
+        const QString total = kind->headerTotalColumn;
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));

@@ -154,6 +154,25 @@ void fillHeader(billform::BillForm& f, const HeaderValues& v)
     h.partnerCode = v.partnerCode;
 }
 
+std::unique_ptr<billform::BillForm> savedBill(TestDb& t,
+                                              const std::function<std::unique_ptr<billform::BillForm>(TgrobalsForm&)>& make,
+                                              const QList<std::pair<QString, double>>& lines, bool* saved,
+                                              const std::function<void(billform::BillForm&)>& ready)
+{
+    auto f = make(t.g());
+    open(t, *f);
+    f->appendBitBtnClick();
+    fillHeader(*f);
+    if (ready)
+        ready(*f);
+    for (const auto& [goods, num] : lines)
+        typeLine(*f, goods, num);
+    if (!f->config().confirmSave.isEmpty())
+        t.dialogs().expect(f->config().confirmSave, plat::Ok, QStringLiteral("操作提示"));
+    *saved = f->okBitBtnClick();
+    return f;
+}
+
 QString typeLine(billform::BillForm& f, const QString& goods, const QVariant& num, const QVariant& price, const QVariant& rate)
 {
     QString key = f.blankLine();

@@ -141,6 +141,16 @@ struct HeaderValues {
 // the warehouse and the supplier.
 void fillHeader(billform::BillForm& f, const HeaderValues& v = {});
 
+// A bill saved through its form: the form `make` gives, as the superuser
+// opens it on the test's day, on a new bill whose header is filled
+// (fillHeader, then `ready` where given), the lines typed (goods, quantity)
+// and "存盘" clicked, its question answered OK.  The form; *saved: whether
+// the click stored the bill (lastSave() tells what).
+std::unique_ptr<billform::BillForm> savedBill(TestDb& t,
+                                              const std::function<std::unique_ptr<billform::BillForm>(TgrobalsForm&)>& make,
+                                              const QList<std::pair<QString, double>>& lines, bool* saved,
+                                              const std::function<void(billform::BillForm&)>& ready = {});
+
 // A line typed into the grid: goods code, then quantity (and price, rate);
 // the blank line takes it, else a new one.  The line's key.
 QString typeLine(billform::BillForm& f, const QString& goods, const QVariant& num, const QVariant& price = QVariant(),

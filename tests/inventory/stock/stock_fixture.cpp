@@ -32,7 +32,7 @@ bool storeLines(TestDb& t, const StoredLine& l)
     if (!ok)
         return false;
     if (transfer)
-        return t.g().cacu_kc_name_all_chg(l.code, 1);
+        return t.g().cacu_kc_name_all_chg(QStringLiteral("chg_all"), QStringLiteral("in_store"), QStringLiteral("out_store"), l.code, 1);
     if (l.sign == 0)
         return true;
     if (l.type1.isValid() && !l.type1.toString().isEmpty())

@@ -2,6 +2,9 @@
 // lines of every stock-moving kind give, and its rebuild, also while other
 // workstations save.
 
+#include "app/kinds/all_kinds.h"
+#include "bills/registry.h"
+#include "core/schema.h"
 #include "core/stock_moves.h"
 #include "inventory/bad_bill.h"
 #include "inventory/check_bill.h"
@@ -101,16 +104,16 @@ QList<SavedBill> savedBills()
     };
 }
 
-// Lines no form stores, as another program might have left them: loan and
-// stocktake lines of another type1 move nothing and count nowhere; sales
-// lines of any type1 leave the warehouse.
+// Lines no form stores, as another program might have left them: loan,
+// stocktake and sales lines of a type1 no kind stores move nothing and count
+// nowhere.
 QList<StoredLine> storedLines()
 {
     const auto s = [](const char* t) { return QString::fromUtf8(t); };
     return {
         {s("loan_all"), s("JX-1"), kMain, s("G1"), 7, s("其它"), 0, {}},
         {s("check_all"), s("PD-3"), kMain, s("G3"), 9, s("其它"), 0, {}},
-        {s("show_all"), s("PF-1"), kBranch, s("G3"), 1, s("批发"), -1, {}},
+        {s("show_all"), s("PF-1"), kBranch, s("G3"), 1, s("批发"), 0, {}},
     };
 }
 
@@ -147,11 +150,60 @@ QStringList snapshot(TestDb& t)
     return out;
 }
 
+// The movement table the kinds' stock rules must come to, row by row.
+QList<stock_moves::Move> expectedMoves()
+{
+    using L = stock_moves::Move::Lines;
+    const auto s = [](const char* t) { return QString::fromUtf8(t); };
+    const auto row = [&](const char* table, const char* store, L lines, QStringList subKinds, double sign, const char* column,
+                         const char* caption, double side) {
+        subKinds.sort();
+        return stock_moves::Move{s(table), s(store), lines, subKinds, sign, s(column), s(caption), side};
+    };
+    return {
+        row("in_all", "store", L::All, {}, 1, "in1", "进仓", 1),
+        row("loan_all", "store", L::SubKinds, {s("借入")}, 1, "loan_in", "归还", 1),
+        row("turn_all", "store", L::All, {}, 1, "turn1", "退料", 1),
+        row("chg_all", "in_store", L::All, {}, 1, "chg_in", "转入", 1),
+        row("toxf_all", "store", L::All, {}, 1, "toxf", "销售退货", 1),
+        row("check_all", "store", L::SubKinds, {s("盘赢")}, 1, "check_in", "盘赢", 1),
+        row("show_all", "store", L::SubKinds, {s("销售"), s("现款"), s("零售")}, -1, "show", "销售", -1),
+        row("show_all", "store", L::NoSubKind, {}, 1, "show", "销售", -1),
+        row("togf_all", "store", L::All, {}, -1, "togf", "进仓退货", -1),
+        row("loan_all", "store", L::SubKinds, {s("借出")}, -1, "loan_out", "借出", -1),
+        row("out_all", "store", L::All, {}, -1, "out1", "领料", -1),
+        row("bad_all", "store", L::All, {}, -1, "bad1", "报废", -1),
+        row("chg_all", "out_store", L::All, {}, -1, "chg_out", "转出", -1),
+        row("check_all", "store", L::SubKinds, {s("盘亏")}, -1, "check_out", "盘亏", -1),
+    };
+}
+
+// A bill of a kind for the save, its header columns blank as their types
+// want them; a transfer moves from the main warehouse into the branch.
+bill::Bill blankBill(const bill::Kind& kind, const QString& number, const QString& subKind, const QList<QVariantMap>& lines)
+{
+    QVariantMap header;
+    const schema::Table* table = schema::find(kind.headerTable);
+    for (const QString& c : kind.headerColumns) {
+        const schema::Column* column = table ? schema::findColumn(*table, c) : nullptr;
+        const schema::Type type = column ? column->type : schema::Type::Text;
+        header.insert(c, type == schema::Type::Number ? QVariant(0.0) : type == schema::Type::Date ? QVariant(ptest::kDay) : QVariant(QString()));
+    }
+    if (kind.stock.type == bill::StockRule::Type::Transfer) {
+        header.insert(kind.stock.outColumn(), kMain);
+        header.insert(kind.stock.inColumn(), kBranch);
+    }
+    return kindBill(kind, number, kMain, subKind, lines, header);
+}
+
 }  // namespace
 
 class TestStockCheck : public QObject {
     Q_OBJECT
 private slots:
+    // The stock sums count the lines of every kind registered.
+    void initTestCase() { registerAllKinds(); }
+
     // Every kind's save and the lines it stores agree: nothing differs.
     // Then each damage is listed, exactly; the rebuild repairs all of it.
     void findsExactlyWhatDiffersAndRebuilds()
@@ -173,7 +225,7 @@ private slots:
         QCOMPARE(stock(t, QStringLiteral("G2"), kMain), 5 - 1.5 - 2 + 1 - 0.5 - 0.25);
         QCOMPARE(stock(t, QStringLiteral("G2"), kBranch), 2.0);
         QCOMPARE(stock(t, QStringLiteral("G3"), kMain), 3.0);
-        QCOMPARE(stock(t, QStringLiteral("G3"), kBranch), 6.0 - 1);
+        QCOMPARE(stock(t, QStringLiteral("G3"), kBranch), 6.0);
 
         // The damages: a warehouse gone from CK, a quantity, a deleted row,
         // an extra row, a stale name.
@@ -201,6 +253,117 @@ private slots:
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all where store = '旧仓'")).toInt(), 0);
         QCOMPARE(t.scalar(QStringLiteral("select wz_name from kc_name_all where code1 = 'G2' and store = ?"), {kMain}).toString(),
                  QStringLiteral("螺母"));
+    }
+
+    // The movement table the stock sums read is the kinds' stock rules, row
+    // by row, whatever the order the kinds were registered in; its detail
+    // columns are the report's grid.
+    void movementTableIsTheKindsRules()
+    {
+        const QStringList differences = bill::differences(expectedMoves(), stock_moves::moves());
+        QVERIFY2(differences.isEmpty(), qPrintable(differences.join(u'\n')));
+        QList<bill::KindEntry> reversed = bill::kinds();
+        std::reverse(reversed.begin(), reversed.end());
+        QVERIFY(bill::differences(bill::movementTable(bill::kinds()), bill::movementTable(reversed)).isEmpty());
+        QStringList columns;
+        for (const stock_moves::Column& c : stock_moves::columns())
+            columns << c.name;
+        QCOMPARE(columns, QStringLiteral("in1 loan_in turn1 chg_in toxf check_in show togf loan_out out1 bad1 chg_out check_out").split(u' '));
+    }
+
+    // A rule that differs from the table by one sign, sub-kind, warehouse
+    // column or detail column is reported, by the rows that differ.
+    void aDifferingRuleIsReported_data()
+    {
+        QTest::addColumn<QString>("kindName");
+        QTest::addColumn<int>("change");
+        QTest::addColumn<QStringList>("expected");
+        const auto s = [](const char* t) { return QString::fromUtf8(t); };
+        QTest::newRow("sign") << s("报废单") << 0
+                              << QStringList{s("missing: bad_all.store * -1 bad1(报废, -)"), s("unexpected: bad_all.store * +1 bad1(报废, -)")};
+        QTest::newRow("sub-kind") << s("仓库盘点单") << 1
+                                  << QStringList{s("missing: check_all.store 盘亏 -1 check_out(盘亏, -)"),
+                                                 s("unexpected: check_all.store 盘点 -1 check_out(盘亏, -)")};
+        QTest::newRow("warehouse column") << s("转仓单") << 2
+                                          << QStringList{s("missing: chg_all.out_store * -1 chg_out(转出, -)"),
+                                                         s("unexpected: chg_all.store * -1 chg_out(转出, -)")};
+        QTest::newRow("detail column") << s("退料单") << 3
+                                       << QStringList{s("missing: turn_all.store * +1 turn1(退料, +)"),
+                                                      s("unexpected: turn_all.store * +1 in1(进仓, +)")};
+    }
+    void aDifferingRuleIsReported()
+    {
+        QFETCH(QString, kindName);
+        QFETCH(int, change);
+        QFETCH(QStringList, expected);
+        const bill::KindEntry* entry = bill::findKind(kindName);
+        QVERIFY(entry);
+        bill::Kind changed = *entry->kind;
+        bill::StockRule::Move& m = changed.stock.moves.last();
+        switch (change) {
+        case 0:
+            m.sign = -m.sign;
+            break;
+        case 1:
+            m.subKind = QStringLiteral("盘点");
+            break;
+        case 2:
+            m.storeColumn = QStringLiteral("store");
+            break;
+        case 3:
+            m.detail = {QStringLiteral("in1"), QStringLiteral("进仓"), 1};
+            break;
+        }
+        QList<bill::KindEntry> list = bill::kinds();
+        for (bill::KindEntry& e : list)
+            if (e.name == kindName)
+                e.kind = &changed;
+        QCOMPARE(bill::differences(expectedMoves(), bill::movementTable(list)), expected);
+    }
+
+    // Every registered kind, a bill of each of its sub-kinds saved, moves
+    // the running stock exactly as the movement table counts its lines: the
+    // check finds nothing, and each kind that moves stock moved it.
+    void everyKindSavedIsCounted()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedWorld(t));
+        int serial = 0;
+        for (const bill::KindEntry& e : bill::kinds()) {
+            for (const QString& subKind : bill::subKinds(*e.kind)) {
+                const QString number = QStringLiteral("CG-26121%1").arg(++serial, 5, 10, QChar(u'0'));
+                const QStringList before = snapshot(t);
+                const bill::Bill b = blankBill(*e.kind, number, subKind, {ptest::line(QStringLiteral("G1"), 1.5, 2)});
+                const bill::Saved saved = bill::save(t.g(), *e.kind, b);
+                QVERIFY2(saved.ok, qPrintable(e.name + u' ' + subKind + u' ' + saved.error + saved.refused.join(u' ')));
+                QCOMPARE(snapshot(t) != before, e.kind->stock.movesStock());
+                const stock_check::Outcome o = stock_check::check(t.g());
+                QVERIFY2(o.clean(), qPrintable(e.name + u' ' + subKind + u'\n' + describe(o.differences).join(u'\n') + o.error));
+            }
+        }
+        QVERIFY(serial >= 16);
+    }
+
+    // With no stock-moving kind registered the stock cannot be counted: the
+    // check and the rebuild fail and the running stock stays as it was
+    // (a rebuild on nothing would wipe it).
+    void noMovementsRefusesCheckAndRebuild()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(buildStock(t));
+        const QStringList before = snapshot(t);
+        const QList<stock_moves::Move> kept = stock_moves::moves();
+        QVERIFY(stock_moves::setMoves({}));
+        const stock_check::Outcome checked = stock_check::check(t.g());
+        const stock_check::Outcome rebuilt = stock_check::rebuild(t.g());
+        QVERIFY(stock_moves::setMoves(kept));
+        QCOMPARE(checked.state, stock_check::Outcome::Failed);
+        QCOMPARE(checked.error, stock_moves::noMovesText());
+        QCOMPARE(rebuilt.state, stock_check::Outcome::Failed);
+        QCOMPARE(snapshot(t), before);
+        QVERIFY(stock_check::check(t.g()).clean());
     }
 
     // A stock that is infinite or not a number (as saves once left it) is
@@ -245,35 +408,48 @@ private slots:
         QCOMPARE(stock(t, QStringLiteral("G2"), kMain), 0.0);
     }
 
-    // Each movement as a table row: its lines count in its detail column and
-    // with its sign in the net; lines of another sub-kind count nowhere.
+    // Each movement of the registered kinds: a line it takes counts in its
+    // detail column and with its sign in the net; a line of a sub-kind no
+    // movement of the table takes counts nowhere.
     void eachMovementCounts_data()
     {
+        registerAllKinds();
         QTest::addColumn<QString>("table");
         QTest::addColumn<QVariant>("type1");
         QTest::addColumn<QString>("column");
         QTest::addColumn<double>("columnTotal");
         QTest::addColumn<double>("net");
-        const auto row = [](const char* name, const char* table, QVariant type1, const char* column, double total, double net) {
-            QTest::newRow(name) << QString::fromUtf8(table) << type1 << QString::fromUtf8(column) << total << net;
-        };
-        row("进仓", "in_all", {}, "in1", 2, 2);
-        row("退料", "turn_all", {}, "turn1", 2, 2);
-        row("销售退货", "toxf_all", {}, "toxf", 2, 2);
-        row("领料", "out_all", {}, "out1", 2, -2);
-        row("进仓退货", "togf_all", {}, "togf", 2, -2);
-        row("报废", "bad_all", {}, "bad1", 2, -2);
-        row("归还", "loan_all", QStringLiteral("借入"), "loan_in", 2, 2);
-        row("借出", "loan_all", QStringLiteral("借出"), "loan_out", 2, -2);
-        row("借 other", "loan_all", QStringLiteral("借用"), "", 0, 0);
-        row("盘赢", "check_all", QStringLiteral("盘赢"), "check_in", 2, 2);
-        row("盘亏", "check_all", QStringLiteral("盘亏"), "check_out", 2, -2);
-        row("盘 other", "check_all", QStringLiteral("盘点"), "", 0, 0);
-        row("销售", "show_all", QStringLiteral("销售"), "show", 2, -2);
-        row("现款", "show_all", QStringLiteral("现款"), "show", 2, -2);
-        row("零售", "show_all", QStringLiteral("零售"), "show", 2, -2);
-        row("磅单 (no type1)", "show_all", {}, "show", -2, 2);
-        row("磅单 (empty type1)", "show_all", QString(""), "show", -2, 2);
+        QSet<QString> tables;
+        for (const stock_moves::Move& m : stock_moves::moves()) {
+            // A line of another warehouse column's movement is read by that one.
+            if (m.storeColumn != QStringLiteral("store"))
+                continue;
+            tables.insert(m.lineTable);
+            const double total = 2 * m.sign * m.side;
+            const double net = 2 * m.sign;
+            const QString name = bill::describe(m);
+            switch (m.lines) {
+            case stock_moves::Move::Lines::All:
+                QTest::newRow(qPrintable(name)) << m.lineTable << QVariant() << m.column << total << net;
+                break;
+            case stock_moves::Move::Lines::SubKinds:
+                for (const QString& v : m.subKinds)
+                    QTest::newRow(qPrintable(name + u' ' + v)) << m.lineTable << QVariant(v) << m.column << total << net;
+                break;
+            case stock_moves::Move::Lines::NoSubKind:
+                QTest::newRow(qPrintable(name + QStringLiteral(" null"))) << m.lineTable << QVariant() << m.column << total << net;
+                QTest::newRow(qPrintable(name + QStringLiteral(" empty"))) << m.lineTable << QVariant(QString()) << m.column << total << net;
+                break;
+            }
+        }
+        // Lines of a sub-kind no kind stores.
+        for (const QString& table : std::as_const(tables)) {
+            const bool typed = std::any_of(stock_moves::moves().cbegin(), stock_moves::moves().cend(), [&](const stock_moves::Move& m) {
+                return m.lineTable == table && m.lines != stock_moves::Move::Lines::All;
+            });
+            if (typed)
+                QTest::newRow(qPrintable(table + QStringLiteral(" other"))) << table << QVariant(QStringLiteral("其它")) << QString() << 0.0 << 0.0;
+        }
     }
     void eachMovementCounts()
     {
@@ -285,10 +461,11 @@ private slots:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(seedWorld(t));
-        QVERIFY(t.exec(QStringLiteral("insert into %1 (code, wz_code, wz_num, store, type1) values ('B1', 'G1', 2, ?, ?)")
-                           .arg(table),
-                       {kMain, type1.isValid() ? type1 : QVariant(QMetaType(QMetaType::QString))}) ||
-                t.exec(QStringLiteral("insert into %1 (code, wz_code, wz_num, store) values ('B1', 'G1', 2, ?)").arg(table), {kMain}));
+        if (type1.isValid())
+            QVERIFY(t.exec(QStringLiteral("insert into %1 (code, wz_code, wz_num, store, type1) values ('B1', 'G1', 2, ?, ?)").arg(table),
+                           {kMain, type1}));
+        else
+            QVERIFY(t.exec(QStringLiteral("insert into %1 (code, wz_code, wz_num, store) values ('B1', 'G1', 2, ?)").arg(table), {kMain}));
         stock_moves::Totals totals;
         QString error;
         QVERIFY2(stock_moves::aggregate(t.db(), stock_moves::Scope::PerWarehouse, {kMain}, &totals, &error), qPrintable(error));
@@ -302,7 +479,7 @@ private slots:
         QVERIFY(r.has[ci]);
         QCOMPARE(r.total[ci], columnTotal);
         QCOMPARE(r.num, net);
-        for (int i = 0; i < stock_moves::kColumns; ++i)
+        for (int i = 0; i < int(stock_moves::columns().size()); ++i)
             QCOMPARE(r.has[i], i == ci);
     }
 
@@ -385,7 +562,7 @@ private slots:
             QStringList out;
             for (const stock_moves::Row& r : totals.rows) {
                 QString line = QStringLiteral("%1|%2|%3").arg(r.store, r.code, QString::number(r.num, 'g', 17));
-                for (int i = 0; i < stock_moves::kColumns; ++i)
+                for (int i = 0; i < int(stock_moves::columns().size()); ++i)
                     line += r.has[i] ? u'|' + QString::number(r.total[i], 'g', 17) : QStringLiteral("|-");
                 out << line;
             }

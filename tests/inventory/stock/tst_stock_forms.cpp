@@ -1,6 +1,7 @@
 // The stock windows driven by real clicks: the verification's check,
 // question and rebuild; the reports' queries, refusals, prints and files.
 
+#include "app/kinds/all_kinds.h"
 #include "inventory/stock_lists.h"
 #include "inventory/stock_reports.h"
 #include "inventory/ui/kc_forms.h"
@@ -67,6 +68,9 @@ QStringList column(const listing::Grid* grid, int c)
 class TestStockForms : public QObject {
     Q_OBJECT
 private slots:
+    // The stock sums count the lines of every kind registered.
+    void initTestCase() { registerAllKinds(); }
+
     // 运行 over a clean stock says so and writes nothing; over a damaged one
     // it lists the differences, asks, and rebuilds: "统计完成".
     void verification()

@@ -1,6 +1,7 @@
 // The stock reports' routines: quantity, detail, value and alarm, their
 // selections, sums, prices, and the CSV rows of their lists.
 
+#include "app/kinds/all_kinds.h"
 #include "core/money.h"
 #include "inventory/stock_check.h"
 #include "inventory/stock_lists.h"
@@ -118,6 +119,9 @@ bool valueWorld(TestDb& t)
 class TestStockReports : public QObject {
     Q_OBJECT
 private slots:
+    // The stock sums count the lines of every kind registered.
+    void initTestCase() { registerAllKinds(); }
+
     void quantityViews_data()
     {
         QTest::addColumn<QString>("view");

@@ -396,7 +396,7 @@ private Q_SLOTS:
         QVERIFY(t.exec(QStringLiteral("update show_name set explain='已出库' where code=?"), {kNumber}));
         QVERIFY(t.exec(QStringLiteral("update show_all set wz_price=10.5 where code=? and wz_code='G1'"), {kNumber}));
         QVERIFY(t.exec(QStringLiteral("update wzdm set ck_show=66")));
-        registerSalesForms(t.g());
+        registerSaleForms(t.g());
         RecordingPrintOutput out;
         const std::optional<int> shown = showPrintForm(form, kNumber, out);
         QVERIFY(shown && *shown == 1);
@@ -430,7 +430,7 @@ private Q_SLOTS:
         QVERIFY(t.exec(QStringLiteral("insert into name (name, department) values ('赵六', '销售部')")));
         if (!stockOut.isEmpty())
             QVERIFY(t.exec(QStringLiteral("insert into function_limited (function1, yes1) values ('can_out', ?)"), {stockOut}));
-        registerSalesForms(t.g());
+        registerSaleForms(t.g());
         sales::SalesBill f(t.g());
         ptest::open(t, f);
         f.header().department = QStringLiteral("销售部");
@@ -480,7 +480,7 @@ private Q_SLOTS:
         QVERIFY(seedSales(t));
         QVERIFY(t.exec(QStringLiteral("insert into name (name, department) values ('赵六', '销售部')")));
         t.g().setOperator(kSuper);
-        registerSalesForms(t.g());
+        registerSaleForms(t.g());
         TshowForm f(t.g());
         f.FormActivate();
         f.show();

@@ -31,7 +31,7 @@ private Q_SLOTS:
         ptest::logInAsSuperuser(t);
         salesroad::masterData(t);
 
-        registerSalesForms(g);
+        registerSaleForms(g);
         QCOMPARE(salesroad::travel(g, QStringLiteral("show1")), menu::Opened::Shown);
         PTEST_VERIFY(salesroad::wrongOnRoad(t));
         const QString& saved = road().saved;

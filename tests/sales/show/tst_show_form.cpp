@@ -494,7 +494,7 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         seed(t);
         t.g().setOperator(kSuper);
-        registerSalesForms(t.g());
+        registerSaleForms(t.g());
         QVERIFY(plat::forms().has(QStringLiteral("TshowForm")));
         TshowForm f(t.g());
         f.FormActivate();
@@ -796,7 +796,7 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         seed(t);
         t.g().setOperator(kSuper);
-        registerSalesForms(t.g());
+        registerSaleForms(t.g());
         TshowForm f(t.g());
         f.FormActivate();
         f.departmentBox->setEditText(kDept);

@@ -1,0 +1,7 @@
+#pragma once
+// Every master-data form (goods, categories, partners, codes, pickers),
+// registered with the registry of forms.
+
+class TgrobalsForm;
+
+void registerMasterdataForms(TgrobalsForm& g);
