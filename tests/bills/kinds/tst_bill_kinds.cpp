@@ -124,7 +124,7 @@ void readyHeader(BillForm& f)
     // handler (收款部门, 收款人).
     for (const bill::Check& c : f.config().checks) {
         const bill::HeaderField* h = bill::findField(f.fields(), c.column);
-        if (c.kind != bill::Check::Required || !h || !bill::Header::isExtra(c.column, f.config().partnerColumn))
+        if (c.kind != bill::Check::Required || !h || !f.header().isExtra(c.column))
             continue;
         if (h->source == bill::HeaderField::Source::Departments)
             f.header().extra.insert(h->column, QStringLiteral("采购部"));

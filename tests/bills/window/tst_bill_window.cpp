@@ -2,6 +2,8 @@
 // through real keys and clicks: the header's entry checks and drop-downs
 // across real message boxes and open lists, Esc on the lines, and grids
 // wide enough for what they show.
+#include "app/kinds/all_kinds.h"
+#include "bills/registry.h"
 #include "core/grobals.h"
 #include "purchasing/buy1_bill.h"
 #include "purchasing/stockin_bill.h"
@@ -211,12 +213,12 @@ private Q_SLOTS:
     // 存盘 is refused each time, and the bill's lines stay as they were.
     void editorRefusalsKeepTheLines_data()
     {
+        // Every registered kind whose bill form has the line editor.
+        registerAllKinds();
         QTest::addColumn<const bill::Kind*>("kind");
-        QTest::newRow("进仓单") << &purchasing::stockIn();
-        QTest::newRow("进货退货单") << &purchasing::purchaseReturn();
-        QTest::newRow("销售单") << &sales::sale();
-        QTest::newRow("现款销售单") << &sales::cashSale();
-        QTest::newRow("销售退货单") << &sales::salesReturn();
+        for (const bill::KindEntry& e : bill::kinds())
+            if (!e.kind->form.lineEditor.isEmpty())
+                QTest::newRow(qPrintable(e.name)) << e.kind;
     }
     void editorRefusalsKeepTheLines()
     {
