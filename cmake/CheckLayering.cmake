@@ -20,13 +20,12 @@ if(bad)
   message(FATAL_ERROR "routine sources use the user interface:\n${msg}")
 endif()
 
-# A frame names none of the folders that stand on it: nothing under `frame`
-# includes a header of the folders `above`.
-function(check_frame frame above what)
+# Fails with `what` where a line of a source under `frame` matches `regex`.
+function(check_sources frame regex what)
   set(found "")
   file(GLOB_RECURSE files "${ROOT}/${frame}/*.h" "${ROOT}/${frame}/*.cpp")
   foreach(f ${files})
-    file(STRINGS "${f}" lines REGEX "^[ \t]*#[ \t]*include[ \t]*\"(${above})/")
+    file(STRINGS "${f}" lines REGEX "${regex}")
     if(lines)
       list(APPEND found "${f}: ${lines}")
     endif()
@@ -37,21 +36,16 @@ function(check_frame frame above what)
   endif()
 endfunction()
 
+# A frame names none of the folders that stand on it: nothing under `frame`
+# includes a header of the folders `above`.
+function(check_frame frame above what)
+  check_sources(${frame} "^[ \t]*#[ \t]*include[ \t]*\"(${above})/" "${what}")
+endfunction()
+
 # A frame's code names none of the kinds' tables, columns and forms: no
 # string under `frame` starts with one of `names`.
 function(check_names frame names what)
-  set(found "")
-  file(GLOB_RECURSE files "${ROOT}/${frame}/*.h" "${ROOT}/${frame}/*.cpp")
-  foreach(f ${files})
-    file(STRINGS "${f}" lines REGEX "\"(${names})")
-    if(lines)
-      list(APPEND found "${f}: ${lines}")
-    endif()
-  endforeach()
-  if(found)
-    string(REPLACE ";" "\n" msg "${found}")
-    message(FATAL_ERROR "${what}:\n${msg}")
-  endif()
+  check_sources(${frame} "\"(${names})" "${what}")
 endfunction()
 
 # The bill frame names no bill kind; the list frame names no kind and no subsystem.
