@@ -13,11 +13,14 @@ QList<KindEntry>& entries()
     return list;
 }
 
-bool sameRow(const stock_moves::Move& a, const stock_moves::Move& b)
+// The same movement but for the sub-kinds it takes.
+bool sameRule(const stock_moves::Move& a, const stock_moves::Move& b)
 {
-    return a.lineTable == b.lineTable && a.storeColumn == b.storeColumn && a.lines == b.lines && a.subKinds == b.subKinds &&
-           a.sign == b.sign && a.column == b.column && a.caption == b.caption && a.side == b.side;
+    return a.lineTable == b.lineTable && a.storeColumn == b.storeColumn && a.lines == b.lines && a.sign == b.sign &&
+           a.column == b.column && a.caption == b.caption && a.side == b.side;
 }
+
+bool sameRow(const stock_moves::Move& a, const stock_moves::Move& b) { return sameRule(a, b) && a.subKinds == b.subKinds; }
 
 }  // namespace
 
@@ -70,10 +73,7 @@ QList<stock_moves::Move> movementTable(const QList<KindEntry>& list)
             // Kinds sharing a table and a rule (the stock-in bill and the
             // industrial one) are one row; sales kinds of one table and sign
             // are one row over their sub-kinds.
-            auto it = std::find_if(rows.begin(), rows.end(), [&](const stock_moves::Move& r) {
-                return r.lineTable == m.lineTable && r.storeColumn == m.storeColumn && r.lines == m.lines && r.sign == m.sign &&
-                       r.column == m.column && r.caption == m.caption && r.side == m.side;
-            });
+            auto it = std::find_if(rows.begin(), rows.end(), [&](const stock_moves::Move& r) { return sameRule(r, m); });
             if (it == rows.end()) {
                 rows << m;
                 continue;
@@ -83,15 +83,10 @@ QList<stock_moves::Move> movementTable(const QList<KindEntry>& list)
                     it->subKinds << v;
         }
     }
+    // The same sub-kinds whatever the order of the list; the rows' order is
+    // the stock sums' own (stock_moves::setMoves).
     for (stock_moves::Move& m : rows)
         m.subKinds.sort();
-    // The order of the stock sums, whatever the order of the list.
-    std::sort(rows.begin(), rows.end(), [](const stock_moves::Move& a, const stock_moves::Move& b) {
-        const auto key = [](const stock_moves::Move& m) {
-            return std::tuple(m.column, m.lineTable, m.storeColumn, int(m.lines), m.subKinds.join(u'/'), -m.sign);
-        };
-        return key(a) < key(b);
-    });
     return rows;
 }
 
