@@ -7,6 +7,7 @@
 #include "masterdata/ui/masterdata_forms.h"
 #include "purchasing/ui/purchasing_forms.h"
 #include "sales/ui/sales_forms.h"
+#include "settlement/ui/settlement_forms.h"
 
 void registerAllForms(Tdm1& dm, TgrobalsForm& g)
 {
@@ -15,4 +16,5 @@ void registerAllForms(Tdm1& dm, TgrobalsForm& g)
     registerPurchasingForms(g);
     registerSalesForms(g);
     registerInventoryForms(g);
+    registerSettlementForms(g);
 }

@@ -1,0 +1,7 @@
+#include "settlement/settlement_kinds.h"
+
+namespace settlement {
+
+void registerKinds() {}
+
+}  // namespace settlement
