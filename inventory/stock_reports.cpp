@@ -70,13 +70,18 @@ bool selectStock(plat::Db& db, const Selection& s, QList<StockRow>* rows, QStrin
 // rather than folding both sides at every comparison.  SQLite finds that
 // row along the codes' index (its rowids in order within each code), rather
 // than grouping the whole master at every report.
+// PostgreSQL: the goods master's first row of each goods, with its folded code (fcode).
+QString firstGoodsRows()
+{
+    return QStringLiteral("select distinct on (code) code, lower(code::text) as fcode, name, shape, units, alarm_point, "
+                          "alarm_point_hight from wzdm where code is not null and code <> '' order by code, ctid");
+}
+
 QString goodsJoin(plat::Db& db, const QString& code, const QString& when = {})
 {
     if (db.backend() == plat::Backend::Postgres)
-        return QStringLiteral("left join (select distinct on (code) code, lower(code::text) as fcode, name, shape, units, alarm_point, "
-                              "alarm_point_hight from wzdm where code is not null and code <> '' order by code, ctid) w "
-                              "on %2w.fcode = lower((%1)::text)")
-            .arg(code, when.isEmpty() ? QString() : when + QStringLiteral(" and "));
+        return QStringLiteral("left join (%3) w on %2w.fcode = lower((%1)::text)")
+            .arg(code, when.isEmpty() ? QString() : when + QStringLiteral(" and "), firstGoodsRows());
     return QStringLiteral("left join wzdm w on %2w.rowid = (select min(rowid) from wzdm where code = %1 and code <> '')")
         .arg(code, when.isEmpty() ? QString() : when + QStringLiteral(" and "));
 }
@@ -577,38 +582,31 @@ Outcome ValueReport::runInSql(const Selection& s, bool* done)
     QVariantList binds;
     const QString selected = selectionWhere(db, s, &binds);
     // The prices once (not worked out again at every row that refers to
-    // them).  PostgreSQL writes them into a table of their own first: a
-    // statement that writes rows sums the purchases in one process, one that
-    // makes a table from them in several.
-    QString withPrices = QStringLiteral("with p as materialized (%1) ").arg(priced);
-    QString pricesTable = QStringLiteral("p");
-    if (pg) {
-        if (!m_prices.ok())
-            m_prices = WorkTable(m_g, QStringLiteral("KC_MONEY"));
-        const QString t = db.tableSql(m_prices.name());
-        if (!m_prices.ok() || !db.exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(t)) ||
-            !db.exec(QStringLiteral("CREATE TEMP TABLE %1 AS %2").arg(t, priced)))
-            return fail(m_prices.ok() ? db.lastError() : m_g.lastError());
-        withPrices.clear();
-        pricesTable = t + QStringLiteral(" p");
-    }
+    // them).  PostgreSQL joins the grouped prices in place: their groups
+    // tell the planner how many rows to expect, so it hashes them once.
+    const QString withPrices = pg ? QString() : QStringLiteral("with p as materialized (%1) ").arg(priced);
+    const QString pricesTable = pg ? QStringLiteral("(%1) p").arg(priced) : QStringLiteral("p");
     // k: the stock rows; p: their goods' prices (none: 0; null: not exact).
     // Where a row's quantity is not whole thousandths under a million, its
     // value is null (PostgreSQL, whose whole numbers refuse to overflow) or
     // the written row tells (SQLite, which works the figures out more
     // quickly from a plain quantity).
     const QString quantity = QStringLiteral("coalesce(k.num, 0) * 1000");
-    const QString valued =
-        QStringLiteral("select v.*, v.a * v.b as pv from "
-                       "(select k.code1, k.wz_name, k.wz_type, k.wz_unit, k.store, coalesce(k.num, 0) as num, %1 as a, "
-                       "case when p.fcode is null then 0 else p.b end as b%5 from (%2) k left join %6 on %3%4) v%4")
+    // `names`: the rows' three name columns; `goods`: the prices (p), and
+    // whatever else the names take.
+    const auto valuedWith = [&](const QString& names, const QString& goods) {
+        return QStringLiteral("select v.*, v.a * v.b as pv from "
+                              "(select k.code1, %7, k.store, coalesce(k.num, 0) as num, %1 as a, "
+                              "case when p.fcode is null then 0 else p.b end as b%5 from (%2) k left join %6 on %3%4) v%4")
             .arg(pg ? exactSql(pg, quantity, "1000000000") : wholeSql(pg, quantity), selected,
                  pg ? QStringLiteral("p.fcode = lower(k.code1::text)") : QStringLiteral("p.fcode = lower(k.code1)"),
                  // The fence keeps PostgreSQL from working a row's figures
                  // out again at every place the next layer uses them.
                  pg ? QStringLiteral(" offset 0") : QString(),
                  // PostgreSQL orders the rows by their folded texts.
-                 pg ? QStringLiteral(", lower(k.code1::text) as fc, lower(k.store::text) as fs") : QString(), pricesTable);
+                 pg ? QStringLiteral(", lower(k.code1::text) as fc, lower(k.store::text) as fs") : QString(), goods, names);
+    };
+    const QString valued = valuedWith(QStringLiteral("k.wz_name, k.wz_type, k.wz_unit"), pricesTable);
     // A quantity the statement cannot value exactly.
     const auto odd = [](const QString& num) {
         return QStringLiteral("(abs(%1) >= 1000000 or abs(%1 * 1000 - round(%1 * 1000)) > 0.000001)").arg(num);
@@ -658,16 +656,30 @@ Outcome ValueReport::runInSql(const Selection& s, bool* done)
                       binds, kSummaryOrder, false, &read);
     } else {
         // A row without a name takes the names of the goods master's first
-        // row of its goods, if there is one (joined, each goods looked up once).
-        const auto name = [&](const char* goods, const char* own) {
-            return QStringLiteral("case when coalesce(x.wz_name%3, '') = '' and w.code is not null then w.%1 else x.%2 end as %2")
-                .arg(QLatin1String(goods), QLatin1String(own), pg ? QStringLiteral("::text") : QString());
+        // row of its goods, if there is one (joined, each goods looked up
+        // once).  PostgreSQL joins the prices and the master's rows to each
+        // other first, and the stock rows to them once, hashed on the folded
+        // code, rather than sorting the valued rows to join the master.
+        const auto name = [&](const char* row, const char* master, const char* goods, const char* own) {
+            return QStringLiteral("case when coalesce(%4.wz_name%3, '') = '' and %5.code is not null then %5.%1 else %4.%2 end as %2")
+                .arg(QLatin1String(goods), QLatin1String(own), pg ? QStringLiteral("::text") : QString(), QLatin1String(row),
+                     QLatin1String(master));
         };
+        const QString goods = QStringLiteral("(select coalesce(q.fcode, w.fcode) as fcode, case when q.fcode is null then 0 else q.b end as b, "
+                                             "w.code, w.name, w.shape, w.units from (%1) q full join (%2) w on w.fcode = q.fcode) p")
+                                  .arg(priced, firstGoodsRows());
+        const QString detailRows =
+            pg ? valuedWith(QStringList{name("k", "p", "name", "wz_name"), name("k", "p", "shape", "wz_type"), name("k", "p", "units", "wz_unit")}
+                                .join(u", "),
+                            goods)
+               : valued;
         filled = collect(withPrices + QStringLiteral("select x.code1 as code1, %1, %2, %3, x.num as num, %4 as money1, "
                                                   "%5 as price1, x.store as store from (%6) x %7")
-                                       .arg(name("name", "wz_name"), name("shape", "wz_type"), name("units", "wz_unit"),
-                                            over(cents, 100), over(QStringLiteral("x.b"), 1000), valued,
-                                            namesJoin(db, QStringLiteral("x.code1"), QStringLiteral("x.wz_name"))),
+                                       .arg(pg ? QStringLiteral("x.wz_name") : name("x", "w", "name", "wz_name"),
+                                            pg ? QStringLiteral("x.wz_type") : name("x", "w", "shape", "wz_type"),
+                                            pg ? QStringLiteral("x.wz_unit") : name("x", "w", "units", "wz_unit"), over(cents, 100),
+                                            over(QStringLiteral("x.b"), 1000), detailRows,
+                                            pg ? QString() : namesJoin(db, QStringLiteral("x.code1"), QStringLiteral("x.wz_name"))),
                       binds, pg ? foldedOrder(m_order) : m_order, pg, &read);
     }
     if (!filled.done())

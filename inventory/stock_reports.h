@@ -122,7 +122,6 @@ private:
 
     double m_total = 0;
     QStringList m_unknown;
-    WorkTable m_prices;  // PostgreSQL: the average prices, for the statement
 };
 
 class AlarmReport : public Report {
