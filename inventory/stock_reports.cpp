@@ -235,20 +235,13 @@ Outcome Report::start()
     return {};
 }
 
-Outcome Report::fill(const QStringList& columns, const QString& select, const QVariantList& binds, const QString& order, bool indexed)
+Outcome Report::fill(const QString& select, const QVariantList& binds, const QString& order, bool indexed)
 {
-    plat::Db& db = m_g.db();
-    // Rows written in the report's order are read back in it without sorting
-    // them again: SQLite numbers a table's rows in the order they are
-    // written; PostgreSQL places them so, page after page, in the table
-    // start() emptied by TRUNCATE, and a working table (this session's
-    // alone, without indexes) is read by one plain scan of its pages.
-    const QString sql = QStringLiteral("insert into %1 (%2) %3 %4")
-                            .arg(db.tableSql(table()), columns.join(QStringLiteral(", ")), select, indexed ? order : readOrder(db, order));
-    m_order = db.backend() == plat::Backend::Sqlite ? QStringLiteral("order by rowid") : QString();
-    if (!db.exec(sql, binds))
-        return fail(db.lastError());
-    return {};
+    plat::Rows read;
+    const Outcome o = collect(select, binds, order, indexed, &read);
+    if (o.done())
+        m_read = std::move(read);
+    return o;
 }
 
 Outcome Report::collect(const QString& select, const QVariantList& binds, const QString& order, bool indexed, plat::Rows* rows)
@@ -309,16 +302,13 @@ Outcome QuantityReport::run(const Selection& s, const QString& sortChoice)
     plat::Db& db = m_g.db();
     QVariantList binds;
     const QString selected = selectionWhere(db, s, &binds);
-    const QStringList columns = {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),
-                                 QStringLiteral("wz_unit"), QStringLiteral("num"), QStringLiteral("store")};
     if (s.view != kAllSummary)
         // All the rows by code come along the unique index of kc_name_all; the
         // rows of one warehouse, fewer, sort sooner than they filter along it.
-        return fill(columns, selected, binds, orderBy(sort), sort == QStringLiteral("code1") && s.view == kAllDetail);
+        return fill(selected, binds, orderBy(sort), sort == QStringLiteral("code1") && s.view == kAllDetail);
     // Summed per goods over the rows selected; names from the goods master.
     binds.prepend(kAll);
-    return fill(columns,
-                QStringLiteral("select s.code1 as code1, coalesce(w.name, '') as wz_name, coalesce(w.shape, '') as wz_type, "
+    return fill(QStringLiteral("select s.code1 as code1, coalesce(w.name, '') as wz_name, coalesce(w.shape, '') as wz_type, "
                                "coalesce(w.units, '') as wz_unit, s.n as num, ? as store "
                                "from (%1) s %2")
                     .arg(perGoods(db, QStringLiteral("sum(num) as n"), selected), goodsJoin(db, QStringLiteral("s.code1"))),
@@ -781,9 +771,7 @@ Outcome AlarmReport::run(const QString& kind, const Selection& s, const QString&
     const QString names = s.view == kAllSummary ? QStringLiteral("w.name as wz_name, w.shape as wz_type, w.units as wz_unit")
                                                 : QStringLiteral("r.wz_name as wz_name, r.wz_type as wz_type, r.wz_unit as wz_unit");
     const Outcome filled =
-        fill({QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
-              QStringLiteral("num"), QStringLiteral("alarm_num"), QStringLiteral("store")},
-             QStringLiteral("select r.code1 as code1, %1, r.num as num, %2 as alarm_num, r.store as store "
+        fill(QStringLiteral("select r.code1 as code1, %1, r.num as num, %2 as alarm_num, r.store as store "
                             "from (%3) r %4 where %5")
                  .arg(names, point, rows, goodsJoin(db, QStringLiteral("r.code1")), where),
              binds, QStringLiteral("order by store, code1"));

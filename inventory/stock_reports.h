@@ -2,8 +2,11 @@
 // The stock reports: quantity (kc_name_all as it stands), detail (every
 // movement of the stored lines and their net), value (the stock at the
 // weighted average purchase price) and alarm (stock at or beyond the goods'
-// alarm points).  Each fills its working table, a copy of its template, and
-// hands its rows to its list (stock_lists).
+// alarm points).  Each works its rows out and hands them to its list
+// (stock_lists): the quantity and alarm reports, and the value report where
+// its statement values every figure exactly, read them straight from one
+// statement; the detail report, and the value report row by row, write them
+// into the working table, a copy of the report's template, first.
 
 #include "core/grobals.h"
 
@@ -69,13 +72,12 @@ protected:
     Outcome startSorted(const Selection& s, const QString& sortChoice, QString* sort);
     Outcome fail(const QString& error);
     bool write(const QStringList& columns, const QList<QVariantList>& rows, QString* error);
-    // Writes the rows of `select` (its columns named as `columns`) into the
-    // table in `order` ("order by" of those names), in which rows() reads
-    // them.  `indexed`: the select reads its rows in that order along an
-    // index, so PostgreSQL keeps the order as written rather than sorting by
-    // the folded texts.
-    Outcome fill(const QStringList& columns, const QString& select, const QVariantList& binds, const QString& order,
-                 bool indexed = false);
+    // The result: the rows of `select` (its columns named as the report's)
+    // in `order` ("order by" of those names), read straight, as rows() hands
+    // them on.  `indexed`: the select reads its rows in that order along an
+    // index, so PostgreSQL keeps that order rather than sorting by the
+    // folded texts.
+    Outcome fill(const QString& select, const QVariantList& binds, const QString& order, bool indexed = false);
     // The rows of `select` in `order` (as fill() orders them), read straight
     // into *rows without passing through the table.
     Outcome collect(const QString& select, const QVariantList& binds, const QString& order, bool indexed, plat::Rows* rows);
