@@ -63,13 +63,6 @@ bool selectStock(plat::Db& db, const Selection& s, QList<StockRow>* rows, QStrin
     return true;
 }
 
-// The goods master's first row of the goods whose code is `code` (letters
-// folded), joined to the rows for which `when` holds (empty: every row).
-// PostgreSQL joins the master, each code once with its first row, on the
-// codes folded once each (lower() of the text, as citext compares them)
-// rather than folding both sides at every comparison.  SQLite finds that
-// row along the codes' index (its rowids in order within each code), rather
-// than grouping the whole master at every report.
 // PostgreSQL: the goods master's first row of each goods, with its folded code (fcode).
 QString firstGoodsRows()
 {
@@ -77,23 +70,30 @@ QString firstGoodsRows()
                           "alarm_point_hight from wzdm where code is not null and code <> '' order by code, ctid");
 }
 
-QString goodsJoin(plat::Db& db, const QString& code, const QString& when = {})
+// SQLite: the rowid of the goods master's first row of the goods whose code is `code`.
+QString firstGoodsRowid(const QString& code)
 {
-    if (db.backend() == plat::Backend::Postgres)
-        return QStringLiteral("left join (%3) w on %2w.fcode = lower((%1)::text)")
-            .arg(code, when.isEmpty() ? QString() : when + QStringLiteral(" and "), firstGoodsRows());
-    return QStringLiteral("left join wzdm w on %2w.rowid = (select min(rowid) from wzdm where code = %1 and code <> '')")
-        .arg(code, when.isEmpty() ? QString() : when + QStringLiteral(" and "));
+    return QStringLiteral("(select min(rowid) from wzdm where code = %1 and code <> '')").arg(code);
 }
 
-// The goods master's first row joined to the rows whose `name` is empty,
-// the only ones that take its names (PostgreSQL hashes the master once and
-// joins every row).
-QString namesJoin(plat::Db& db, const QString& code, const QString& name)
+// The goods master's first row of the goods whose code is `code` (letters
+// folded), as w.  PostgreSQL joins the master, each code once with its
+// first row, on the codes folded once each (lower() of the text, as citext
+// compares them) rather than folding both sides at every comparison.
+// SQLite finds that row along the codes' index (its rowids in order within
+// each code), rather than grouping the whole master at every report.
+QString goodsJoin(plat::Db& db, const QString& code)
 {
     if (db.backend() == plat::Backend::Postgres)
-        return goodsJoin(db, code);
-    return goodsJoin(db, code, QStringLiteral("coalesce(%1, '') = ''").arg(name));
+        return QStringLiteral("left join (%2) w on w.fcode = lower((%1)::text)").arg(code, firstGoodsRows());
+    return QStringLiteral("left join wzdm w on w.rowid = %1").arg(firstGoodsRowid(code));
+}
+
+// SQLite: the goods master's first row joined to the rows whose `name` is
+// empty, the only ones that take its names; the other rows look nothing up.
+QString namesJoin(const QString& code, const QString& name)
+{
+    return QStringLiteral("left join wzdm w on w.rowid = case when coalesce(%1, '') = '' then %2 end").arg(name, firstGoodsRowid(code));
 }
 
 // The rows of `rows` summed per goods (letters folded): code1 and `sums`.
@@ -669,7 +669,7 @@ Outcome ValueReport::runInSql(const Selection& s, bool* done)
                                             pg ? QStringLiteral("x.wz_type") : name("x", "w", "shape", "wz_type"),
                                             pg ? QStringLiteral("x.wz_unit") : name("x", "w", "units", "wz_unit"), over(cents, 100),
                                             over(QStringLiteral("x.b"), 1000), detailRows,
-                                            pg ? QString() : namesJoin(db, QStringLiteral("x.code1"), QStringLiteral("x.wz_name"))),
+                                            pg ? QString() : namesJoin(QStringLiteral("x.code1"), QStringLiteral("x.wz_name"))),
                       binds, pg ? foldedOrder(m_order) : m_order, pg, &read);
     }
     if (!filled.done())
