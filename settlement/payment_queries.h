@@ -54,7 +54,8 @@ const Side& receiptSide();
 // picked; exact name, else a part of it), 部门 with 经手人 (the department
 // only gives the handlers; the handler narrows where 部门 is ticked); both
 // end days included; totals of the bills' total and of the amounts ("0" for
-// an empty list).
+// an empty list).  The list reads the side when it runs: the side must
+// outlive it.
 listing::Spec makeSpec(const Side& side);
 
 // The two lists, made once.

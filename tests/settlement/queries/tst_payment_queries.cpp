@@ -480,6 +480,30 @@ private Q_SLOTS:
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
     }
 
+    // The payment's department and handler boxes take typed names; the
+    // receipt's only offer their lists.  The party box is typed into on both.
+    void typedBoxes_data()
+    {
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<bool>("typed");
+        QTest::newRow("payment") << QStringLiteral("payment") << true;
+        QTest::newRow("receipt") << QStringLiteral("receipt") << false;
+    }
+    void typedBoxes()
+    {
+        QFETCH(QString, side);
+        QFETCH(bool, typed);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const Side& s = sideOf(side);
+        listing::ListForm f(t.g(), s.spec());
+        QCOMPARE(f.listBox(QStringLiteral("department"))->isEditable(), typed);
+        QCOMPARE(f.listBox(QStringLiteral("name1"))->isEditable(), typed);
+        QVERIFY(f.editBox(s.party) && !f.editBox(s.party)->isReadOnly());
+        QVERIFY(!f.checkBox(s.party)->isChecked());
+        QVERIFY(!f.checkBox(QStringLiteral("department"))->isChecked());
+    }
+
     // The menu's entries open the queries under their rights keys: refused
     // without, shown with either level.
     void theMenuOpensThem_data()
