@@ -190,6 +190,8 @@ struct Print {
     // the page header (repeated on every page) or only once.
     bool titleOnEveryPage = true;
     bool blackFont = true;
+    // The title's font by name ("隶书"); empty: as blackFont says.
+    QString titleFont;
     double titleHeight = 12;  // the title's text 2 mm less
     // The band under the title: the dates and the filters of the shown
     // result, the print date, ...

@@ -77,7 +77,9 @@ Report printLayout(const Spec& spec)
     r.setName(p.name);
     const double w = r.width();
     TextStyle titleStyle(16);
-    if (p.blackFont)
+    if (!p.titleFont.isEmpty())
+        titleStyle = titleStyle.font(p.titleFont);
+    else if (p.blackFont)
         titleStyle = titleStyle.font(QStringLiteral("黑体"));
     titleStyle = titleStyle.bold().center();
     if (p.titleOnEveryPage) {
