@@ -1,8 +1,10 @@
 #include "settlement/ui/settlement_forms.h"
 
 #include "settlement/settlement_kinds.h"
+#include "settlement/ui/slip_form.h"
 
-void registerSettlementForms(TgrobalsForm&)
+void registerSettlementForms(TgrobalsForm& g)
 {
     settlement::registerKinds();
+    settlement::registerSlipForms(g);
 }
