@@ -2,7 +2,8 @@
 // The slips' world: the department 采购部 (cg) with its handler 张三, the
 // supplier C00001 华南五金 with the stock-in bills CG-2612010001 (100) and
 // CG-2612020001 (50.5), the customer K00001 北方商贸 with the sales bills
-// XS-2612010001 (100) and XS-2612020001 (50.5), the payment methods 现金
+// XS-2612010001 (100) and XS-2612020001 (50.5), the first of each with a
+// line of 40 G1 螺丝, the payment methods 现金
 // and 支票, the own unit 本公司; and a slip of either side opened by the
 // superuser on the test's day.
 #include "bill_fixture.h"
@@ -51,6 +52,10 @@ inline bool seed(TestDb& t)
                        "('CG-2612020001', '2026-12-02', 'C00001', 50.5)"),
         QStringLiteral("insert into show_name (code, date1, xfdm, wz_money, type1) values ('XS-2612010001', '2026-12-01', 'K00001', 100, '销售'), "
                        "('XS-2612020001', '2026-12-02', 'K00001', 50.5, '销售')"),
+        QStringLiteral("insert into in_all (code, wz_code, wz_num, wz_price, wz_money, tax_rate, all_money) values "
+                       "('CG-2612010001', 'G1', 40, 2.5, 100, 0, 100)"),
+        QStringLiteral("insert into show_all (code, wz_code, wz_num, wz_price, rate, wz_money, all_money) values "
+                       "('XS-2612010001', 'G1', 40, 2.5, 100, 100, 100)"),
     };
     for (const QString& sql : rows)
         if (!t.exec(sql))

@@ -104,6 +104,7 @@ void operate(TestDb& t, const Side& s, Visit* v)
     QTest::qWait(20);
     VISIT_CHECK(w->DBGrid1->model()->rowCount() == 2, "the party's two open bills");
     VISIT_CHECK(cellText(w->DBGrid1, 0, columnOf(w->DBGrid1, QStringLiteral("单号"))) == billsOf(s)[0], "first bill");
+    VISIT_CHECK(ptest::clippedCells(w->DBGrid1).isEmpty(), "every cell of the list shown whole");
     ptest::keepPicture(w->grab(), QStringLiteral("slip_%1_%2_list").arg(s.slipTable, TestDb::backendName()));
     // Some of the first bill paid; then letters over it: told, the amount stays.
     const int now = columnOf(w->DBGrid1, s.nowCaption);
@@ -136,10 +137,17 @@ void operate(TestDb& t, const Side& s, Visit* v)
     for (int c : {columnOf(w->DBGrid1, QStringLiteral("单号")), columnOf(w->DBGrid1, s.paidCaption),
                   columnOf(w->DBGrid1, s.openCaption), now})
         v->navigated << cellText(w->DBGrid1, 0, c);
+    QTest::qWait(50);
+    VISIT_CHECK(ptest::clippedCells(w->DBGrid1).isEmpty(), "every cell of the stored slip shown whole");
     ptest::keepPicture(w->grab(), QStringLiteral("slip_%1_%2_stored").arg(s.slipTable, TestDb::backendName()));
     // The bill's lines in place of the list, and back.
     click(w->inBitBtn);
     VISIT_CHECK(w->linesGrid->isVisible() && !w->DBGrid1->isVisible(), "lines view");
+    VISIT_CHECK(w->linesGrid->model()->rowCount() == 1 && cellText(w->linesGrid, 0, 1) == QStringLiteral("螺丝") &&
+                    cellText(w->linesGrid, 0, 4) == QStringLiteral("40"),
+                "the bill's line");
+    QTest::qWait(50);
+    ptest::keepPicture(w->grab(), QStringLiteral("slip_%1_%2_lines").arg(s.slipTable, TestDb::backendName()));
     click(w->lastBitBtn);
     VISIT_CHECK(w->DBGrid1->isVisible(), "the list again");
     // "查找单据": the query as the menu opens it.
