@@ -219,6 +219,39 @@ bool storesKnown(plat::Db& db, const QList<QPair<QString, QString>>& stores, QSt
     return true;
 }
 
+// The rows of a bill stored as rows of one table (RowStorage), many to a
+// statement.
+bool insertRows(plat::Db& db, const Kind& kind, const Bill& bill, const QString& number, const QList<QVariantMap>& stored)
+{
+    const QString table = db.tableSql(kind.lineTable);
+    QStringList cols = {QStringLiteral("code"), db.columnSql(kind.rows.dateColumn)};
+    for (const QString& c : kind.headerColumns)
+        cols << db.columnSql(c);
+    for (const auto& [column, working] : kind.rows.lineColumns)
+        cols << db.columnSql(column);
+    if (table.isEmpty() || cols.contains(QString()))
+        return false;
+    const int perRow = int(cols.size());
+    const QString rowMarks = u'(' + QStringList(perRow, QStringLiteral("?")).join(u',') + u')';
+    const int rowsPerStatement = qMax(1, kMaxValuesPerStatement / perRow);
+    for (int from = 0; from < stored.size(); from += rowsPerStatement) {
+        const int to = qMin(int(stored.size()), from + rowsPerStatement);
+        QStringList rows;
+        QVariantList values;
+        for (int i = from; i < to; ++i) {
+            rows << rowMarks;
+            values << number << bill.date;
+            for (const QString& c : kind.headerColumns)
+                values << (c == u"department" ? QVariant(bill.department) : bill.header.value(c));
+            for (const auto& [column, working] : kind.rows.lineColumns)
+                values << stored[i].value(column);
+        }
+        if (!db.exec(QStringLiteral("insert into %1 (%2) values %3").arg(table, cols.join(u','), rows.join(u',')), values))
+            return false;
+    }
+    return true;
+}
+
 }  // namespace
 
 Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
@@ -231,11 +264,26 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
         r.error = QStringLiteral("not a table name");
         return r;
     }
-    // Lines worth storing: with goods and a quantity.
+    // Lines worth storing: with goods and a quantity; a kind stored as rows,
+    // those with an amount of at least a cent.
+    const RowStorage& rowStorage = kind.rows;
     QList<QVariantMap> stored;
     double total = 0;
     for (qsizetype i = 0; i < bill.lines.size(); ++i) {
         QVariantMap l = bill.lines[i];
+        if (rowStorage.isSet()) {
+            const double amount = l.value(rowStorage.amountColumn).toDouble();
+            if (money::cents(amount) == 0)
+                continue;
+            for (const QVariant& v : std::as_const(l))
+                if (isNumber(v) && !money::storableMoney(v.toDouble())) {
+                    r.refused << QStringLiteral("第%1行金额超出范围，不能存盘").arg(i + 1);
+                    return r;
+                }
+            stored.append(l);
+            total += amount;
+            continue;
+        }
         if (l.value(QStringLiteral("wz_code")).toString().isEmpty() || l.value(QStringLiteral("wz_num")).toDouble() == 0)
             continue;
         // Nothing is stored of a bill holding a number out of range.
@@ -260,6 +308,10 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
         headerInRange = headerInRange && (!isNumber(v) || money::storableMoney(v.toDouble()));
     if (!headerInRange) {
         r.refused << QStringLiteral("合计金额超出范围，不能存盘");
+        return r;
+    }
+    if (rowStorage.isSet() && stored.isEmpty()) {
+        r.refused << kind.form.nothingToSave;
         return r;
     }
 
@@ -320,7 +372,8 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
                 r.error = g.lastError().isEmpty() ? db.lastError() : g.lastError();
                 return r;
             }
-        } else if (!g.codenext_table(kind.headerTable, bill.department, bill.date, &next, kind.subKind.numberingColumn(), bill.subKind)) {
+        } else if (!g.codenext_table(kind.headerTable, bill.department, bill.date, &next, kind.subKind.numberingColumn(), bill.subKind,
+                                     kind.dateColumn())) {
             r.error = g.lastError();
             return r;
         }
@@ -341,6 +394,26 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
         }
         number = next;
         r.renumbered = true;
+    }
+
+    if (rowStorage.isSet()) {
+        // One row per line: the number, the date, the header's columns and
+        // the line's own.
+        if (!insertRows(db, kind, bill, number, stored)) {
+            r.error = db.lastError();
+            return r;
+        }
+        if (bill.afterWrite && !bill.afterWrite(number)) {
+            r.error = g.lastError().isEmpty() ? db.lastError() : g.lastError();
+            return r;
+        }
+        if (!tx.commit()) {
+            r.error = db.lastError();
+            return r;
+        }
+        r.ok = true;
+        r.number = number;
+        return r;
     }
 
     // Header.

@@ -147,7 +147,7 @@ bool BillForm::FormActivate()
         switchSubKind(m_kind.subKind.choices.first().value);
     m_work = std::make_unique<WorkTable>(m_g, m_kind.form.templateTable);
     m_priceLocked = false;
-    if (!m_work->ok() || !clearLines())
+    if (!m_work->ok() || !keyColumn() || !clearLines())
         return dbFailed();
     Forminit();
     editfirst();
@@ -182,6 +182,21 @@ void BillForm::editfirst1()
     m_header.totalReadOnly = false;
 }
 
+bool BillForm::keyColumn()
+{
+    // A template without the row key (a list whose rows are not goods)
+    // gets it on the working table.
+    plat::Db& db = m_g.db();
+    for (const plat::ColumnInfo& c : db.columns(workTable()))
+        if (c.name.compare(kKey, Qt::CaseInsensitive) == 0)
+            return true;
+    if (!db.exec(QStringLiteral("alter table %1 add column a2 varchar(8)").arg(db.tableSql(workTable())), {})) {
+        m_g.error_db(workTable());
+        return false;
+    }
+    return true;
+}
+
 bool BillForm::find_date(const QDate& date)
 {
     m_day.clear();
@@ -196,7 +211,8 @@ bool BillForm::find_date(const QDate& date)
     QVariantList binds = {date};
     if (sub.isSet())
         binds << sub.value;
-    if (!db.select(QStringLiteral("select distinct code from %1 where date1=?%2 order by code").arg(db.tableSql(kind().headerTable), where),
+    if (!db.select(QStringLiteral("select distinct code from %1 where %2=?%3 order by code")
+                       .arg(db.tableSql(kind().headerTable), db.columnSql(kind().dateColumn()), where),
                    binds, &rows)) {
         m_g.error_db(kind().headerTable);
         return false;
@@ -227,8 +243,9 @@ bool BillForm::daytoalldbfirst(const QDate& date)
             const QString first = m_g.cac_codefirst(m_header.department, date);
             m_header.number = first.isEmpty() ? first : m_kind.numberPrefix + first;
         }
+        // Lines that are not goods start empty.
         QString key;
-        if (!insertBlankLine(&key))
+        if (!kind().rows.isSet() && !insertBlankLine(&key))
             return dbFailed();
         m_current = key;
         return All_money11();
@@ -261,7 +278,7 @@ bool BillForm::tobill(QString number)
     } else {
         const QVariantMap row = byName(stored.rows.first());
         m_header.inputDate = plat::toDate(row.value(QStringLiteral("input_date")));
-        m_header.date = plat::toDate(row.value(QStringLiteral("date1")));
+        m_header.date = plat::toDate(row.value(kind().dateColumn().toLower()));
         // The kind's own boxes as stored.
         for (const bill::HeaderField& f : m_fields) {
             const QString c = f.column.toLower();
@@ -282,6 +299,14 @@ bool BillForm::tobill(QString number)
         m_loaded = m_header.number;
         m_lockedStored = storedLocked(row);
         setState(State::Stored);
+    }
+    if (kind().rows.isSet()) {
+        // Lines that are not goods: no names, no blank line.
+        QList<Line> ls;
+        if (!afterLoad() || !readLines(&ls))
+            return dbFailed();
+        m_current = ls.isEmpty() ? QString() : ls.first().value(kKey).toString();
+        return All_money11();
     }
     if (!m_g.towzdm(workTable(), QStringLiteral("wz_code")))
         return dbFailed();
@@ -339,6 +364,27 @@ Lookup BillForm::storedHeader(const QString& number)
 
 bool BillForm::loadLines(const QString& number)
 {
+    if (kind().rows.isSet()) {
+        // The bill's rows, each a line of its working columns.
+        plat::Db& db = m_g.db();
+        QStringList cols;
+        for (const auto& [column, working] : kind().rows.lineColumns)
+            cols << db.columnSql(column);
+        QList<QSqlRecord> rows;
+        if (!db.select(QStringLiteral("select %1 from %2 where code=?").arg(cols.join(u','), db.tableSql(kind().lineTable)), {number},
+                       &rows)) {
+            m_g.error_db(kind().lineTable);
+            return false;
+        }
+        QList<QVariantMap> values;
+        for (const QSqlRecord& r : rows) {
+            QVariantMap v;
+            for (int i = 0; i < kind().rows.lineColumns.size(); ++i)
+                v.insert(kind().rows.lineColumns[i].second, r.value(i));
+            values.append(v);
+        }
+        return insertLines(orderedRows(values));
+    }
     // The stored columns of a line that the kind's line table has (a
     // return's lines hold one amount, no tax or total).
     QStringList cols = {QStringLiteral("code")};
@@ -604,6 +650,7 @@ bool BillForm::partnerBy(const QString& column, const QString& value)
     // The bill stores the partner's code; the name is only shown.
     m_header.partnerCode = l.text(QStringLiteral("code"));
     m_header.partner = l.text(QStringLiteral("unitname"));
+    partnerChosen();
     return true;
 }
 
@@ -619,13 +666,19 @@ void BillForm::appendBitBtnClick()
 {
     if (!m_canEnter)
         return;
+    newBill(m_header.number);
+    m_header.number = appendNumber();
+}
+
+void BillForm::newBill(const QString& number)
+{
     editfirst1();
     m_loaded.clear();
     m_lockedStored = false;
     setState(State::New);
     clearLines();
     m_current.clear();
-    m_header.number = appendNumber();
+    m_header.number = number;
 }
 
 QString BillForm::appendNumber()
@@ -634,7 +687,7 @@ QString BillForm::appendNumber()
         return m_header.number;
     QString next;
     if (!m_g.codenext_table(kind().headerTable, m_header.department, m_header.date, &next, kind().subKind.numberingColumn(),
-                            kind().subKind.value))
+                            kind().subKind.value, kind().dateColumn()))
         dbFailed();
     return next;
 }
@@ -671,6 +724,12 @@ bool BillForm::deleteBitBtn1Click()
 
 void BillForm::loadHeader(const QVariantMap&) {}
 
+bool BillForm::afterLoad() { return true; }
+
+QList<QVariantMap> BillForm::orderedRows(const QList<QVariantMap>& rows) { return rows; }
+
+void BillForm::partnerChosen() {}
+
 bool BillForm::storedLocked(const QVariantMap&) { return true; }
 
 // ---- saving ----------------------------------------------------------------------------
@@ -680,17 +739,24 @@ bool BillForm::okBitBtnClick()
     if (!okEnabled())
         return false;
     const QString nothing = m_kind.form.nothingToSave;
-    if (!m_g.can_save(workTable())) {
+    if (!kind().rows.isSet() && !m_g.can_save(workTable())) {
         tell(nothing);
         return false;
     }
-    // At least one line that will be stored: a known goods and a quantity.
+    // At least one line that will be stored: a known goods and a quantity;
+    // lines that are not goods, an amount of at least a cent.
     plat::Db& db = m_g.db();
     QVariant n;
-    if (!db.scalar(QStringLiteral("select count(*) from %1 w where coalesce(w.wz_num,0)<>0 and "
-                                  "exists (select 1 from %2 g where g.code=w.wz_code)")
-                       .arg(db.tableSql(workTable()), kGoodsTable),
-                   {}, &n))
+    if (kind().rows.isSet()) {
+        QList<Line> ls;
+        if (!readLines(&ls))
+            return dbFailed();
+        const QString amount = kind().rows.workingAmount();
+        n = int(std::count_if(ls.cbegin(), ls.cend(), [&amount](const Line& l) { return money::cents(number(l.value(amount))) != 0; }));
+    } else if (!db.scalar(QStringLiteral("select count(*) from %1 w where coalesce(w.wz_num,0)<>0 and "
+                                         "exists (select 1 from %2 g where g.code=w.wz_code)")
+                              .arg(db.tableSql(workTable()), kGoodsTable),
+                          {}, &n))
         return dbFailed();
     if (n.toInt() == 0) {
         tell(nothing);
@@ -795,6 +861,13 @@ bill::Saved BillForm::ok1()
     }
     for (const Line& l : ls) {
         QVariantMap v;
+        if (kind().rows.isSet()) {
+            // The stored columns of a row from the line's working columns.
+            for (const auto& [column, working] : kind().rows.lineColumns)
+                v.insert(column, l.value(working.toLower()));
+            b.lines.append(v);
+            continue;
+        }
         for (const QString& c : kind().lineColumns) {
             const QString k = c.toLower();
             QVariant x = l.value(k);
@@ -828,7 +901,7 @@ void BillForm::afterSave()
     if (!m_kind.form.storedRewritable && !m_header.department.isEmpty()) {
         QString next;
         if (m_g.codenext_table(kind().headerTable, m_header.department, m_header.date, &next, kind().subKind.numberingColumn(),
-                               kind().subKind.value))
+                               kind().subKind.value, kind().dateColumn()))
             m_header.number = next;
         else
             dbFailed();
@@ -1023,6 +1096,21 @@ QString BillForm::blankLine()
 bool BillForm::setCell(const QString& key, const QString& column, const QVariant& value)
 {
     const QString c = column.toLower();
+    if (kind().rows.isSet()) {
+        // Lines that are not goods take their amount alone: a number, or
+        // nothing (an emptied cell clears it).
+        if (!editable() || key.isEmpty() || c.compare(kind().rows.workingAmount(), Qt::CaseInsensitive) != 0)
+            return false;
+        const QString typed = value.toString().trimmed();
+        double amount = 0;
+        if (!typed.isEmpty() && money::entered(typed, &amount) != money::Entry::Number) {
+            tell(kind().rows.amountWrong);
+            return false;
+        }
+        if (!updateLine(key, {{c, typed.isEmpty() ? QVariant() : QVariant(amount)}}))
+            return dbFailed();
+        return All_money11();
+    }
     // The amount where the kind lets the operator set it; tax and total never.
     const bool amount = c == u"wz_money" && m_kind.money.fromAmount;
     if (!editable() || key.isEmpty() || c == kKey || (moneyColumn(c) && !amount))
@@ -1074,6 +1162,15 @@ bool BillForm::All_money11()
     QList<Line> ls;
     if (!readLines(&ls))
         return false;
+    if (kind().rows.isSet()) {
+        // The total of the amounts typed.
+        double sum = 0;
+        for (const Line& l : std::as_const(ls))
+            sum += number(l.value(kind().rows.workingAmount().toLower()));
+        m_header.total = money::numberText(money::roundHalfEven(sum, 2));
+        m_header.totalReadOnly = true;
+        return true;
+    }
     double sum = 0;
     double quantity = 0;
     const bill::MoneyRule& rule = kind().money;

@@ -141,7 +141,7 @@ public:
     bool switchSubKind(const QString& value);
     // "查找单号": the bill whose number is in the number box; the number of
     // a bill of another sub-kind shows that bill's lines read-only.
-    void findBitBtnClick();
+    virtual void findBitBtnClick();
 
     // Header boxes.
     virtual void departmentBoxChange();          // proposes the day's first number
@@ -166,7 +166,7 @@ public:
     bool partnerBy(const QString& column, const QString& value);
 
     // "增加一张单": a new bill keeping the header of the one shown.
-    void appendBitBtnClick();
+    virtual void appendBitBtnClick();
     // "删除本单": asks, then discards the unsaved bill on screen and shows
     // the day again.  A stored bill is never removed here.
     bool deleteBitBtn1Click();
@@ -257,7 +257,7 @@ public:
     bool in_bomBitBtnClick();
 
     // ---- other forms -----------------------------------------------------------------
-    void seek_cxBitBtnClick();     // "查找单据"
+    virtual void seek_cxBitBtnClick();  // "查找单据"
     void paymentBitBtnClick();     // the payment form (FormSpec::paymentForm)
     void priceBitBtnClick();       // the price history (FormSpec::priceForm)
     void moreFormClick(int index); // the kind's further forms (FormSpec::moreForms)
@@ -288,12 +288,21 @@ protected:
     virtual void loadHeader(const QVariantMap& row);
     // Whether a stored bill shows read-only.
     virtual bool storedLocked(const QVariantMap& row);
+    // A kind stored as rows (bill::RowStorage): after a stored bill's rows
+    // came into the working table, what its own columns add to them.
+    virtual bool afterLoad();
+    // ... and the order its rows show in (as read: the database's).
+    virtual QList<QVariantMap> orderedRows(const QList<QVariantMap>& rows);
+    // A partner was put on the bill (picker, code or name).
+    virtual void partnerChosen();
     // The save a print runs for a bill that is not stored.
     virtual bool printSave() { return okBitBtnClick(); }
     // True while a print's save runs.
     bool printing() const { return m_printing; }
     // The number box holds the number of the stored bill on screen.
     bool storedOnScreen() const;
+    // A new bill under the number given: no lines, the header kept.
+    void newBill(const QString& number);
 
     // The lines of a stored bill in a line table (this kind's or another's):
     // the columns given, by lower-case name, in the order they were stored.
@@ -317,6 +326,8 @@ protected:
 private:
     // The stored header of a number among the bills of the form's sub-kind.
     Lookup storedHeader(const QString& number);
+    // The working table has the row key.
+    bool keyColumn();
     bool loadLines(const QString& number);
     bool keyLines();
     QString nextKey();

@@ -598,6 +598,35 @@ struct CsvSpec {
 
 // ---- the kind ------------------------------------------------------------------------
 
+// A kind whose bills are stored as rows of one table sharing the number,
+// without header table (Kind::headerTable and Kind::lineTable both name
+// it): every row carries the header's columns (Kind::headerColumns) and the
+// bill's date in a column of its own, besides the columns of one line.  Its
+// lines are not goods: the grid shows the kind's columns and takes input
+// in one amount alone; the save writes one row per line whose amount is
+// not 0 cents.
+struct RowStorage {
+    QString dateColumn;  // the bill's date on every row: "fk_date"
+    // The stored column of the amount typed ("fk_money"); a line whose amount
+    // is 0 cents is not stored.
+    QString amountColumn;
+    // The stored columns of a line and the working columns they come from
+    // (stored, working), the amount among them.
+    QList<std::pair<QString, QString>> lineColumns;
+    // Said when the amount typed is not a number: "现付金额错，请重新输入".
+    QString amountWrong;
+    // The working column of a stored column (empty: none).
+    QString working(const QString& stored) const
+    {
+        for (const auto& [s, w] : lineColumns)
+            if (s.compare(stored, Qt::CaseInsensitive) == 0)
+                return w;
+        return {};
+    }
+    QString workingAmount() const { return working(amountColumn); }
+    bool isSet() const { return !dateColumn.isEmpty(); }
+};
+
 struct Kind {
     QString headerTable;  // the bills' header rows
     QString lineTable;    // their lines
@@ -613,6 +642,10 @@ struct Kind {
     bool lineDate = true;   // lines carry the bill's date1
     bool lineStore = true;  // lines carry the bill's warehouse
     SubKind subKind;
+    // Set: bills stored as rows of one table (RowStorage).
+    RowStorage rows;
+    // The stored column of the bill's date: date1, or the rows' own.
+    QString dateColumn() const { return rows.isSet() ? rows.dateColumn : QStringLiteral("date1"); }
     StockRule stock;
     MoneyRule money = taxAdded();
 

@@ -202,10 +202,12 @@ public:
     // Replaces *code by the successor of the day's greatest number of that
     // department in the header table; leaves it when the day has none.  With
     // a sub-kind column, only the bills whose column holds subKind count
-    // (the kinds sharing one header table number their bills apart).
+    // (the kinds sharing one header table number their bills apart).  The
+    // day is read from dateColumn (date1 where none is given).
     // False when the statement failed.
     bool codenext_table(const QString& headerTable, const QString& department, const QDate& date, QString* code,
-                        const QString& subKindColumn = QString(), const QString& subKind = QString());
+                        const QString& subKindColumn = QString(), const QString& subKind = QString(),
+                        const QString& dateColumn = QString());
     // The next free supplier, customer or category code "C" + five digits
     // (empty when none is left or the statement failed).
     QString codenext_gxfdm(const QString& table);

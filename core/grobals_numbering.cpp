@@ -142,13 +142,17 @@ QList<int> TgrobalsForm::numberOrder(const QStringList& numbers)
 }
 
 bool TgrobalsForm::codenext_table(const QString& headerTable, const QString& department, const QDate& date, QString* code,
-                                  const QString& subKindColumn, const QString& subKind)
+                                  const QString& subKindColumn, const QString& subKind, const QString& dateColumn)
 {
     QString t;
     QStringList c;
-    if (!names(headerTable, subKindColumn.isEmpty() ? QStringList() : QStringList{subKindColumn}, &t, &c))
+    QStringList asked{dateColumn.isEmpty() ? QStringLiteral("date1") : dateColumn};
+    if (!subKindColumn.isEmpty())
+        asked << subKindColumn;
+    if (!names(headerTable, asked, &t, &c))
         return false;
-    QString where = QStringLiteral("(date1=?) and (department=?)");
+    const QString day = c.takeFirst();
+    QString where = QStringLiteral("(%1=?) and (department=?)").arg(day);
     QVariantList binds = {date, department};
     if (!subKindColumn.isEmpty()) {
         where += QStringLiteral(" and (%1=?)").arg(c.first());

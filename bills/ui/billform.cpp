@@ -80,6 +80,9 @@ QVariant BillLinesModel::data(const QModelIndex& index, int role) const
     const QVariant v = m_lines[index.row()].value(c.column);
     if (v.isNull())
         return QString();
+    // A day as a day, whatever the engine gives for it.
+    if (v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime)
+        return plat::toDate(v).toString(QStringLiteral("yyyy-MM-dd"));
     if (c.width == 0)
         return money::numberText(v.toDouble());
     return v.toString();

@@ -102,13 +102,15 @@ KindRow row(const QString& name)
     return k;
 }
 
-// A row per registered kind.
+// A row per registered kind whose lines are goods (the kinds stored as rows
+// of one table, the settlement slips, are tried on their own).
 void kindRows()
 {
     registerAllKinds();
     QTest::addColumn<QString>("kind");
     for (const bill::KindEntry& e : bill::kinds())
-        QTest::newRow(qPrintable(e.name)) << e.name;
+        if (!e.kind->rows.isSet())
+            QTest::newRow(qPrintable(e.name)) << e.name;
 }
 
 // Ten of G1 and of G2 in 总仓 before the test, so that a return has stock to take.

@@ -75,13 +75,14 @@ bool rewrite(TestDb& t, const QString& table, const QString& number, int quantit
 class TestBillLines : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // A row per registered kind.
+    // A row per registered kind whose lines are goods.
     void storedLinesKeepTheirEntryOrder_data()
     {
         registerAllKinds();
         QTest::addColumn<const bill::Kind*>("kind");
         for (const bill::KindEntry& e : bill::kinds())
-            QTest::newRow(qPrintable(e.name)) << e.kind;
+            if (!e.kind->rows.isSet())
+                QTest::newRow(qPrintable(e.name)) << e.kind;
     }
     void storedLinesKeepTheirEntryOrder()
     {

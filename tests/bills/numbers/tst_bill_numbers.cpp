@@ -36,13 +36,14 @@ bool departmentKeepsNumber(const QString& kind)
 class TestBillNumbers : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    // A row per registered kind.
+    // A row per registered kind whose lines are goods.
     void numberOrderPastSequence9999_data()
     {
         registerAllKinds();
         QTest::addColumn<QString>("kind");
         for (const bill::KindEntry& e : bill::kinds())
-            QTest::newRow(qPrintable(e.name)) << e.name;
+            if (!e.kind->rows.isSet())
+                QTest::newRow(qPrintable(e.name)) << e.name;
     }
     void numberOrderPastSequence9999()
     {

@@ -331,6 +331,11 @@ private slots:
         QVERIFY(seedWorld(t));
         int serial = 0;
         for (const bill::KindEntry& e : bill::kinds()) {
+            // Kinds whose lines are not goods move no stock.
+            if (e.kind->rows.isSet()) {
+                QVERIFY(!e.kind->stock.movesStock());
+                continue;
+            }
             for (const QString& subKind : bill::subKinds(*e.kind)) {
                 const QString number = QStringLiteral("CG-26121%1").arg(++serial, 5, 10, QChar(u'0'));
                 const QStringList before = snapshot(t);

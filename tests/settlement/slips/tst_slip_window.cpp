@@ -1,0 +1,223 @@
+// The slips through their windows, as a person uses them: from the
+// stock-in bill's "进仓付款" and the cash sale's "销售收款" (refused without
+// the right, opened with it), the department and handler chosen from their
+// lists, the party's name typed, an amount typed into the grid, "存盘" and
+// its question answered, the slip stored and found again by the day's
+// buttons, "查找单据" opening the query as the menu opens it.
+#include "core/menu.h"
+#include "platform/forms.h"
+#include "purchasing/ui/cin_store.h"
+#include "sales/ui/cshow_xk.h"
+#include "settlement/ui/settlement_forms.h"
+#include "settlement/ui/slip_form.h"
+#include "pictures.h"
+#include "slip_world.h"
+#include "window_events.h"
+
+#include <QComboBox>
+#include <QInputMethodEvent>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTableView>
+
+using namespace slipworld;
+
+namespace {
+
+// Clicks a button with the mouse.
+void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center()); }
+
+// Types into the grid's cell as a person does: a click on it, the keys
+// (the first opens the cell's editor, the others go where the focus is),
+// Return.
+void typeIntoCell(QTableView* grid, int row, int column, const QString& text)
+{
+    const QRect r = grid->visualRect(grid->model()->index(row, column));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, r.center());
+    // A click on the current cell opens its editor once no double click can
+    // follow; what it holds is then typed over.
+    QTest::qWait(QApplication::doubleClickInterval() + 50);
+    if (QApplication::focusWidget() && QApplication::focusWidget() != grid)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_A, Qt::ControlModifier);
+    for (const QChar c : text)
+        QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid, c.toLatin1());
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : grid, Qt::Key_Return);
+    QTest::qWait(20);
+}
+
+// Chinese text typed as a person types it: committed by the input method.
+void typeChinese(QWidget* w, const QString& text)
+{
+    QInputMethodEvent e;
+    e.setCommitString(text);
+    QApplication::sendEvent(w, &e);
+}
+
+int columnOf(QTableView* grid, const QString& caption)
+{
+    for (int c = 0; c < grid->model()->columnCount(); ++c)
+        if (grid->model()->headerData(c, Qt::Horizontal).toString() == caption)
+            return c;
+    return -1;
+}
+
+QString cellText(QTableView* grid, int row, int column) { return grid->model()->index(row, column).data().toString(); }
+
+// What the operator did on the slip's window, and what was wrong.
+struct Visit {
+    QString failure;
+    QString saved;        // the number in the box when "存盘" was clicked
+    QStringList boxes;    // the texts of the message boxes answered
+    int queriesOpened = 0;
+    QStringList navigated;  // the list's bills and amounts after "第一张单"
+};
+
+#define VISIT_CHECK(cond, what)        \
+    if (!(cond)) {                     \
+        v->failure = QStringLiteral(what); \
+        w->close();                    \
+        return;                        \
+    }
+
+// The operator at the slip's window, once it is the active modal one.
+void operate(TestDb& t, const Side& s, Visit* v)
+{
+    auto* w = qobject_cast<settlement::TslipForm*>(QApplication::activeModalWidget());
+    if (!w) {
+        v->failure = QStringLiteral("no slip window");
+        return;
+    }
+    VISIT_CHECK(QTest::qWaitForWindowActive(w), "the slip's window active");
+    VISIT_CHECK(w->windowTitle().startsWith(s.caption), "caption");
+    ptest::keepPicture(w->grab(), QStringLiteral("slip_%1_%2_open").arg(s.slipTable, TestDb::backendName()));
+    VISIT_CHECK(chooseByMouse(w->departmentBox, QStringLiteral("采购部")), "department by mouse");
+    QTest::qWait(20);
+    VISIT_CHECK(w->CodeEdit->text().startsWith(QStringLiteral("CG-")), "number proposed");
+    VISIT_CHECK(chooseByKeys(nullptr, w->name1Box, QStringLiteral("张三")), "handler by keys");
+    // The list closed, the window system makes the window active again.
+    w->activateWindow();
+    VISIT_CHECK(QTest::qWaitForWindowActive(w), "active again after the list");
+    // The party's name typed, Enter: the list of its open bills.
+    QTest::mouseClick(w->partnerEdit, Qt::LeftButton);
+    typeChinese(w->partnerEdit, partyName(s));
+    QTest::keyClick(w->partnerEdit, Qt::Key_Return);
+    QTest::qWait(20);
+    VISIT_CHECK(w->DBGrid1->model()->rowCount() == 2, "the party's two open bills");
+    VISIT_CHECK(cellText(w->DBGrid1, 0, columnOf(w->DBGrid1, QStringLiteral("单号"))) == billsOf(s)[0], "first bill");
+    VISIT_CHECK(ptest::clippedCells(w->DBGrid1).isEmpty(), "every cell of the list shown whole");
+    ptest::keepPicture(w->grab(), QStringLiteral("slip_%1_%2_list").arg(s.slipTable, TestDb::backendName()));
+    // Some of the first bill paid; then letters over it: told, the amount stays.
+    const int now = columnOf(w->DBGrid1, s.nowCaption);
+    typeIntoCell(w->DBGrid1, 0, now, QStringLiteral("40"));
+    VISIT_CHECK(cellText(w->DBGrid1, 0, now) == QStringLiteral("40"), "amount typed");
+    auto wrong = answerNextBox(Qt::Key_Return);
+    typeIntoCell(w->DBGrid1, 0, now, QStringLiteral("abc"));
+    QTRY_VERIFY_WITH_TIMEOUT(wrong->shown, 3000);
+    v->boxes << wrong->text;
+    // The box closed, the window system makes the window active again.
+    w->activateWindow();
+    VISIT_CHECK(QTest::qWaitForWindowActive(w), "active again after the box");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    VISIT_CHECK(cellText(w->DBGrid1, 0, now) == QStringLiteral("40"), "amount kept after letters");
+    // Other cells take nothing.
+    typeIntoCell(w->DBGrid1, 1, columnOf(w->DBGrid1, s.dueCaption), QStringLiteral("9"));
+    VISIT_CHECK(cellText(w->DBGrid1, 1, columnOf(w->DBGrid1, s.dueCaption)) == QStringLiteral("50.5"), "due amount unchanged");
+    v->saved = w->CodeEdit->text();
+    auto question = answerNextBox(Qt::Key_Return);
+    click(w->okBitBtn);
+    QTRY_VERIFY_WITH_TIMEOUT(question->shown, 3000);
+    v->boxes << question->text;
+    w->activateWindow();
+    VISIT_CHECK(QTest::qWaitForWindowActive(w), "active again after the question");
+    VISIT_CHECK(w->DBGrid1->model()->rowCount() == 0, "list emptied after the save");
+    // The day's first slip: the one stored.
+    click(w->firstBitBtn);
+    VISIT_CHECK(w->CodeEdit->text() == v->saved, "navigation to the slip");
+    VISIT_CHECK(!w->okBitBtn->isEnabled(), "a stored slip is not saved again");
+    for (int c : {columnOf(w->DBGrid1, QStringLiteral("单号")), columnOf(w->DBGrid1, s.paidCaption),
+                  columnOf(w->DBGrid1, s.openCaption), now})
+        v->navigated << cellText(w->DBGrid1, 0, c);
+    QTest::qWait(50);
+    VISIT_CHECK(ptest::clippedCells(w->DBGrid1).isEmpty(), "every cell of the stored slip shown whole");
+    ptest::keepPicture(w->grab(), QStringLiteral("slip_%1_%2_stored").arg(s.slipTable, TestDb::backendName()));
+    // The bill's lines in place of the list, and back.
+    click(w->inBitBtn);
+    VISIT_CHECK(w->linesGrid->isVisible() && !w->DBGrid1->isVisible(), "lines view");
+    VISIT_CHECK(w->linesGrid->model()->rowCount() == 1 && cellText(w->linesGrid, 0, 1) == QStringLiteral("螺丝") &&
+                    cellText(w->linesGrid, 0, 4) == QStringLiteral("40"),
+                "the bill's line");
+    QTest::qWait(50);
+    ptest::keepPicture(w->grab(), QStringLiteral("slip_%1_%2_lines").arg(s.slipTable, TestDb::backendName()));
+    click(w->lastBitBtn);
+    VISIT_CHECK(w->DBGrid1->isVisible(), "the list again");
+    // "查找单据": the query as the menu opens it.
+    int opened = 0;
+    {
+        plat::FormStandIn query(s.queryForm, [&opened](const QVariantMap&) { return ++opened; });
+        click(w->seek_cxBitBtn);
+    }
+    v->queriesOpened = opened;
+    click(w->quitBitBtn);
+    Q_UNUSED(t);
+}
+
+}  // namespace
+
+class TestSlipWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    // From the bill's button to a stored, found slip.
+    void fromTheBillToAStoredSlip_data()
+    {
+        QTest::addColumn<QString>("side");
+        QTest::newRow("进仓单 进仓付款") << QStringLiteral("payment");
+        QTest::newRow("现款销售单 销售收款") << QStringLiteral("receipt");
+    }
+    void fromTheBillToAStoredSlip()
+    {
+        QFETCH(QString, side);
+        const Side& s = sideNamed(side);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seed(t));
+        QVERIFY(fillMasterData(t));
+        TgrobalsForm& g = t.g();
+        registerSettlementForms(g);
+        g.setOperator(QStringLiteral("王五"));
+        RealMessageBoxes real;
+        std::unique_ptr<TbillForm> bill;
+        if (side == u"receipt")
+            bill = std::make_unique<Tshow_xkForm>(g);
+        else
+            bill = std::make_unique<TinForm>(g);
+        bill->show();
+        QVERIFY(QTest::qWaitForWindowActive(bill.get()));
+        QVERIFY(bill->paymentBitBtn);
+        // Without the right: refused.
+        auto refused = answerNextBox(Qt::Key_Return);
+        click(bill->paymentBitBtn);
+        QTRY_VERIFY_WITH_TIMEOUT(refused->shown, 3000);
+        QCOMPARE(refused->text, QStringLiteral("对不起,你无权使用"));
+        // With it: the slip's window, operated.
+        for (const QString& key : {s.rightsKey, s.queryRights})
+            QVERIFY(t.exec(QStringLiteral("insert into empowers (code, name, menu1, menu2, empowers) values ('1', '王五', 'x', ?, '录入')"),
+                           {key}));
+        Visit v;
+        QTimer::singleShot(0, [&] { operate(t, s, &v); });
+        click(bill->paymentBitBtn);
+        QVERIFY2(v.failure.isEmpty(), qPrintable(v.failure));
+        QCOMPARE(v.boxes, (QStringList{s.amountWrong, QStringLiteral("确定存盘么,一旦存盘就不能修改该单据了,如果要更改,只能补单处理?")}));
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
+        QCOMPARE(v.saved, QStringLiteral("CG-") + today + QStringLiteral("0001"));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from %1").arg(s.slipTable)).toInt(), 1);
+        QCOMPARE(t.scalar(QStringLiteral("select %1 from %2 where code=?").arg(s.amountColumn, s.slipTable), {v.saved}).toDouble(), 40.0);
+        QCOMPARE(t.scalar(QStringLiteral("select %1 from %2").arg(s.billColumn, s.slipTable)).toString(), billsOf(s)[0]);
+        QCOMPARE(t.scalar(QStringLiteral("select input_name from %1").arg(s.slipTable)).toString(), QStringLiteral("王五"));
+        QCOMPARE(v.navigated, (QStringList{billsOf(s)[0], QStringLiteral("40"), QStringLiteral("60"), QStringLiteral("40")}));
+        QCOMPARE(v.queriesOpened, 1);
+        bill->close();
+    }
+};
+
+QTEST_MAIN(TestSlipWindow)
+#include "tst_slip_window.moc"
