@@ -403,74 +403,63 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
             r.error = db.lastError();
             return r;
         }
-        if (bill.afterWrite && !bill.afterWrite(number)) {
-            r.error = g.lastError().isEmpty() ? db.lastError() : g.lastError();
-            return r;
+    } else {
+        // Header.
+        QStringList cols = {QStringLiteral("code"), QStringLiteral("date1")};
+        QVariantList binds = {number, bill.date};
+        if (kind.subKind.isSet()) {
+            cols << kind.subKind.column;
+            binds << bill.subKind;
         }
-        if (!tx.commit()) {
+        for (const QString& c : kind.headerColumns) {
+            cols << c;
+            binds << (c == u"store" ? QVariant(bill.store) : c == u"department" ? QVariant(bill.department) : bill.header.value(c));
+        }
+        QStringList marks(cols.size(), QStringLiteral("?"));
+        if (!db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(header, cols.join(u','), marks.join(u',')), binds)) {
             r.error = db.lastError();
             return r;
         }
-        r.ok = true;
-        r.number = number;
-        return r;
-    }
 
-    // Header.
-    QStringList cols = {QStringLiteral("code"), QStringLiteral("date1")};
-    QVariantList binds = {number, bill.date};
-    if (kind.subKind.isSet()) {
-        cols << kind.subKind.column;
-        binds << bill.subKind;
-    }
-    for (const QString& c : kind.headerColumns) {
-        cols << c;
-        binds << (c == u"store" ? QVariant(bill.store) : c == u"department" ? QVariant(bill.department) : bill.header.value(c));
-    }
-    QStringList marks(cols.size(), QStringLiteral("?"));
-    if (!db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(header, cols.join(u','), marks.join(u',')), binds)) {
-        r.error = db.lastError();
-        return r;
-    }
-
-    // Lines, many to a statement, numbered 1..n in the bill's order.
-    QStringList lineCols = {QStringLiteral("code"), schema::lineNumberColumn()};
-    if (kind.lineDate)
-        lineCols << QStringLiteral("date1");
-    if (kind.lineStore)
-        lineCols << QStringLiteral("store");
-    if (kind.subKind.isSet())
-        lineCols << kind.subKind.column;
-    lineCols << kind.lineColumns;
-    const int perRow = int(lineCols.size());
-    const QString rowMarks = u'(' + QStringList(perRow, QStringLiteral("?")).join(u',') + u')';
-    const int rowsPerStatement = qMax(1, kMaxValuesPerStatement / perRow);
-    for (int from = 0; from < stored.size(); from += rowsPerStatement) {
-        const int to = qMin(int(stored.size()), from + rowsPerStatement);
-        QStringList rows;
-        QVariantList values;
-        for (int i = from; i < to; ++i) {
-            rows << rowMarks;
-            values << number << i + 1;
-            if (kind.lineDate)
-                values << bill.date;
-            if (kind.lineStore)
-                values << bill.store;
-            if (kind.subKind.isSet())
-                values << bill.subKind;
-            for (const QString& c : kind.lineColumns)
-                values << stored[i].value(c);
+        // Lines, many to a statement, numbered 1..n in the bill's order.
+        QStringList lineCols = {QStringLiteral("code"), schema::lineNumberColumn()};
+        if (kind.lineDate)
+            lineCols << QStringLiteral("date1");
+        if (kind.lineStore)
+            lineCols << QStringLiteral("store");
+        if (kind.subKind.isSet())
+            lineCols << kind.subKind.column;
+        lineCols << kind.lineColumns;
+        const int perRow = int(lineCols.size());
+        const QString rowMarks = u'(' + QStringList(perRow, QStringLiteral("?")).join(u',') + u')';
+        const int rowsPerStatement = qMax(1, kMaxValuesPerStatement / perRow);
+        for (int from = 0; from < stored.size(); from += rowsPerStatement) {
+            const int to = qMin(int(stored.size()), from + rowsPerStatement);
+            QStringList rows;
+            QVariantList values;
+            for (int i = from; i < to; ++i) {
+                rows << rowMarks;
+                values << number << i + 1;
+                if (kind.lineDate)
+                    values << bill.date;
+                if (kind.lineStore)
+                    values << bill.store;
+                if (kind.subKind.isSet())
+                    values << bill.subKind;
+                for (const QString& c : kind.lineColumns)
+                    values << stored[i].value(c);
+            }
+            if (!db.exec(QStringLiteral("insert into %1 (%2) values %3").arg(lines, lineCols.join(u','), rows.join(u',')), values)) {
+                r.error = db.lastError();
+                return r;
+            }
         }
-        if (!db.exec(QStringLiteral("insert into %1 (%2) values %3").arg(lines, lineCols.join(u','), rows.join(u',')), values)) {
-            r.error = db.lastError();
+
+        // Stock.
+        if (kind.stock.movesStock() && !stored.isEmpty() && !moveStock(g, kind, number, bill)) {
+            r.error = g.lastError();
             return r;
         }
-    }
-
-    // Stock.
-    if (kind.stock.movesStock() && !stored.isEmpty() && !moveStock(g, kind, number, bill)) {
-        r.error = g.lastError();
-        return r;
     }
     if (bill.afterWrite && !bill.afterWrite(number)) {
         r.error = g.lastError().isEmpty() ? db.lastError() : g.lastError();

@@ -26,16 +26,16 @@ constexpr double kAcross = 277;
 listing::Outcome fill(const Side& side, listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows)
 {
     plat::Db& db = ctx.g.db();
-    const QString table = db.tableSql(side.table);
-    const QString partners = db.tableSql(side.partnerTable);
+    const QString table = db.tableSql(side.slip->slipTable);
+    const QString partners = db.tableSql(side.slip->partnerTable);
     if (table.isEmpty() || partners.isEmpty()) {
-        db.setError(QStringLiteral("not a table name: %1").arg(table.isEmpty() ? side.table : side.partnerTable));
+        db.setError(QStringLiteral("not a table name: %1").arg(table.isEmpty() ? side.slip->slipTable : side.slip->partnerTable));
         return listing::Outcome::failed(db.lastError());
     }
-    const QString party = QStringLiteral("r.") + side.partnerColumn;
+    const QString party = QStringLiteral("r.") + side.slip->partnerColumn;
     listing::Where w;
-    w.dates(QStringLiteral("r.") + side.dateColumn, c.from, c.to);
-    if (!w.partner(db, party, side.partnerTable, c.narrowing(side.partnerColumn)))
+    w.dates(QStringLiteral("r.") + side.slip->dateColumn, c.from, c.to);
+    if (!w.partner(db, party, side.slip->partnerTable, c.narrowing(side.slip->partnerColumn)))
         return listing::Outcome::failed(db.lastError());
     // The department only gives the handlers; the handler narrows where 部门 is ticked.
     w.exact(QStringLiteral("r.name1"), c.narrowing(QStringLiteral("name1")));
@@ -45,7 +45,7 @@ listing::Outcome fill(const Side& side, listing::Context& ctx, const listing::Cr
         QStringLiteral("select r.code as code, r.%1 as %1, r.%2 as %2, r.all_money as all_money, r.%3 as %3, r.%4 as %4, "
                        "p.unitname as %5, r.department as department, r.name1 as name1 "
                        "from %6 r left join (%7) p on p.fcode = %8 where %9 order by r.code, r.%10")
-            .arg(side.billColumn, side.billDateColumn, side.amountColumn, side.dateColumn, side.nameColumn, table, named,
+            .arg(side.slip->billColumn, side.slip->billDateColumn, side.slip->amountColumn, side.slip->dateColumn, side.nameColumn, table, named,
                  masters::folded(db, party), w.sql, db.rowOrderColumn());
     if (!db.select(sql, w.binds + w.binds, rows))
         return listing::Outcome::failed(db.lastError());
@@ -56,11 +56,11 @@ listing::Outcome fill(const Side& side, listing::Context& ctx, const listing::Cr
 // their shortest text.
 plat::CsvValue csvValue(const Side& side, const QVariant& v, const QString& column)
 {
-    if (column == side.billDateColumn || column == side.dateColumn) {
+    if (column == side.slip->billDateColumn || column == side.slip->dateColumn) {
         const QDate d = plat::toDate(v);
         return plat::CsvValue(d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : QString());
     }
-    if (column == u"all_money" || column == side.amountColumn)
+    if (column == u"all_money" || column == side.slip->amountColumn)
         return csv_value::number(v);
     return csv_value::stored(v);
 }
@@ -76,8 +76,8 @@ Column column(const char* caption, const QString& name, Kind kind = Kind::Text)
 QList<PrintColumn> printColumns(const Side& s, double first, const QStringList& captions)
 {
     const QList<std::pair<QString, Kind>> columns = {{QStringLiteral("code"), Kind::Text},      {s.nameColumn, Kind::Text},
-                                                     {s.billColumn, Kind::Text},                {QStringLiteral("all_money"), Kind::Number},
-                                                     {s.amountColumn, Kind::Number},           {s.dateColumn, Kind::Date},
+                                                     {s.slip->billColumn, Kind::Text},                {QStringLiteral("all_money"), Kind::Number},
+                                                     {s.slip->amountColumn, Kind::Number},           {s.slip->dateColumn, Kind::Date},
                                                      {QStringLiteral("department"), Kind::Text}, {QStringLiteral("name1"), Kind::Text}};
     const QList<double> shares = {first, 0.40 - first, 0.10, 0.13, 0.09, 0.10, 0.08, 0.10};
     QList<PrintColumn> out;
@@ -90,25 +90,17 @@ QList<PrintColumn> printColumns(const Side& s, double first, const QStringList& 
 Side makePayment()
 {
     Side s;
-    s.form = QStringLiteral("Tin_fk_cxForm");
+    s.slip = &settlement::paymentSide();
     s.caption = QStringLiteral("进仓付款单据查询");
-    s.table = QStringLiteral("in_fk");
-    s.dateColumn = QStringLiteral("fk_date");
-    s.amountColumn = QStringLiteral("fk_money");
-    s.billColumn = QStringLiteral("in_code");
-    s.billDateColumn = QStringLiteral("in_date");
-    s.partnerColumn = QStringLiteral("gfdm");
-    s.partnerTable = QStringLiteral("gfdm");
-    s.picker = QStringLiteral("TgfdmselForm");
     s.nameColumn = QStringLiteral("gfmc");
     s.partnerLabel = QStringLiteral("供货单位");
     s.typedBoxes = true;
     s.columns = {column("单号", QStringLiteral("code")),
-                 column("进仓单号", s.billColumn),
-                 column("进仓日期", s.billDateColumn, Kind::Date),
+                 column("进仓单号", s.slip->billColumn),
+                 column("进仓日期", s.slip->billDateColumn, Kind::Date),
                  column("总金额", QStringLiteral("all_money"), Kind::Number),
-                 column("付款金额", s.amountColumn, Kind::Number),
-                 column("付款日期", s.dateColumn, Kind::Date),
+                 column("付款金额", s.slip->amountColumn, Kind::Number),
+                 column("付款日期", s.slip->dateColumn, Kind::Date),
                  column("供货单位", s.nameColumn),
                  column("部门", QStringLiteral("department")),
                  column("经手人", QStringLiteral("name1"))};
@@ -127,25 +119,17 @@ Side makePayment()
 Side makeReceipt()
 {
     Side s;
-    s.form = QStringLiteral("Tshow_sk_cxForm");
+    s.slip = &settlement::receiptSide();
     s.caption = QStringLiteral("销售收款单据查询");
-    s.table = QStringLiteral("show_sk");
-    s.dateColumn = QStringLiteral("sk_date");
-    s.amountColumn = QStringLiteral("sk_money");
-    s.billColumn = QStringLiteral("show_code");
-    s.billDateColumn = QStringLiteral("show_date");
-    s.partnerColumn = QStringLiteral("xfdm");
-    s.partnerTable = QStringLiteral("xfdm");
-    s.picker = QStringLiteral("TxfdmselForm");
     s.nameColumn = QStringLiteral("xfmc");
     s.partnerLabel = QStringLiteral("销售单位");
     s.typedBoxes = false;
     s.columns = {column("收款单号", QStringLiteral("code")),
-                 column("销售单", s.billColumn),
-                 column("销售日期", s.billDateColumn, Kind::Date),
+                 column("销售单", s.slip->billColumn),
+                 column("销售日期", s.slip->billDateColumn, Kind::Date),
                  column("总金额", QStringLiteral("all_money"), Kind::Number),
-                 column("已收金额", s.amountColumn, Kind::Number),
-                 column("收款日期", s.dateColumn, Kind::Date),
+                 column("已收金额", s.slip->amountColumn, Kind::Number),
+                 column("收款日期", s.slip->dateColumn, Kind::Date),
                  column("客户", s.nameColumn),
                  column("部门", QStringLiteral("department")),
                  column("经手人", QStringLiteral("name1"))};
@@ -185,11 +169,11 @@ const Side& receiptSide()
 listing::Spec makeSpec(const Side& side)
 {
     listing::Spec s;
-    s.form = side.form;
+    s.form = side.slip->queryForm;
     s.caption = side.caption;
     s.withSoftwareName = true;
 
-    Filter partner = bill::partnerFilter(side.partnerColumn, side.partnerLabel, side.partnerTable, side.picker, side.nameColumn).box;
+    Filter partner = bill::partnerFilter(side.slip->partnerColumn, side.partnerLabel, side.slip->partnerTable, side.slip->picker, side.nameColumn).box;
     s.filters = {partner};
     for (const bill::QueryFilter& f : bill::departmentFilters(bill::QueryFilter::Match::ListOnly)) {
         Filter box = f.box;
@@ -199,7 +183,7 @@ listing::Spec makeSpec(const Side& side)
     s.columns = side.columns;
     s.fill = [&side](listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows) { return fill(side, ctx, c, rows); };
     s.totals = {{.column = QStringLiteral("all_money"), .caption = side.totalCaptions.value(0), .objectName = QStringLiteral("All_moneyEdit")},
-                {.column = side.amountColumn, .caption = side.totalCaptions.value(1), .objectName = side.amountTotalBox}};
+                {.column = side.slip->amountColumn, .caption = side.totalCaptions.value(1), .objectName = side.amountTotalBox}};
 
     listing::Print& p = s.print;
     p.form = side.printForm;
@@ -213,7 +197,7 @@ listing::Spec makeSpec(const Side& side)
                  label(QStringLiteral("到"), QStringLiteral("date2"), 0.2, 0, 0.15),
                  label(QStringLiteral("部门："), QStringLiteral("department"), 0.4, 0, 0.35),
                  today,
-                 label(side.partnerCaption, side.partnerColumn, 0, 6, 0.4),
+                 label(side.partnerCaption, side.slip->partnerColumn, 0, 6, 0.4),
                  label(QStringLiteral("经手人："), QStringLiteral("name1"), 0.4, 6, 0.35)};
     p.headingHeight = side.headingHeight;
     p.columns = side.printColumns;
@@ -226,8 +210,8 @@ listing::Spec makeSpec(const Side& side)
     p.pageCaption = QStringLiteral("页码：");
 
     s.csv.header = side.csvHeader;
-    s.csv.columns = {QStringLiteral("code"),   side.billColumn, side.billDateColumn,          QStringLiteral("all_money"),
-                     side.amountColumn,        side.dateColumn, side.nameColumn,              QStringLiteral("department"),
+    s.csv.columns = {QStringLiteral("code"),   side.slip->billColumn, side.slip->billDateColumn,          QStringLiteral("all_money"),
+                     side.slip->amountColumn,        side.slip->dateColumn, side.nameColumn,              QStringLiteral("department"),
                      QStringLiteral("name1")};
     s.csv.value = [&side](const QVariant& v, const QString& column) { return csvValue(side, v, column); };
     s.width = 1000;

@@ -10,6 +10,7 @@
 // Tshow_sk_cxprintForm (settlement/ui/payment_query_forms.h).
 
 #include "listing/spec.h"
+#include "settlement/sides.h"
 
 #include <QStringList>
 
@@ -17,18 +18,12 @@ namespace payment_queries {
 
 // What sets the two queries apart.
 struct Side {
-    QString form;         // the window's registry name
     QString caption;      // its title
-    QString table;        // the stored rows
-    QString dateColumn;   // the slip's day: the range filters it
-    QString amountColumn; // paid or received on this slip
-    QString billColumn;   // the bill paid
-    QString billDateColumn;
-    // The party: the rows' code column, its master table and picker, the
-    // list column of its name, the check box's caption.
-    QString partnerColumn;
-    QString partnerTable;
-    QString picker;
+    // The slip's side: the stored rows (its table, date, amount and bill
+    // columns), the party (its code column, master table and picker) and
+    // the window's registry name (queryForm).
+    const settlement::Side* slip = nullptr;
+    // The list column of the party's name, the check box's caption.
     QString nameColumn;
     QString partnerLabel;
     // The department and handler boxes take typed text besides their items.
