@@ -590,9 +590,10 @@ bool BillForm::dropDownItems(const QString& column, QStringList* items)
             return dbFailed();
         return true;
     case Source::Staff:
-        // An empty department has been answered with "请先选择部门".
+        // An empty department has been answered with "请先选择部门", unless the box is quiet.
         if (m_header.department.isEmpty()) {
-            m_g.get_department_name(m_header.department, items);
+            if (!f->quiet)
+                m_g.get_department_name(m_header.department, items);
             return false;
         }
         if (!m_g.get_department_name(m_header.department, items))

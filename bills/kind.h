@@ -266,6 +266,9 @@ struct HeaderField {
     int row = 0;
     int at = 0;
     int span = 1;
+    // Staff: without a department the box stays empty with no message and
+    // the focus stays in it (otherwise "请先选择部门", then the department box).
+    bool quiet = false;
 };
 
 // A header box from its column, caption, kind, list and place.

@@ -140,6 +140,7 @@ const Side& receiptSide()
         s.amountWrong = QStringLiteral("现收金额错，请重新输入");
         s.noSlips = QStringLiteral("没有销售收款单");
         s.resetAfterSave = false;
+        s.quietHandler = true;
         s.printTitle = QStringLiteral("销售收款单");
         s.titlePoints = 12;
         s.partnerPrint = QStringLiteral("客户名称：");

@@ -76,6 +76,9 @@ struct Side {
     // After a save the header goes back to its defaults (the payment) or
     // keeps what it holds for the next slip (the receipt).
     bool resetAfterSave = true;
+    // The handler box without a department: "请先选择部门" (the payment) or
+    // nothing at all (the receipt).
+    bool quietHandler = false;
 
     // Printouts.
     QString printTitle;      // "进货付款单" after the company's name

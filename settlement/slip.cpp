@@ -83,6 +83,8 @@ bill::Kind makeKind(const Side& s)
         box(kRemark, QStringLiteral("备注"), Box::Line, Source::None, 3, 6),
     };
     for (bill::HeaderField& f : c.fields)
+        f.quiet = f.source == Source::Staff && s.quietHandler;
+    for (bill::HeaderField& f : c.fields)
         if (f.column == kStatus)
             f.items = {s.settledOut, s.settledIn};
     c.checks = bill::requiredChecks(c.fields);

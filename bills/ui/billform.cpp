@@ -799,7 +799,7 @@ void TbillForm::dropDownEnter(const QString& column)
     // A handler wants its department first: after "请先选择部门" the
     // operator goes on in the department box.
     const bill::HeaderField* f = bill::findField(m_bill->fields(), column);
-    if (!f || f->source != bill::HeaderField::Source::Staff || !m_bill->header().department.isEmpty() || !departmentBox)
+    if (!f || f->source != bill::HeaderField::Source::Staff || f->quiet || !m_bill->header().department.isEmpty() || !departmentBox)
         return;
     // Once the click or key that entered the box is done with it.
     QTimer::singleShot(0, this, [this] { focusDepartment(); });

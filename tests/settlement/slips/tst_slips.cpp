@@ -280,6 +280,25 @@ private Q_SLOTS:
         QCOMPARE(f->header().text(s.checkColumn), QStringLiteral("No.7"));
     }
 
+    // The handler's list before a department is chosen: the payment says
+    // so, the receipt offers nothing and says nothing.
+    void theHandlerWithoutADepartment_data() { sides_data(); }
+    void theHandlerWithoutADepartment()
+    {
+        QFETCH(QString, side);
+        const Side& s = sideNamed(side);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seed(t));
+        auto f = openSlip(t, s);
+        f->header().department.clear();
+        t.dialogs().reset();
+        QStringList items;
+        QVERIFY(!f->dropDownItems(QStringLiteral("name1"), &items));
+        QVERIFY(items.isEmpty());
+        QCOMPARE(t.dialogs().shownTexts(), side == u"receipt" ? QStringList() : QStringList{QStringLiteral("请先选择部门")});
+    }
+
     // Rows but no amount of a cent: nothing to save, the number kept.
     void noAmountNothingSaved_data() { sides_data(); }
     void noAmountNothingSaved()
