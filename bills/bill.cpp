@@ -219,6 +219,28 @@ bool storesKnown(plat::Db& db, const QList<QPair<QString, QString>>& stores, QSt
     return true;
 }
 
+// `count` rows into `table` (its columns `cols`), as many to a statement as
+// the engines take; `values` appends row i's values in the columns' order.
+bool insertMany(plat::Db& db, const QString& table, const QStringList& cols, int count,
+                const std::function<void(int i, QVariantList* values)>& values)
+{
+    const int perRow = int(cols.size());
+    const QString rowMarks = u'(' + QStringList(perRow, QStringLiteral("?")).join(u',') + u')';
+    const int rowsPerStatement = qMax(1, kMaxValuesPerStatement / perRow);
+    for (int from = 0; from < count; from += rowsPerStatement) {
+        const int to = qMin(count, from + rowsPerStatement);
+        QStringList rows;
+        QVariantList binds;
+        for (int i = from; i < to; ++i) {
+            rows << rowMarks;
+            values(i, &binds);
+        }
+        if (!db.exec(QStringLiteral("insert into %1 (%2) values %3").arg(table, cols.join(u','), rows.join(u',')), binds))
+            return false;
+    }
+    return true;
+}
+
 // The rows of a bill stored as rows of one table (RowStorage), many to a
 // statement.
 bool insertRows(plat::Db& db, const Kind& kind, const Bill& bill, const QString& number, const QList<QVariantMap>& stored)
@@ -231,25 +253,13 @@ bool insertRows(plat::Db& db, const Kind& kind, const Bill& bill, const QString&
         cols << db.columnSql(column);
     if (table.isEmpty() || cols.contains(QString()))
         return false;
-    const int perRow = int(cols.size());
-    const QString rowMarks = u'(' + QStringList(perRow, QStringLiteral("?")).join(u',') + u')';
-    const int rowsPerStatement = qMax(1, kMaxValuesPerStatement / perRow);
-    for (int from = 0; from < stored.size(); from += rowsPerStatement) {
-        const int to = qMin(int(stored.size()), from + rowsPerStatement);
-        QStringList rows;
-        QVariantList values;
-        for (int i = from; i < to; ++i) {
-            rows << rowMarks;
-            values << number << bill.date;
-            for (const QString& c : kind.headerColumns)
-                values << (c == u"department" ? QVariant(bill.department) : bill.header.value(c));
-            for (const auto& [column, working] : kind.rows.lineColumns)
-                values << stored[i].value(column);
-        }
-        if (!db.exec(QStringLiteral("insert into %1 (%2) values %3").arg(table, cols.join(u','), rows.join(u',')), values))
-            return false;
-    }
-    return true;
+    return insertMany(db, table, cols, int(stored.size()), [&](int i, QVariantList* values) {
+        *values << number << bill.date;
+        for (const QString& c : kind.headerColumns)
+            *values << (c == u"department" ? QVariant(bill.department) : bill.header.value(c));
+        for (const auto& [column, working] : kind.rows.lineColumns)
+            *values << stored[i].value(column);
+    });
 }
 
 }  // namespace
@@ -430,29 +440,20 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
         if (kind.subKind.isSet())
             lineCols << kind.subKind.column;
         lineCols << kind.lineColumns;
-        const int perRow = int(lineCols.size());
-        const QString rowMarks = u'(' + QStringList(perRow, QStringLiteral("?")).join(u',') + u')';
-        const int rowsPerStatement = qMax(1, kMaxValuesPerStatement / perRow);
-        for (int from = 0; from < stored.size(); from += rowsPerStatement) {
-            const int to = qMin(int(stored.size()), from + rowsPerStatement);
-            QStringList rows;
-            QVariantList values;
-            for (int i = from; i < to; ++i) {
-                rows << rowMarks;
-                values << number << i + 1;
-                if (kind.lineDate)
-                    values << bill.date;
-                if (kind.lineStore)
-                    values << bill.store;
-                if (kind.subKind.isSet())
-                    values << bill.subKind;
-                for (const QString& c : kind.lineColumns)
-                    values << stored[i].value(c);
-            }
-            if (!db.exec(QStringLiteral("insert into %1 (%2) values %3").arg(lines, lineCols.join(u','), rows.join(u',')), values)) {
-                r.error = db.lastError();
-                return r;
-            }
+        const bool lined = insertMany(db, lines, lineCols, int(stored.size()), [&](int i, QVariantList* values) {
+            *values << number << i + 1;
+            if (kind.lineDate)
+                *values << bill.date;
+            if (kind.lineStore)
+                *values << bill.store;
+            if (kind.subKind.isSet())
+                *values << bill.subKind;
+            for (const QString& c : kind.lineColumns)
+                *values << stored[i].value(c);
+        });
+        if (!lined) {
+            r.error = db.lastError();
+            return r;
         }
 
         // Stock.
