@@ -147,7 +147,7 @@ bool BillForm::FormActivate()
         switchSubKind(m_kind.subKind.choices.first().value);
     m_work = std::make_unique<WorkTable>(m_g, m_kind.form.templateTable);
     m_priceLocked = false;
-    if (!m_work->ok() || !keyColumn() || !clearLines())
+    if (!m_work->ok() || (kind().rows.isSet() && !keyColumn()) || !clearLines())
         return dbFailed();
     Forminit();
     editfirst();
@@ -184,8 +184,8 @@ void BillForm::editfirst1()
 
 bool BillForm::keyColumn()
 {
-    // A template without the row key (a list whose rows are not goods)
-    // gets it on the working table.
+    // The template of a list whose rows are not goods may lack the row
+    // key: the working table gets it.
     plat::Db& db = m_g.db();
     for (const plat::ColumnInfo& c : db.columns(workTable()))
         if (c.name.compare(kKey, Qt::CaseInsensitive) == 0)

@@ -326,7 +326,7 @@ protected:
 private:
     // The stored header of a number among the bills of the form's sub-kind.
     Lookup storedHeader(const QString& number);
-    // The working table has the row key.
+    // A kind stored as rows: the working table has the row key.
     bool keyColumn();
     bool loadLines(const QString& number);
     bool keyLines();
