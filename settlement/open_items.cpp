@@ -11,6 +11,13 @@ namespace settlement {
 
 qint64 openCents(double due, double paid) { return money::cents(due) - money::cents(paid); }
 
+bool billBefore(const QDate& aDate, const QString& aCode, const QDate& bDate, const QString& bCode)
+{
+    if (aDate != bDate)
+        return aDate < bDate;
+    return TgrobalsForm::numberBefore(aCode, bCode);
+}
+
 bool openItems(TgrobalsForm& g, const Side& side, const QString& partnerCode, bool settled, QList<OpenItem>* items)
 {
     items->clear();
@@ -60,11 +67,8 @@ bool openItems(TgrobalsForm& g, const Side& side, const QString& partnerCode, bo
             continue;
         items->append(item);
     }
-    std::stable_sort(items->begin(), items->end(), [](const OpenItem& a, const OpenItem& b) {
-        if (a.date != b.date)
-            return a.date < b.date;
-        return TgrobalsForm::numberBefore(a.code, b.code);
-    });
+    std::stable_sort(items->begin(), items->end(),
+                     [](const OpenItem& a, const OpenItem& b) { return billBefore(a.date, a.code, b.date, b.code); });
     return true;
 }
 

@@ -41,4 +41,7 @@ bool settledSums(TgrobalsForm& g, const Side& side, const QStringList& keys, QHa
 // U from N and P: R(R(N) − R(P)) in whole cents.
 qint64 openCents(double due, double paid);
 
+// The order of a party's bills on a slip: by date, then by number.
+bool billBefore(const QDate& aDate, const QString& aCode, const QDate& bDate, const QString& bCode);
+
 }  // namespace settlement

@@ -379,11 +379,8 @@ QList<QVariantMap> SlipBill::orderedRows(const QList<QVariantMap>& rows)
 {
     QList<QVariantMap> sorted = rows;
     std::stable_sort(sorted.begin(), sorted.end(), [](const QVariantMap& a, const QVariantMap& b) {
-        const QDate da = plat::toDate(a.value(col("date1")));
-        const QDate db = plat::toDate(b.value(col("date1")));
-        if (da != db)
-            return da < db;
-        return TgrobalsForm::numberBefore(a.value(col("code")).toString(), b.value(col("code")).toString());
+        return billBefore(plat::toDate(a.value(col("date1"))), a.value(col("code")).toString(), plat::toDate(b.value(col("date1"))),
+                          b.value(col("code")).toString());
     });
     return sorted;
 }
