@@ -15,6 +15,10 @@ QVariant storedValue(const Field& f, const QString& text)
 {
     if (f.kind == Field::Text)
         return text;
+    if (f.kind == Field::Date) {
+        const QDate d = QDate::fromString(text.trimmed(), Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
+    }
     double v = 0;
     if (money::entered(text, &v) != money::Entry::Number)
         return QVariant(QMetaType(QMetaType::Double));
@@ -24,7 +28,7 @@ QVariant storedValue(const Field& f, const QString& text)
 bool numbersInRange(const QList<Field>& fields, const Values& boxes)
 {
     for (const Field& f : fields)
-        if (f.kind != Field::Text && money::entered(boxes.value(f.column)) == money::Entry::OutOfRange) {
+        if ((f.kind == Field::Number || f.kind == Field::Currency) && money::entered(boxes.value(f.column)) == money::Entry::OutOfRange) {
             plat::messageBox(money::outOfRange());
             return false;
         }
@@ -34,7 +38,9 @@ bool numbersInRange(const QList<Field>& fields, const Values& boxes)
 QString shownText(const Field& f, const QVariant& value)
 {
     QString text;
-    if (f.kind != Field::Text && !value.isNull() && !value.toString().isEmpty())
+    if (f.kind == Field::Date)
+        text = value.isNull() ? QString() : plat::toDate(value).toString(QStringLiteral("yyyy-MM-dd"));
+    else if (f.kind != Field::Text && !value.isNull() && !value.toString().isEmpty())
         text = numberBox(value.toDouble());
     else
         text = value.toString();
@@ -88,7 +94,10 @@ bool runChecks(TgrobalsForm& g, const QString& table, const QString& keyColumn, 
     if (dbFailed)
         *dbFailed = false;
     bool ok = true;
+    bool stopped = false;  // stopAtFirst: a check failed; only afterFailure checks run on
     for (const Check& c : checks) {
+        if (stopped && !c.afterFailure)
+            continue;
         const QString first = boxes.value(c.columns.value(0));
         bool pass = true;
         switch (c.kind) {
@@ -123,8 +132,7 @@ bool runChecks(TgrobalsForm& g, const QString& table, const QString& keyColumn, 
             if (!c.message.isEmpty())
                 plat::messageBox(c.message);
             ok = false;
-            if (stopAtFirst)
-                return false;
+            stopped = stopAtFirst;
         }
     }
     return ok;
@@ -233,11 +241,21 @@ bool Editor::FormActivate()
 
 bool Editor::reload(const QString& key)
 {
-    const QString t = m_g.db().tableSql(m_config.table);
+    QString t = m_g.db().tableSql(m_config.table);
     const QString k = m_g.db().columnSql(m_config.keyColumn);
     QList<QSqlRecord> rows;
+    QString where = QStringLiteral("%1 is not null").arg(k);
+    QVariantList binds;
+    if (!m_config.scopeColumn.isEmpty()) {
+        // The rows of the day, whatever time a date carries.
+        const QString s = m_g.db().columnSql(m_config.scopeColumn);
+        if (s.isEmpty())
+            t.clear();
+        where += QStringLiteral(" and %1 >= ? and %1 < ?").arg(s);
+        binds << m_scope << m_scope.addDays(1);
+    }
     if (t.isEmpty() || k.isEmpty() ||
-        !m_g.db().select(QStringLiteral("select %1 from %2 where %1 is not null order by %1").arg(k, t), {}, &rows)) {
+        !m_g.db().select(QStringLiteral("select %1 from %2 where %3 order by %1").arg(k, t, where), binds, &rows)) {
         m_error = m_g.db().lastError();
         plat::messageBox(msg::dbError());
         return false;
@@ -335,11 +353,29 @@ bool Editor::edittotable1()
     return store(w, [&](int group) { return groups[group]->message; });
 }
 
-bool Editor::store(const Write& w, const std::function<QString(int)>& repeatText)
+bool Editor::store(const Write& write, const std::function<QString(int)>& repeatText)
 {
-    const WriteResult r = writeRecord(m_g, w);
+    Write w = write;
+    WriteResult r = writeRecord(m_g, w);
+    // A new record whose key another workstation took meanwhile goes under
+    // the next free key (a few tries: each may be taken again).
+    const QString asked = w.boxes.value(w.keyColumn);
+    for (int tries = 0; m_config.writeOnce && m_config.renumber && r.outcome == WriteOutcome::Taken &&
+                        w.unique.value(r.takenGroup) == QStringList{w.keyColumn} && tries < 100;
+         ++tries) {
+        if (!m_config.renumber(m_g, w.boxes)) {
+            r.outcome = WriteOutcome::Failed;
+            r.error = m_g.db().lastError();
+            break;
+        }
+        r = writeRecord(m_g, w);
+    }
     switch (r.outcome) {
     case WriteOutcome::Saved:
+        if (w.boxes.value(w.keyColumn) != asked) {
+            m_boxes[w.keyColumn] = w.boxes.value(w.keyColumn);
+            plat::messageBox(m_config.renumberedText.arg(asked, w.boxes.value(w.keyColumn)));
+        }
         return true;
     case WriteOutcome::Taken:
         plat::messageBox(repeatText(r.takenGroup));
@@ -450,6 +486,14 @@ void Editor::nextBitBtnClick()
 }
 
 bool Editor::showKey(const QString& key) { return reload(key); }
+
+void Editor::showIndex(int index)
+{
+    if (index < 0 || index >= m_keys.size())
+        return;
+    m_adding = false;
+    show(index);
+}
 
 std::optional<int> stepTo(int index, int count, int delta)
 {

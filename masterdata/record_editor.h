@@ -6,6 +6,7 @@
 // logic without a window; the forms in ui/ show it.
 
 #include "platform/text.h"
+#include <QDate>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -23,7 +24,7 @@ using Values = QMap<QString, QString>;  // column (lower case) -> box text
 struct Field {
     QString column;
     QString label;
-    enum Kind { Text, Number, Currency } kind = Text;
+    enum Kind { Text, Number, Currency, Date } kind = Text;  // Date: a day, yyyy-MM-dd
     QString initial;          // a new record's box text
     bool keyLocked = false;   // read-only while a stored record is shown
     QString emptyShowsAs;     // shown for an empty stored value ("0")
@@ -38,6 +39,9 @@ struct Check {
     QString message;
     int limit = 0;         // ByteLimit: GBK bytes
     bool onlyWhenFilled = false;  // Unique: skipped when the first column is empty
+    // With stopAtFirstFailure: runs even when an earlier check failed (a
+    // repeat told after a missing box).
+    bool afterFailure = false;
     // Custom: true when the check passes.
     std::function<bool(TgrobalsForm&, const Values&, bool adding)> test;
 };
@@ -65,6 +69,19 @@ struct Config {
     QStringList hiddenButtons;
     // Fixes values before they are stored (for example a short code in capitals).
     std::function<void(Values&)> beforeStore;
+
+    // Write-once: a save always stores a new record and never writes over a
+    // stored one; a stored record shown is refused by its key's repeat check.
+    bool writeOnce = false;
+    // The rows the editor walks: those whose date column lies on the day of
+    // setScope (empty: every row of the table).
+    QString scopeColumn;
+    // Write-once: when another workstation stored the key between the checks
+    // and the write, sets the boxes to the next free key and answers true
+    // (false when a statement failed); the record is then stored under it and
+    // the operator told renumberedText (%1 the key asked, %2 the key stored).
+    std::function<bool(TgrobalsForm&, Values&)> renumber;
+    QString renumberedText;
 };
 
 // GBK bytes of a text (a Chinese character counts 2).
@@ -145,8 +162,16 @@ public:
     bool blank() const { return m_keys.isEmpty() && !m_adding; }
     int count() const { return int(m_keys.size()); }
     int position() const { return m_adding ? count() + 1 : (m_index >= 0 ? m_index + 1 : 0); }
-    // A save stores a new record: in add mode, or the first of an empty table.
-    bool storesNew() const { return m_adding || m_keys.isEmpty(); }
+    // A save stores a new record: in add mode, or the first of an empty table,
+    // or always where the editor is write-once.
+    bool storesNew() const { return m_config.writeOnce || m_adding || m_keys.isEmpty(); }
+    // The record shown is a stored one (not a new one being added).
+    bool showsStored() const { return !m_adding && m_index >= 0 && m_index < m_keys.size(); }
+    int index() const { return m_index; }
+    // The day whose rows the editor walks (with Config::scopeColumn); the
+    // next reload reads them.
+    void setScope(const QDate& day) { m_scope = day; }
+    QDate scope() const { return m_scope; }
     // The key of the stored record a save writes over (empty for a new one).
     QString editedKey() const { return storesNew() ? QString() : currentKey(); }
     QString currentKey() const { return m_index >= 0 && m_index < m_keys.size() ? m_keys[m_index] : QString(); }
@@ -184,6 +209,8 @@ public:
     bool refreshBitBtnClick() { return FormActivate(); }
     // Shows the record with this key (after a search, for example).
     bool showKey(const QString& key);
+    // Shows the stored record at this place of the walk (a grid's row).
+    void showIndex(int index);
     // Reloads the keys and shows the record with this key, or the same position.
     bool reload(const QString& key = QString());
 
@@ -200,6 +227,7 @@ private:
     bool m_inUse = false;
     Values m_boxes;
     QString m_error;
+    QDate m_scope;
 };
 
 }  // namespace recedit

@@ -1,0 +1,359 @@
+// The other income and expense windows as a person uses them: opened from
+// the main menu, the boxes filled by mouse and keys, the real message boxes
+// answered, the slip and the list printed; an operator who may only look.
+#include "other_money_world.h"
+
+#include "core/menu.h"
+#include "core/ui/cmenu_sales.h"
+#include "listing/ui/grid.h"
+#include "listing/ui/listform.h"
+#include "pictures.h"
+#include "platform/forms.h"
+#include "platform/print/output.h"
+#include "platform/ui/qtdialogs.h"
+#include "settlement/ui/other_money_form.h"
+#include "settlement/ui/settlement_forms.h"
+#include "window_events.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QtTest>
+#include <memory>
+
+using namespace omtest;
+
+namespace {
+
+// Clicks through the main menu's bar to the item of `path`.
+bool clickMenu(QMainWindow& window, const QString& path)
+{
+    const QStringList steps = path.split(u'|');
+    QMenuBar* bar = window.menuBar();
+    QAction* top = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->text() == steps.first())
+            top = a;
+    if (!top)
+        return false;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    QMenu* menu = top->menu();
+    for (int i = 1; i < steps.size(); ++i) {
+        if (!menu || !QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000))
+            return false;
+        QAction* item = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == steps.at(i))
+                item = a;
+        if (!item)
+            return false;
+        const QPoint at = menu->actionGeometry(item).center();
+        QTest::mouseMove(menu, at);
+        QMenu* sub = item->menu();
+        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+        menu = sub;
+    }
+    return true;
+}
+
+// Types a day into a date box: Tab into it from the box before, then the digits.
+bool typeDate(QDateEdit* box, const QDate& day)
+{
+    QWidget* before = tabBefore(box);
+    if (!before)
+        return false;
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    if (!box->hasFocus())
+        return false;
+    QTest::keyClicks(box, day.toString(QStringLiteral("yyyyMMdd")));
+    return box->date() == day;
+}
+
+// Clicks into a line box, selects what it holds and types over it.
+void typeOver(QLineEdit* e, const QString& text)
+{
+    QTest::mouseClick(e, Qt::LeftButton);
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(e, text);
+}
+
+QStringList gridColumn(const listing::Grid* grid, int column)
+{
+    QStringList out;
+    for (int r = 0; r < grid->rowCount(); ++r)
+        out << grid->text(r, column);
+    return out;
+}
+
+// What a window test does inside the modal window the menu opened.
+std::function<void(QDialog*)> g_inWindow;
+QString g_opened;
+
+int runWindow(QDialog* d)
+{
+    g_opened = d->objectName();
+    d->show();
+    if (QTest::qWaitForWindowActive(d) && g_inWindow)
+        g_inWindow(d);
+    d->hide();
+    return 0;
+}
+
+const QStringList kForms = {"Tzj2_inForm", "Tzj2_outForm", "Tzj2_inprintForm", "Tzj2_outprintForm",
+                            "Tzj2_in_cxForm", "Tzj2_out_cxForm", "Tzj2_in_cxprintForm", "Tzj2_out_cxprintForm"};
+
+struct MenuWorld {
+    explicit MenuWorld(TestDb& t, const QString& op)
+    {
+        // The menu offers what is registered when it is made.
+        registerSettlementForms(t.g());
+        t.g().setOperator(op);
+        menu = std::make_unique<Tmenu_salesForm>(t.dm(), t.g());
+        plat::setModalRunner(&runWindow);
+        g_opened.clear();
+    }
+    ~MenuWorld()
+    {
+        plat::setModalRunner(nullptr);
+        g_inWindow = nullptr;
+        for (const QString& f : kForms)
+            plat::forms().remove(f);
+    }
+    std::unique_ptr<Tmenu_salesForm> menu;
+};
+
+}  // namespace
+
+class TestOtherMoneyWindow : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void init() { QLocale::setDefault(QLocale::c()); }
+
+    // From the menu: the day typed, 部门 chosen by mouse, 摘要 and 单号
+    // passed with Enter, "abc" as amount refused by a real message box,
+    // the amount put right, 经手人 chosen by keys, 存盘; the entry listed and
+    // shown, 打印 previewing its slip; 增加 proposing the next number; Esc
+    // leaving the window open.
+    void entryByMouseAndKeys_data()
+    {
+        QTest::addColumn<QString>("side");
+        for (const QString& side : kSides)
+            QTest::newRow(qPrintable(side)) << side;
+    }
+    void entryByMouseAndKeys()
+    {
+        QFETCH(QString, side);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const SideNames& s = sideOf(side);
+        QVERIFY(seedWorld(t));
+        RealMessageBoxes boxes;
+        MenuWorld w(t, kSuper);
+        w.menu->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.menu.get()));
+        plat::print::RecordingPrintOutput out;
+        plat::print::PrintOutputScope scope(&out);
+        QString failure;
+        QString refused, stored, shownAfterSave, proposed, title;
+        QStringList listed;
+        bool stillOpen = false;
+        g_inWindow = [&](QDialog* d) {
+            auto* f = qobject_cast<OtherMoneyForm*>(d);
+            if (!f) {
+                failure = QStringLiteral("not the entry window");
+                return;
+            }
+            title = f->windowTitle();
+            if (!typeDate(f->DateTimePicker1, kDay)) {
+                failure = QStringLiteral("the day was not typed: ") + f->DateTimePicker1->date().toString();
+                return;
+            }
+            if (!chooseByMouse(f->combo(QStringLiteral("department")), QStringLiteral("财务部"))) {
+                failure = QStringLiteral("部门 not chosen");
+                return;
+            }
+            QLineEdit* brief = f->edit(QStringLiteral("brief"));
+            QTest::mouseClick(brief, Qt::LeftButton);
+            QTest::keyClicks(brief, QStringLiteral("Rent"));
+            QTest::keyClick(brief, Qt::Key_Return);  // on to 单号
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);  // on to the amount
+            QLineEdit* amount = f->edit(s.amount);
+            if (QApplication::focusWidget() != amount) {
+                failure = QStringLiteral("Enter did not move on to the amount");
+                return;
+            }
+            QTest::keyClicks(amount, QStringLiteral("abc"));
+            auto box = answerNextBox(Qt::Key_Return);
+            QTest::mouseClick(f->okBitBtn, Qt::LeftButton);
+            if (!QTest::qWaitFor([box] { return box->shown; }, 3000))
+                failure = QStringLiteral("no message box");
+            refused = box->text;
+            // The window system gives the window back its activation.
+            f->activateWindow();
+            if (!QTest::qWaitForWindowActive(f))
+                failure = QStringLiteral("the window did not come back");
+            typeOver(amount, QStringLiteral("1200.5"));
+            if (!chooseByKeys(nullptr, f->combo(QStringLiteral("name1")), QStringLiteral("李四"))) {
+                failure = QStringLiteral("经手人 not chosen");
+                return;
+            }
+            QTest::mouseClick(f->okBitBtn, Qt::LeftButton);
+            stored = storedRows(t, s).join(u';');
+            shownAfterSave = f->edit(QStringLiteral("code1"))->text();
+            listed = gridColumn(f->DBGrid1, 3);
+            QTest::mouseClick(f->printBitBtn, Qt::LeftButton);
+            QTest::qWait(20);  // the grid's columns fitted
+            keepPicture(f->grab(), s.side().form + u'_' + TestDb::backendName());
+            QTest::mouseClick(f->addBitBtn, Qt::LeftButton);
+            proposed = f->edit(QStringLiteral("code1"))->text();
+            QTest::keyClick(f, Qt::Key_Escape);
+            stillOpen = f->isVisible();
+        };
+        QVERIFY(clickMenu(*w.menu, s.entryMenu));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(g_opened, s.side().form);
+        QCOMPARE(title, s.side().caption + u'-' + TgrobalsForm::get_software_name());
+        QCOMPARE(refused, s.badAmount);
+        QCOMPARE(stored, QStringLiteral("2612140001 2026-12-14 Rent 1200.5"));
+        QCOMPARE(shownAfterSave, QStringLiteral("2612140001"));
+        QCOMPARE(listed, QStringList{"2612140001"});
+        QCOMPARE(out.jobs().size(), 1);
+        QCOMPARE(out.last().doc.name, s.side().printCaption);
+        QCOMPARE(proposed, QStringLiteral("2612140002"));
+        QVERIFY(stillOpen);
+    }
+
+    // An operator with the query right only, through the menu: "存盘" and
+    // "增加" stay off and the text boxes read-only; the day is walked (the
+    // real "这是最后一条记录" at its end) and the entry shown printed.
+    void queryOnlyOperator_data() { entryByMouseAndKeys_data(); }
+    void queryOnlyOperator()
+    {
+        QFETCH(QString, side);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const SideNames& s = sideOf(side);
+        QVERIFY(seedWorld(t));
+        const QDate today = QDate::currentDate();
+        QVERIFY(store(t, s, {QStringLiteral("A-1"), today, QStringLiteral("房租")}));
+        QVERIFY(store(t, s, {QStringLiteral("A-2"), today, QStringLiteral("电费")}));
+        QVERIFY(t.exec(QStringLiteral("insert into empowers (name, menu2, empowers) values ('赵七', ?, '查询')"), {s.entryKey}));
+        RealMessageBoxes boxes;
+        MenuWorld w(t, QStringLiteral("赵七"));
+        plat::print::RecordingPrintOutput out;
+        plat::print::PrintOutputScope scope(&out);
+        QString failure, atEnd, shown, typed;
+        bool saveOn = true, addOn = true, writable = true;
+        g_inWindow = [&](QDialog* d) {
+            auto* f = qobject_cast<OtherMoneyForm*>(d);
+            if (!f) {
+                failure = QStringLiteral("not the entry window");
+                return;
+            }
+            saveOn = f->okBitBtn->isEnabled();
+            addOn = f->addBitBtn->isEnabled();
+            writable = !f->edit(QStringLiteral("brief"))->isReadOnly() || !f->edit(QStringLiteral("code1"))->isReadOnly();
+            QTest::mouseClick(f->nextBitBtn, Qt::LeftButton);
+            auto box = answerNextBox(Qt::Key_Return);
+            QTest::mouseClick(f->nextBitBtn, Qt::LeftButton);
+            if (!QTest::qWaitFor([box] { return box->shown; }, 3000))
+                failure = QStringLiteral("no message box");
+            atEnd = box->text;
+            QTest::mouseClick(f->edit(QStringLiteral("brief")), Qt::LeftButton);
+            QTest::keyClicks(f->edit(QStringLiteral("brief")), QStringLiteral("x"));
+            typed = f->edit(QStringLiteral("brief"))->text();
+            QTest::mouseClick(f->okBitBtn, Qt::LeftButton);
+            shown = f->edit(QStringLiteral("code1"))->text();
+            QTest::mouseClick(f->printBitBtn, Qt::LeftButton);
+        };
+        QCOMPARE(menu::open(t.g(), s.entryOpener), menu::Opened::Shown);
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QVERIFY(!saveOn);
+        QVERIFY(!addOn);
+        QVERIFY(!writable);
+        QCOMPARE(atEnd, QStringLiteral("这是最后一条记录"));
+        QCOMPARE(typed, QStringLiteral("电费"));
+        QCOMPARE(shown, QStringLiteral("A-2"));
+        QCOMPARE(out.jobs().size(), 1);
+        QCOMPARE(storedRows(t, s).size(), 2);
+    }
+
+    // The query from the menu: today's entries listed at opening with their
+    // total, the other box empty; the dates typed refill the list at once;
+    // a keyword typed and 查找; the list printed; no 退出 and no product
+    // title.
+    void queryByMouseAndKeys_data() { entryByMouseAndKeys_data(); }
+    void queryByMouseAndKeys()
+    {
+        QFETCH(QString, side);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const SideNames& s = sideOf(side);
+        QVERIFY(seedWorld(t));
+        const QDate today = QDate::currentDate();
+        QVERIFY(store(t, s, {QStringLiteral("T-1"), today, QStringLiteral("今天的"), 7.5}));
+        // A range of two days well before today.
+        const QDate from = today.addDays(-10), to = today.addDays(-9);
+        QVERIFY(store(t, s, {QStringLiteral("AB-7"), from, QStringLiteral("水费"), 20}));
+        QVERIFY(store(t, s, {QStringLiteral("C-3"), to, QStringLiteral("Cab费"), 40}));
+        QVERIFY(store(t, s, {QStringLiteral("D-4"), to, QStringLiteral("电费"), 1}));
+        QVERIFY(store(t, s, {QStringLiteral("E-5"), from.addDays(-1), QStringLiteral("前一天"), 2}));
+        MenuWorld w(t, kSuper);
+        w.menu->show();
+        QVERIFY(QTest::qWaitForWindowActive(w.menu.get()));
+        plat::print::RecordingPrintOutput out;
+        plat::print::PrintOutputScope scope(&out);
+        QString failure, title, openTotal, otherTotal, rangeTotal, foundTotal;
+        QStringList atOpening, afterDates, found;
+        bool quitShown = true;
+        g_inWindow = [&](QDialog* d) {
+            auto* f = qobject_cast<listing::ListForm*>(d);
+            if (!f) {
+                failure = QStringLiteral("not the query window");
+                return;
+            }
+            title = f->windowTitle();
+            quitShown = f->quitBitBtn->isVisible();
+            if (!QTest::qWaitFor([f] { return f->DBGrid1->rowCount() > 0; }, 2000))
+                failure = QStringLiteral("nothing listed at opening");
+            atOpening = gridColumn(f->DBGrid1, 3);
+            openTotal = f->findChild<QLineEdit*>(s.totalBox)->text();
+            otherTotal = f->findChild<QLineEdit*>(s.otherBox)->text();
+            if (!typeDate(f->DateTimePicker1, from) || !typeDate(f->DateTimePicker2, to)) {
+                failure = QStringLiteral("dates not typed");
+                return;
+            }
+            afterDates = gridColumn(f->DBGrid1, 3);
+            rangeTotal = f->findChild<QLineEdit*>(s.totalBox)->text();
+            QLineEdit* key = f->editBox(QString::fromLatin1(other_money::kKeyword));
+            QTest::mouseClick(key, Qt::LeftButton);
+            QTest::keyClicks(key, QStringLiteral("ab"));
+            QTest::mouseClick(f->findBitBtn, Qt::LeftButton);
+            found = gridColumn(f->DBGrid1, 3);
+            foundTotal = f->findChild<QLineEdit*>(s.totalBox)->text();
+            QTest::mouseClick(f->printBitBtn, Qt::LeftButton);
+            QTest::qWait(20);
+            keepPicture(f->grab(), s.query().form + u'_' + TestDb::backendName());
+        };
+        QVERIFY(clickMenu(*w.menu, s.queryMenu));
+        QVERIFY2(failure.isEmpty(), qPrintable(failure));
+        QCOMPARE(g_opened, s.query().form);
+        QCOMPARE(title, s.side().queryCaption);
+        QVERIFY(!quitShown);
+        QCOMPARE(atOpening, QStringList{"T-1"});
+        QCOMPARE(openTotal, QStringLiteral("7.5"));
+        QCOMPARE(otherTotal, QString());
+        QCOMPARE(afterDates, (QStringList{"AB-7", "C-3", "D-4"}));
+        QCOMPARE(rangeTotal, QStringLiteral("61"));
+        QCOMPARE(found, (QStringList{"AB-7", "C-3"}));
+        QCOMPARE(foundTotal, QStringLiteral("60"));
+        QCOMPARE(out.jobs().size(), 1);
+    }
+};
+
+QTEST_MAIN(TestOtherMoneyWindow)
+#include "tst_other_money_window.moc"
