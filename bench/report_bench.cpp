@@ -214,7 +214,8 @@ Floor floorOf(plat::Db& db, Kind kind, const QDate& from, const QDate& to)
     else
         f.sql = QStringLiteral("select s.k as wz_code, w.name as wz_name, w.shape as wz_type, w.units as wz_unit, "
                                "case when s.n = 0 then 0 else %1 end as wz_price, s.n as wz_num, s.m as wz_money "
-                               "from (select k, sum(n) as n, sum(m) as m from (%2) l group by k collate nocase) s "
+                               "from (select min(k) as k, sum(n) as n, sum(m) as m from (select k collate binary as k, sum(n) as n, "
+                               "sum(m) as m from (%2) l group by 1) b group by k collate nocase) s "
                                "left join wzdm w on w.code = s.k order by s.k collate nocase")
                     .arg(price, grouped);
     return f;
@@ -305,8 +306,9 @@ int main(int argc, char* argv[])
                         v << r.value(shown.column(column));
                     routine << v;
                 }
-                // The requisitions' floor rounds its prices halves up.
-                if (const std::optional<QString> d = bench::difference(routine, bare, kind == Kind::Requisition ? 1e-4 : 1e-9)) {
+                // The requisitions' floor rounds its prices (all of 1 or more)
+                // halves up: a thousandth apart at most.
+                if (const std::optional<QString> d = bench::difference(routine, bare, kind == Kind::Requisition ? 1e-3 : 1e-9)) {
                     fprintf(stderr, "%s: the rows differ from the floor's: %s\n", qPrintable(key), qPrintable(*d));
                     compared = false;
                 }

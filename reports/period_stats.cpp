@@ -194,8 +194,12 @@ listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const list
         pg ? QStringLiteral("select (min(l.wz_code::text collate \"C\") collate \"default\") as code, coalesce(sum(l.n), 0) as n, coalesce(sum(l.m), 0) as m "
                             "from (%1) l group by lower(l.wz_code::text)")
                  .arg(lines)
-           : QStringLiteral("select min(l.wz_code collate BINARY) as code, coalesce(sum(l.n), 0) as n, coalesce(sum(l.m), 0) as m "
-                            "from (%1) l group by l.wz_code collate NOCASE")
+           // SQLite groups the codes as they are spelt first (compared byte by
+           // byte), then folds the few spellings (its folding compares
+           // through a function of the program's).
+           : QStringLiteral("select min(b.code collate BINARY) as code, coalesce(sum(b.n), 0) as n, coalesce(sum(b.m), 0) as m from "
+                            "(select l.wz_code collate BINARY as code, sum(l.n) as n, sum(l.m) as m from (%1) l group by 1) b "
+                            "group by b.code collate NOCASE")
                  .arg(lines);
     const QString sql =
         QStringLiteral("insert into %1 (%2) select s.code, coalesce(w.name, ''), coalesce(w.shape, ''), coalesce(w.units, ''), "

@@ -6,6 +6,8 @@
 #include "app/kinds/all_kinds.h"
 #include "core/money.h"
 #include "listing/ui/list_print.h"
+#include "pictures.h"
+#include "platform/print/render.h"
 #include "stats_fixture.h"
 
 #include <QtTest>
@@ -358,6 +360,9 @@ private Q_SLOTS:
             PTEST_VERIFY(pdftext::mismatch(pdf, 1, {210, 297}));
             PTEST_VERIFY(pdftext::missing(pdf.text, wanted));
             PTEST_VERIFY(pdftext::unexpected(pdf.text, unwanted));
+            if (time == 1)
+                QVERIFY(ptest::keepPicture(plat::print::renderPage(doc, 0, 100),
+                                           QStringLiteral("tj_%1_month_print_").arg(kind) + TestDb::backendName()));
         }
     }
 
@@ -382,6 +387,8 @@ private Q_SLOTS:
         const ptest::PageWalk walk =
             ptest::walkPages(doc, {QStringLiteral("本公司月销售统计单"), QStringLiteral("商品代码"), QStringLiteral("销售金额")});
         PTEST_VERIFY(walk.failure);
+        QVERIFY(ptest::keepPicture(plat::print::renderPage(doc, doc.pageCount() - 1, 100),
+                                   QStringLiteral("tj_show_month_last_page_") + TestDb::backendName()));
         QCOMPARE(walk.details, 110);
         QCOMPARE(walk.summaries, 1);
     }

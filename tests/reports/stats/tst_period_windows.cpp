@@ -133,6 +133,7 @@ private Q_SLOTS:
             quantities = gridColumn(f.DBGrid1, 5);
             money = f.totalBox(QStringLiteral("wz_money"))->text();
             num = f.totalBox(QStringLiteral("wz_num"))->text();
+            QTest::qWait(50);  // the columns fitted, as the operator sees them
             ptest::keepPicture(f.grab(), QStringLiteral("tj_show_month_") + TestDb::backendName());
             click(f.printBitBtn);
         };
@@ -351,6 +352,7 @@ private Q_SLOTS:
                 return;
             click(f.findBitBtn);
             quantities = gridColumn(f.DBGrid1, 5);
+            QTest::qWait(50);
             ptest::keepPicture(f.grab(), QStringLiteral("tj_in_day_") + TestDb::backendName());
         });
         QVERIFY(!secondShown);
