@@ -6,6 +6,7 @@
 #include "inventory/ui/inventory_forms.h"
 #include "masterdata/ui/masterdata_forms.h"
 #include "purchasing/ui/purchasing_forms.h"
+#include "reports/ui/report_forms.h"
 #include "sales/ui/sales_forms.h"
 #include "settlement/ui/settlement_forms.h"
 
@@ -17,4 +18,5 @@ void registerAllForms(Tdm1& dm, TgrobalsForm& g)
     registerSalesForms(g);
     registerInventoryForms(g);
     registerSettlementForms(g);
+    registerReportForms(g);
 }

@@ -110,6 +110,10 @@ QList<Entry> build()
           {M("统计管理|销售统计分析|客户请款明细", "margin_xf1"), M("统计管理|销售统计分析|销售明细", "xfdm_mx"),
            P("统计管理|客户请款明细表", "xfdm_mx")},
           "xfdm_mx", "Txfdm_mxForm", true),
+        // The requisition statistics, which the menu's layout gave no item.
+        E("tj_out_day1", {M("统计管理|领料统计分析|领料日统计", "tj_out_day")}, "tj_out_day", "Ttj_out_dayForm", true),
+        E("tj_out_month1", {M("统计管理|领料统计分析|领料月统计", "tj_out_month")}, "tj_out_month", "Ttj_out_monthForm", true),
+        E("tj_out_year1", {M("统计管理|领料统计分析|领料年统计", "tj_out_year")}, "tj_out_year", "Ttj_out_yearForm", true),
         // 资金管理
         E("zj2_in1", {M("资金管理|其它收入输入", "zj2_in")}, "zj2_in", "Tzj2_inForm", false),
         E("zj2_in_cx1", {M("资金管理|其它收入查询", "zj2_in_cx")}, "zj2_in_cx", "Tzj2_in_cxForm", false),
@@ -144,9 +148,6 @@ QList<Entry> build()
         // Openers no item or button starts; the rights form offers their keys.
         E("out_cx1", {}, "out_cx", "Tout_cxForm", true),
         E("turn_cx1", {}, "turn_cx", "Tturn_cxForm", true),
-        E("tj_out_day1", {}, "tj_out_day", "Ttj_out_dayForm", true),
-        E("tj_out_month1", {}, "tj_out_month", "Ttj_out_monthForm", true),
-        E("tj_out_year1", {}, "tj_out_year", "Ttj_out_yearForm", true),
         E("out_lsz1", {}, "out_lsz", "Tout_lszForm", true, Q),
         E("in_gy1", {}, "in_gy", "Tin_gyForm", true),
         E("combime_database1", {}, "combime_database", "Tcombime_databaseForm", true),

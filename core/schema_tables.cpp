@@ -538,6 +538,20 @@ QList<Table> build()
         if (t.name == QStringLiteral("in_all"))
             t.indexes << plain(t.name, {QStringLiteral("wz_code"), QStringLiteral("wz_price"), QStringLiteral("wz_num"),
                                         QStringLiteral("all_money")});
+    // The period statistics read the lines of a day, month or year by their
+    // date: an index holding date, warehouse, goods, quantity and the money
+    // counted serves them without reading whole rows.
+    const QList<std::pair<QString, QString>> periodIndexes = {
+        {QStringLiteral("in_all"), QStringLiteral("all_money")},
+        {QStringLiteral("out_all"), QStringLiteral("wz_money")},
+        {QStringLiteral("show_all"), QStringLiteral("wz_money")},
+        {QStringLiteral("toxf_all"), QStringLiteral("wz_money")},
+    };
+    for (const auto& [name, money] : periodIndexes)
+        for (Table& t : list)
+            if (t.name == name)
+                t.indexes << plain(t.name, {QStringLiteral("date1"), QStringLiteral("store"), QStringLiteral("wz_code"),
+                                            QStringLiteral("wz_num"), money});
 
     // ---- Payments, receipts, other income and expenses ---------------------
 

@@ -69,6 +69,8 @@ struct Filter {
     bool typed = false;
     // The drop-down's items begin with an empty one (no choice).
     bool blank = false;
+    // The item a drop-down holds chosen when the window opens; empty: none.
+    QString initial;
     // Partner: its table (code, unitname) and picker form.
     QString partnerTable;
     QString picker;

@@ -212,7 +212,7 @@ void ListForm::addFilter(const Filter& f)
             if (f.blank)
                 b->list->addItem(QString());
             b->list->addItems(f.items);
-            b->list->setCurrentIndex(-1);
+            b->list->setCurrentIndex(f.initial.isEmpty() ? -1 : b->list->findText(f.initial));
         }
         b->list->installEventFilter(this);
         box = b->list;
@@ -332,7 +332,7 @@ void ListForm::activate()
         if (!choices(f, {}, &items))
             return;
         b->list->addItems(items);
-        b->list->setCurrentIndex(-1);
+        b->list->setCurrentIndex(f.initial.isEmpty() ? -1 : b->list->findText(f.initial));
     }
 }
 

@@ -1,0 +1,342 @@
+// The period statistics over three years of bills, on SQLite and on
+// PostgreSQL.  The bills are written by bare multi-row inserts (saves are
+// measured by bill_bench): 5,000 goods, 10 warehouses, 500 customers, 300
+// suppliers, 20 salespeople; a million sales lines with their headers over
+// the four sub-kinds (weight bills without type1), sales returns of about
+// 2 %, a million stock-in lines and 300,000 requisition lines with theirs,
+// ten lines a bill, dated over 2022 to 2024.  Each of the nine statistics
+// runs as its window runs it (the list's fill, its rows and totals ready)
+// over a day (15 June 2024), a month (June 2024) or a year (2024), all
+// warehouses, returns included, timed side by side with its floor: one bare
+// grouped select of the same rows (goods code, names, average price,
+// quantity, money; letters of the codes folded, names joined after the
+// grouping) into plat::Rows.  Every pair's rows are compared value by value
+// (bench/results.h) and the statements a run takes counted.
+//
+//   report_bench [scale] [pairs]   (scale 1 = the sizes above; default 1, 10 pairs)
+//   JXC_BENCH_ENGINE=sqlite|postgres   one engine only
+
+#include "bench/engines.h"
+#include "bench/paired.h"
+#include "bench/results.h"
+#include "core/datamodel1.h"
+#include "core/grobals.h"
+#include "core/schema.h"
+#include "inventory/stock_data.h"
+#include "listing/list.h"
+#include "reports/period_stats.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <cstdio>
+#include <algorithm>
+#include <functional>
+
+using period_stats::Kind;
+using period_stats::Period;
+
+namespace {
+
+constexpr int kGoods = 5000, kWarehouses = 10, kCustomers = 500, kSuppliers = 300, kStaff = 20, kLinesPerBill = 10;
+const QDate kFirstDay{2022, 1, 1};
+constexpr int kDays = 3 * 365 + 1;  // 2022 to 2024
+const QDate kDay{2024, 6, 15};
+
+QString goodsCode(int i) { return QStringLiteral("WJ-%1").arg(i, 5, 10, QLatin1Char('0')); }
+QString store(int i) { return QStringLiteral("仓库%1").arg(i); }
+
+bool fail(plat::Db& db, const char* what)
+{
+    fprintf(stderr, "%s failed: %s\n", what, qPrintable(db.lastError().left(300)));
+    return false;
+}
+
+// Rows written a batch at a time.
+class Writer {
+public:
+    Writer(plat::Db& db, const QString& table, const QStringList& columns) : m_db(db), m_table(table), m_columns(columns) {}
+    bool add(QVariantList row)
+    {
+        m_rows << std::move(row);
+        return m_rows.size() < 4000 || flush();
+    }
+    bool flush()
+    {
+        QString error;
+        if (!m_rows.isEmpty() && !stock_data::insertRows(m_db, m_table, m_columns, m_rows, &error)) {
+            fprintf(stderr, "%s: %s\n", qPrintable(m_table), qPrintable(error.left(300)));
+            return false;
+        }
+        m_rows.clear();
+        return true;
+    }
+
+private:
+    plat::Db& m_db;
+    QString m_table;
+    QStringList m_columns;
+    QList<QVariantList> m_rows;
+};
+
+// One kind's bills: `lines` lines, ten a bill, each bill of one day, one
+// warehouse, one partner and one handler; the line money from quantity and
+// price (with 13 % tax in all_money).
+bool bills(plat::Db& db, QRandomGenerator& rnd, const QString& kind, const char* prefix, qint64 lines, const QString& partnerColumn,
+           int partners, const std::function<QVariant(qint64 bill)>& subKind)
+{
+    const bool typed = bool(subKind);
+    // The columns the tables have of these.
+    const auto has = [](const QString& table, const QString& column) {
+        const schema::Table* t = schema::find(table);
+        return t && std::any_of(t->columns.cbegin(), t->columns.cend(),
+                                [&](const schema::Column& c) { return c.name.compare(column, Qt::CaseInsensitive) == 0; });
+    };
+    const QString header = kind + QStringLiteral("_name"), line = kind + QStringLiteral("_all");
+    QStringList headerColumns = {QStringLiteral("code"), QStringLiteral("date1"), QStringLiteral("store"), QStringLiteral("department"),
+                                 QStringLiteral("name1")};
+    QStringList lineColumns = {QStringLiteral("code"),    QStringLiteral("date1"),  QStringLiteral("store"),   QStringLiteral("wz_code"),
+                               QStringLiteral("wz_num"),  QStringLiteral("wz_price"), QStringLiteral("wz_money")};
+    const bool taxed = has(line, QStringLiteral("all_money"));
+    if (taxed)
+        lineColumns << QStringLiteral("tax_money") << QStringLiteral("all_money");
+    if (!partnerColumn.isEmpty())
+        headerColumns << partnerColumn;
+    if (typed) {
+        headerColumns << QStringLiteral("type1");
+        lineColumns << QStringLiteral("type1");
+    }
+    Writer headers(db, header, headerColumns);
+    Writer rows(db, line, lineColumns);
+    const qint64 count = (lines + kLinesPerBill - 1) / kLinesPerBill;
+    for (qint64 b = 0; b < count; ++b) {
+        const QString code = QStringLiteral("%1%2").arg(QLatin1String(prefix)).arg(b + 1, 8, 10, QLatin1Char('0'));
+        const QDate date = kFirstDay.addDays(rnd.bounded(kDays));
+        const QString where = store(1 + int(rnd.bounded(kWarehouses)));
+        const QVariant type = typed ? subKind(b) : QVariant();
+        for (int l = 0; l < kLinesPerBill && b * kLinesPerBill + l < lines; ++l) {
+            const int goods = 1 + int(rnd.bounded(kGoods));
+            const double num = 1 + rnd.bounded(20);
+            const double price = 1 + goods % 97 + double(rnd.bounded(100)) / 100;
+            const double money = double(qRound64(num * price * 100)) / 100;
+            const double tax = double(qRound64(money * 13)) / 100;
+            QVariantList v = {code, date, where, goodsCode(goods), num, price, money};
+            if (taxed)
+                v << tax << money + tax;
+            if (typed)
+                v << type;
+            if (!rows.add(std::move(v)))
+                return false;
+        }
+        QVariantList h = {code, date, where, QStringLiteral("部门%1").arg(b % 5 + 1), QStringLiteral("业务员%1").arg(b % kStaff + 1)};
+        if (!partnerColumn.isEmpty())
+            h << QStringLiteral("C%1").arg(1 + int(rnd.bounded(partners)), 5, 10, QLatin1Char('0'));
+        if (typed)
+            h << type;
+        if (!headers.add(std::move(h)))
+            return false;
+    }
+    return headers.flush() && rows.flush();
+}
+
+bool build(plat::Db& db, double scale)
+{
+    plat::Transaction tx(db);
+    QString error;
+    QList<QVariantList> rows;
+    for (int i = 1; i <= kGoods; ++i)
+        rows << QVariantList{goodsCode(i), QStringLiteral("商品%1").arg(i), QStringLiteral("M%1").arg(i % 40), QStringLiteral("个")};
+    if (!stock_data::insertRows(db, QStringLiteral("wzdm"),
+                                {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("shape"), QStringLiteral("units")}, rows,
+                                &error))
+        return fail(db, "goods");
+    rows.clear();
+    for (int w = 1; w <= kWarehouses; ++w)
+        rows << QVariantList{store(w)};
+    if (!stock_data::insertRows(db, QStringLiteral("ck"), {QStringLiteral("storename")}, rows, &error))
+        return fail(db, "warehouses");
+    for (const auto& [table, n] : {std::pair{QStringLiteral("xfdm"), kCustomers}, std::pair{QStringLiteral("gfdm"), kSuppliers}}) {
+        rows.clear();
+        for (int i = 1; i <= n; ++i)
+            rows << QVariantList{QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("单位%1").arg(i)};
+        if (!stock_data::insertRows(db, table, {QStringLiteral("code"), QStringLiteral("unitname")}, rows, &error))
+            return fail(db, "partners");
+    }
+    QRandomGenerator rnd(38);
+    const QStringList subKinds = {QStringLiteral("销售"), QStringLiteral("现款"), QStringLiteral("零售")};
+    const auto lines = [scale](double n) { return qint64(n * scale); };
+    if (!bills(db, rnd, QStringLiteral("show"), "XS", lines(1000000), QStringLiteral("xfdm"), kCustomers,
+               // Every fourth bill a weight bill, without type1.
+               [&](qint64 b) { return b % 4 == 3 ? QVariant(QMetaType(QMetaType::QString)) : QVariant(subKinds.at(int(b % 4))); }) ||
+        !bills(db, rnd, QStringLiteral("toxf"), "XT", lines(20000), QStringLiteral("xfdm"), kCustomers, {}) ||
+        !bills(db, rnd, QStringLiteral("in"), "JC", lines(1000000), QStringLiteral("gfdm"), kSuppliers, {}) ||
+        !bills(db, rnd, QStringLiteral("out"), "LL", lines(300000), QString(), 0, {}))
+        return false;
+    if (!tx.commit())
+        return fail(db, "commit");
+    db.exec(QStringLiteral("analyze"));
+    return true;
+}
+
+// The floor: the period's lines grouped per goods (codes folded), the
+// returns' negated, the names of the goods master joined to the groups,
+// the average price beside them; in the order of the folded codes.
+struct Floor {
+    QString sql;
+    QVariantList binds;
+};
+
+Floor floorOf(plat::Db& db, Kind kind, const QDate& from, const QDate& to)
+{
+    const bool pg = db.backend() == plat::Backend::Postgres;
+    const QString table = kind == Kind::StockIn ? QStringLiteral("in_all") : kind == Kind::Requisition ? QStringLiteral("out_all")
+                                                                                                        : QStringLiteral("show_all");
+    const QString money = kind == Kind::StockIn ? QStringLiteral("all_money") : QStringLiteral("wz_money");
+    const QString key = pg ? QStringLiteral("lower(wz_code::text)") : QStringLiteral("wz_code");
+    QString grouped = QStringLiteral("select %1 as k, wz_num as n, %2 as m from %3 where date1 >= ? and date1 < ?").arg(key, money, table);
+    Floor f;
+    f.binds << from << to.addDays(1);
+    if (kind == Kind::Sales) {
+        grouped += QStringLiteral(" union all select %1, -wz_num, -wz_money from toxf_all where date1 >= ? and date1 < ?").arg(key);
+        f.binds << from << to.addDays(1);
+    }
+    const QString price = kind == Kind::Requisition
+                              ? (pg ? QStringLiteral("round((s.m / s.n)::numeric, 3)::float8") : QStringLiteral("round(s.m / s.n, 3)"))
+                              : QStringLiteral("s.m / s.n");
+    if (pg)
+        f.sql = QStringLiteral("select w.code::text as wz_code, w.name as wz_name, w.shape as wz_type, w.units as wz_unit, "
+                               "case when s.n = 0 then 0 else %1 end as wz_price, s.n as wz_num, s.m as wz_money "
+                               "from (select k, sum(n) as n, sum(m) as m from (%2) l group by k) s "
+                               "left join wzdm w on lower(w.code::text) = s.k order by s.k")
+                    .arg(price, grouped);
+    else
+        f.sql = QStringLiteral("select s.k as wz_code, w.name as wz_name, w.shape as wz_type, w.units as wz_unit, "
+                               "case when s.n = 0 then 0 else %1 end as wz_price, s.n as wz_num, s.m as wz_money "
+                               "from (select min(k) as k, sum(n) as n, sum(m) as m from (select k collate binary as k, sum(n) as n, "
+                               "sum(m) as m from (%2) l group by 1) b group by k collate nocase) s "
+                               "left join wzdm w on w.code = s.k order by s.k collate nocase")
+                    .arg(price, grouped);
+    return f;
+}
+
+struct Measured {
+    QString key;
+    bench::Paired p;
+    qint64 statements = 0;
+    double limitMs = 0;
+};
+
+}  // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const double scale = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 1;
+    const int pairs = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 10;
+    if (scale <= 0 || pairs <= 0) {
+        fprintf(stderr, "usage: report_bench [scale] [pairs]\n");
+        return 2;
+    }
+    QStringList kv;
+    bool goals = true;
+    for (plat::Backend backend : bench::engines()) {
+        const QString engine = backend == plat::Backend::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
+        bench::Database database(backend, QStringLiteral("reportbench"));
+        if (!database.ok())
+            return 1;
+        Tdm1 dm(QStringLiteral("bench"));
+        QString error;
+        if (!dm.connect(&error)) {
+            fprintf(stderr, "cannot connect: %s\n", qPrintable(error));
+            return 1;
+        }
+        TgrobalsForm g(dm);
+        plat::Db& db = dm.ADOConnection1;
+        QElapsedTimer t;
+        t.start();
+        if (!schema::install(db).ok() || !build(db, scale))
+            return 1;
+        const double buildS = t.elapsed() / 1000.0;
+        printf("%s: bills written in %.1f s\n", qPrintable(engine), buildS);
+        fflush(stdout);
+
+        QList<Measured> results;
+        QHash<QString, qint64> statements;  // per kind and period
+        for (Kind kind : {Kind::StockIn, Kind::Requisition, Kind::Sales}) {
+            for (Period period : {Period::Day, Period::Month, Period::Year}) {
+                const listing::Spec& spec = period_stats::spec(kind, period);
+                const QString key = spec.form.mid(1, spec.form.size() - 5);  // tj_show_year
+                listing::Criteria c;
+                c.from = c.to = kDay;
+                c.set(QStringLiteral("year"), QString::number(kDay.year()));
+                c.set(QStringLiteral("month"), QString::number(kDay.month()));
+                c.set(QStringLiteral("store"), period_stats::kAllStores);
+                c.set(QStringLiteral("department"), period_stats::kAllDepartments);
+                c.set(QStringLiteral("toxf"), period_stats::kWithReturns);
+                period_stats::Asked asked;
+                if (!period_stats::ask(period, c, &asked).isEmpty())
+                    return 1;
+                const Floor floor = floorOf(db, kind, asked.from, asked.to);
+                listing::List list(g, spec);
+                // The first run makes the working table.
+                if (list.run(c).state != listing::Outcome::Done)
+                    return fail(db, "first run"), 1;
+                plat::Rows floorRows;
+                qint64 taken = 0;
+                bool compared = true;
+                const auto p = bench::alternate(
+                    pairs,
+                    [&](int) {
+                        const qint64 before = db.statementCount();
+                        const listing::Outcome o = list.run(c);
+                        taken = db.statementCount() - before;
+                        return o.state == listing::Outcome::Done && !list.totalText(0).isEmpty();
+                    },
+                    [&](int) { return db.select(floor.sql, floor.binds, &floorRows); });
+                if (!p)
+                    return fail(db, qPrintable(key)), 1;
+                // The rows alike, value by value.
+                bench::ResultRows routine, bare = floorRows.values;
+                const plat::Rows& shown = list.result().rows;
+                for (const QVariantList& r : shown.values) {
+                    QVariantList v;
+                    for (const QString& column : floorRows.columns)
+                        v << r.value(shown.column(column));
+                    routine << v;
+                }
+                // The requisitions' floor rounds its prices (all of 1 or more)
+                // halves up: a thousandth apart at most.
+                if (const std::optional<QString> d = bench::difference(routine, bare, kind == Kind::Requisition ? 1e-3 : 1e-9)) {
+                    fprintf(stderr, "%s: the rows differ from the floor's: %s\n", qPrintable(key), qPrintable(*d));
+                    compared = false;
+                }
+                if (!compared)
+                    return 1;
+                statements.insert(key, taken);
+                Measured m{key, *p, taken, period == Period::Year ? 2000.0 : 1000.0};
+                printf("  %s\n", qPrintable(p->describe(QStringLiteral("%1 (%2 rows, %3 statements)").arg(key).arg(shown.size()).arg(taken))));
+                fflush(stdout);
+                results << m;
+            }
+        }
+        kv << engine + QStringLiteral("_scale=%1").arg(scale) << engine + QStringLiteral("_build_s=%1").arg(buildS, 0, 'f', 1)
+           << engine + QStringLiteral("_pairs=%1").arg(pairs);
+        for (const Measured& r : results) {
+            kv << QStringLiteral("%1_%2_ms=%3").arg(engine, r.key).arg(r.p.routine.median(), 0, 'f', 2)
+               << QStringLiteral("%1_%2_ratio=%3").arg(engine, r.key).arg(r.p.medianRatio(), 0, 'f', 2)
+               << QStringLiteral("%1_%2_statements=%3").arg(engine, r.key).arg(r.statements);
+            const QString yearKey = QString(r.key).replace(QRegularExpression(QStringLiteral("_(day|month)$")), QStringLiteral("_year"));
+            const bool met = r.p.routine.median() <= r.limitMs && r.p.medianRatio() <= 1.5 && r.statements == statements.value(yearKey);
+            if (!met) {
+                goals = false;
+                printf("  GOAL MISSED: %s on %s (median within %.0f ms and 1.5x its floor, statements as a year's)\n", qPrintable(r.key),
+                       qPrintable(engine), r.limitMs);
+            }
+        }
+    }
+    kv << QStringLiteral("goals_met=%1").arg(goals ? 1 : 0);
+    printf("%s\n", qPrintable(kv.join(u' ')));
+    return 0;
+}
