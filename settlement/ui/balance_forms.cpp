@@ -11,6 +11,9 @@
 
 #include <QDateEdit>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QProgressBar>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -26,9 +29,20 @@ QPushButton* navButton(QWidget* parent, const QString& text, const char* name, c
     return b;
 }
 
+// The status line keeps room for its whole text beside the progress bar.
+void roomForStatus(listing::ListForm& form)
+{
+    form.tjLabel->setMinimumWidth(form.tjLabel->fontMetrics().horizontalAdvance(QStringLiteral("正在统计，请稍候...")) + 8);
+    if (form.ProgressBar1)
+        form.ProgressBar1->setMaximumWidth(160);
+    // Few columns: they share the grid's width.
+    form.DBGrid1->horizontalHeader()->setSectionResizeMode(QHeaderView::Stretch);
+}
+
 void extendSummary(listing::ListForm& form)
 {
     addNavigator(form);
+    roomForStatus(form);
     // The summary closes once its printout's preview has closed.
     if (QPushButton* print = form.printBitBtn) {
         QObject::disconnect(print, &QPushButton::clicked, &form, nullptr);
@@ -78,6 +92,11 @@ void extendLedger(listing::ListForm& form)
     const settlement::Side& side = *d.slip;
     form.DateTimePicker1->setDate(QDate::currentDate().addDays(-1000));
     form.DateTimePicker2->setDate(QDate::currentDate());
+    // The range runs 从 … 至 ….
+    for (QLabel* l : form.findChildren<QLabel*>())
+        if (l->text() == u"到")
+            l->setText(QStringLiteral("至"));
+    roomForStatus(form);
 
     // The totals: the party's figures, whatever the range and the status.
     const bool receipt = side.slipTable == settlement::receiptSide().slipTable;
