@@ -37,11 +37,13 @@ bool grouped(TgrobalsForm& g, const Side& side, const QString* code, QList<QSqlR
     QVariantList binds;
     if (code)
         binds << *code << *code << *code;
+    // Each source summed per party first (through its index on the party
+    // column), then the few sums per party added up.
     const QString sums = QStringLiteral(
                              "select k.p as p, sum(k.b) as b, sum(k.r) as r, sum(k.s) as s from ("
-                             "select %1 as p, %2 as b, 0 as r, 0 as s from %3%8 "
-                             "union all select %1, 0, %4, 0 from %5%8 "
-                             "union all select %1, 0, 0, %6 from %7%8) k group by k.p")
+                             "select %1 as p, sum(%2) as b, 0 as r, 0 as s from %3%8 group by %1 "
+                             "union all select %1, 0, sum(%4), 0 from %5%8 group by %1 "
+                             "union all select %1, 0, 0, sum(%6) from %7%8 group by %1) k group by k.p")
                              .arg(party, billAmount, bills, returnAmount, returns, settled, slips, where);
     const QString named = masters::firstRows(db, partners, {QStringLiteral("unitname")},
                                              code ? QStringLiteral("?") : QString());
