@@ -1,6 +1,7 @@
 #include "settlement/ui/settlement_forms.h"
 
 #include "settlement/settlement_kinds.h"
+#include "settlement/ui/balance_forms.h"
 #include "settlement/ui/other_money_form.h"
 #include "settlement/ui/payment_query_forms.h"
 #include "settlement/ui/slip_form.h"
@@ -11,4 +12,5 @@ void registerSettlementForms(TgrobalsForm& g)
     settlement::registerSlipForms(g);
     registerPaymentQueryForms(g);
     registerOtherMoneyForms(g);
+    registerBalanceForms(g);
 }
