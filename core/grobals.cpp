@@ -33,6 +33,8 @@ void TgrobalsForm::error_db(const QString& table)
     qWarning().noquote() << "database error on" << table << ":" << m_lastError;
 }
 
+bool TgrobalsForm::statementFailed(const QString& table) { return fail(table, db().lastError()); }
+
 bool TgrobalsForm::names(const QString& table, const QStringList& columns, QString* tableSql, QStringList* columnSql)
 {
     *tableSql = db().tableSql(table);

@@ -144,6 +144,9 @@ public:
 
     // Records a failed statement on a table (the reason is lastError()).
     void error_db(const QString& table);
+    // Records the connection's last failed statement on a table, its reason
+    // becoming lastError(); false, for the caller to return.
+    bool statementFailed(const QString& table);
 
     // ---- working tables ------------------------------------------------------
     // Makes a private working table "#T" + a number below 1000000 as a copy of

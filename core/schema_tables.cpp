@@ -538,6 +538,14 @@ QList<Table> build()
         if (t.name == QStringLiteral("in_all"))
             t.indexes << plain(t.name, {QStringLiteral("wz_code"), QStringLiteral("wz_price"), QStringLiteral("wz_num"),
                                         QStringLiteral("all_money")});
+    // The payables and receivables read a party's bills and returns by its code.
+    for (const auto& [name, party] : QList<std::pair<QString, QString>>{{QStringLiteral("in_name"), QStringLiteral("gfdm")},
+                                                                       {QStringLiteral("togf_name"), QStringLiteral("gfdm")},
+                                                                       {QStringLiteral("show_name"), QStringLiteral("xfdm")},
+                                                                       {QStringLiteral("toxf_name"), QStringLiteral("xfdm")}})
+        for (Table& t : list)
+            if (t.name == name)
+                t.indexes << plain(t.name, {party});
 
     // ---- Payments, receipts, other income and expenses ---------------------
 
@@ -559,7 +567,7 @@ QList<Table> build()
         text("department", 32, "部门"),
         text("gfdm", 0),
     });
-    inFk.indexes << plain("in_fk", {"code"}) << plain("in_fk", {"in_code"});
+    inFk.indexes << plain("in_fk", {"code"}) << plain("in_fk", {"in_code"}) << plain("in_fk", {"gfdm"}) << plain("in_fk", {"fk_date"});
     list << inFk;
 
     Table showSk = table("show_sk", {
@@ -580,7 +588,8 @@ QList<Table> build()
         text("department", 32, "部门"),
         text("xfdm", 0),
     });
-    showSk.indexes << plain("show_sk", {"code"}) << plain("show_sk", {"show_code"});
+    showSk.indexes << plain("show_sk", {"code"}) << plain("show_sk", {"show_code"}) << plain("show_sk", {"xfdm"})
+                   << plain("show_sk", {"sk_date"});
     list << showSk;
 
     {

@@ -1,0 +1,333 @@
+#include "settlement/ledger.h"
+
+#include "core/grobals.h"
+#include "core/money.h"
+#include "listing/list.h"
+#include "settlement/open_items.h"
+#include "platform/sqldb.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+
+namespace settlement {
+
+QString settledMark() { return QStringLiteral("已结帐"); }
+QString openMark() { return QStringLiteral("未结帐"); }
+
+bool ledger(TgrobalsForm& g, const Side& side, const QString& partnerCode, const QDate& from, const QDate& to,
+            const QString& status, Ledger* out)
+{
+    *out = Ledger();
+    if (!partyBalance(g, side, partnerCode, &out->totals))
+        return false;
+    if (partnerCode.isEmpty())
+        return true;
+    // Every key of the party with its net amount and open amount.
+    QList<OpenItem> items;
+    if (!openItems(g, side, partnerCode, true, &items))
+        return g.statementFailed(side.slipTable);
+    QHash<QString, qsizetype> keyAt;
+    for (qsizetype i = 0; i < items.size(); ++i)
+        keyAt.insert(plat::foldCase(items.at(i).code), i);
+
+    // The party's slip rows of the range.
+    plat::Db& db = g.db();
+    const QString slips = db.tableSql(side.slipTable);
+    const QString party = db.columnSql(side.partnerColumn);
+    const QString date = db.columnSql(side.dateColumn);
+    listing::Where w;
+    w.exact(party, partnerCode).dates(date, from, to);
+    QList<QSqlRecord> rows;
+    if (!db.select(QStringLiteral("select code, %1, %2, %3, all_money, %4 from %5 where %6 order by %7")
+                       .arg(date, db.columnSql(side.billColumn), db.columnSql(side.amountColumn), party, slips, w.sql,
+                            db.rowOrderColumn()),
+                   w.binds, &rows))
+        return g.statementFailed(side.slipTable);
+    std::stable_sort(rows.begin(), rows.end(), [](const QSqlRecord& a, const QSqlRecord& b) {
+        return billBefore(plat::toDate(a.value(1)), a.value(0).toString(), plat::toDate(b.value(1)), b.value(0).toString());
+    });
+    // Slip rows against keys that are not the party's: their bills' marks
+    // from the amount recorded and every slip row against them.
+    QStringList strangers;
+    for (const QSqlRecord& r : std::as_const(rows))
+        if (!keyAt.contains(plat::foldCase(r.value(2).toString())))
+            strangers << r.value(2).toString();
+    QHash<QString, double> settledOf;
+    if (!settledSums(g, side, strangers, &settledOf))
+        return g.statementFailed(side.slipTable);
+
+    QList<LedgerLine> lines;
+    QSet<QString> withLine;
+    for (const QSqlRecord& r : std::as_const(rows)) {
+        LedgerLine l;
+        l.slip = r.value(0).toString();
+        l.date = plat::toDate(r.value(1));
+        l.bill = r.value(2).toString();
+        l.paid = r.value(3).toDouble();
+        l.partner = r.value(5).toString();
+        const QString key = plat::foldCase(l.bill);
+        withLine.insert(key);
+        if (const auto it = keyAt.constFind(key); it != keyAt.constEnd()) {
+            const OpenItem& item = items.at(*it);
+            l.due = item.due;
+            l.settled = item.openCents == 0;
+        } else {
+            l.due = r.value(4).toDouble();
+            l.settled = openCents(l.due, settledOf.value(key)) == 0;
+        }
+        lines << l;
+    }
+    // The keys without a slip row in the range, by number.
+    std::stable_sort(items.begin(), items.end(),
+                     [](const OpenItem& a, const OpenItem& b) { return TgrobalsForm::numberBefore(a.code, b.code); });
+    for (const OpenItem& item : std::as_const(items)) {
+        if (withLine.contains(plat::foldCase(item.code)))
+            continue;
+        LedgerLine l;
+        l.bill = item.code;
+        l.due = item.due;
+        l.settled = item.openCents == 0;
+        lines << l;
+    }
+    const bool onlySettled = status == settledMark(), onlyOpen = status == openMark();
+    for (const LedgerLine& l : std::as_const(lines))
+        if ((!onlySettled || l.settled) && (!onlyOpen || !l.settled))
+            out->lines << l;
+    return true;
+}
+
+}  // namespace settlement
+
+namespace ledgers {
+
+namespace {
+
+using listing::Column;
+using listing::PrintColumn;
+using listing::PrintText;
+using Kind = Column::Kind;
+
+// The printable width of an A4 sheet upright (210 mm less 10 mm margins).
+constexpr double kAcross = 190;
+
+QString yuanText(qint64 cents) { return money::numberText(double(cents) / 100.0); }
+
+listing::Outcome fill(const Description& d, listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows)
+{
+    const settlement::Side& side = *d.slip;
+    const QString name = c.text(side.partnerColumn);
+    const QString status = c.text(QStringLiteral("status"));
+    if (name.isEmpty())
+        return listing::Outcome::refused(d.partnerEmpty);
+    if (status.isEmpty())
+        return listing::Outcome::refused(QStringLiteral("单据状态不能为空,，请选择单据状态"));
+    if (c.from > c.to)
+        return listing::Outcome::refused(QStringLiteral("请重新选择日期"));
+    const Pick* pick = std::any_cast<Pick>(&ctx.state);
+    QString code;
+    if (!partyCode(ctx.g, side, pick, name, &code))
+        return listing::Outcome::failed(ctx.g.lastError());
+    settlement::Ledger l;
+    if (!settlement::ledger(ctx.g, side, code, c.from, c.to, status, &l))
+        return listing::Outcome::failed(ctx.g.lastError());
+    rows->columns = {d.codeColumn, QStringLiteral("all_money"), d.paidColumn, d.dateColumn, d.slipColumn, side.partnerColumn,
+                     QStringLiteral("status")};
+    for (const settlement::LedgerLine& line : std::as_const(l.lines))
+        rows->values << QVariantList{line.bill,
+                                     line.due,
+                                     line.paid,
+                                     line.date.isValid() ? QVariant(line.date) : QVariant(),
+                                     line.slip,
+                                     line.partner,
+                                     line.settled ? settlement::settledMark() : settlement::openMark()};
+    listing::Outcome o;
+    // No party of that name: the boxes stay empty; else the party's figures, 0 included.
+    const bool known = !code.isEmpty();
+    const settlement::PartyBalance& t = l.totals;
+    o.labels = {{dueTotal(), known ? yuanText(t.dueCents) : QString()},
+                {paidTotal(), known ? yuanText(t.paidCents) : QString()},
+                {openTotal(), known ? yuanText(t.openCents) : QString()},
+                {QStringLiteral("due_figures"), QStringLiteral("￥") + yuanText(t.dueCents) + QStringLiteral("元")},
+                {QStringLiteral("due_capitals"), TgrobalsForm::SmallTOBig(double(t.dueCents) / 100.0)},
+                {QStringLiteral("paid_figures"), QStringLiteral("￥") + yuanText(t.paidCents) + QStringLiteral("元")},
+                {QStringLiteral("paid_capitals"), TgrobalsForm::SmallTOBig(double(t.paidCents) / 100.0)}};
+    return o;
+}
+
+Description makePayables()
+{
+    Description d;
+    d.slip = &settlement::paymentSide();
+    d.form = QStringLiteral("Tin_fk_mxForm");
+    d.caption = QStringLiteral("应付帐明细表");
+    d.partnerLabel = QStringLiteral("供应商");
+    d.partnerEmpty = QStringLiteral("供应商不能为空，请选择供应商");
+    d.codeColumn = QStringLiteral("in_code");
+    d.paidColumn = QStringLiteral("fk_money");
+    d.dateColumn = QStringLiteral("fk_date");
+    d.slipColumn = QStringLiteral("fk_code");
+    d.columns = QStringLiteral("进仓单号,应付金额,付款金额,付款日期,付款单号,单据状况").split(u',');
+    d.totals = QStringLiteral("应付金额合计,已付金额合计,未付金额合计").split(u',');
+    d.printForm = QStringLiteral("Tin_fk_mxprintForm");
+    d.printTitle = QStringLiteral("应付款明细帐");
+    d.partnerPrint = QStringLiteral("供应商：");
+    d.datePrint = QStringLiteral("付款日期：从");
+    d.printTotals = QStringLiteral("应付金额合计：,已付金额合计：").split(u',');
+    return d;
+}
+
+Description makeReceivables()
+{
+    Description d;
+    d.slip = &settlement::receiptSide();
+    d.form = QStringLiteral("Tshow_sk_mxForm");
+    d.caption = QStringLiteral("应收帐明细表");
+    d.partnerLabel = QStringLiteral("客户");
+    d.partnerEmpty = QStringLiteral("客户不能为空，请选择客户");
+    d.codeColumn = QStringLiteral("show_code");
+    d.paidColumn = QStringLiteral("sk_money");
+    d.dateColumn = QStringLiteral("sk_date");
+    d.slipColumn = QStringLiteral("sk_code");
+    d.columns = QStringLiteral("销售单号,应收金额,收款金额,收款日期,收款单号,单据状态").split(u',');
+    d.totals = QStringLiteral("应收金额合计,已收金额合计,未收金额合计").split(u',');
+    d.printForm = QStringLiteral("Tshow_sk_mxprintForm");
+    d.printTitle = QStringLiteral("应收款明细帐");
+    d.partnerPrint = QStringLiteral("客户名称：");
+    d.datePrint = QStringLiteral("收款日期：从");
+    d.printTotals = QStringLiteral("应收金额合计：,已收金额合计：").split(u',');
+    return d;
+}
+
+PrintText label(const QString& caption, const QString& name, double x, double y, double width)
+{
+    return PrintText{.caption = caption, .value = PrintText::Value::Label, .name = name, .x = x, .y = y, .width = width};
+}
+
+}  // namespace
+
+QString dueTotal() { return QStringLiteral("due_total"); }
+QString paidTotal() { return QStringLiteral("paid_total"); }
+QString openTotal() { return QStringLiteral("open_total"); }
+
+const Description& payables()
+{
+    static const Description d = makePayables();
+    return d;
+}
+
+const Description& receivables()
+{
+    static const Description d = makeReceivables();
+    return d;
+}
+
+bool partyCode(TgrobalsForm& g, const settlement::Side& side, const Pick* pick, const QString& text, QString* code)
+{
+    code->clear();
+    if (text.isEmpty())
+        return true;
+    if (pick && !pick->code.isEmpty() && pick->name == text) {
+        *code = pick->code;
+        return true;
+    }
+    plat::Db& db = g.db();
+    const QString partners = db.tableSql(side.partnerTable);
+    if (partners.isEmpty()) {
+        db.setError(QStringLiteral("not a table name: %1").arg(side.partnerTable));
+        return g.statementFailed(side.partnerTable);
+    }
+    QList<QSqlRecord> rows;
+    if (!db.select(QStringLiteral("select code from %1 where unitname=? and code is not null").arg(partners), {text}, &rows))
+        return g.statementFailed(side.partnerTable);
+    for (const QSqlRecord& r : std::as_const(rows)) {
+        const QString c = r.value(0).toString();
+        if (!c.isEmpty() && (code->isEmpty() || TgrobalsForm::numberBefore(c, *code)))
+            *code = c;
+    }
+    return true;
+}
+
+listing::Spec makeSpec(const Description& d)
+{
+    const settlement::Side& side = *d.slip;
+    listing::Spec s;
+    s.form = d.form;
+    s.caption = d.caption;
+    s.withSoftwareName = true;
+    s.datesCaption = QStringLiteral("查询日期  从");
+    listing::Filter party;
+    party.name = side.partnerColumn;
+    party.label = d.partnerLabel;
+    party.box = listing::Filter::Box::Partner;
+    party.partnerTable = side.partnerTable;
+    party.picker = side.picker;
+    party.objectName = side.partnerColumn == u"gfdm" ? QStringLiteral("gfmcEdit") : QStringLiteral("xfmcEdit");
+    party.hint = QStringLiteral("输入全称，或按“选择”");
+    listing::Filter status;
+    status.name = QStringLiteral("status");
+    status.label = d.columns.value(5);
+    status.box = listing::Filter::Box::List;
+    status.items = {QStringLiteral("全部"), settlement::settledMark(), settlement::openMark()};
+    status.typed = true;
+    status.objectName = QStringLiteral("statusBox");
+    s.filters = {party, status};
+    s.filtersPerRow = 2;
+    s.columns = {Column{.caption = d.columns.value(0), .column = d.codeColumn},
+                 Column{.caption = d.columns.value(1), .column = QStringLiteral("all_money"), .kind = Kind::Number},
+                 Column{.caption = d.columns.value(2), .column = d.paidColumn, .kind = Kind::Number},
+                 Column{.caption = d.columns.value(3), .column = d.dateColumn, .kind = Kind::Date},
+                 Column{.caption = d.columns.value(4), .column = d.slipColumn},
+                 Column{.caption = d.columns.value(5), .column = QStringLiteral("status")}};
+    s.fill = [&d](listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows) { return fill(d, ctx, c, rows); };
+    s.runningStatus = QStringLiteral("正在统计，请稍候...");
+    s.doneStatus = QStringLiteral("统计完成");
+    s.failedLead = QStringLiteral("数据库出错，恢复原来数据库");
+
+    listing::Print& p = s.print;
+    p.form = d.printForm;
+    p.name = d.caption;
+    p.title = d.printTitle;
+    p.landscape = false;
+    p.titleOnEveryPage = true;
+    p.heading = {label(d.partnerPrint, side.partnerColumn, 0, 0, 0.5),
+                 label(d.datePrint, QStringLiteral("date1"), 0, 6, 0.3),
+                 label(QStringLiteral("至"), QStringLiteral("date2"), 0.3, 6, 0.2),
+                 label(QStringLiteral("单据状态:"), QStringLiteral("status"), 0.55, 6, 0.45)};
+    p.headingHeight = 13;
+    const QStringList columns = {d.codeColumn, QStringLiteral("all_money"), d.paidColumn, d.dateColumn, d.slipColumn};
+    const QList<Kind> kinds = {Kind::Text, Kind::Number, Kind::Number, Kind::Date, Kind::Text};
+    const QList<double> shares = {0.24, 0.18, 0.18, 0.16, 0.24};
+    for (int i = 0; i < columns.size(); ++i)
+        p.columns << PrintColumn{.caption = d.columns.value(i), .column = columns.at(i), .width = shares.at(i) * kAcross,
+                                 .kind = kinds.at(i)};
+    p.summary = {label(d.printTotals.value(0), QStringLiteral("due_figures"), 0, 1, 0.35),
+                 label(QStringLiteral("大写金额："), QStringLiteral("due_capitals"), 0.35, 1, 0.65),
+                 label(d.printTotals.value(1), QStringLiteral("paid_figures"), 0, 7, 0.35),
+                 label(QStringLiteral("大写金额："), QStringLiteral("paid_capitals"), 0.35, 7, 0.65)};
+    PrintText printed = label(QStringLiteral("打印日期："), QStringLiteral("print_day"), 0.7, 13, 0.3);
+    printed.right = true;
+    PrintText soft = label(QString(), QStringLiteral("soft_label"), 0, 19, 1);
+    soft.size = 8;
+    soft.sideBySide = false;
+    p.summary << printed << soft;
+    p.summaryHeight = 25;
+    p.pageCaption = QStringLiteral("页码 ");
+    s.width = 820;
+    s.height = 600;
+    return s;
+}
+
+const listing::Spec& payablesSpec()
+{
+    static const listing::Spec s = makeSpec(payables());
+    return s;
+}
+
+const listing::Spec& receivablesSpec()
+{
+    static const listing::Spec s = makeSpec(receivables());
+    return s;
+}
+
+}  // namespace ledgers
