@@ -18,8 +18,9 @@
 //     memory and put together there;
 //   - without a goal, the open-item list of the busiest supplier
 //     (settlement::openItems, settled bills included) and a ledger-like run
-//     over it (its open items and its slip rows of one year), against bare
-//     selects of the same figures.
+//     over it (those items and the party's three totals, as its ledger
+//     shows them: settlement::partyBalance), against bare selects of the
+//     same figures.
 // Every pair's results are compared row by row and value by value
 // (bench/results.h); the run stops on a difference.  Goals: each summary's
 // median at most 1 s, its median and 95th percentile at most 1.5 times its
@@ -437,7 +438,8 @@ bench::ResultRows summaryRows(const QList<settlement::PartyBalance>& list)
 
 // The summary by bare grouped sums: the bills', the returns' and the slip
 // rows' amounts per party and the masters' names, each read by one select
-// and put together in memory by the folded code.
+// and put together in memory by the folded code, the first master row of a
+// code naming it.
 bool floorSummary(plat::Db& db, const Side& s, bench::ResultRows* out)
 {
     struct Party {
@@ -446,14 +448,19 @@ bool floorSummary(plat::Db& db, const Side& s, bench::ResultRows* out)
         bool named = false;
     };
     QHash<QString, Party> parties;
+    // Each table grouped by the code as its rows spell it, compared byte by
+    // byte (SQLite's folding collation and PostgreSQL's citext fold the code
+    // of every row they compare), the spellings of one party put together
+    // here by the folded code.
+    const QString spelled = db.backend() == plat::Backend::Postgres ? s.partnerColumn + QStringLiteral("::text")
+                                                                     : s.partnerColumn + QStringLiteral(" collate binary");
     const auto grouped = [&](const QString& table, const QString& amount, double Party::*into) {
         plat::Rows rows;
-        if (!db.select(QStringLiteral("select %1, sum(%2) from %3 group by %1").arg(s.partnerColumn, amount, table), {}, &rows))
+        if (!db.select(QStringLiteral("select %1, sum(%2) from %3 group by 1").arg(spelled, amount, table), {}, &rows))
             return false;
+        // Rows without a code (null or empty) count as one party.
         for (const QVariantList& r : rows.values) {
             const QString code = r[0].toString();
-            if (code.isEmpty())
-                continue;
             Party& p = parties[plat::foldCase(code)];
             if (p.code.isEmpty())
                 p.code = code;
@@ -465,7 +472,8 @@ bool floorSummary(plat::Db& db, const Side& s, bench::ResultRows* out)
         !grouped(s.slipTable, s.amountColumn, &Party::paid))
         return false;
     plat::Rows names;
-    if (!db.select(QStringLiteral("select code, %1 from %2").arg(kPartyName, s.partnerTable), {}, &names))
+    if (!db.select(QStringLiteral("select code, %1 from %2 order by %3").arg(kPartyName, s.partnerTable, db.rowOrderColumn()), {},
+                   &names))
         return false;
     for (const QVariantList& r : names.values) {
         const auto it = parties.find(plat::foldCase(r[0].toString()));
@@ -541,6 +549,25 @@ bool floorItems(plat::Db& db, const Side& s, const QString& party, bench::Result
         return settlement::billBefore(a.date, a.code, b.date, b.code);
     });
     *out = itemRows(items);
+    return true;
+}
+
+// A party's ledger-like figures: its open items, settled ones included,
+// then one row of its three totals (due, paid, open cents).
+bool floorLedger(plat::Db& db, const Side& s, const QString& party, bench::ResultRows* out)
+{
+    if (!floorItems(db, s, party, out))
+        return false;
+    plat::Rows sums;
+    if (!db.select(QStringLiteral("select (select sum(%1) from %2 where %3 = ?), (select sum(%4) from %5 where %3 = ?), "
+                                  "(select sum(%6) from %7 where %3 = ?)")
+                       .arg(s.billAmount, s.billTable, s.partnerColumn, s.returnAmount, s.returnTable, s.amountColumn, s.slipTable),
+                   {party, party, party}, &sums) ||
+        sums.values.size() != 1)
+        return false;
+    const QVariantList& r = sums.values.first();
+    const qint64 due = money::cents(r[0].toDouble() - r[1].toDouble()), paid = money::cents(r[2].toDouble());
+    *out << QVariantList{due, paid, due - paid};
     return true;
 }
 
@@ -665,7 +692,20 @@ int main(int argc, char* argv[])
                               *rows = itemRows(items);
                               return true;
                           },
-                          [&](bench::ResultRows* rows) { return floorItems(db, pay, busiest, rows); });
+                          [&](bench::ResultRows* rows) { return floorItems(db, pay, busiest, rows); }) &&
+                  measure(QStringLiteral("ledger"), QStringLiteral("ledger-like run of the busiest supplier (its items and totals)"),
+                          false,
+                          [&](bench::ResultRows* rows) {
+                              QList<settlement::OpenItem> items;
+                              settlement::PartyBalance totals;
+                              if (!settlement::openItems(g, pay, busiest, true, &items) ||
+                                  !settlement::partyBalance(g, pay, busiest, &totals))
+                                  return false;
+                              *rows = itemRows(items);
+                              *rows << QVariantList{totals.dueCents, totals.paidCents, totals.openCents};
+                              return true;
+                          },
+                          [&](bench::ResultRows* rows) { return floorLedger(db, pay, busiest, rows); });
         if (!ok)
             return 1;
         kv << engine + QStringLiteral("_lines=%1").arg(lines)
