@@ -11,7 +11,7 @@
 #   JXC_LIST_LINES (default 1000000) and JXC_LIST_PAIRS (default 10).
 # Then the payables and receivables summaries over a million stock-in and a
 # million sales lines against the bare grouped sums (settle_bench):
-#   JXC_SETTLE_LINES (default 1000000 a side) and JXC_SETTLE_PAIRS (default 20).
+#   JXC_SETTLE_LINES (default 1000000 a side) and JXC_SETTLE_PAIRS (default 40).
 # BUILD_DIR, when set, is the build folder used (default build/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -26,4 +26,4 @@ JXC_PG_CONN="$pgdir/conn.ini" "$build/bench/bill_bench" "${1:-1000000}" ${2:+"$2
 JXC_PG_CONN="$pgdir/conn.ini" "$build/bench/retail_bench" ${2:+"$2"}
 JXC_PG_CONN="$pgdir/conn.ini" "$build/bench/stock_bench" "${JXC_STOCK_LINES:-1000000}" "${JXC_STOCK_PAIRS:-30}"
 JXC_PG_CONN="$pgdir/conn.ini" "$build/bench/list_bench" "${JXC_LIST_LINES:-1000000}" "${JXC_LIST_PAIRS:-10}"
-JXC_PG_CONN="$pgdir/conn.ini" "$build/bench/settle_bench" "${JXC_SETTLE_LINES:-1000000}" "${JXC_SETTLE_PAIRS:-20}"
+JXC_PG_CONN="$pgdir/conn.ini" "$build/bench/settle_bench" "${JXC_SETTLE_LINES:-1000000}" "${JXC_SETTLE_PAIRS:-40}"

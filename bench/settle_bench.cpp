@@ -26,7 +26,7 @@
 // median at most 1 s, its median and 95th percentile at most 1.5 times its
 // floor's, on either engine.
 //
-//   settle_bench [lines] [pairs]      (default 1000000 lines a side, 20 pairs)
+//   settle_bench [lines] [pairs]      (default 1000000 lines a side, 40 pairs)
 //   JXC_BENCH_ENGINE=sqlite|postgres  one engine only
 //   JXC_PG_CONN=<conn.ini>            the PostgreSQL server (bench/run.sh)
 
@@ -584,7 +584,7 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     const qint64 lines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 1000000;
-    const int pairs = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 20;
+    const int pairs = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 40;
     if (lines <= 0 || pairs <= 0) {
         fprintf(stderr, "usage: settle_bench [lines] [pairs]\n");
         return 2;
