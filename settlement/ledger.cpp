@@ -306,7 +306,6 @@ listing::Spec makeSpec(const Description& d)
                  label(d.printTotals.value(1), QStringLiteral("paid_figures"), 0, 7, 0.35),
                  label(QStringLiteral("大写金额："), QStringLiteral("paid_capitals"), 0.35, 7, 0.65)};
     PrintText printed = label(QStringLiteral("打印日期："), QStringLiteral("print_day"), 0.7, 13, 0.3);
-    printed.right = true;
     PrintText soft = label(QString(), QStringLiteral("soft_label"), 0, 19, 1);
     soft.size = 8;
     soft.sideBySide = false;
