@@ -17,10 +17,10 @@
 //     returns and the slip rows per party, and the masters' names) read into
 //     memory and put together there;
 //   - without a goal, the open-item list of the busiest supplier
-//     (settlement::openItems, settled bills included) and a ledger-like run
-//     over it (those items and the party's three totals, as its ledger
-//     shows them: settlement::partyBalance), against bare selects of the
-//     same figures.
+//     (settlement::openItems, settled bills included) and its ledger over a
+//     year, every line (settlement::ledger: its slip rows of the year, its
+//     bills without one, the settled marks and the three totals), against
+//     bare selects of the same figures put together in memory.
 // Every pair's results are compared row by row and value by value
 // (bench/results.h); the run stops on a difference.  Goals: each summary's
 // median at most 1 s, its median and 95th percentile at most 1.5 times its
@@ -41,6 +41,7 @@
 #include "inventory/stock_data.h"
 #include "platform/sqldb.h"
 #include "settlement/balances.h"
+#include "settlement/ledger.h"
 #include "settlement/open_items.h"
 #include "settlement/sides.h"
 
@@ -48,6 +49,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 #include <algorithm>
 #include <cstdio>
 #include <functional>
@@ -58,6 +60,9 @@ constexpr int kSuppliers = 200, kCustomers = 1000, kGoods = 5000, kWarehouses = 
 const QDate kFirstDay(2025, 1, 1);
 constexpr int kDays = 730;
 constexpr int kFlush = 2000;  // bills written a batch
+// The ledger's range: the second half of the first year and the first of
+// the second.
+const QDate kLedgerFrom(2025, 7, 1), kLedgerTo(2026, 6, 30);
 
 using settlement::Side;
 
@@ -512,7 +517,7 @@ bench::ResultRows itemRows(const QList<settlement::OpenItem>& items)
 // returns under the bill they name when that bill is its own, else under
 // their own number) with their net amounts and dates, and what the slip
 // rows settled against them; put together and ordered in memory.
-bool floorItems(plat::Db& db, const Side& s, const QString& party, bench::ResultRows* out)
+bool floorOpenItems(plat::Db& db, const Side& s, const QString& party, QList<settlement::OpenItem>* out)
 {
     plat::Rows keys;
     const QString keySql =
@@ -548,16 +553,101 @@ bool floorItems(plat::Db& db, const Side& s, const QString& party, bench::Result
     std::stable_sort(items.begin(), items.end(), [](const settlement::OpenItem& a, const settlement::OpenItem& b) {
         return settlement::billBefore(a.date, a.code, b.date, b.code);
     });
+    *out = items;
+    return true;
+}
+
+bool floorItems(plat::Db& db, const Side& s, const QString& party, bench::ResultRows* out)
+{
+    QList<settlement::OpenItem> items;
+    if (!floorOpenItems(db, s, party, &items))
+        return false;
     *out = itemRows(items);
     return true;
 }
 
-// A party's ledger-like figures: its open items, settled ones included,
-// then one row of its three totals (due, paid, open cents).
-bool floorLedger(plat::Db& db, const Side& s, const QString& party, bench::ResultRows* out)
+// A ledger as compared: each line's bill, N, what its slip row settled,
+// the slip's date and number, its party and the settled mark; then the
+// three totals (due, paid, open cents).
+bench::ResultRows ledgerRows(const QList<settlement::LedgerLine>& lines, qint64 due, qint64 paid, qint64 open)
 {
-    if (!floorItems(db, s, party, out))
+    bench::ResultRows out;
+    out.reserve(lines.size() + 1);
+    for (const settlement::LedgerLine& l : lines)
+        out << QVariantList{l.bill, l.due, l.paid, l.date.toString(Qt::ISODate), l.slip, l.partner, l.settled};
+    out << QVariantList{due, paid, open};
+    return out;
+}
+
+// A party's ledger of a date range, every line, by bare selects: its open
+// items (above), its slip rows of the range, what every slip row settled
+// against the keys of those rows that are not the party's, and its three
+// sums; the lines put together and ordered in memory.
+bool floorLedger(plat::Db& db, const Side& s, const QString& party, const QDate& from, const QDate& to, bench::ResultRows* out)
+{
+    QList<settlement::OpenItem> items;
+    if (!floorOpenItems(db, s, party, &items))
         return false;
+    QHash<QString, const settlement::OpenItem*> keyed;
+    for (const settlement::OpenItem& i : std::as_const(items))
+        keyed.insert(plat::foldCase(i.code), &i);
+    plat::Rows slips;
+    if (!db.select(QStringLiteral("select code, %1, %2, %3, all_money, %4 from %5 where %4 = ? and %1 >= ? and %1 < ?")
+                       .arg(s.dateColumn, s.billColumn, s.amountColumn, s.partnerColumn, s.slipTable),
+                   {party, from, to.addDays(1)}, &slips))
+        return false;
+    QList<settlement::LedgerLine> lines;
+    QStringList strangers;
+    for (const QVariantList& r : slips.values) {
+        settlement::LedgerLine l;
+        l.slip = r[0].toString();
+        l.date = plat::toDate(r[1]);
+        l.bill = r[2].toString();
+        l.paid = r[3].toDouble();
+        l.due = r[4].toDouble();
+        l.partner = r[5].toString();
+        if (!keyed.contains(plat::foldCase(l.bill)))
+            strangers << l.bill;
+        lines << l;
+    }
+    QHash<QString, double> settledOf;
+    if (!strangers.isEmpty()) {
+        plat::Rows sums;
+        QVariantList binds;
+        for (const QString& k : strangers)
+            binds << k;
+        if (!db.select(QStringLiteral("select %1, sum(%2) from %3 where %1 in (%4) group by %1")
+                           .arg(s.billColumn, s.amountColumn, s.slipTable, QStringList(strangers.size(), QStringLiteral("?")).join(u',')),
+                       binds, &sums))
+            return false;
+        for (const QVariantList& r : sums.values)
+            settledOf.insert(plat::foldCase(r[0].toString()), r[1].toDouble());
+    }
+    std::stable_sort(lines.begin(), lines.end(), [](const settlement::LedgerLine& a, const settlement::LedgerLine& b) {
+        return settlement::billBefore(a.date, a.slip, b.date, b.slip);
+    });
+    QSet<QString> withLine;
+    for (settlement::LedgerLine& l : lines) {
+        const QString key = plat::foldCase(l.bill);
+        withLine.insert(key);
+        if (const settlement::OpenItem* i = keyed.value(key)) {
+            l.due = i->due;
+            l.settled = i->openCents == 0;
+        } else {
+            l.settled = money::cents(l.due) - money::cents(settledOf.value(key)) == 0;
+        }
+    }
+    std::stable_sort(items.begin(), items.end(),
+                     [](const settlement::OpenItem& a, const settlement::OpenItem& b) { return TgrobalsForm::numberBefore(a.code, b.code); });
+    for (const settlement::OpenItem& i : std::as_const(items)) {
+        if (withLine.contains(plat::foldCase(i.code)))
+            continue;
+        settlement::LedgerLine l;
+        l.bill = i.code;
+        l.due = i.due;
+        l.settled = i.openCents == 0;
+        lines << l;
+    }
     plat::Rows sums;
     if (!db.select(QStringLiteral("select (select sum(%1) from %2 where %3 = ?), (select sum(%4) from %5 where %3 = ?), "
                                   "(select sum(%6) from %7 where %3 = ?)")
@@ -566,8 +656,8 @@ bool floorLedger(plat::Db& db, const Side& s, const QString& party, bench::Resul
         sums.values.size() != 1)
         return false;
     const QVariantList& r = sums.values.first();
-    const qint64 due = money::cents(r[0].toDouble() - r[1].toDouble()), paid = money::cents(r[2].toDouble());
-    *out << QVariantList{due, paid, due - paid};
+    const qint64 due = money::cents(r[0].toDouble()) - money::cents(r[1].toDouble()), paid = money::cents(r[2].toDouble());
+    *out = ledgerRows(lines, due, paid, due - paid);
     return true;
 }
 
@@ -693,19 +783,15 @@ int main(int argc, char* argv[])
                               return true;
                           },
                           [&](bench::ResultRows* rows) { return floorItems(db, pay, busiest, rows); }) &&
-                  measure(QStringLiteral("ledger"), QStringLiteral("ledger-like run of the busiest supplier (its items and totals)"),
-                          false,
+                  measure(QStringLiteral("ledger"), QStringLiteral("ledger of the busiest supplier over a year, every line"), false,
                           [&](bench::ResultRows* rows) {
-                              QList<settlement::OpenItem> items;
-                              settlement::PartyBalance totals;
-                              if (!settlement::openItems(g, pay, busiest, true, &items) ||
-                                  !settlement::partyBalance(g, pay, busiest, &totals))
+                              settlement::Ledger l;
+                              if (!settlement::ledger(g, pay, busiest, kLedgerFrom, kLedgerTo, QString(), &l))
                                   return false;
-                              *rows = itemRows(items);
-                              *rows << QVariantList{totals.dueCents, totals.paidCents, totals.openCents};
+                              *rows = ledgerRows(l.lines, l.totals.dueCents, l.totals.paidCents, l.totals.openCents);
                               return true;
                           },
-                          [&](bench::ResultRows* rows) { return floorLedger(db, pay, busiest, rows); });
+                          [&](bench::ResultRows* rows) { return floorLedger(db, pay, busiest, kLedgerFrom, kLedgerTo, rows); });
         if (!ok)
             return 1;
         kv << engine + QStringLiteral("_lines=%1").arg(lines)
