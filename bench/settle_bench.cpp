@@ -27,6 +27,8 @@
 // floor's, on either engine.
 //
 //   settle_bench [lines] [pairs]      (default 1000000 lines a side, 40 pairs)
+//   JXC_SETTLE_ONLY=<pattern>         measures only the keys it matches (un_fk,
+//                                     un_sk, open_items, ledger)
 //   JXC_BENCH_ENGINE=sqlite|postgres  one engine only
 //   JXC_PG_CONN=<conn.ini>            the PostgreSQL server (bench/run.sh)
 
@@ -49,6 +51,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <cstdio>
@@ -726,7 +729,11 @@ int main(int argc, char* argv[])
             return true;
         };
         using Step = std::function<bool(bench::ResultRows*)>;
+        // JXC_SETTLE_ONLY: a pattern of the keys to measure (for profiling one of them).
+        const QRegularExpression only(qEnvironmentVariable("JXC_SETTLE_ONLY", QStringLiteral(".")));
         const auto measure = [&](const QString& key, const QString& what, bool goal, const Step& routine, const Step& floor) {
+            if (!only.match(key).hasMatch())
+                return true;
             current = key;
             Pairing p;
             const std::optional<bench::Paired> paired = bench::alternate(
