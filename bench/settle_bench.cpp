@@ -6,7 +6,7 @@
 // saves number them (1 to 19 lines a bill), the sales bills of every kind
 // (销售, 现款 and 零售 with their sub-kind, weight bills without one), returns
 // against 5 % of the bills (their link column naming the bill), and payment
-// and receipt rows for 80 % of the bills, some of them in two parts (the
+// and receipt rows for 80 % of the bills, some of them in two instalments (the
 // cash sales and retail bills with the receipt row their save writes).
 // Everything is written by bare multi-row inserts.
 //
@@ -186,8 +186,8 @@ qint64 totalCents(const QList<Line>& lines, int upTo = -1)
     return c;
 }
 
-// How a bill is settled: 70 % of the paid ones at once, 20 % in two parts,
-// 10 % partly; a fifth of the bills not at all.  The parts' cents.
+// How a bill is settled: 70 % of the paid ones at once, 20 % in two instalments,
+// 10 % partly; a fifth of the bills not at all.  The instalments in cents.
 QList<qint64> settlements(QRandomGenerator& rnd, qint64 net)
 {
     const int r = int(rnd.bounded(100));
@@ -263,12 +263,12 @@ bool buildPurchases(plat::Db& db, qint64 lineTotal, QRandomGenerator& rnd, Numbe
         }
         QDate paidOn = day;
         qint64 open = net;
-        for (const qint64 part : settlements(rnd, net)) {
+        for (const qint64 instalment : settlements(rnd, net)) {
             paidOn = paidOn.addDays(5 + int(rnd.bounded(60)));
-            b.slips << QVariantList{numbers.next(QStringLiteral("FK"), paidOn), paidOn, money(open), money(part), QStringLiteral("应付款"),
+            b.slips << QVariantList{numbers.next(QStringLiteral("FK"), paidOn), paidOn, money(open), money(instalment), QStringLiteral("应付款"),
                                     QStringLiteral("现金—人民币"), QString(), QString(), number, QStringLiteral("李四"),
                                     QStringLiteral("超级用户"), QStringLiteral("现金"), day, paidOn, QStringLiteral("财务部"), supplier};
-            open -= part;
+            open -= instalment;
         }
         if (b.bills.size() == kFlush && !b.flush(db))
             return fail(db, "stock-in bills");
@@ -356,8 +356,8 @@ bool buildSales(plat::Db& db, qint64 lineTotal, QRandomGenerator& rnd, Numbers& 
                                     x.m.tax_money,
                                     x.m.all_money};
         }
-        const auto receipt = [&](const QDate& on, qint64 open, qint64 part, const QString& code) {
-            b.slips << QVariantList{code, on, money(open), money(part), QStringLiteral("应收款"), QStringLiteral("现金—人民币"),
+        const auto receipt = [&](const QDate& on, qint64 open, qint64 instalment, const QString& code) {
+            b.slips << QVariantList{code, on, money(open), money(instalment), QStringLiteral("应收款"), QStringLiteral("现金—人民币"),
                                     QString(), QString(), number, QStringLiteral("王五"), QStringLiteral("超级用户"),
                                     QStringLiteral("现金"), day, on, QStringLiteral("销售部"), customer};
         };
@@ -380,10 +380,10 @@ bool buildSales(plat::Db& db, qint64 lineTotal, QRandomGenerator& rnd, Numbers& 
         if (kind == Sale || kind == Weight) {
             QDate paidOn = day;
             qint64 open = net;
-            for (const qint64 part : settlements(rnd, net)) {
+            for (const qint64 instalment : settlements(rnd, net)) {
                 paidOn = paidOn.addDays(5 + int(rnd.bounded(60)));
-                receipt(paidOn, open, part, numbers.next(QStringLiteral("SK"), paidOn));
-                open -= part;
+                receipt(paidOn, open, instalment, numbers.next(QStringLiteral("SK"), paidOn));
+                open -= instalment;
             }
         }
         if (b.bills.size() == kFlush && !b.flush(db))
