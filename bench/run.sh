@@ -11,13 +11,16 @@
 #   JXC_LIST_LINES (default 1000000) and JXC_LIST_PAIRS (default 10).
 # Then the period statistics over three years of bills (report_bench):
 #   JXC_REPORT_SCALE (default 1: a million sales lines) and JXC_REPORT_PAIRS (default 10).
+# Then the payables and receivables summaries over a million stock-in and a
+# million sales lines against the bare grouped sums (settle_bench):
+#   JXC_SETTLE_LINES (default 1000000 a side) and JXC_SETTLE_PAIRS (default 40).
 # BUILD_DIR, when set, is the build folder used (default build/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 build="${BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target bill_bench retail_bench stock_bench list_bench report_bench
+cmake --build "$build" --target bill_bench retail_bench stock_bench list_bench report_bench settle_bench
 pgdir="$build/pgbench"
 trap 'bash "$root/scripts/pgtest.sh" stop "$pgdir" >/dev/null 2>&1 || true' EXIT
 bash "$root/scripts/pgtest.sh" start "$pgdir"
@@ -26,3 +29,4 @@ JXC_PG_CONN="$pgdir/conn.ini" "$build/bench/retail_bench" ${2:+"$2"}
 JXC_PG_CONN="$pgdir/conn.ini" "$build/bench/stock_bench" "${JXC_STOCK_LINES:-1000000}" "${JXC_STOCK_PAIRS:-30}"
 JXC_PG_CONN="$pgdir/conn.ini" "$build/bench/list_bench" "${JXC_LIST_LINES:-1000000}" "${JXC_LIST_PAIRS:-10}"
 JXC_PG_CONN="$pgdir/conn.ini" "$build/bench/report_bench" "${JXC_REPORT_SCALE:-1}" "${JXC_REPORT_PAIRS:-10}"
+JXC_PG_CONN="$pgdir/conn.ini" "$build/bench/settle_bench" "${JXC_SETTLE_LINES:-1000000}" "${JXC_SETTLE_PAIRS:-40}"

@@ -37,14 +37,20 @@ bool grouped(TgrobalsForm& g, const Side& side, const QString* code, QList<QSqlR
     QVariantList binds;
     if (code)
         binds << *code << *code << *code;
-    // Each source summed per party first (through its index on the party
-    // column), then the few sums per party added up.
+    // Each table grouped on its own by the code as its rows spell it,
+    // compared byte by byte (far cheaper than folding every row's code),
+    // then the few groups put together; the spellings of one party are
+    // put together below.
+    const bool pg = db.backend() == plat::Backend::Postgres;
+    const QString p = pg ? party + QStringLiteral("::text") : party;
+    const QString by = pg ? QStringLiteral("1") : party + QStringLiteral(" collate binary");
     const QString sums = QStringLiteral(
                              "select k.p as p, sum(k.b) as b, sum(k.r) as r, sum(k.s) as s from ("
-                             "select %1 as p, sum(%2) as b, 0 as r, 0 as s from %3%8 group by %1 "
-                             "union all select %1, 0, sum(%4), 0 from %5%8 group by %1 "
-                             "union all select %1, 0, 0, sum(%6) from %7%8 group by %1) k group by k.p")
-                             .arg(party, billAmount, bills, returnAmount, returns, settled, slips, where);
+                             "select %1 as p, sum(%2) as b, 0 as r, 0 as s from %3%8 group by %9 "
+                             "union all select %1, 0, sum(%4), 0 from %5%8 group by %9 "
+                             "union all select %1, 0, 0, sum(%6) from %7%8 group by %9) k group by %10")
+                             .arg(p, billAmount, bills, returnAmount, returns, settled, slips, where, by)
+                             .arg(pg ? QStringLiteral("k.p") : QStringLiteral("k.p collate binary"));
     const QString named = masters::firstRows(db, partners, {QStringLiteral("unitname")},
                                              code ? QStringLiteral("?") : QString());
     if (code)
