@@ -8,6 +8,10 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -100,6 +104,54 @@ inline QWidget* tabBefore(QWidget* w)
         if ((p->focusPolicy() & Qt::TabFocus) && p->isEnabled() && p->isVisible() && !p->focusProxy())
             return p;
     return nullptr;
+}
+
+// Clicks through the main menu's bar and submenus to the item of `path`
+// ("统计管理|应收应付|应付帐汇总").
+inline bool clickMenu(QMainWindow& window, const QString& path)
+{
+    const QStringList steps = path.split(u'|');
+    QMenuBar* bar = window.menuBar();
+    QAction* top = nullptr;
+    for (QAction* a : bar->actions())
+        if (a->text() == steps.first())
+            top = a;
+    if (!top)
+        return false;
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
+    QMenu* menu = top->menu();
+    for (int i = 1; i < steps.size(); ++i) {
+        if (!menu || !QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000))
+            return false;
+        QAction* item = nullptr;
+        for (QAction* a : menu->actions())
+            if (a->text() == steps.at(i))
+                item = a;
+        if (!item)
+            return false;
+        const QPoint at = menu->actionGeometry(item).center();
+        QTest::mouseMove(menu, at);
+        QMenu* sub = item->menu();  // a submenu opens under the pointer
+        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
+        menu = sub;
+    }
+    return true;
+}
+
+// Types a day into a date box as the operator does: Tab into it from the box
+// before (its year chosen), then the digits, each section moving on to the
+// next when full.
+inline bool typeDate(QDateEdit* box, const QDate& day)
+{
+    QWidget* before = tabBefore(box);
+    if (!before)
+        return false;
+    before->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before, Qt::Key_Tab);
+    if (!box->hasFocus())
+        return false;
+    QTest::keyClicks(box, day.toString(QStringLiteral("yyyyMMdd")));
+    return box->date() == day;
 }
 
 // Gives the drop-down the focus by Tab from the box before it (or from

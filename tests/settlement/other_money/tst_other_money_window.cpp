@@ -28,51 +28,6 @@ using namespace omtest;
 
 namespace {
 
-// Clicks through the main menu's bar to the item of `path`.
-bool clickMenu(QMainWindow& window, const QString& path)
-{
-    const QStringList steps = path.split(u'|');
-    QMenuBar* bar = window.menuBar();
-    QAction* top = nullptr;
-    for (QAction* a : bar->actions())
-        if (a->text() == steps.first())
-            top = a;
-    if (!top)
-        return false;
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
-    QMenu* menu = top->menu();
-    for (int i = 1; i < steps.size(); ++i) {
-        if (!menu || !QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000))
-            return false;
-        QAction* item = nullptr;
-        for (QAction* a : menu->actions())
-            if (a->text() == steps.at(i))
-                item = a;
-        if (!item)
-            return false;
-        const QPoint at = menu->actionGeometry(item).center();
-        QTest::mouseMove(menu, at);
-        QMenu* sub = item->menu();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, at);
-        menu = sub;
-    }
-    return true;
-}
-
-// Types a day into a date box: Tab into it from the box before, then the digits.
-bool typeDate(QDateEdit* box, const QDate& day)
-{
-    QWidget* before = tabBefore(box);
-    if (!before)
-        return false;
-    before->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(before, Qt::Key_Tab);
-    if (!box->hasFocus())
-        return false;
-    QTest::keyClicks(box, day.toString(QStringLiteral("yyyyMMdd")));
-    return box->date() == day;
-}
-
 // Clicks into a line box, selects what it holds and types over it.
 void typeOver(QLineEdit* e, const QString& text)
 {

@@ -167,57 +167,6 @@ const QString kP6 = QStringLiteral("P-0006 B-07  10");
 
 // ---- the window --------------------------------------------------------------------------------
 
-// Clicks through the main menu's bar and submenus to the item of `path`.
-bool clickMenu(QMainWindow& window, const QString& path)
-{
-    const QStringList steps = path.split(u'|');
-    QMenuBar* bar = window.menuBar();
-    QAction* top = nullptr;
-    for (QAction* a : bar->actions())
-        if (a->text() == steps.first())
-            top = a;
-    if (!top)
-        return false;
-    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
-    QMenu* menu = top->menu();
-    for (int i = 1; i < steps.size(); ++i) {
-        if (!menu || !QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000))
-            return false;
-        QAction* item = nullptr;
-        for (QAction* a : menu->actions())
-            if (a->text() == steps.at(i))
-                item = a;
-        if (!item)
-            return false;
-        const QPoint at = menu->actionGeometry(item).center();
-        QTest::mouseMove(menu, at);
-        if (i + 1 < steps.size()) {
-            // A submenu opens under the pointer.
-            QMenu* sub = item->menu();
-            QTest::mouseClick(menu, Qt::LeftButton, {}, at);
-            menu = sub;
-        } else {
-            QTest::mouseClick(menu, Qt::LeftButton, {}, at);
-        }
-    }
-    return true;
-}
-
-// Types a day into a date box as the operator does: Tab into it (its year
-// chosen), then the digits, each section moving on to the next when full.
-bool typeDate(QDateEdit* box, const QDate& day)
-{
-    QWidget* before = tabBefore(box);
-    if (!before)
-        return false;
-    before->setFocus(Qt::OtherFocusReason);
-    QTest::keyClick(before, Qt::Key_Tab);
-    if (!box->hasFocus())
-        return false;
-    QTest::keyClicks(box, day.toString(QStringLiteral("yyyyMMdd")));
-    return box->date() == day;
-}
-
 void clickCheck(QCheckBox* box) { QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(5, box->height() / 2)); }
 
 // What the operator does in the query window the menu opened; one test at a time.
