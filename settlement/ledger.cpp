@@ -131,7 +131,7 @@ listing::Outcome fill(const Description& d, listing::Context& ctx, const listing
     settlement::Ledger l;
     if (!settlement::ledger(ctx.g, side, code, c.from, c.to, status, &l))
         return listing::Outcome::failed(ctx.g.lastError());
-    rows->columns = {d.codeColumn, QStringLiteral("all_money"), d.paidColumn, d.dateColumn, d.slipColumn, side.partnerColumn,
+    rows->columns = {side.billColumn, QStringLiteral("all_money"), side.amountColumn, side.dateColumn, d.slipColumn, side.partnerColumn,
                      QStringLiteral("status")};
     for (const settlement::LedgerLine& line : std::as_const(l.lines))
         rows->values << QVariantList{line.bill,
@@ -163,9 +163,6 @@ Description makePayables()
     d.caption = QStringLiteral("应付帐明细表");
     d.partnerLabel = QStringLiteral("供应商");
     d.partnerEmpty = QStringLiteral("供应商不能为空，请选择供应商");
-    d.codeColumn = QStringLiteral("in_code");
-    d.paidColumn = QStringLiteral("fk_money");
-    d.dateColumn = QStringLiteral("fk_date");
     d.slipColumn = QStringLiteral("fk_code");
     d.columns = QStringLiteral("进仓单号,应付金额,付款金额,付款日期,付款单号,单据状况").split(u',');
     d.totals = QStringLiteral("应付金额合计,已付金额合计,未付金额合计").split(u',');
@@ -185,9 +182,6 @@ Description makeReceivables()
     d.caption = QStringLiteral("应收帐明细表");
     d.partnerLabel = QStringLiteral("客户");
     d.partnerEmpty = QStringLiteral("客户不能为空，请选择客户");
-    d.codeColumn = QStringLiteral("show_code");
-    d.paidColumn = QStringLiteral("sk_money");
-    d.dateColumn = QStringLiteral("sk_date");
     d.slipColumn = QStringLiteral("sk_code");
     d.columns = QStringLiteral("销售单号,应收金额,收款金额,收款日期,收款单号,单据状态").split(u',');
     d.totals = QStringLiteral("应收金额合计,已收金额合计,未收金额合计").split(u',');
@@ -273,10 +267,10 @@ listing::Spec makeSpec(const Description& d)
     status.objectName = QStringLiteral("statusBox");
     s.filters = {party, status};
     s.filtersPerRow = 2;
-    s.columns = {Column{.caption = d.columns.value(0), .column = d.codeColumn},
+    s.columns = {Column{.caption = d.columns.value(0), .column = d.slip->billColumn},
                  Column{.caption = d.columns.value(1), .column = QStringLiteral("all_money"), .kind = Kind::Number},
-                 Column{.caption = d.columns.value(2), .column = d.paidColumn, .kind = Kind::Number},
-                 Column{.caption = d.columns.value(3), .column = d.dateColumn, .kind = Kind::Date},
+                 Column{.caption = d.columns.value(2), .column = d.slip->amountColumn, .kind = Kind::Number},
+                 Column{.caption = d.columns.value(3), .column = d.slip->dateColumn, .kind = Kind::Date},
                  Column{.caption = d.columns.value(4), .column = d.slipColumn},
                  Column{.caption = d.columns.value(5), .column = QStringLiteral("status")}};
     s.fill = [&d](listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows) { return fill(d, ctx, c, rows); };
@@ -295,7 +289,7 @@ listing::Spec makeSpec(const Description& d)
                  label(QStringLiteral("至"), QStringLiteral("date2"), 0.3, 6, 0.2),
                  label(QStringLiteral("单据状态:"), QStringLiteral("status"), 0.55, 6, 0.45)};
     p.headingHeight = 13;
-    const QStringList columns = {d.codeColumn, QStringLiteral("all_money"), d.paidColumn, d.dateColumn, d.slipColumn};
+    const QStringList columns = {d.slip->billColumn, QStringLiteral("all_money"), d.slip->amountColumn, d.slip->dateColumn, d.slipColumn};
     const QList<Kind> kinds = {Kind::Text, Kind::Number, Kind::Number, Kind::Date, Kind::Text};
     const QList<double> shares = {0.24, 0.18, 0.18, 0.16, 0.24};
     for (int i = 0; i < columns.size(); ++i)

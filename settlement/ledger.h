@@ -58,9 +58,8 @@ struct Description {
     QString caption;         // "应付帐明细表"
     QString partnerLabel;    // "供应商"
     QString partnerEmpty;    // "供应商不能为空，请选择供应商"
-    QString codeColumn;      // "in_code": the grid's bill column
-    QString paidColumn;      // "fk_money"
-    QString dateColumn;      // "fk_date"
+    // The grid's bill, paid and date columns are the side's (billColumn,
+    // amountColumn, dateColumn); the slip number's column:
     QString slipColumn;      // "fk_code"
     QStringList columns;     // the grid: bill, due, paid, date, slip, status
     QStringList totals;      // due, paid, open
