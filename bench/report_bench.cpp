@@ -243,98 +243,94 @@ int main(int argc, char* argv[])
     bool goals = true;
     for (plat::Backend backend : bench::engines()) {
         const QString engine = backend == plat::Backend::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
-        bench::Database database(backend, QStringLiteral("reportbench"));
-        if (!database.ok())
-            return 1;
-        Tdm1 dm(QStringLiteral("bench"));
-        QString error;
-        if (!dm.connect(&error)) {
-            fprintf(stderr, "cannot connect: %s\n", qPrintable(error));
-            return 1;
-        }
-        TgrobalsForm g(dm);
-        plat::Db& db = dm.ADOConnection1;
-        QElapsedTimer t;
-        t.start();
-        if (!schema::install(db).ok() || !build(db, scale))
-            return 1;
-        const double buildS = t.elapsed() / 1000.0;
-        printf("%s: bills written in %.1f s\n", qPrintable(engine), buildS);
-        fflush(stdout);
+        const bool measured = bench::onEngine(backend, QStringLiteral("reportbench"), [&](Tdm1& dm) {
+            TgrobalsForm g(dm);
+            plat::Db& db = dm.ADOConnection1;
+            QElapsedTimer t;
+            t.start();
+            if (!schema::install(db).ok() || !build(db, scale))
+                return false;
+            const double buildS = t.elapsed() / 1000.0;
+            printf("%s: bills written in %.1f s\n", qPrintable(engine), buildS);
+            fflush(stdout);
 
-        QList<Measured> results;
-        QHash<QString, qint64> statements;  // per kind and period
-        for (Kind kind : {Kind::StockIn, Kind::Requisition, Kind::Sales}) {
-            for (Period period : {Period::Day, Period::Month, Period::Year}) {
-                const listing::Spec& spec = period_stats::spec(kind, period);
-                const QString key = spec.form.mid(1, spec.form.size() - 5);  // tj_show_year
-                listing::Criteria c;
-                c.from = c.to = kDay;
-                c.set(QStringLiteral("year"), QString::number(kDay.year()));
-                c.set(QStringLiteral("month"), QString::number(kDay.month()));
-                c.set(QStringLiteral("store"), period_stats::kAllStores);
-                c.set(QStringLiteral("department"), period_stats::kAllDepartments);
-                c.set(QStringLiteral("toxf"), period_stats::kWithReturns);
-                period_stats::Asked asked;
-                if (!period_stats::ask(period, c, &asked).isEmpty())
-                    return 1;
-                const Floor floor = floorOf(db, kind, asked.from, asked.to);
-                listing::List list(g, spec);
-                // The first run makes the working table.
-                if (list.run(c).state != listing::Outcome::Done)
-                    return fail(db, "first run"), 1;
-                plat::Rows floorRows;
-                qint64 taken = 0;
-                bool compared = true;
-                const auto p = bench::alternate(
-                    pairs,
-                    [&](int) {
-                        const qint64 before = db.statementCount();
-                        const listing::Outcome o = list.run(c);
-                        taken = db.statementCount() - before;
-                        return o.state == listing::Outcome::Done && !list.totalText(0).isEmpty();
-                    },
-                    [&](int) { return db.select(floor.sql, floor.binds, &floorRows); });
-                if (!p)
-                    return fail(db, qPrintable(key)), 1;
-                // The rows alike, value by value.
-                bench::ResultRows routine, bare = floorRows.values;
-                const plat::Rows& shown = list.result().rows;
-                for (const QVariantList& r : shown.values) {
-                    QVariantList v;
-                    for (const QString& column : floorRows.columns)
-                        v << r.value(shown.column(column));
-                    routine << v;
+            QList<Measured> results;
+            QHash<QString, qint64> statements;  // per kind and period
+            for (Kind kind : {Kind::StockIn, Kind::Requisition, Kind::Sales}) {
+                for (Period period : {Period::Day, Period::Month, Period::Year}) {
+                    const listing::Spec& spec = period_stats::spec(kind, period);
+                    const QString key = spec.form.mid(1, spec.form.size() - 5);  // tj_show_year
+                    listing::Criteria c;
+                    c.from = c.to = kDay;
+                    c.set(QStringLiteral("year"), QString::number(kDay.year()));
+                    c.set(QStringLiteral("month"), QString::number(kDay.month()));
+                    c.set(QStringLiteral("store"), period_stats::kAllStores);
+                    c.set(QStringLiteral("department"), period_stats::kAllDepartments);
+                    c.set(QStringLiteral("toxf"), period_stats::kWithReturns);
+                    period_stats::Asked asked;
+                    if (!period_stats::ask(period, c, &asked).isEmpty())
+                        return false;
+                    const Floor floor = floorOf(db, kind, asked.from, asked.to);
+                    listing::List list(g, spec);
+                    // The first run makes the working table.
+                    if (list.run(c).state != listing::Outcome::Done)
+                        return fail(db, "first run"), false;
+                    plat::Rows floorRows;
+                    qint64 taken = 0;
+                    bool compared = true;
+                    const auto p = bench::alternate(
+                        pairs,
+                        [&](int) {
+                            const qint64 before = db.statementCount();
+                            const listing::Outcome o = list.run(c);
+                            taken = db.statementCount() - before;
+                            return o.state == listing::Outcome::Done && !list.totalText(0).isEmpty();
+                        },
+                        [&](int) { return db.select(floor.sql, floor.binds, &floorRows); });
+                    if (!p)
+                        return fail(db, qPrintable(key)), false;
+                    // The rows alike, value by value.
+                    bench::ResultRows routine, bare = floorRows.values;
+                    const plat::Rows& shown = list.result().rows;
+                    for (const QVariantList& r : shown.values) {
+                        QVariantList v;
+                        for (const QString& column : floorRows.columns)
+                            v << r.value(shown.column(column));
+                        routine << v;
+                    }
+                    // The requisitions' floor rounds its prices (all of 1 or more)
+                    // halves up: a thousandth apart at most.
+                    if (const std::optional<QString> d = bench::difference(routine, bare, kind == Kind::Requisition ? 1e-3 : 1e-9)) {
+                        fprintf(stderr, "%s: the rows differ from the floor's: %s\n", qPrintable(key), qPrintable(*d));
+                        compared = false;
+                    }
+                    if (!compared)
+                        return false;
+                    statements.insert(key, taken);
+                    Measured m{key, *p, taken, period == Period::Year ? 2000.0 : 1000.0};
+                    printf("  %s\n", qPrintable(p->describe(QStringLiteral("%1 (%2 rows, %3 statements)").arg(key).arg(shown.size()).arg(taken))));
+                    fflush(stdout);
+                    results << m;
                 }
-                // The requisitions' floor rounds its prices (all of 1 or more)
-                // halves up: a thousandth apart at most.
-                if (const std::optional<QString> d = bench::difference(routine, bare, kind == Kind::Requisition ? 1e-3 : 1e-9)) {
-                    fprintf(stderr, "%s: the rows differ from the floor's: %s\n", qPrintable(key), qPrintable(*d));
-                    compared = false;
+            }
+            kv << engine + QStringLiteral("_scale=%1").arg(scale) << engine + QStringLiteral("_build_s=%1").arg(buildS, 0, 'f', 1)
+               << engine + QStringLiteral("_pairs=%1").arg(pairs);
+            for (const Measured& r : results) {
+                kv << QStringLiteral("%1_%2_ms=%3").arg(engine, r.key).arg(r.p.routine.median(), 0, 'f', 2)
+                   << QStringLiteral("%1_%2_ratio=%3").arg(engine, r.key).arg(r.p.medianRatio(), 0, 'f', 2)
+                   << QStringLiteral("%1_%2_statements=%3").arg(engine, r.key).arg(r.statements);
+                const QString yearKey = QString(r.key).replace(QRegularExpression(QStringLiteral("_(day|month)$")), QStringLiteral("_year"));
+                const bool met = r.p.routine.median() <= r.limitMs && r.p.medianRatio() <= 1.5 && r.statements == statements.value(yearKey);
+                if (!met) {
+                    goals = false;
+                    printf("  GOAL MISSED: %s on %s (median within %.0f ms and 1.5x its floor, statements as a year's)\n", qPrintable(r.key),
+                           qPrintable(engine), r.limitMs);
                 }
-                if (!compared)
-                    return 1;
-                statements.insert(key, taken);
-                Measured m{key, *p, taken, period == Period::Year ? 2000.0 : 1000.0};
-                printf("  %s\n", qPrintable(p->describe(QStringLiteral("%1 (%2 rows, %3 statements)").arg(key).arg(shown.size()).arg(taken))));
-                fflush(stdout);
-                results << m;
             }
-        }
-        kv << engine + QStringLiteral("_scale=%1").arg(scale) << engine + QStringLiteral("_build_s=%1").arg(buildS, 0, 'f', 1)
-           << engine + QStringLiteral("_pairs=%1").arg(pairs);
-        for (const Measured& r : results) {
-            kv << QStringLiteral("%1_%2_ms=%3").arg(engine, r.key).arg(r.p.routine.median(), 0, 'f', 2)
-               << QStringLiteral("%1_%2_ratio=%3").arg(engine, r.key).arg(r.p.medianRatio(), 0, 'f', 2)
-               << QStringLiteral("%1_%2_statements=%3").arg(engine, r.key).arg(r.statements);
-            const QString yearKey = QString(r.key).replace(QRegularExpression(QStringLiteral("_(day|month)$")), QStringLiteral("_year"));
-            const bool met = r.p.routine.median() <= r.limitMs && r.p.medianRatio() <= 1.5 && r.statements == statements.value(yearKey);
-            if (!met) {
-                goals = false;
-                printf("  GOAL MISSED: %s on %s (median within %.0f ms and 1.5x its floor, statements as a year's)\n", qPrintable(r.key),
-                       qPrintable(engine), r.limitMs);
-            }
-        }
+            return true;
+        });
+        if (!measured)
+            return 1;
     }
     kv << QStringLiteral("goals_met=%1").arg(goals ? 1 : 0);
     printf("%s\n", qPrintable(kv.join(u' ')));

@@ -687,135 +687,131 @@ int main(int argc, char* argv[])
     bool goals = true;
     for (plat::Backend backend : bench::engines()) {
         const QString engine = backend == plat::Backend::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite");
-        bench::Database database(backend, QStringLiteral("settlebench"));
-        if (!database.ok())
-            return 1;
-        Tdm1 dm(QStringLiteral("bench"));
-        QString error;
-        if (!dm.connect(&error)) {
-            fprintf(stderr, "cannot connect: %s\n", qPrintable(error));
-            return 1;
-        }
-        TgrobalsForm g(dm);
-        plat::Db& db = dm.ADOConnection1;
-        QElapsedTimer t;
-        t.start();
-        Built built;
-        if (!schema::install(db).ok() || !build(db, lines, &built))
-            return 1;
-        const double buildS = t.elapsed() / 1000.0;
-        printf("== %s: built in %.1f s: stock-in %lld bills, %lld lines, %lld returns, %lld payment rows; "
-               "sales %lld bills, %lld lines, %lld returns, %lld receipt rows; busiest supplier %s (%d bills)\n",
-               qPrintable(engine), buildS, built.purchases.billCount, built.purchases.lineCount, built.purchases.returnCount,
-               built.purchases.slipCount, built.sales.billCount, built.sales.lineCount, built.sales.returnCount,
-               built.sales.slipCount, qPrintable(built.busiest.code), built.busiest.bills);
-        fflush(stdout);
-
-        QList<Result> results;
-        QString current;
-        // A pair's two results, compared before the next call (untimed).
-        struct Pairing {
-            bench::ResultRows routine, floor;
-            bool haveRoutine = false, haveFloor = false;
-        };
-        const auto settle = [&](Pairing& p) {
-            if (!p.haveRoutine || !p.haveFloor)
-                return true;
-            p.haveRoutine = p.haveFloor = false;
-            if (const std::optional<QString> d = bench::difference(p.routine, p.floor)) {
-                fprintf(stderr, "%s: the routine's result differs from its floor's: %s\n", qPrintable(current), qPrintable(*d));
+        const bool measured = bench::onEngine(backend, QStringLiteral("settlebench"), [&](Tdm1& dm) {
+            TgrobalsForm g(dm);
+            plat::Db& db = dm.ADOConnection1;
+            QElapsedTimer t;
+            t.start();
+            Built built;
+            if (!schema::install(db).ok() || !build(db, lines, &built))
                 return false;
-            }
-            return true;
-        };
-        using Step = std::function<bool(bench::ResultRows*)>;
-        // JXC_SETTLE_ONLY: a pattern of the keys to measure (for profiling one of them).
-        const QRegularExpression only(qEnvironmentVariable("JXC_SETTLE_ONLY", QStringLiteral(".")));
-        const auto measure = [&](const QString& key, const QString& what, bool goal, const Step& routine, const Step& floor) {
-            if (!only.match(key).hasMatch())
-                return true;
-            current = key;
-            Pairing p;
-            const std::optional<bench::Paired> paired = bench::alternate(
-                pairs,
-                [&](int) {
-                    if (!routine(&p.routine))
-                        return false;
-                    p.haveRoutine = true;
-                    return true;
-                },
-                [&](int) {
-                    if (!floor(&p.floor))
-                        return false;
-                    p.haveFloor = true;
-                    return true;
-                },
-                [&](int) { return settle(p); });
-            if (!paired || !settle(p)) {
-                fprintf(stderr, "%s: a call failed or the results differ: %s\n", qPrintable(key),
-                        qPrintable(g.lastError().isEmpty() ? db.lastError() : g.lastError()));
-                return false;
-            }
-            results << Result{key, what, *paired, goal};
-            printf("  %s\n", qPrintable(paired->describe(what)));
+            const double buildS = t.elapsed() / 1000.0;
+            printf("== %s: built in %.1f s: stock-in %lld bills, %lld lines, %lld returns, %lld payment rows; "
+                   "sales %lld bills, %lld lines, %lld returns, %lld receipt rows; busiest supplier %s (%d bills)\n",
+                   qPrintable(engine), buildS, built.purchases.billCount, built.purchases.lineCount, built.purchases.returnCount,
+                   built.purchases.slipCount, built.sales.billCount, built.sales.lineCount, built.sales.returnCount,
+                   built.sales.slipCount, qPrintable(built.busiest.code), built.busiest.bills);
             fflush(stdout);
-            return true;
-        };
-        const auto summary = [&](const Side& side) {
-            return [&g, &side](bench::ResultRows* rows) {
-                QList<settlement::PartyBalance> list;
-                if (!settlement::partyBalances(g, side, true, &list))
+
+            QList<Result> results;
+            QString current;
+            // A pair's two results, compared before the next call (untimed).
+            struct Pairing {
+                bench::ResultRows routine, floor;
+                bool haveRoutine = false, haveFloor = false;
+            };
+            const auto settle = [&](Pairing& p) {
+                if (!p.haveRoutine || !p.haveFloor)
+                    return true;
+                p.haveRoutine = p.haveFloor = false;
+                if (const std::optional<QString> d = bench::difference(p.routine, p.floor)) {
+                    fprintf(stderr, "%s: the routine's result differs from its floor's: %s\n", qPrintable(current), qPrintable(*d));
                     return false;
-                *rows = summaryRows(list);
+                }
                 return true;
             };
-        };
-        const auto summaryFloor = [&](const Side& side) {
-            return [&db, &side](bench::ResultRows* rows) { return floorSummary(db, side, rows); };
-        };
-        const Side& pay = settlement::paymentSide();
-        const Side& receive = settlement::receiptSide();
-        const QString busiest = built.busiest.code;
-        bool ok = measure(QStringLiteral("un_fk"), QStringLiteral("payables summary, every supplier"), true, summary(pay),
-                          summaryFloor(pay)) &&
-                  measure(QStringLiteral("un_sk"), QStringLiteral("receivables summary, every customer"), true, summary(receive),
-                          summaryFloor(receive)) &&
-                  measure(QStringLiteral("open_items"),
-                          QStringLiteral("open items of the busiest supplier (%1 bills)").arg(built.busiest.bills), false,
-                          [&](bench::ResultRows* rows) {
-                              QList<settlement::OpenItem> items;
-                              if (!settlement::openItems(g, pay, busiest, true, &items))
-                                  return false;
-                              *rows = itemRows(items);
-                              return true;
-                          },
-                          [&](bench::ResultRows* rows) { return floorItems(db, pay, busiest, rows); }) &&
-                  measure(QStringLiteral("ledger"), QStringLiteral("ledger of the busiest supplier over a year, every line"), false,
-                          [&](bench::ResultRows* rows) {
-                              settlement::Ledger l;
-                              if (!settlement::ledger(g, pay, busiest, kLedgerFrom, kLedgerTo, QString(), &l))
-                                  return false;
-                              *rows = ledgerRows(l.lines, l.totals.dueCents, l.totals.paidCents, l.totals.openCents);
-                              return true;
-                          },
-                          [&](bench::ResultRows* rows) { return floorLedger(db, pay, busiest, kLedgerFrom, kLedgerTo, rows); });
-        if (!ok)
-            return 1;
-        kv << engine + QStringLiteral("_lines=%1").arg(lines)
-           << engine + QStringLiteral("_bills=%1").arg(built.purchases.billCount + built.sales.billCount)
-           << engine + QStringLiteral("_build_s=%1").arg(buildS, 0, 'f', 1) << engine + QStringLiteral("_pairs=%1").arg(pairs);
-        for (const Result& r : results) {
-            kv << r.p.keyValues(engine + u'_' + r.key);
-            if (!r.goal)
-                continue;
-            kv << engine + QStringLiteral("_%1_ratio=%2").arg(r.key).arg(r.p.medianRatio(), 0, 'f', 2);
-            const bool met = r.p.routine.median() <= kLimitMs && r.p.medianRatio() <= kLimitRatio && r.p.p95Ratio() <= kLimitRatio;
-            if (!met) {
-                goals = false;
-                printf("  GOAL MISSED: %s (median within %.0f ms, median and p95 within %.1fx its floor)\n", qPrintable(r.what),
-                       kLimitMs, kLimitRatio);
+            using Step = std::function<bool(bench::ResultRows*)>;
+            // JXC_SETTLE_ONLY: a pattern of the keys to measure (for profiling one of them).
+            const QRegularExpression only(qEnvironmentVariable("JXC_SETTLE_ONLY", QStringLiteral(".")));
+            const auto measure = [&](const QString& key, const QString& what, bool goal, const Step& routine, const Step& floor) {
+                if (!only.match(key).hasMatch())
+                    return true;
+                current = key;
+                Pairing p;
+                const std::optional<bench::Paired> paired = bench::alternate(
+                    pairs,
+                    [&](int) {
+                        if (!routine(&p.routine))
+                            return false;
+                        p.haveRoutine = true;
+                        return true;
+                    },
+                    [&](int) {
+                        if (!floor(&p.floor))
+                            return false;
+                        p.haveFloor = true;
+                        return true;
+                    },
+                    [&](int) { return settle(p); });
+                if (!paired || !settle(p)) {
+                    fprintf(stderr, "%s: a call failed or the results differ: %s\n", qPrintable(key),
+                            qPrintable(g.lastError().isEmpty() ? db.lastError() : g.lastError()));
+                    return false;
+                }
+                results << Result{key, what, *paired, goal};
+                printf("  %s\n", qPrintable(paired->describe(what)));
+                fflush(stdout);
+                return true;
+            };
+            const auto summary = [&](const Side& side) {
+                return [&g, &side](bench::ResultRows* rows) {
+                    QList<settlement::PartyBalance> list;
+                    if (!settlement::partyBalances(g, side, true, &list))
+                        return false;
+                    *rows = summaryRows(list);
+                    return true;
+                };
+            };
+            const auto summaryFloor = [&](const Side& side) {
+                return [&db, &side](bench::ResultRows* rows) { return floorSummary(db, side, rows); };
+            };
+            const Side& pay = settlement::paymentSide();
+            const Side& receive = settlement::receiptSide();
+            const QString busiest = built.busiest.code;
+            bool ok = measure(QStringLiteral("un_fk"), QStringLiteral("payables summary, every supplier"), true, summary(pay),
+                              summaryFloor(pay)) &&
+                      measure(QStringLiteral("un_sk"), QStringLiteral("receivables summary, every customer"), true, summary(receive),
+                              summaryFloor(receive)) &&
+                      measure(QStringLiteral("open_items"),
+                              QStringLiteral("open items of the busiest supplier (%1 bills)").arg(built.busiest.bills), false,
+                              [&](bench::ResultRows* rows) {
+                                  QList<settlement::OpenItem> items;
+                                  if (!settlement::openItems(g, pay, busiest, true, &items))
+                                      return false;
+                                  *rows = itemRows(items);
+                                  return true;
+                              },
+                              [&](bench::ResultRows* rows) { return floorItems(db, pay, busiest, rows); }) &&
+                      measure(QStringLiteral("ledger"), QStringLiteral("ledger of the busiest supplier over a year, every line"), false,
+                              [&](bench::ResultRows* rows) {
+                                  settlement::Ledger l;
+                                  if (!settlement::ledger(g, pay, busiest, kLedgerFrom, kLedgerTo, QString(), &l))
+                                      return false;
+                                  *rows = ledgerRows(l.lines, l.totals.dueCents, l.totals.paidCents, l.totals.openCents);
+                                  return true;
+                              },
+                              [&](bench::ResultRows* rows) { return floorLedger(db, pay, busiest, kLedgerFrom, kLedgerTo, rows); });
+            if (!ok)
+                return false;
+            kv << engine + QStringLiteral("_lines=%1").arg(lines)
+               << engine + QStringLiteral("_bills=%1").arg(built.purchases.billCount + built.sales.billCount)
+               << engine + QStringLiteral("_build_s=%1").arg(buildS, 0, 'f', 1) << engine + QStringLiteral("_pairs=%1").arg(pairs);
+            for (const Result& r : results) {
+                kv << r.p.keyValues(engine + u'_' + r.key);
+                if (!r.goal)
+                    continue;
+                kv << engine + QStringLiteral("_%1_ratio=%2").arg(r.key).arg(r.p.medianRatio(), 0, 'f', 2);
+                const bool met = r.p.routine.median() <= kLimitMs && r.p.medianRatio() <= kLimitRatio && r.p.p95Ratio() <= kLimitRatio;
+                if (!met) {
+                    goals = false;
+                    printf("  GOAL MISSED: %s (median within %.0f ms, median and p95 within %.1fx its floor)\n", qPrintable(r.what),
+                           kLimitMs, kLimitRatio);
+                }
             }
-        }
+            return true;
+        });
+        if (!measured)
+            return 1;
     }
     kv << QStringLiteral("goals_met=%1").arg(goals ? 1 : 0);
     printf("%s\n", qPrintable(kv.join(u' ')));
