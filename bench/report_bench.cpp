@@ -15,6 +15,7 @@
 //
 //   report_bench [scale] [pairs]   (scale 1 = the sizes above; default 1, 10 pairs)
 //   JXC_BENCH_ENGINE=sqlite|postgres   one engine only
+//   JXC_REPORT_ONLY=<pattern>          only the reports whose key (tj_show_year …) it matches
 
 #include "bench/engines.h"
 #include "bench/paired.h"
@@ -47,6 +48,13 @@ const QDate kDay{2024, 6, 15};
 
 QString goodsCode(int i) { return QStringLiteral("WJ-%1").arg(i, 5, 10, QLatin1Char('0')); }
 QString store(int i) { return QStringLiteral("仓库%1").arg(i); }
+
+// Whether the report of this key is measured this run (JXC_REPORT_ONLY).
+bool wanted(const QString& key)
+{
+    static const QRegularExpression only(qEnvironmentVariable("JXC_REPORT_ONLY"));
+    return !only.isValid() || only.match(key).hasMatch();
+}
 
 bool fail(plat::Db& db, const char* what)
 {
@@ -260,6 +268,8 @@ int main(int argc, char* argv[])
                 for (Period period : {Period::Day, Period::Month, Period::Year}) {
                     const listing::Spec& spec = period_stats::spec(kind, period);
                     const QString key = spec.form.mid(1, spec.form.size() - 5);  // tj_show_year
+                    if (!wanted(key))
+                        continue;
                     listing::Criteria c;
                     c.from = c.to = kDay;
                     c.set(QStringLiteral("year"), QString::number(kDay.year()));
@@ -320,7 +330,7 @@ int main(int argc, char* argv[])
                    << QStringLiteral("%1_%2_ratio=%3").arg(engine, r.key).arg(r.p.medianRatio(), 0, 'f', 2)
                    << QStringLiteral("%1_%2_statements=%3").arg(engine, r.key).arg(r.statements);
                 const QString yearKey = QString(r.key).replace(QRegularExpression(QStringLiteral("_(day|month)$")), QStringLiteral("_year"));
-                const bool met = r.p.routine.median() <= r.limitMs && r.p.medianRatio() <= 1.5 && r.statements == statements.value(yearKey);
+                const bool met = r.p.routine.median() <= r.limitMs && r.p.medianRatio() <= 1.5 && r.statements == statements.value(yearKey, r.statements);
                 if (!met) {
                     goals = false;
                     printf("  GOAL MISSED: %s on %s (median within %.0f ms and 1.5x its floor, statements as a year's)\n", qPrintable(r.key),

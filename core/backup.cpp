@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QStandardPaths>
@@ -51,14 +52,9 @@ bool dumpPostgres(const plat::ConnectionSettings& s, const QString& target, QStr
 
 }  // namespace
 
-bool backup2(Tdm1& dm, const QString& folder, const QDate& day, QString* path, QString* error)
+bool writeCopy(Tdm1& dm, const QString& target, QString* error)
 {
-    if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("cannot make the folder %1").arg(folder);
-        return false;
-    }
-    const QString final = QDir(folder).absoluteFilePath(fileName(day));
-    const QString temporary = final + QStringLiteral(".part");
+    const QString temporary = target + QStringLiteral(".part");
     QFile::remove(temporary);
     plat::Db& db = dm.ADOConnection1;
     if (!db.isOpen() && !dm.connect(error))
@@ -81,14 +77,49 @@ bool backup2(Tdm1& dm, const QString& folder, const QDate& day, QString* path, Q
         QFile::remove(temporary);
         return false;
     }
-    // The day's earlier backup is replaced, in one step, only by a complete one.
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(final).constData()) != 0) {
-        *error = QStringLiteral("cannot rename %1 to %2").arg(temporary, final);
+    // An earlier file of that name is replaced, in one step, only by a complete one.
+    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
+        *error = QStringLiteral("cannot rename %1 to %2").arg(temporary, target);
         QFile::remove(temporary);
         return false;
     }
+    return true;
+}
+
+bool backup2(Tdm1& dm, const QString& folder, const QDate& day, QString* path, QString* error)
+{
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("cannot make the folder %1").arg(folder);
+        return false;
+    }
+    const QString final = QDir(folder).absoluteFilePath(fileName(day));
+    if (!writeCopy(dm, final, error))
+        return false;
     if (path)
         *path = final;
+    return true;
+}
+
+QString safetyName(const QDateTime& at, const QString& purpose)
+{
+    return QStringLiteral("dunov") + at.toString(QStringLiteral("yyyyMMdd-HHmmss")) + purpose;
+}
+
+bool safetyCopy(Tdm1& dm, const QString& folder, const QString& purpose, QString* path, QString* error)
+{
+    if (!QDir().mkpath(folder)) {
+        *error = QStringLiteral("cannot make the folder %1").arg(folder);
+        return false;
+    }
+    const QDir dir(folder);
+    const QString base = dir.absoluteFilePath(safetyName(QDateTime::currentDateTime(), purpose));
+    QString target = base;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = base + QStringLiteral("-%1").arg(n);
+    if (!writeCopy(dm, target, error))
+        return false;
+    if (path)
+        *path = target;
     return true;
 }
 

@@ -7,6 +7,7 @@
 #include "testdb.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
@@ -115,6 +116,36 @@ private Q_SLOTS:
         verifyBackup(t, path, QStringLiteral("marker"));
         QCOMPARE(modeOf(path), 0600);
         QCOMPARE(QDir(folder).entryList(QDir::Files), QStringList{backup::fileName(day)});
+    }
+
+    // A maintenance step's copy: its own name beside the exit backup, which
+    // it never replaces, and a second one in the same second beside the first.
+    void theSafetyCopyStandsBesideTheExitBackup()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into units (units) values ('kept')")));
+        const QString folder = settings::backupFolder();
+        QString exitPath, error;
+        QVERIFY2(backup::backup2(t.dm(), folder, QDate::currentDate(), &exitPath, &error), qPrintable(error));
+        QVERIFY(t.exec(QStringLiteral("update units set units='before clearing'")));
+        const QDateTime started = QDateTime::currentDateTime();
+        QString first, second;
+        QVERIFY2(backup::safetyCopy(t.dm(), folder, QStringLiteral("-clear"), &first, &error), qPrintable(error));
+        QVERIFY2(backup::safetyCopy(t.dm(), folder, QStringLiteral("-clear"), &second, &error), qPrintable(error));
+        QVERIFY(first != second);
+        const QFileInfo name(first);
+        QVERIFY2(name.fileName().startsWith(QStringLiteral("dunov")) && name.fileName().endsWith(QStringLiteral("-clear")), qPrintable(first));
+        const QDateTime stamped =
+            QDateTime::fromString(name.fileName().mid(5, 15), QStringLiteral("yyyyMMdd-HHmmss"));
+        QVERIFY(stamped.isValid() && qAbs(stamped.secsTo(started)) <= 2);
+        for (const QString& f : {first, second}) {
+            verifyBackup(t, f, QStringLiteral("before clearing"));
+            QCOMPARE(modeOf(f), 0600);
+        }
+        verifyBackup(t, exitPath, QStringLiteral("kept"));
+        QCOMPARE(backup::safetyName(QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5)), QStringLiteral("-check")),
+                 QStringLiteral("dunov20260102-030405-check"));
     }
 
     void aFailedBackupKeepsTheMenuAndTheOldFile()
