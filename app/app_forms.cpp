@@ -4,6 +4,7 @@
 #include "core/grobals.h"
 #include "core/ui/core_forms.h"
 #include "inventory/ui/inventory_forms.h"
+#include "maintenance/ui/maintenance_forms.h"
 #include "masterdata/ui/masterdata_forms.h"
 #include "purchasing/ui/purchasing_forms.h"
 #include "reports/ui/report_forms.h"
@@ -19,4 +20,5 @@ void registerAllForms(Tdm1& dm, TgrobalsForm& g)
     registerInventoryForms(g);
     registerSettlementForms(g);
     registerReportForms(g);
+    registerMaintenanceForms(g);
 }
