@@ -42,6 +42,10 @@ inline QList<plat::Backend> engines()
     return e;
 }
 
+// JXC_BENCH_REUSE names a database kept on the server by JXC_BENCH_KEEP:
+// the measurements run on it again without writing the data anew.
+inline QString reusedDatabase() { return qEnvironmentVariable("JXC_BENCH_REUSE"); }
+
 // A fresh database on the engine for as long as this lives: a temporary
 // working folder whose ip.txt (and db.ini) point the program at a new SQLite
 // file, or at a new database on the throw-away PostgreSQL server, dropped
@@ -53,10 +57,11 @@ public:
     {
         plat::setWorkDir(m_dir.path());
         if (backend == plat::Backend::Postgres) {
-            m_pgDatabase = QStringLiteral("%1_%2").arg(name).arg(QCoreApplication::applicationPid());
+            m_reused = !reusedDatabase().isEmpty();
+            m_pgDatabase = m_reused ? reusedDatabase() : QStringLiteral("%1_%2").arg(name).arg(QCoreApplication::applicationPid());
             plat::Db admin(QStringLiteral("admin"));
             const plat::ConnectionSettings s = serverSettings(m_pg);
-            if (!admin.open(s) || !admin.exec(QStringLiteral("create database %1").arg(m_pgDatabase))) {
+            if (!admin.open(s) || (!m_reused && !admin.exec(QStringLiteral("create database %1").arg(m_pgDatabase)))) {
                 fprintf(stderr, "cannot make the database: %s\n", qPrintable(admin.lastError()));
                 m_pgDatabase.clear();
                 return;
@@ -74,6 +79,11 @@ public:
     {
         if (m_pgDatabase.isEmpty())
             return;
+        // JXC_BENCH_KEEP keeps the server's database for a look afterwards.
+        if (m_reused || !qEnvironmentVariable("JXC_BENCH_KEEP").isEmpty()) {
+            fprintf(stderr, "kept the database %s\n", qPrintable(m_pgDatabase));
+            return;
+        }
         plat::Db admin(QStringLiteral("admin2"));
         if (admin.open(serverSettings(m_pg)))
             admin.exec(QStringLiteral("drop database if exists %1 with (force)").arg(m_pgDatabase));
@@ -86,6 +96,7 @@ private:
     QTemporaryDir m_dir;
     QSettings m_pg;
     QString m_pgDatabase;
+    bool m_reused = false;
     bool m_ok = false;
 };
 

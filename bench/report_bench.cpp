@@ -16,6 +16,7 @@
 //   report_bench [scale] [pairs]   (scale 1 = the sizes above; default 1, 10 pairs)
 //   JXC_BENCH_ENGINE=sqlite|postgres   one engine only
 //   JXC_REPORT_ONLY=<pattern>          only the reports whose key (tj_show_year …) it matches
+//   JXC_BENCH_KEEP=1, JXC_BENCH_REUSE=<database>   keep PostgreSQL's data, measure on it again
 
 #include "bench/engines.h"
 #include "bench/paired.h"
@@ -256,7 +257,8 @@ int main(int argc, char* argv[])
             plat::Db& db = dm.ADOConnection1;
             QElapsedTimer t;
             t.start();
-            if (!schema::install(db).ok() || !build(db, scale))
+            const bool reused = backend == plat::Backend::Postgres && !bench::reusedDatabase().isEmpty();
+            if (!reused && (!schema::install(db).ok() || !build(db, scale)))
                 return false;
             const double buildS = t.elapsed() / 1000.0;
             printf("%s: bills written in %.1f s\n", qPrintable(engine), buildS);

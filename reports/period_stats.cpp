@@ -141,17 +141,24 @@ QString priceSql(bool pg, bool rounded)
 }
 
 // The goods master's first row of the goods whose code is s.code (letters
-// folded), as w, looked up along the codes' index for each goods of the
-// result (rather than the whole master read for a day's few goods).
-QString goodsJoin(bool pg)
+// folded), as w.  A day's few goods are looked up along the codes' index
+// one by one; for a month's or a year's thousands PostgreSQL reads the
+// master once, keeps each code's first row and joins them by hash.
+QString goodsJoin(bool pg, Period period)
 {
-    if (pg)
+    if (pg && period == Period::Day)
         // Along the index, rows of one code come in the order they lie.
         return QStringLiteral("left join lateral (select name, shape, units from wzdm where code = s.code::citext and code <> '' "
                               "limit 1) w on true");
+    if (pg)
+        return QStringLiteral("left join (select distinct on (lower(code::text)) lower(code::text) as k, name, shape, units "
+                              "from wzdm where code <> '' order by lower(code::text), ctid) w on w.k = lower(s.code)");
     return QStringLiteral("left join wzdm w on w.rowid = (select min(rowid) from wzdm where code = s.code and code <> '')");
 }
 
+// The result's columns; the statement hands back the first kReturned, the
+// period's own (the same on every row) are filled in here.
+constexpr qsizetype kReturned = 7;
 const QStringList kResultColumns = {QStringLiteral("wz_code"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),
                                     QStringLiteral("wz_unit"), QStringLiteral("wz_price"), QStringLiteral("wz_num"),
                                     QStringLiteral("wz_money"), QStringLiteral("year1"), QStringLiteral("month1"),
@@ -186,17 +193,17 @@ listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const list
         lines += QStringLiteral(" union all ") + linesSql("toxf_all", "toxf_name", "wz_money", true, oneStore,
                                                           byDepartment ? &departmentText : nullptr, a, storeText, &binds);
     // Per goods, letters folded, named by the least of its spellings
-    // (character by character): PostgreSQL groups the codes folded once each
-    // rather than comparing citext, which folds at every comparison, and
-    // hands the code on in the default collation, that of the goods
-    // master's index.
+    // (character by character).  Both engines group the codes as they are
+    // spelt first (compared byte by byte), then fold the few spellings:
+    // citext and SQLite's folding (a function of the program's) would fold
+    // at every comparison of every line.  PostgreSQL hands the code on in
+    // the default collation, that of the goods master's index.
     const QString grouped =
-        pg ? QStringLiteral("select (min(l.wz_code::text collate \"C\") collate \"default\") as code, coalesce(sum(l.n), 0) as n, coalesce(sum(l.m), 0) as m "
-                            "from (%1) l group by lower(l.wz_code::text)")
+        pg ? QStringLiteral("select (min(b.code collate \"C\") collate \"default\") as code, coalesce(sum(b.n), 0) as n, "
+                            "coalesce(sum(b.m), 0) as m from "
+                            "(select l.wz_code::text as code, sum(l.n) as n, sum(l.m) as m from (%1) l group by 1) b "
+                            "group by lower(b.code)")
                  .arg(lines)
-           // SQLite groups the codes as they are spelt first (compared byte by
-           // byte), then folds the few spellings (its folding compares
-           // through a function of the program's).
            : QStringLiteral("select min(b.code collate BINARY) as code, coalesce(sum(b.n), 0) as n, coalesce(sum(b.m), 0) as m from "
                             "(select l.wz_code collate BINARY as code, sum(l.n) as n, sum(l.m) as m from (%1) l group by 1) b "
                             "group by b.code collate NOCASE")
@@ -205,8 +212,9 @@ listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const list
         QStringLiteral("insert into %1 (%2) select s.code, coalesce(w.name, ''), coalesce(w.shape, ''), coalesce(w.units, ''), "
                        "%3, s.n, s.m, cast(? as text), cast(? as text), cast(? as text) "
                        "from (select g.code, g.n, g.m, case when g.n = 0 then 0 else g.m / g.n end as p from (%4) g) s %5 "
-                       "returning %2")
-            .arg(table, kResultColumns.join(QStringLiteral(", ")), priceSql(pg, kind == Kind::Requisition), grouped, goodsJoin(pg));
+                       "returning %6")
+            .arg(table, kResultColumns.join(QStringLiteral(", ")), priceSql(pg, kind == Kind::Requisition), grouped,
+                 goodsJoin(pg, period), kResultColumns.mid(0, kReturned).join(QStringLiteral(", ")));
     plat::Rows read;
     if (!db.select(sql, binds, &read))
         return listing::Outcome::failed(db.lastError());
@@ -229,6 +237,8 @@ listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const list
         return folded != 0 ? folded < 0 : read.values[x].value(codeAt).toString() < read.values[y].value(codeAt).toString();
     });
 
+    // As the working table holds them: text, null where the period has none.
+    const auto period1 = [](const QString& v) { return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v); };
     rows->columns = kResultColumns;
     rows->columns << QStringLiteral("period") << QStringLiteral("store_name") << QStringLiteral("department_name");
     const int priceAt = 4, numAt = 5, moneyAt = 6;
@@ -236,7 +246,9 @@ listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const list
     rows->values.reserve(read.size());
     for (qsizetype i : order) {
         QVariantList r = std::move(read.values[i]);
-        r.resize(kResultColumns.size());
+        r.reserve(rows->columns.size());
+        r.resize(kReturned);
+        r << period1(a.year1) << period1(a.month1) << period1(a.day1);
         if (kind == Kind::Requisition) {
             // To 3 decimals of the quotient's 15-digit form, exactly.
             const double n = r[numAt].toDouble(), m = r[moneyAt].toDouble();
