@@ -82,6 +82,33 @@ bool writeBills(plat::Db& db, qint64 lines, int firstSeq, const QString& tag, qu
     const QStringList lc{QStringLiteral("code"), QStringLiteral("line_no"), QStringLiteral("date1"), QStringLiteral("store"),
                          QStringLiteral("wz_code"), QStringLiteral("wz_num"), QStringLiteral("wz_price"), QStringLiteral("wz_money"),
                          QStringLiteral("remark")};
+    // Each kind's tables take the columns of these they have.
+    QList<QList<int>> hKeep, lKeep;
+    QList<QStringList> hCols, lCols;
+    for (const KindTables& k : kKinds) {
+        QList<int> hk, lk;
+        QStringList hn, ln;
+        for (int i = 0; i < hc.size(); ++i)
+            if (db.columnExists(QLatin1String(k.header), hc[i])) {
+                hk << i;
+                hn << hc[i];
+            }
+        for (int i = 0; i < lc.size(); ++i)
+            if (db.columnExists(QLatin1String(k.lines), lc[i])) {
+                lk << i;
+                ln << lc[i];
+            }
+        hKeep << hk;
+        lKeep << lk;
+        hCols << hn;
+        lCols << ln;
+    }
+    const auto keep = [](const QVariantList& row, const QList<int>& at) {
+        QVariantList out;
+        for (int i : at)
+            out << row[i];
+        return out;
+    };
     QHash<int, QList<QVariantList>> headers, bodies;
     QHash<QString, int> seq;
     qint64 written = 0;
@@ -103,21 +130,22 @@ bool writeBills(plat::Db& db, qint64 lines, int firstSeq, const QString& tag, qu
         for (int l = 0; l < count; ++l) {
             const double num = 1 + rnd.bounded(50), price = 0.5 + rnd.bounded(2000) / 100.0;
             total += num * price;
-            bodies[k] << QVariantList{number, l + 1, day, where, goodsCode(1 + int(rnd.bounded(kGoods))), num, price, num * price, tag};
+            bodies[k] << keep(QVariantList{number, l + 1, day, where, goodsCode(1 + int(rnd.bounded(kGoods))), num, price, num * price, tag},
+                              lKeep[k]);
         }
         written += count;
-        headers[k] << QVariantList{number, day, where, QStringLiteral("张三"), QStringLiteral("业务部"), total};
+        headers[k] << keep(QVariantList{number, day, where, QStringLiteral("张三"), QStringLiteral("业务部"), total}, hKeep[k]);
         if (headers[k].size() >= 2000) {
-            if (!stock_data::insertRows(db, QLatin1String(kKinds[k].header), hc, headers[k], &error) ||
-                !stock_data::insertRows(db, QLatin1String(kKinds[k].lines), lc, bodies[k], &error))
+            if (!stock_data::insertRows(db, QLatin1String(kKinds[k].header), hCols[k], headers[k], &error) ||
+                !stock_data::insertRows(db, QLatin1String(kKinds[k].lines), lCols[k], bodies[k], &error))
                 return fail("bills", error);
             headers[k].clear();
             bodies[k].clear();
         }
     }
     for (int k = 0; k < int(std::size(kKinds)); ++k)
-        if (!stock_data::insertRows(db, QLatin1String(kKinds[k].header), hc, headers[k], &error) ||
-            !stock_data::insertRows(db, QLatin1String(kKinds[k].lines), lc, bodies[k], &error))
+        if (!stock_data::insertRows(db, QLatin1String(kKinds[k].header), hCols[k], headers[k], &error) ||
+            !stock_data::insertRows(db, QLatin1String(kKinds[k].lines), lCols[k], bodies[k], &error))
             return fail("bills", error);
     // Sub-kinds where the kind has them.
     for (const KindTables& k : kKinds)

@@ -10,6 +10,7 @@
 #include <QDateEdit>
 #include <QGridLayout>
 #include <QGroupBox>
+#include <QHash>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -17,6 +18,23 @@
 #include <QPushButton>
 #include <QTableWidget>
 #include <QVBoxLayout>
+
+namespace {
+
+// The master tables as their windows are called.
+QString menuCaption(const QString& table)
+{
+    static const QHash<QString, QString> captions{
+        {QStringLiteral("wzdm"), QStringLiteral("商品资料")},     {QStringLiteral("wzdml"), QStringLiteral("商品类别")},
+        {QStringLiteral("department"), QStringLiteral("部门资料")}, {QStringLiteral("region"), QStringLiteral("地区资料")},
+        {QStringLiteral("ck"), QStringLiteral("仓库资料")},         {QStringLiteral("rmb"), QStringLiteral("币种汇率")},
+        {QStringLiteral("name"), QStringLiteral("员工资料")},       {QStringLiteral("gfdm"), QStringLiteral("供应商资料")},
+        {QStringLiteral("xfdm"), QStringLiteral("客户资料")},       {QStringLiteral("sfk"), QStringLiteral("收付款方式")},
+    };
+    return captions.value(table.toLower(), table);
+}
+
+}  // namespace
 
 Tcombime_databaseForm::Tcombime_databaseForm(TgrobalsForm& g, QWidget* parent) : QDialog(parent), m_g(g)
 {
@@ -64,7 +82,17 @@ Tcombime_databaseForm::Tcombime_databaseForm(TgrobalsForm& g, QWidget* parent) :
     renumberGrid->verticalHeader()->hide();
     renumberGrid->setMinimumHeight(140);
     plat::fitColumns(renumberGrid);
-    layout->addWidget(renumberGrid, 1);
+    keptGrid = new QTableWidget(0, 2, this);
+    keptGrid->setObjectName(QStringLiteral("keptGrid"));
+    keptGrid->setHorizontalHeaderLabels({QStringLiteral("资料(保留本机)"), QStringLiteral("代码")});
+    keptGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    keptGrid->verticalHeader()->hide();
+    keptGrid->setMinimumHeight(100);
+    plat::fitColumns(keptGrid);
+    auto* lists = new QHBoxLayout;
+    lists->addWidget(renumberGrid, 3);
+    lists->addWidget(keptGrid, 2);
+    layout->addLayout(lists, 1);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -115,6 +143,7 @@ void Tcombime_databaseForm::okBitBtnClick()
     ProgressBar1->setRange(0, merge::stepCount());
     ProgressBar1->setValue(0);
     renumberGrid->setRowCount(0);
+    keptGrid->setRowCount(0);
     okBitBtn->setEnabled(false);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const merge::Outcome out = merge::run(m_g, source, from, to, [this](int done) {
@@ -134,6 +163,12 @@ void Tcombime_databaseForm::okBitBtnClick()
         renumberGrid->setItem(row, 0, new QTableWidgetItem(r.kind));
         renumberGrid->setItem(row, 1, new QTableWidgetItem(r.oldNumber));
         renumberGrid->setItem(row, 2, new QTableWidgetItem(r.newNumber));
+    }
+    for (const merge::KeptMaster& k : out.kept) {
+        const int row = keptGrid->rowCount();
+        keptGrid->insertRow(row);
+        keptGrid->setItem(row, 0, new QTableWidgetItem(menuCaption(k.table)));
+        keptGrid->setItem(row, 1, new QTableWidgetItem(k.key));
     }
     tjLabel->setText(QStringLiteral("合并数据库完毕"));
     plat::messageBox(QStringLiteral("合并数据库完毕"));

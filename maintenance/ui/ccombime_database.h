@@ -23,6 +23,7 @@ public:
     QLabel* tjLabel;
     QProgressBar* ProgressBar1;
     QTableWidget* renumberGrid;  // the bills renumbered: kind, old number, new number
+    QTableWidget* keptGrid;      // our master rows kept where the incoming ones differ: table, key
 
     // Rights and dates.
     void FormActivate();

@@ -11,6 +11,7 @@
 #include "file_modes.h"
 #include "maintenance/backup_restore.h"
 #include "maintenance/ui/cbackup_sales.h"
+#include "pictures.h"
 #include "platform/workdir.h"
 #include "window_events.h"
 
@@ -320,6 +321,8 @@ private Q_SLOTS:
         // The folder chosen fills the box with the folder and a separator.
         QVERIFY(f.backupEdit->text().endsWith(QDir::separator()));
         typeInto(f.backupEdit, typed == u"<empty>" ? QString() : path);
+        if (written && existing.isEmpty())
+            ptest::keepPicture(f.grab(), QStringLiteral("backup_sales_") + TestDb::backendName());
         QStringList seen;
         std::function<void()> next;
         int left = int(boxes.size());
@@ -404,6 +407,7 @@ private Q_SLOTS:
         QCOMPARE(f.okBitBtn->isEnabled(), enabled);
         QCOMPARE(f.BitBtn1->isEnabled(), enabled);
         QVERIFY(f.restoreLabel->text().isEmpty());
+        ptest::keepPicture(f.grab(), QStringLiteral("restore_sales_") + TestDb::backendName());
     }
 
     // Another workstation in the middle of a transaction: the restore gives

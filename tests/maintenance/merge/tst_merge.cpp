@@ -12,6 +12,10 @@
 #include "maintenance/merge.h"
 #include "maintenance/ui/cbackup_sales.h"
 #include "maintenance/ui/ccombime_database.h"
+#include "maintenance/ui/maintenance_forms.h"
+#include "core/menu.h"
+#include "core/ui/cmenu_sales.h"
+#include "pictures.h"
 #include "platform/workdir.h"
 #include "window_events.h"
 
@@ -144,6 +148,12 @@ QStringList mergeThroughTheWindow(TestDb& t, const QDate& from, const QDate& to,
     QStringList out;
     for (int r = 0; r < f.renumberGrid->rowCount(); ++r)
         out << f.renumberGrid->item(r, 1)->text() + u'>' + f.renumberGrid->item(r, 2)->text();
+    for (int r = 0; r < f.keptGrid->rowCount(); ++r)
+        out << QStringLiteral("kept ") + f.keptGrid->item(r, 0)->text() + u' ' + f.keptGrid->item(r, 1)->text();
+    if (!out.isEmpty()) {
+        QTest::qWait(50);  // the columns fitted, as the operator sees them
+        ptest::keepPicture(f.grab(), QStringLiteral("combime_database_") + TestDb::backendName());
+    }
     return out;
 }
 
@@ -242,7 +252,8 @@ private Q_SLOTS:
                            "select count(*) from wzdm where code = 'G9' => 1",
                            "select num from kc_name_all where code1 = 'G2' => 3"};
         QTest::newRow("a goods without code in ours keeps nothing out; ours wins a code both have")
-            << QStringList{"wzdm G9 新品", "wzdm G1 螺母"} << QStringList{"wzdm - 无代码", "wzdm G1 螺丝"} << false << QStringList{}
+            << QStringList{"wzdm G9 新品", "wzdm G1 螺母"} << QStringList{"wzdm - 无代码", "wzdm G1 螺丝"} << false
+            << QStringList{"kept 商品资料 G1"}
             << QStringList{"select count(*) from wzdm where code = 'G9' => 1", "select name from wzdm where code = 'G1' => 螺丝",
                            "select count(*) from wzdm => 3"};
     }
@@ -322,6 +333,44 @@ private Q_SLOTS:
         const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
         mtest::dropMergeSource(t.db());
+    }
+
+    // The three windows open from the 系统维护 menu.
+    void openedFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("backup") << "系统维护|数据备份" << "数据备份";
+        QTest::newRow("restore") << "系统维护|数据恢复" << "数据恢复";
+        QTest::newRow("merge") << "系统维护|数据库合并" << "数据库合并";
+    }
+
+    void openedFromTheMenu()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, title);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(fillMasterData(t));
+        t.g().setOperator(msg::superUser());
+        registerMaintenanceForms(t.g());
+        Tmenu_salesForm m(t.dm(), t.g());
+        m.show();
+        QVERIFY(QTest::qWaitForWindowActive(&m));
+        static QString shown;
+        shown.clear();
+        plat::setModalRunner([](QDialog* d) {
+            shown = d->windowTitle();
+            d->show();
+            if (QTest::qWaitForWindowActive(d))
+                ptest::keepPicture(d->grab(), d->objectName() + u'_' + TestDb::backendName());
+            return 0;
+        });
+        QVERIFY2(m.menuItem(item), "no such item");
+        QVERIFY(m.menuItem(item)->isVisible());
+        QVERIFY(clickMenu(m, item));
+        QTRY_COMPARE(shown, title);
+        plat::setModalRunner(nullptr);
     }
 
     // The merge source restored through the restore window's second button.
