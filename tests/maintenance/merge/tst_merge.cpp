@@ -405,6 +405,46 @@ private Q_SLOTS:
         mtest::dropMergeSource(t.db());
     }
 
+    // On PostgreSQL a workstation's SQLite backup restored as the merge
+    // source joins the server's data.
+    void sqliteBackupJoinsTheServer()
+    {
+        if (TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("the server's case");
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(msg::superUser());
+        QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
+        const QString file = t.dir() + QStringLiteral("/workstation.db");
+        QString error;
+        {
+            plat::Db ws(QStringLiteral("workstation"));
+            plat::ConnectionSettings s;
+            s.sqliteFile = file;
+            QVERIFY(ws.open(s));
+            QVERIFY(schema::install(ws).ok());
+            QVERIFY2(write(ws, {QStringLiteral("in A-2403050001 2024-03-05 G1*5"), QStringLiteral("wzdm G1 螺丝")}, &error),
+                     qPrintable(error));
+            QVERIFY(ws.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+        }
+        {
+            Trestore_salesForm f(t.g());
+            f.show();
+            QVERIFY(QTest::qWaitForWindowActive(&f));
+            t.dialogs().expectOpenFile(file);
+            t.dialogs().expect(QString(), plat::Ok, QStringLiteral("操作提示"));
+            t.dialogs().expect(QStringLiteral("dunov_temp已还原成功"));
+            click(f.BitBtn1);
+            QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        }
+        t.dialogs().reset();
+        QCOMPARE(mergeThroughTheWindow(t, kFrom, kTo, QStringLiteral("合并数据库完毕")), QStringList{});
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all where code = 'A-2403050001'")).toInt(), 1);
+        QCOMPARE(t.scalar(QStringLiteral("select name from wzdm where code = 'G1'")).toString(), QStringLiteral("螺丝"));
+        QCOMPARE(t.scalar(QStringLiteral("select num from kc_name_all where code1 = 'G1'")).toDouble(), 5.0);
+        QVERIFY(stock_check::check(t.g()).clean());
+    }
+
     // A merge killed inside its transaction leaves every table as before.
     void killedMerge()
     {
