@@ -14,13 +14,16 @@
 # Then the payables and receivables summaries over a million stock-in and a
 # million sales lines against the bare grouped sums (settle_bench):
 #   JXC_SETTLE_LINES (default 1000000 a side) and JXC_SETTLE_PAIRS (default 40).
+# Then backup, restore and merge over a million lines against a file copy,
+# the bare load and bare inserts (maint_bench):
+#   JXC_MAINT_LINES (default 1000000) and JXC_MAINT_PAIRS (default 1).
 # BUILD_DIR, when set, is the build folder used (default build/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 build="${BUILD_DIR:-$root/build}"
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build "$build" --target bill_bench retail_bench stock_bench list_bench report_bench settle_bench
+cmake --build "$build" --target bill_bench retail_bench stock_bench list_bench report_bench settle_bench maint_bench
 pgdir="$build/pgbench"
 trap 'bash "$root/scripts/pgtest.sh" stop "$pgdir" >/dev/null 2>&1 || true' EXIT
 bash "$root/scripts/pgtest.sh" start "$pgdir"
@@ -30,3 +33,4 @@ JXC_PG_CONN="$pgdir/conn.ini" "$build/bench/stock_bench" "${JXC_STOCK_LINES:-100
 JXC_PG_CONN="$pgdir/conn.ini" "$build/bench/list_bench" "${JXC_LIST_LINES:-1000000}" "${JXC_LIST_PAIRS:-10}"
 JXC_PG_CONN="$pgdir/conn.ini" "$build/bench/report_bench" "${JXC_REPORT_SCALE:-1}" "${JXC_REPORT_PAIRS:-10}"
 JXC_PG_CONN="$pgdir/conn.ini" "$build/bench/settle_bench" "${JXC_SETTLE_LINES:-1000000}" "${JXC_SETTLE_PAIRS:-40}"
+JXC_PG_CONN="$pgdir/conn.ini" "$build/bench/maint_bench" "${JXC_MAINT_LINES:-1000000}" "${JXC_MAINT_PAIRS:-1}"

@@ -131,6 +131,7 @@ QList<Entry> build()
         E("database_check1", {M("系统维护|数据校验及升级"), P("系统维护|数据校验及升级")}, "database_check", "Tdatabase_checkForm", true),
         E("backup1", {M("系统维护|数据备份"), T("数据备份"), P("系统维护|数据备份")}, "backup", "Tbackup_salesForm", false),
         E("restore1", {M("系统维护|数据恢复"), T("恢复数据"), P("系统维护|数据恢复")}, "restore", "Trestore_salesForm", false),
+        E("combime_database1", {M("系统维护|数据库合并")}, "combime_database", "Tcombime_databaseForm", true),
         E("kc_name_all1", {M("系统维护|库存校验", "kc_name_all"), P("仓库管理|仓库校验表", "kc_name_all")}, "kc_name_all",
           "Tkc_name_allForm", false),
         // 帮助
@@ -150,7 +151,6 @@ QList<Entry> build()
         E("turn_cx1", {}, "turn_cx", "Tturn_cxForm", true),
         E("out_lsz1", {}, "out_lsz", "Tout_lszForm", true, Q),
         E("in_gy1", {}, "in_gy", "Tin_gyForm", true),
-        E("combime_database1", {}, "combime_database", "Tcombime_databaseForm", true),
     };
 }
 

@@ -144,11 +144,15 @@ bool Db::open(const ConnectionSettings& settings)
     {
         QSqlDatabase db;
         if (settings.backend == Backend::Sqlite) {
-            keepSqliteFilesOwnerOnly(settings.sqliteFile);
+            if (!settings.readOnly)
+                keepSqliteFilesOwnerOnly(settings.sqliteFile);
             sqliteWithoutMemoryStatistics();
             db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
             db.setDatabaseName(settings.sqliteFile);
-            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000"));
+            // URI names let a statement attach another file read-only
+            // ("file:...?mode=ro"); plain paths open as before.
+            db.setConnectOptions(settings.readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
+                                                   : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_URI"));
         } else {
             db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
             db.setHostName(settings.host);
@@ -181,10 +185,14 @@ bool Db::open(const ConnectionSettings& settings)
     if (settings.backend == Backend::Sqlite) {
         // Years of bills: a page cache of 64 MB rather than the 2 MB default,
         // and sorts and working tables kept in memory.
-        ok = exec(QStringLiteral("PRAGMA journal_mode=WAL")) && exec(QStringLiteral("PRAGMA synchronous=NORMAL")) &&
-             exec(QStringLiteral("PRAGMA cache_size=-65536")) && exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
-        if (ok)
-            ok = reorderTextIndexes();
+        if (settings.readOnly) {
+            ok = exec(QStringLiteral("PRAGMA cache_size=-65536")) && exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+        } else {
+            ok = exec(QStringLiteral("PRAGMA journal_mode=WAL")) && exec(QStringLiteral("PRAGMA synchronous=NORMAL")) &&
+                 exec(QStringLiteral("PRAGMA cache_size=-65536")) && exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+            if (ok)
+                ok = reorderTextIndexes();
+        }
     } else {
         // Reports sort and join tens of thousands of rows and hold them in
         // working tables: in memory, not in files, as with the embedded
@@ -195,6 +203,8 @@ bool Db::open(const ConnectionSettings& settings)
         ok = exec(QStringLiteral("SET client_min_messages = warning")) && exec(QStringLiteral("SET datestyle = ISO, YMD")) &&
              exec(QStringLiteral("SET work_mem = '64MB'")) && exec(QStringLiteral("SET temp_buffers = '64MB'")) &&
              exec(QStringLiteral("SET jit = off"));
+        if (ok && settings.readOnly)
+            ok = exec(QStringLiteral("SET default_transaction_read_only = on"));
     }
     if (!ok) {
         const QString e = m_lastError;

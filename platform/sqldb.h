@@ -25,6 +25,9 @@ struct ConnectionSettings {
     QString password;
     QString workstation;         // sent as application_name
     int connectTimeoutSeconds = 5;
+    // Reads only: SQLite opens the file read-only (it must exist) and leaves
+    // its journal mode alone; PostgreSQL sessions refuse every write.
+    bool readOnly = false;
 };
 
 enum class ColumnKind { Text, Number, Date, Blob, Other };

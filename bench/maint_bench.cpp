@@ -1,0 +1,393 @@
+// Backup, restore and merge over a million stored lines, on SQLite and on
+// PostgreSQL.  The database holds goods, warehouses and bills of six kinds
+// (stock-in, sales, purchase and sales returns, scrapping, requisitions),
+// about ten lines a bill, written by bare multi-row inserts (not measured).
+//
+// Then, each against its floor, alternating call by call (bench/paired.h):
+//   - backup (backup::writeCopy at a path) against a plain copy of the
+//     database file (SQLite, after a checkpoint) or pg_dump itself;
+//   - restore (the file check and the load in one transaction, with the
+//     start-up upgrade; the safety copy is a backup and measured as one)
+//     against the bare "insert ... select" of every table from the attached
+//     file (SQLite) or pg_restore into an empty database (PostgreSQL);
+//   - merge of that database, restored as the merge source, into one
+//     holding 100,000 lines of other bills, a tenth of their numbers taken
+//     by the source's bills, against the bare inserts of the same rows in
+//     one transaction (rolled back).
+// Figures in lines a second.  Goals: at least 50,000 lines/s each, on
+// either engine; restore and merge within 2.0 times their floors.
+//
+//   maint_bench [lines] [pairs]       (default 1000000 lines, 1 pair)
+//   JXC_BENCH_ENGINE=sqlite|postgres  one engine only
+//   JXC_PG_CONN=<conn.ini>            the PostgreSQL server (bench/run.sh)
+
+#include "app/kinds/all_kinds.h"
+#include "bench/engines.h"
+#include "bench/paired.h"
+#include "core/backup.h"
+#include "core/datamodel1.h"
+#include "core/grobals.h"
+#include "core/schema.h"
+#include "inventory/stock_data.h"
+#include "maintenance/backup_restore.h"
+#include "maintenance/merge.h"
+#include "platform/sqldb.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QSettings>
+#include <QStandardPaths>
+#include <cstdio>
+
+namespace {
+
+constexpr int kGoods = 5000, kWarehouses = 10;
+const QDate kFirstDay(2025, 1, 1);
+constexpr int kDays = 365;
+
+QString goodsCode(int i) { return QStringLiteral("WJ-%1").arg(i, 5, 10, QLatin1Char('0')); }
+QString store(int i) { return QStringLiteral("仓库%1").arg(i); }
+
+struct KindTables {
+    const char* header;
+    const char* lines;
+    const char* prefix;
+    const char* type1;  // the lines' and header's sub-kind, or nullptr
+};
+const KindTables kKinds[] = {
+    {"in_name", "in_all", "JC", nullptr},      {"show_name", "show_all", "XS", "销售"}, {"togf_name", "togf_all", "TH", nullptr},
+    {"toxf_name", "toxf_all", "XT", nullptr},  {"bad_name", "bad_all", "BF", nullptr},  {"out_name", "out_all", "LL", nullptr},
+};
+
+bool fail(const char* what, const QString& error)
+{
+    fprintf(stderr, "%s failed: %s\n", what, qPrintable(error.left(400)));
+    return false;
+}
+
+// Bills over the kinds, `lines` lines in all, numbered "<prefix><yyMMdd><seq>"
+// from `firstSeq` on; `tag` goes into every line's remark.
+bool writeBills(plat::Db& db, qint64 lines, int firstSeq, const QString& tag, quint32 seed)
+{
+    QRandomGenerator rnd(seed);
+    const QStringList hc{QStringLiteral("code"), QStringLiteral("date1"), QStringLiteral("store"), QStringLiteral("name1"),
+                         QStringLiteral("department"), QStringLiteral("all_money")};
+    const QStringList lc{QStringLiteral("code"), QStringLiteral("line_no"), QStringLiteral("date1"), QStringLiteral("store"),
+                         QStringLiteral("wz_code"), QStringLiteral("wz_num"), QStringLiteral("wz_price"), QStringLiteral("wz_money"),
+                         QStringLiteral("remark")};
+    // Each kind's tables take the columns of these they have.
+    QList<QList<int>> hKeep, lKeep;
+    QList<QStringList> hCols, lCols;
+    for (const KindTables& k : kKinds) {
+        QList<int> hk, lk;
+        QStringList hn, ln;
+        for (int i = 0; i < hc.size(); ++i)
+            if (db.columnExists(QLatin1String(k.header), hc[i])) {
+                hk << i;
+                hn << hc[i];
+            }
+        for (int i = 0; i < lc.size(); ++i)
+            if (db.columnExists(QLatin1String(k.lines), lc[i])) {
+                lk << i;
+                ln << lc[i];
+            }
+        hKeep << hk;
+        lKeep << lk;
+        hCols << hn;
+        lCols << ln;
+    }
+    const auto keep = [](const QVariantList& row, const QList<int>& at) {
+        QVariantList out;
+        for (int i : at)
+            out << row[i];
+        return out;
+    };
+    QHash<int, QList<QVariantList>> headers, bodies;
+    QHash<QString, int> seq;
+    qint64 written = 0;
+    const qint64 bills = std::max<qint64>(1, lines / 10);
+    QString error;
+    if (!db.begin())
+        return fail("begin", db.lastError());
+    for (qint64 b = 0; written < lines; ++b) {
+        const int k = int(b % std::size(kKinds));
+        const QDate day = kFirstDay.addDays(int(std::min<qint64>(kDays - 1, b * kDays / bills)));
+        const QString stem = QLatin1String(kKinds[k].prefix) + day.toString(QStringLiteral("yyMMdd"));
+        int& s = seq[stem];
+        if (s == 0)
+            s = firstSeq - 1;
+        const QString number = stem + QStringLiteral("%1").arg(++s, 4, 10, QLatin1Char('0'));
+        const QString where = store(1 + int(rnd.bounded(kWarehouses)));
+        const int count = int(std::min<qint64>(1 + rnd.bounded(19), lines - written));
+        double total = 0;
+        for (int l = 0; l < count; ++l) {
+            const double num = 1 + rnd.bounded(50), price = 0.5 + rnd.bounded(2000) / 100.0;
+            total += num * price;
+            bodies[k] << keep(QVariantList{number, l + 1, day, where, goodsCode(1 + int(rnd.bounded(kGoods))), num, price, num * price, tag},
+                              lKeep[k]);
+        }
+        written += count;
+        headers[k] << keep(QVariantList{number, day, where, QStringLiteral("张三"), QStringLiteral("业务部"), total}, hKeep[k]);
+        if (headers[k].size() >= 2000) {
+            if (!stock_data::insertRows(db, QLatin1String(kKinds[k].header), hCols[k], headers[k], &error) ||
+                !stock_data::insertRows(db, QLatin1String(kKinds[k].lines), lCols[k], bodies[k], &error))
+                return fail("bills", error);
+            headers[k].clear();
+            bodies[k].clear();
+        }
+    }
+    for (int k = 0; k < int(std::size(kKinds)); ++k)
+        if (!stock_data::insertRows(db, QLatin1String(kKinds[k].header), hCols[k], headers[k], &error) ||
+            !stock_data::insertRows(db, QLatin1String(kKinds[k].lines), lCols[k], bodies[k], &error))
+            return fail("bills", error);
+    // Sub-kinds where the kind has them.
+    for (const KindTables& k : kKinds)
+        if (k.type1 && (!db.exec(QStringLiteral("update %1 set type1 = ?").arg(QLatin1String(k.header)), {QString::fromUtf8(k.type1)}) ||
+                        !db.exec(QStringLiteral("update %1 set type1 = ?").arg(QLatin1String(k.lines)), {QString::fromUtf8(k.type1)})))
+            return fail("sub-kinds", db.lastError());
+    if (!db.commit())
+        return fail("commit", db.lastError());
+    return true;
+}
+
+bool writeMasters(plat::Db& db)
+{
+    QList<QVariantList> goods, stores;
+    for (int i = 1; i <= kGoods; ++i)
+        goods << QVariantList{goodsCode(i), QStringLiteral("商品%1").arg(i), QStringLiteral("个")};
+    for (int i = 1; i <= kWarehouses; ++i)
+        stores << QVariantList{store(i)};
+    QString error;
+    return (stock_data::insertRows(db, QStringLiteral("wzdm"), {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("units")},
+                                   goods, &error) &&
+            stock_data::insertRows(db, QStringLiteral("ck"), {QStringLiteral("storename")}, stores, &error)) ||
+           fail("masters", error);
+}
+
+bool clearBills(plat::Db& db)
+{
+    for (const KindTables& k : kKinds)
+        if (!db.exec(QStringLiteral("delete from %1").arg(QLatin1String(k.header))) ||
+            !db.exec(QStringLiteral("delete from %1").arg(QLatin1String(k.lines))))
+            return fail("clear", db.lastError());
+    return db.exec(QStringLiteral("delete from kc_name_all")) || fail("clear", db.lastError());
+}
+
+bool runTool(const QString& tool, const QStringList& args, const plat::ConnectionSettings& s)
+{
+    QProcess p;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("PGPASSWORD"), s.password);
+    p.setProcessEnvironment(env);
+    p.start(QStandardPaths::findExecutable(tool), args);
+    if (!p.waitForFinished(-1) || p.exitCode() != 0)
+        return fail(qPrintable(tool), QString::fromLocal8Bit(p.readAllStandardError()));
+    return true;
+}
+
+QStringList pgArgs(const plat::ConnectionSettings& s)
+{
+    return {QStringLiteral("--host"), s.host, QStringLiteral("--port"), QString::number(s.port), QStringLiteral("--username"), s.user,
+            QStringLiteral("--no-password")};
+}
+
+double linesPerSecond(qint64 lines, double ms) { return ms > 0 ? double(lines) * 1000.0 / ms : 0; }
+
+struct Figures {
+    double backup = 0, backupFloor = 0, restore = 0, restoreFloor = 0, merge = 0, mergeFloor = 0;
+};
+
+bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* f)
+{
+    TgrobalsForm g(dm);
+    plat::Db& db = dm.ADOConnection1;
+    const schema::InstallReport installed = schema::install(db);
+    if (!installed.ok())
+        return fail("install", installed.error);
+    QElapsedTimer fill;
+    fill.start();
+    if (!writeMasters(db) || !writeBills(db, lines, 1, QStringLiteral("源"), 7))
+        return false;
+    fprintf(stderr, "%s: %lld lines written in %.1f s\n", qPrintable(engine), lines, fill.elapsed() / 1000.0);
+    const bool sqlite = db.backend() == plat::Backend::Sqlite;
+    const QString folder = QDir(plat::workDir()).absoluteFilePath(QStringLiteral("copies"));
+    QDir().mkpath(folder);
+    const QString file = folder + QStringLiteral("/full");
+    QString error;
+
+    // Backup against a file copy / pg_dump.
+    const std::optional<bench::Paired> b = bench::alternate(
+        pairs, [&](int) { return backup_restore::backupTo(dm, file, &error) || fail("backup", error); },
+        [&](int) {
+            const QString floorFile = folder + QStringLiteral("/floor");
+            QFile::remove(floorFile);
+            if (sqlite)
+                return (db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && QFile::copy(db.settings().sqliteFile, floorFile)) ||
+                       fail("copy", db.lastError());
+            QStringList args = pgArgs(db.settings());
+            args << QStringLiteral("--format=custom") << QStringLiteral("--file") << floorFile << db.settings().database;
+            return runTool(QStringLiteral("pg_dump"), args, db.settings());
+        });
+    if (!b)
+        return false;
+    fprintf(stderr, "%s\n", qPrintable(b->describe(engine + QStringLiteral(" backup"))));
+    f->backup = linesPerSecond(lines, b->routine.median());
+    f->backupFloor = linesPerSecond(lines, b->floor.median());
+
+    // Restore against the bare load.
+    const std::optional<bench::Paired> r = bench::alternate(
+        pairs,
+        [&](int) {
+            backup_restore::FileCheck check;
+            return (backup_restore::checkFile(db, file, &check) && backup_restore::loadLive(g, file, check, &error)) ||
+                   fail("restore", check.reason + error);
+        },
+        [&](int) {
+            if (sqlite) {
+                if (!db.exec(QStringLiteral("ATTACH DATABASE ? AS floorfile"), {file}))
+                    return fail("attach", db.lastError());
+                bool ok = db.begin();
+                for (const schema::Table& t : schema::tables()) {
+                    if (!ok || t.isTemplate)
+                        continue;
+                    ok = db.exec(QStringLiteral("delete from %1").arg(t.name)) &&
+                         db.exec(QStringLiteral("insert into %1 select * from floorfile.%1").arg(t.name));
+                }
+                ok = ok && db.commit();
+                if (!ok) {
+                    error = db.lastError();
+                    db.rollback();
+                }
+                db.exec(QStringLiteral("DETACH DATABASE floorfile"));
+                return ok || fail("floor load", error);
+            }
+            plat::Db admin(QStringLiteral("floor_admin"));
+            plat::ConnectionSettings s = db.settings();
+            s.database = QStringLiteral("postgres");
+            const QString empty = db.settings().database + QStringLiteral("_floor");
+            if (!admin.open(s) || !admin.exec(QStringLiteral("drop database if exists %1").arg(empty)) ||
+                !admin.exec(QStringLiteral("create database %1").arg(empty)))
+                return fail("floor database", admin.lastError());
+            QStringList args = pgArgs(db.settings());
+            args << QStringLiteral("--dbname") << empty << QStringLiteral("--no-owner") << file;
+            const bool ok = runTool(QStringLiteral("pg_restore"), args, db.settings());
+            admin.exec(QStringLiteral("drop database if exists %1").arg(empty));
+            return ok;
+        });
+    if (!r)
+        return false;
+    fprintf(stderr, "%s\n", qPrintable(r->describe(engine + QStringLiteral(" restore"))));
+    f->restore = linesPerSecond(lines, r->routine.median());
+    f->restoreFloor = linesPerSecond(lines, r->floor.median());
+
+    // Merge: the full database as the source, ours 100,000 lines of other
+    // bills whose numbers start where a tenth of the source's are taken.
+    backup_restore::FileCheck check;
+    if (!backup_restore::checkFile(db, file, &check, true) || !backup_restore::restoreMergeSource(g, file, check, &error))
+        return fail("merge source", check.reason + error);
+    plat::ConnectionSettings source;
+    if (!merge::findSource(db, &source))
+        return fail("merge source", QStringLiteral("not found"));
+    bool reported = false;
+    const std::optional<bench::Paired> m = bench::alternate(
+        pairs,
+        [&](int) {
+            const merge::Outcome out = merge::run(g, source, kFirstDay, kFirstDay.addDays(kDays));
+            if (!out.ok)
+                return fail("merge", out.error);
+            if (!reported)
+                fprintf(stderr, "%s merge: %d bills copied, %d renumbered, %lld rows\n", qPrintable(engine), out.bills,
+                        int(out.renumbered.size()), out.rows);
+            reported = true;
+            return true;
+        },
+        [&](int) {
+            // The same bills read from the source and written by bare inserts
+            // in one transaction, the taken numbers changed in memory.
+            plat::Db src(QStringLiteral("floor_source"));
+            if (!src.open(source))
+                return fail("floor source", src.lastError());
+            if (!db.begin())
+                return fail("begin", db.lastError());
+            for (const KindTables& k : kKinds) {
+                const QString header = QLatin1String(k.header), body = QLatin1String(k.lines);
+                plat::Rows taken, h, l;
+                if (!db.select(QStringLiteral("select code from %1").arg(header), {}, &taken) ||
+                    !src.select(QStringLiteral("select * from %1").arg(header), {}, &h) ||
+                    !src.select(QStringLiteral("select * from %1").arg(body), {}, &l)) {
+                    db.rollback();
+                    return fail("floor read", db.lastError() + src.lastError());
+                }
+                QSet<QString> ours;
+                for (qsizetype row = 0; row < taken.size(); ++row)
+                    ours.insert(taken.value(row, 0).toString());
+                const int hn = h.column(QStringLiteral("code")), ln = l.column(QStringLiteral("code"));
+                for (QVariantList& v : h.values)
+                    if (ours.contains(v[hn].toString()))
+                        v[hn] = v[hn].toString() + QStringLiteral("M");
+                for (QVariantList& v : l.values)
+                    if (ours.contains(v[ln].toString()))
+                        v[ln] = v[ln].toString() + QStringLiteral("M");
+                if (!stock_data::insertRows(db, header, h.columns, h.values, &error) ||
+                    !stock_data::insertRows(db, body, l.columns, l.values, &error)) {
+                    db.rollback();
+                    return fail("floor insert", error);
+                }
+            }
+            return db.rollback();
+        },
+        [&](int) { return clearBills(db) && writeBills(db, 100000, 1, QStringLiteral("本"), 11); });
+    if (!m)
+        return false;
+    fprintf(stderr, "%s\n", qPrintable(m->describe(engine + QStringLiteral(" merge"))));
+    f->merge = linesPerSecond(lines, m->routine.median());
+    f->mergeFloor = linesPerSecond(lines, m->floor.median());
+    if (!sqlite) {
+        plat::Db admin(QStringLiteral("source_admin"));
+        plat::ConnectionSettings s = db.settings();
+        s.database = QStringLiteral("postgres");
+        if (admin.open(s))
+            admin.exec(QStringLiteral("drop database if exists %1 with (force)").arg(source.database));
+    }
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const qint64 lines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 1000000;
+    const int pairs = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1;
+    registerAllKinds();
+    QStringList keys;
+    bool ok = true;
+    for (const plat::Backend engine : bench::engines()) {
+        const QString name = engine == plat::Backend::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgres");
+        Figures f;
+        if (!bench::onEngine(engine, QStringLiteral("maint"), [&](Tdm1& dm) { return measure(dm, lines, pairs, name, &f); })) {
+            ok = false;
+            continue;
+        }
+        const double restoreRatio = f.restore > 0 ? f.restoreFloor / f.restore : 0;
+        const double mergeRatio = f.merge > 0 ? f.mergeFloor / f.merge : 0;
+        printf("%s: backup %.0f lines/s (floor %.0f), restore %.0f lines/s (floor %.0f, ratio %.2f), merge %.0f lines/s (floor %.0f, ratio %.2f)\n",
+               qPrintable(name), f.backup, f.backupFloor, f.restore, f.restoreFloor, restoreRatio, f.merge, f.mergeFloor, mergeRatio);
+        keys << QStringLiteral("%1_backup_lines_per_s=%2").arg(name).arg(qRound64(f.backup))
+             << QStringLiteral("%1_restore_lines_per_s=%2").arg(name).arg(qRound64(f.restore))
+             << QStringLiteral("%1_merge_lines_per_s=%2").arg(name).arg(qRound64(f.merge))
+             << QStringLiteral("%1_restore_ratio=%2").arg(name).arg(restoreRatio, 0, 'f', 2)
+             << QStringLiteral("%1_merge_ratio=%2").arg(name).arg(mergeRatio, 0, 'f', 2);
+        const bool met = f.backup >= 50000 && f.restore >= 50000 && f.merge >= 50000 && restoreRatio <= 2.0 && mergeRatio <= 2.0;
+        keys << QStringLiteral("%1_goals_met=%2").arg(name).arg(met ? 1 : 0);
+    }
+    printf("%s\n", qPrintable(keys.join(u' ')));
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,633 @@
+#include "maintenance/merge.h"
+
+#include "bills/registry.h"
+#include "core/grobals.h"
+#include "core/schema.h"
+#include "core/stock_moves.h"
+#include "inventory/stock_data.h"
+#include "maintenance/backup_restore.h"
+
+#include <QAtomicInt>
+#include <QFile>
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <algorithm>
+
+namespace merge {
+
+namespace {
+
+QAtomicInt g_connections;
+
+struct Master {
+    const char* table;
+    const char* key;
+};
+// Steps 1 to 5: goods and their classes, departments and regions,
+// warehouses and currencies, staff and suppliers, customers and payment
+// methods.
+const Master kMasters[] = {
+    {"wzdm", "code"},   {"wzdml", "code"}, {"department", "department"}, {"region", "region"},  {"ck", "storename"},
+    {"rmb", "name1"},   {"name", "code"},  {"gfdm", "code"},             {"xfdm", "code"},      {"sfk", "bank_name"},
+};
+
+// Tables no merge step copies: the running stock (moved by the merged
+// lines), the opening quantities, logs, rights and settings, code tables,
+// and twins nothing writes.
+const char* const kNotMerged[] = {
+    "kc_name_all", "kc_lastnum", "delete_mx", "userunit", "empowers", "empowers_temp", "function_limited", "function_name",
+    "mycompany", "units", "color", "base", "base1", "bom", "in_tk", "show_tk", "show_ls_name", "togf_fk", "toxf_fk", "togf_sk",
+    "toxf_sk", "size", "material",
+};
+
+const char* const kOtherMoney[] = {"zj2_in_all", "zj2_out_all"};
+
+// Incoming rows naming another bill: (table, column) -> the header table of
+// the bill they name.  A bill renumbered takes these along.
+struct Reference {
+    const char* table;
+    const char* column;
+    const char* header;
+};
+const Reference kReferences[] = {
+    {"in_name", "buy1_code", "buy1_name"}, {"in_all", "buy1_code", "buy1_name"}, {"togf_name", "in_code", "in_name"},
+    {"in_fk", "in_code", "in_name"},       {"toxf_name", "show_code", "show_name"}, {"show_sk", "show_code", "show_name"},
+    {"show_name", "reshow_code", "reshow_name"},
+};
+
+bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+// A merge unit: a kind's header and line tables (the lines empty for kinds
+// stored as rows of one table), its number and date columns.
+struct Unit {
+    QString kind;
+    QString header;
+    QString lines;
+    QString number;
+    QString date;
+    int order = 2;
+};
+
+QList<Unit> units()
+{
+    QList<Unit> list;
+    QSet<QString> seen;
+    for (const bill::KindEntry& e : bill::kinds()) {
+        const bill::Kind& k = *e.kind;
+        const QString key = k.headerTable.toLower();
+        if (k.headerTable.isEmpty() || seen.contains(key))
+            continue;
+        seen.insert(key);
+        Unit u;
+        u.kind = e.name;
+        u.header = k.headerTable;
+        u.number = QStringLiteral("code");
+        if (k.rows.isSet()) {
+            u.date = k.rows.dateColumn;
+            u.order = 3;
+        } else {
+            u.lines = k.lineTable;
+            u.date = QStringLiteral("date1");
+            // Orders first, then the bills naming them, then returns naming those.
+            if (same(k.headerTable, "buy1_name") || same(k.headerTable, "reshow_name"))
+                u.order = 0;
+            else if (same(k.headerTable, "in_name") || same(k.headerTable, "show_name"))
+                u.order = 1;
+        }
+        list << u;
+    }
+    for (const char* t : kOtherMoney) {
+        Unit u;
+        u.kind = QLatin1String(t);
+        u.header = QLatin1String(t);
+        u.number = QStringLiteral("Code1");
+        u.date = QStringLiteral("date1");
+        u.order = 4;
+        list << u;
+    }
+    std::stable_sort(list.begin(), list.end(), [](const Unit& a, const Unit& b) { return a.order < b.order; });
+    return list;
+}
+
+QString fold(const QVariant& v) { return plat::foldCase(v.toString()); }
+
+// A stored value as compared between the databases: dates by day, numbers
+// by value, NULL apart from every text.
+QString canonical(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return QStringLiteral("\x01");
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return plat::toDate(v).toString(Qt::ISODate);
+    case QMetaType::Double:
+    case QMetaType::Float:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong:
+        return QString::number(v.toDouble(), 'g', 15);
+    default:
+        break;
+    }
+    return v.toString();
+}
+
+// The columns of the source's rows that our table has too, as indexes into
+// the rows and as our names.
+struct Columns {
+    QList<int> index;
+    QStringList names;
+    int number = -1;  // among `names`
+};
+
+Columns common(plat::Db& live, const QString& table, const plat::Rows& rows, const QString& number)
+{
+    Columns c;
+    QSet<QString> ours;
+    for (const plat::ColumnInfo& i : live.columns(table))
+        ours.insert(i.name.toLower());
+    for (int i = 0; i < rows.columns.size(); ++i) {
+        if (!ours.contains(rows.columns[i].toLower()))
+            continue;
+        if (rows.columns[i].compare(number, Qt::CaseInsensitive) == 0)
+            c.number = c.names.size();
+        c.index << i;
+        c.names << rows.columns[i].toLower();
+    }
+    return c;
+}
+
+QVariantList pick(const plat::Rows& rows, qsizetype r, const Columns& c)
+{
+    QVariantList v;
+    v.reserve(c.index.size());
+    for (int i : c.index)
+        v << rows.value(r, i);
+    return v;
+}
+
+// A bill's rows, the number left out, sorted: equal bills give equal texts.
+QString signature(const QList<QVariantList>& header, const QList<QVariantList>& lines, int headerNumber, int lineNumber)
+{
+    const auto rowsText = [](const QList<QVariantList>& rows, int skip) {
+        QStringList out;
+        for (const QVariantList& r : rows) {
+            QStringList cells;
+            for (int i = 0; i < r.size(); ++i)
+                if (i != skip)
+                    cells << canonical(r[i]);
+            out << cells.join(QChar(0x1f));
+        }
+        out.sort();
+        return out.join(QChar(0x1e));
+    };
+    return rowsText(header, headerNumber) + QChar(0x1d) + rowsText(lines, lineNumber);
+}
+
+class Run {
+public:
+    Run(TgrobalsForm& g, plat::Db& source, const QDate& from, const QDate& to) : m_g(g), m_db(g.db()), m_src(source), m_from(from), m_to(to)
+    {
+    }
+
+    bool masters(const Master& m);
+    bool unit(const Unit& u);
+    bool stock();
+
+    Outcome out;
+    QString error;
+
+private:
+    bool fail(const QString& what)
+    {
+        error = what;
+        return false;
+    }
+    bool selectOurs(const QString& table, const QString& column, const QVariantList& values, plat::Rows* rows);
+    void remap(const QString& table, const plat::Rows& rows, const Columns& c, QList<QVariantList>* values);
+    void moveStock(const QString& lineTable, const Columns& c, const QList<QVariantList>& lines);
+
+    TgrobalsForm& m_g;
+    plat::Db& m_db;
+    plat::Db& m_src;
+    QDate m_from, m_to;
+    // header table (lower case) -> incoming number (folded) -> new number
+    QHash<QString, QHash<QString, QString>> m_renamed;
+    // (goods, warehouse) -> quantity the merged lines move
+    QMap<std::pair<QString, QString>, double> m_stock;
+};
+
+bool Run::selectOurs(const QString& table, const QString& column, const QVariantList& values, plat::Rows* rows)
+{
+    const QString t = m_db.tableSql(table), c = m_db.columnSql(column);
+    for (qsizetype at = 0; at < values.size(); at += 500) {
+        const QVariantList binds = values.mid(at, 500);
+        QStringList marks(binds.size(), QStringLiteral("?"));
+        plat::Rows chunk;
+        if (!m_db.select(QStringLiteral("select * from %1 where %2 in (%3)").arg(t, c, marks.join(u',')), binds, &chunk))
+            return fail(m_db.lastError());
+        if (rows->columns.isEmpty())
+            rows->columns = chunk.columns;
+        rows->values += chunk.values;
+    }
+    return true;
+}
+
+bool Run::masters(const Master& m)
+{
+    const QString table = QLatin1String(m.table), key = QLatin1String(m.key);
+    if (!m_src.tableExists(table) || !m_db.tableExists(table))
+        return true;
+    plat::Rows in;
+    if (!m_src.select(QStringLiteral("select * from %1").arg(m_src.tableSql(table)), {}, &in))
+        return fail(m_src.lastError());
+    const Columns c = common(m_db, table, in, key);
+    if (c.number < 0)
+        return true;
+    plat::Rows ours;
+    if (!m_db.select(QStringLiteral("select * from %1").arg(m_db.tableSql(table)), {}, &ours))
+        return fail(m_db.lastError());
+    // Ours by key (a NULL key of ours keeps nothing out).
+    QHash<QString, QString> have;
+    const Columns oc = common(m_db, table, ours, key);
+    for (qsizetype r = 0; r < ours.size(); ++r) {
+        const QVariant k = ours.value(r, oc.index[oc.number]);
+        if (k.isNull())
+            continue;
+        QStringList cells;
+        for (int i = 0; i < oc.names.size(); ++i)
+            cells << oc.names[i] + u'=' + canonical(ours.value(r, oc.index[i]));
+        cells.sort();
+        have.insert(fold(k), cells.join(QChar(0x1f)));
+    }
+    QList<QVariantList> rows;
+    for (qsizetype r = 0; r < in.size(); ++r) {
+        const QVariant k = in.value(r, c.index[c.number]);
+        if (k.isNull() || k.toString().isEmpty())
+            continue;
+        const QString f = fold(k);
+        auto it = have.constFind(f);
+        if (it != have.constEnd()) {
+            QStringList cells;
+            for (int i = 0; i < c.names.size(); ++i)
+                cells << c.names[i] + u'=' + canonical(in.value(r, c.index[i]));
+            cells.sort();
+            if (cells.join(QChar(0x1f)) != *it)
+                out.kept << KeptMaster{table, k.toString()};
+            continue;
+        }
+        have.insert(f, QString());
+        rows << pick(in, r, c);
+    }
+    QString e;
+    if (!rows.isEmpty() && !stock_data::insertRows(m_db, table, c.names, rows, &e))
+        return fail(e);
+    out.rows += rows.size();
+    return true;
+}
+
+void Run::remap(const QString& table, const plat::Rows& rows, const Columns& c, QList<QVariantList>* values)
+{
+    Q_UNUSED(rows);
+    for (const Reference& ref : kReferences) {
+        if (!same(table, ref.table))
+            continue;
+        const auto renamed = m_renamed.constFind(QString::fromLatin1(ref.header));
+        if (renamed == m_renamed.constEnd() || renamed->isEmpty())
+            continue;
+        const int col = int(c.names.indexOf(QString::fromLatin1(ref.column)));
+        if (col < 0)
+            continue;
+        const bool ownReceipt = same(table, "show_sk");
+        for (QVariantList& v : *values) {
+            const QString old = fold(v[col]);
+            const auto to = renamed->constFind(old);
+            if (to == renamed->constEnd())
+                continue;
+            // A cash or retail sale's own receipt carries the bill's number as its own.
+            if (ownReceipt && c.number >= 0 && fold(v[c.number]) == old)
+                v[c.number] = *to;
+            v[col] = *to;
+        }
+    }
+}
+
+void Run::moveStock(const QString& lineTable, const Columns& c, const QList<QVariantList>& lines)
+{
+    const int goods = int(c.names.indexOf(QStringLiteral("wz_code")));
+    const int num = int(c.names.indexOf(QStringLiteral("wz_num")));
+    const int type1 = int(c.names.indexOf(QStringLiteral("type1")));
+    if (goods < 0 || num < 0)
+        return;
+    for (const stock_moves::Move& m : stock_moves::moves()) {
+        if (m.lineTable.compare(lineTable, Qt::CaseInsensitive) != 0)
+            continue;
+        const int store = int(c.names.indexOf(m.storeColumn.toLower()));
+        if (store < 0)
+            continue;
+        for (const QVariantList& v : lines) {
+            const QString code = v[goods].toString();
+            if (code.isEmpty())
+                continue;
+            const QString kind = type1 < 0 ? QString() : v[type1].toString();
+            if (m.lines == stock_moves::Move::Lines::SubKinds && !m.subKinds.contains(kind))
+                continue;
+            if (m.lines == stock_moves::Move::Lines::NoSubKind && !kind.isEmpty())
+                continue;
+            m_stock[{code, v[store].toString()}] += v[num].toDouble() * m.sign;
+        }
+    }
+}
+
+bool Run::unit(const Unit& u)
+{
+    if (!m_src.tableExists(u.header) || !m_db.tableExists(u.header))
+        return true;
+    const bool withLines = !u.lines.isEmpty() && m_src.tableExists(u.lines) && m_db.tableExists(u.lines);
+    const QString srcHeader = m_src.tableSql(u.header), dateCol = m_src.columnSql(u.date), numCol = m_src.columnSql(u.number);
+    const QVariantList range{m_from, m_to};
+    plat::Rows h;
+    if (!m_src.select(QStringLiteral("select * from %1 where %2 >= ? and %2 <= ?").arg(srcHeader, dateCol), range, &h))
+        return fail(m_src.lastError());
+    if (h.isEmpty())
+        return true;
+    plat::Rows l;
+    if (withLines) {
+        const QString srcLines = m_src.tableSql(u.lines);
+        const QString order = m_src.columnExists(u.lines, schema::lineNumberColumn()) ? QStringLiteral(" order by %1").arg(schema::lineOrder(m_src))
+                                                                                      : QString();
+        if (!m_src.select(QStringLiteral("select * from %1 where %2 in (select %2 from %3 where %4 >= ? and %4 <= ?)%5")
+                              .arg(srcLines, numCol, srcHeader, dateCol, order),
+                          range, &l))
+            return fail(m_src.lastError());
+    }
+    const Columns hc = common(m_db, u.header, h, u.number);
+    const Columns lc = withLines ? common(m_db, u.lines, l, u.number) : Columns{};
+    if (hc.number < 0)
+        return true;
+    QList<QVariantList> hv, lv;
+    for (qsizetype r = 0; r < h.size(); ++r)
+        hv << pick(h, r, hc);
+    for (qsizetype r = 0; r < l.size(); ++r)
+        lv << pick(l, r, lc);
+    remap(u.header, h, hc, &hv);
+    if (withLines)
+        remap(u.lines, l, lc, &lv);
+
+    // The incoming bills by number, in the order first seen.
+    QStringList numbers;
+    QHash<QString, QList<int>> headerOf, linesOf;
+    QSet<QString> incoming;
+    for (int r = 0; r < hv.size(); ++r) {
+        const QString n = hv[r][hc.number].toString();
+        if (n.isEmpty())
+            continue;
+        const QString f = plat::foldCase(n);
+        if (!headerOf.contains(f))
+            numbers << n;
+        headerOf[f] << r;
+        incoming.insert(f);
+    }
+    if (withLines && lc.number >= 0)
+        for (int r = 0; r < lv.size(); ++r)
+            linesOf[fold(lv[r][lc.number])] << r;
+
+    // Ours: every number taken, and the bills of the numbers both have.
+    plat::Rows taken;
+    if (!m_db.select(QStringLiteral("select %1 from %2").arg(m_db.columnSql(u.number), m_db.tableSql(u.header)), {}, &taken))
+        return fail(m_db.lastError());
+    QSet<QString> ours;
+    for (qsizetype r = 0; r < taken.size(); ++r)
+        ours.insert(fold(taken.value(r, 0)));
+    QStringList clashes;
+    for (const QString& n : numbers)
+        if (ours.contains(plat::foldCase(n)))
+            clashes << n;
+    // Our bills dated as the incoming bills whose numbers are taken: an
+    // incoming bill equal to one of them but for the number came over before.
+    QHash<QString, QString> oursBySignature;  // signature -> our number
+    if (!clashes.isEmpty()) {
+        QVariantList days;
+        QSet<QString> seenDays;
+        const int dateAt = int(hc.names.indexOf(u.date.toLower()));
+        for (const QString& n : clashes)
+            for (int r : headerOf.value(plat::foldCase(n))) {
+                const QVariant d = dateAt < 0 ? QVariant() : hv[r][dateAt];
+                if (!d.isNull() && !seenDays.contains(canonical(d))) {
+                    seenDays.insert(canonical(d));
+                    days << plat::toDate(d);
+                }
+            }
+        plat::Rows oh, ol;
+        if (!selectOurs(u.header, u.date, days, &oh))
+            return false;
+        QVariantList ourNumbers;
+        QSet<QString> seenNumbers;
+        const int ohNumber = oh.column(u.number);
+        for (qsizetype r = 0; r < oh.size() && ohNumber >= 0; ++r)
+            if (!seenNumbers.contains(fold(oh.value(r, ohNumber)))) {
+                seenNumbers.insert(fold(oh.value(r, ohNumber)));
+                ourNumbers << oh.value(r, ohNumber);
+            }
+        if (withLines && !selectOurs(u.lines, u.number, ourNumbers, &ol))
+            return false;
+        // Ours read through the incoming columns, so both sides compare alike.
+        const auto project = [](const plat::Rows& rows, const QStringList& names, QHash<QString, QList<QVariantList>>* by,
+                                QHash<QString, QString>* spelled, int numberAt) {
+            QList<int> idx;
+            for (const QString& n : names)
+                idx << rows.column(n);
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                QVariantList v;
+                for (int i : idx)
+                    v << (i < 0 ? QVariant() : rows.value(r, i));
+                (*by)[fold(v[numberAt])] << v;
+                if (spelled)
+                    spelled->insert(fold(v[numberAt]), v[numberAt].toString());
+            }
+        };
+        QHash<QString, QList<QVariantList>> ohBy, olBy;
+        QHash<QString, QString> spelled;
+        project(oh, hc.names, &ohBy, &spelled, hc.number);
+        if (withLines && lc.number >= 0)
+            project(ol, lc.names, &olBy, nullptr, lc.number);
+        for (auto it = ohBy.constBegin(); it != ohBy.constEnd(); ++it)
+            oursBySignature.insert(signature(it.value(), olBy.value(it.key()), hc.number, lc.number), spelled.value(it.key()));
+    }
+
+    QList<QVariantList> headerRows, lineRows;
+    QHash<QString, QString>& renamed = m_renamed[u.header.toLower()];
+    for (const QString& n : numbers) {
+        const QString f = plat::foldCase(n);
+        QString number = n;
+        if (ours.contains(f)) {
+            QList<QVariantList> ih, il;
+            for (int r : headerOf.value(f))
+                ih << hv[r];
+            for (int r : linesOf.value(f))
+                il << lv[r];
+            const auto same = oursBySignature.constFind(signature(ih, il, hc.number, lc.number));
+            if (same != oursBySignature.constEnd()) {
+                // The rows naming it name ours.
+                if (plat::foldCase(*same) != f)
+                    renamed.insert(f, *same);
+                ++out.skipped;
+                continue;
+            }
+            // Another bill under that number: the next number free in both.
+            QString next = n;
+            for (int tries = 0;; ++tries) {
+                const QString candidate = TgrobalsForm::codenext(next);
+                next = candidate.isEmpty() ? n + QStringLiteral("-%1").arg(tries + 2) : candidate;
+                const QString nf = plat::foldCase(next);
+                if (!ours.contains(nf) && !incoming.contains(nf))
+                    break;
+            }
+            number = next;
+            renamed.insert(f, number);
+            out.renumbered << Renumbered{u.kind, n, number};
+        }
+        ours.insert(plat::foldCase(number));
+        for (int r : headerOf.value(f)) {
+            QVariantList v = hv[r];
+            v[hc.number] = number;
+            headerRows << v;
+        }
+        for (int r : linesOf.value(f)) {
+            QVariantList v = lv[r];
+            v[lc.number] = number;
+            lineRows << v;
+        }
+        ++out.bills;
+    }
+    QString e;
+    if (!headerRows.isEmpty() && !stock_data::insertRows(m_db, u.header, hc.names, headerRows, &e))
+        return fail(e);
+    if (!lineRows.isEmpty() && !stock_data::insertRows(m_db, u.lines, lc.names, lineRows, &e))
+        return fail(e);
+    out.rows += headerRows.size() + lineRows.size();
+    if (withLines)
+        moveStock(u.lines, lc, lineRows);
+    return true;
+}
+
+bool Run::stock()
+{
+    for (auto it = m_stock.constBegin(); it != m_stock.constEnd(); ++it) {
+        if (it.value() == 0)
+            continue;
+        if (!m_g.inserttokc_name_all(it.key().first, it.key().second, it.value()))
+            return fail(m_db.lastError().isEmpty() ? QStringLiteral("kc_name_all") : m_db.lastError());
+    }
+    return true;
+}
+
+}  // namespace
+
+Class classOf(const QString& table)
+{
+    const schema::Table* t = schema::find(table);
+    if (t && t->isTemplate)
+        return Class::NotMerged;
+    for (const Master& m : kMasters)
+        if (same(table, m.table))
+            return Class::Master;
+    for (const char* n : kOtherMoney)
+        if (same(table, n))
+            return Class::OtherMoney;
+    for (const bill::KindEntry& e : bill::kinds()) {
+        if (e.kind->rows.isSet()) {
+            if (table.compare(e.kind->headerTable, Qt::CaseInsensitive) == 0)
+                return Class::Slip;
+        } else if (table.compare(e.kind->headerTable, Qt::CaseInsensitive) == 0 ||
+                   table.compare(e.kind->lineTable, Qt::CaseInsensitive) == 0) {
+            return Class::Bill;
+        }
+    }
+    for (const char* n : kNotMerged)
+        if (same(table, n))
+            return Class::NotMerged;
+    return Class::Unknown;
+}
+
+bool findSource(plat::Db& live, plat::ConnectionSettings* source)
+{
+    const QString file = backup_restore::mergeSourceFile(live);
+    if (QFile::exists(file)) {
+        *source = plat::ConnectionSettings{};
+        source->backend = plat::Backend::Sqlite;
+        source->sqliteFile = file;
+        source->readOnly = true;
+        return true;
+    }
+    if (live.backend() == plat::Backend::Sqlite)
+        return false;
+    *source = backup_restore::mergeSource(live);
+    source->readOnly = true;
+    QVariant have;
+    return live.scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {source->database}, &have) &&
+           have.toInt() > 0;
+}
+
+int stepCount() { return int(std::size(kMasters)) + int(units().size()) + 1; }
+
+Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate& from, const QDate& to,
+            const std::function<void(int)>& step)
+{
+    Outcome out;
+    plat::Db src(QStringLiteral("merge_source_%1").arg(++g_connections));
+    if (!src.open(source)) {
+        out.error = src.lastError();
+        return out;
+    }
+    plat::Db& db = g.db();
+    // The source is read as one state: a read transaction over every step.
+    src.exec(source.backend == plat::Backend::Sqlite ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
+    if (!db.begin()) {
+        out.error = db.lastError();
+        return out;
+    }
+    Run r(g, src, from, to);
+    int done = 0;
+    bool ok = true;
+    for (const Master& m : kMasters) {
+        ok = r.masters(m);
+        if (!ok)
+            break;
+        if (step)
+            step(++done);
+    }
+    if (ok)
+        for (const Unit& u : units()) {
+            ok = r.unit(u);
+            if (!ok)
+                break;
+            if (step)
+                step(++done);
+        }
+    if (ok)
+        ok = r.stock();
+    if (ok) {
+        backup_restore::reachPoint(QStringLiteral("merge-written"));
+        ok = db.commit();
+        if (!ok)
+            r.error = db.lastError();
+    }
+    src.exec(QStringLiteral("ROLLBACK"));
+    if (!ok) {
+        if (db.inTransaction())
+            db.rollback();
+        out.error = r.error;
+        return out;
+    }
+    if (step)
+        step(++done);
+    out = r.out;
+    out.ok = true;
+    return out;
+}
+
+}  // namespace merge

@@ -1,0 +1,481 @@
+// The database merge: every stored table has its rule; bills come whole,
+// are skipped when ours already has them and renumbered when their number
+// is another bill's (with the rows naming them); masters by key; the stock
+// moves by the merged lines; a second run adds nothing; the window's checks;
+// a merge killed inside its transaction.
+#include "../maint_fixture.h"
+#include "app/kinds/all_kinds.h"
+#include "core/backup.h"
+#include "core/messages.h"
+#include "inventory/stock_check.h"
+#include "maintenance/backup_restore.h"
+#include "maintenance/merge.h"
+#include "maintenance/ui/cbackup_sales.h"
+#include "maintenance/ui/ccombime_database.h"
+#include "maintenance/ui/maintenance_forms.h"
+#include "core/menu.h"
+#include "core/ui/cmenu_sales.h"
+#include "pictures.h"
+#include "platform/workdir.h"
+#include "window_events.h"
+
+#include <QApplication>
+#include <QDateEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QtTest>
+#include <csignal>
+
+namespace {
+
+const QDate kFrom(2024, 3, 1), kTo(2024, 3, 31);
+
+void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
+
+// Writes rows from a short text, one statement a line:
+//   in CODE DATE G1*5 G2*3@2024-02-01    a stock-in bill and its lines (a line's own date after @)
+//   show CODE DATE TYPE G1*2             a sale of that sub-kind (销售, 现款)
+//   togf CODE DATE INCODE G1*1           a purchase return naming its stock-in bill
+//   fk CODE DATE INCODE MONEY            a payment naming its stock-in bill
+//   sk CODE DATE SHOWCODE MONEY          a receipt naming its sale
+//   wzdm CODE NAME                       a goods (CODE "-": no code)
+bool write(plat::Db& db, const QStringList& script, QString* error)
+{
+    const auto run = [&](const QString& sql, const QVariantList& binds) {
+        if (db.exec(sql, binds))
+            return true;
+        *error = sql + QStringLiteral(": ") + db.lastError();
+        return false;
+    };
+    const auto lines = [&](const QString& table, const QString& code, const QDate& day, const QStringList& items,
+                           const QString& type1) {
+        int n = 0;
+        for (const QString& item : items) {
+            const QString goods = item.section(u'*', 0, 0);
+            const QString rest = item.section(u'*', 1);
+            const double num = rest.section(u'@', 0, 0).toDouble();
+            const QDate own = rest.contains(u'@') ? QDate::fromString(rest.section(u'@', 1), Qt::ISODate) : day;
+            const bool typed = !type1.isEmpty();
+            QVariantList binds{code, own, goods, num, ++n};
+            if (typed)
+                binds << type1;
+            if (!run(QStringLiteral("insert into %1 (code, date1, wz_code, wz_num, wz_price, store, line_no%2) "
+                                    "values (?, ?, ?, ?, 2, '总仓', ?%3)")
+                         .arg(table, typed ? QStringLiteral(", type1") : QString(), typed ? QStringLiteral(", ?") : QString()),
+                     binds))
+                return false;
+        }
+        return true;
+    };
+    for (const QString& line : script) {
+        const QStringList w = line.split(u' ', Qt::SkipEmptyParts);
+        const QString what = w.value(0);
+        const QDate day = QDate::fromString(w.value(2), Qt::ISODate);
+        bool ok = true;
+        if (what == u"in") {
+            ok = run(QStringLiteral("insert into in_name (code, date1, store, gfdm) values (?, ?, '总仓', 'S1')"), {w[1], day}) &&
+                 lines(QStringLiteral("in_all"), w[1], day, w.mid(3), QString());
+        } else if (what == u"show") {
+            ok = run(QStringLiteral("insert into show_name (code, date1, store, xfdm, type1) values (?, ?, '总仓', 'C1', ?)"),
+                     {w[1], day, w[3]}) &&
+                 lines(QStringLiteral("show_all"), w[1], day, w.mid(4), w[3]);
+        } else if (what == u"togf") {
+            ok = run(QStringLiteral("insert into togf_name (code, date1, store, gfdm, in_code) values (?, ?, '总仓', 'S1', ?)"),
+                     {w[1], day, w[3]}) &&
+                 lines(QStringLiteral("togf_all"), w[1], day, w.mid(4), QString());
+        } else if (what == u"fk") {
+            ok = run(QStringLiteral("insert into in_fk (code, fk_date, in_code, fk_money, gfdm) values (?, ?, ?, ?, 'S1')"),
+                     {w[1], day, w[3], w[4].toDouble()});
+        } else if (what == u"sk") {
+            ok = run(QStringLiteral("insert into show_sk (code, sk_date, show_code, sk_money, xfdm) values (?, ?, ?, ?, 'C1')"),
+                     {w[1], day, w[3], w[4].toDouble()});
+        } else if (what == u"wzdm") {
+            ok = run(QStringLiteral("insert into wzdm (code, name) values (?, ?)"),
+                     {w[1] == u"-" ? QVariant(QMetaType(QMetaType::QString)) : QVariant(w[1]), w.value(2)});
+        } else {
+            *error = QStringLiteral("unknown line: ") + line;
+            return false;
+        }
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// The tables the cases write, emptied between the two sides.
+const char* const kCaseTables[] = {"in_name", "in_all", "show_name", "show_all", "togf_name", "togf_all",
+                                   "in_fk",   "show_sk", "wzdm",     "kc_name_all"};
+
+bool clearCaseTables(plat::Db& db)
+{
+    for (const char* t : kCaseTables)
+        if (!db.exec(QStringLiteral("delete from %1").arg(QLatin1String(t))))
+            return false;
+    return true;
+}
+
+// Their side written into the database, backed up and restored as the merge
+// source; then our side in its place, the running stock rebuilt from our lines.
+void prepare(TestDb& t, const QStringList& theirs, const QStringList& ours)
+{
+    QString error;
+    QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
+    QVERIFY2(write(t.db(), theirs, &error), qPrintable(error));
+    const QString file = t.dir() + QStringLiteral("/theirs");
+    QVERIFY2(backup::writeCopy(t.dm(), file, &error), qPrintable(error));
+    backup_restore::FileCheck check;
+    QVERIFY2(backup_restore::checkFile(t.db(), file, &check, true), qPrintable(check.reason));
+    QVERIFY2(backup_restore::restoreMergeSource(t.g(), file, check, &error), qPrintable(error));
+    QVERIFY(clearCaseTables(t.db()));
+    QVERIFY2(write(t.db(), ours, &error), qPrintable(error));
+    const stock_check::Outcome rebuilt = stock_check::rebuild(t.g());
+    QVERIFY2(rebuilt.state == stock_check::Outcome::Done, qPrintable(rebuilt.error));
+}
+
+// Runs the merge through its window over the range; the renumbered bills it
+// lists, "old>new".
+QStringList mergeThroughTheWindow(TestDb& t, const QDate& from, const QDate& to, const QString& expected)
+{
+    Tcombime_databaseForm f(t.g());
+    f.show();
+    if (!QTest::qWaitForWindowActive(&f))
+        return {QStringLiteral("<no window>")};
+    if (!typeDate(f.DateTimePicker1, from) || !typeDate(f.DateTimePicker2, to))
+        return {QStringLiteral("<dates not typed>")};
+    t.dialogs().expect(expected);
+    click(f.okBitBtn);
+    QStringList out;
+    for (int r = 0; r < f.renumberGrid->rowCount(); ++r)
+        out << f.renumberGrid->item(r, 1)->text() + u'>' + f.renumberGrid->item(r, 2)->text();
+    for (int r = 0; r < f.keptGrid->rowCount(); ++r)
+        out << QStringLiteral("kept ") + f.keptGrid->item(r, 0)->text() + u' ' + f.keptGrid->item(r, 1)->text();
+    if (!out.isEmpty()) {
+        QTest::qWait(50);  // the columns fitted, as the operator sees them
+        ptest::keepPicture(f.grab(), QStringLiteral("combime_database_") + TestDb::backendName());
+    }
+    return out;
+}
+
+}  // namespace
+
+// The child of the kill test: merges and kills itself, without a word,
+// inside the merge's transaction.
+int killedChild()
+{
+    plat::setWorkDir(qEnvironmentVariable("JXC_KILL_DIR"));
+    registerAllKinds();
+    Tdm1 dm;
+    TgrobalsForm g(dm);
+    QString error;
+    if (!dm.connect(&error))
+        return 2;
+    backup_restore::setPointHook([](const QString& p) {
+        if (p == u"merge-written")
+            ::raise(SIGKILL);
+    });
+    plat::ConnectionSettings source;
+    if (!merge::findSource(dm.ADOConnection1, &source))
+        return 3;
+    merge::run(g, source, kFrom, kTo);
+    return 4;
+}
+
+class TestMerge : public QObject {
+    Q_OBJECT
+private Q_SLOTS:
+    void initTestCase() { registerAllKinds(); }
+
+    // Every stored table has its rule.
+    void everyTableHasARule()
+    {
+        QStringList none;
+        for (const schema::Table& t : schema::tables())
+            if (!t.isTemplate && merge::classOf(t.name) == merge::Class::Unknown)
+                none << t.name;
+        QVERIFY2(none.isEmpty(), qPrintable(none.join(u' ')));
+        QCOMPARE(merge::classOf(QStringLiteral("buy1_all")), merge::Class::Bill);
+        QCOMPARE(merge::classOf(QStringLiteral("show_sk")), merge::Class::Slip);
+        QCOMPARE(merge::classOf(QStringLiteral("zj2_out_all")), merge::Class::OtherMoney);
+        QCOMPARE(merge::classOf(QStringLiteral("kc_name_all")), merge::Class::NotMerged);
+        QCOMPARE(merge::classOf(QStringLiteral("gfdm")), merge::Class::Master);
+    }
+
+    void merging_data()
+    {
+        QTest::addColumn<QStringList>("theirs");
+        QTest::addColumn<QStringList>("ours");
+        QTest::addColumn<bool>("twice");
+        QTest::addColumn<QStringList>("renumbered");
+        // "select ... => value": a single value after the merge.
+        QTest::addColumn<QStringList>("checks");
+        QTest::newRow("a new bill, whole; one out of the range stays out")
+            << QStringList{"in A-2403050001 2024-03-05 G1*5 G2*3", "in A-2404020001 2024-04-02 G1*9"} << QStringList{} << false
+            << QStringList{}
+            << QStringList{"select count(*) from in_name where code = 'A-2403050001' => 1",
+                           "select count(*) from in_all where code = 'A-2403050001' => 2",
+                           "select count(*) from in_name where code = 'A-2404020001' => 0",
+                           "select num from kc_name_all where code1 = 'G1' => 5",
+                           "select num from kc_name_all where code1 = 'G2' => 3"};
+        QTest::newRow("lines dated apart from their header come along")
+            << QStringList{"in A-2403050001 2024-03-05 G1*5 G2*3@2024-02-20"} << QStringList{} << false << QStringList{}
+            << QStringList{"select count(*) from in_all where code = 'A-2403050001' => 2",
+                           "select line_no from in_all where wz_code = 'G2' => 2",
+                           "select num from kc_name_all where code1 = 'G2' => 3"};
+        QTest::newRow("the same bill under the same number is skipped")
+            << QStringList{"in A-2403050001 2024-03-05 G1*5"} << QStringList{"in A-2403050001 2024-03-05 G1*5"} << false
+            << QStringList{}
+            << QStringList{"select count(*) from in_name => 1", "select count(*) from in_all => 1",
+                           "select num from kc_name_all where code1 = 'G1' => 5"};
+        QTest::newRow("another bill under a taken number is renumbered, its return and payment follow")
+            << QStringList{"in A-2403050001 2024-03-05 G2*3", "in A-2403050002 2024-03-06 G1*1",
+                           "togf T-2403070001 2024-03-07 A-2403050001 G2*1", "fk F-2403080001 2024-03-08 A-2403050001 6"}
+            << QStringList{"in A-2403050001 2024-03-05 G1*5"} << false << QStringList{"A-2403050001>A-2403050003"}
+            << QStringList{"select count(*) from in_all where code = 'A-2403050003' and wz_code = 'G2' => 1",
+                           "select count(*) from in_all where code = 'A-2403050001' and wz_code = 'G1' => 1",
+                           "select count(*) from in_name where code = 'A-2403050002' => 1",
+                           "select in_code from togf_name where code = 'T-2403070001' => A-2403050003",
+                           "select in_code from in_fk where code = 'F-2403080001' => A-2403050003",
+                           "select num from kc_name_all where code1 = 'G2' => 2",
+                           "select num from kc_name_all where code1 = 'G1' => 6"};
+        QTest::newRow("a cash sale renumbered takes its own receipt along")
+            << QStringList{"show S-2403050001 2024-03-05 现款 G1*2", "sk S-2403050001 2024-03-05 S-2403050001 4"}
+            << QStringList{"show S-2403050001 2024-03-05 销售 G1*1"} << false << QStringList{"S-2403050001>S-2403050002"}
+            << QStringList{"select type1 from show_name where code = 'S-2403050002' => 现款",
+                           "select show_code from show_sk where code = 'S-2403050002' => S-2403050002",
+                           "select count(*) from show_sk where code = 'S-2403050001' => 0",
+                           "select num from kc_name_all where code1 = 'G1' => -3"};
+        QTest::newRow("a second run adds nothing")
+            << QStringList{"in A-2403050001 2024-03-05 G2*3", "fk F-2403080001 2024-03-08 A-2403050001 6", "wzdm G9 新品"}
+            << QStringList{"in A-2403050001 2024-03-05 G1*5"} << true << QStringList{"A-2403050001>A-2403050002"}
+            << QStringList{"select count(*) from in_name => 2", "select count(*) from in_all => 2", "select count(*) from in_fk => 1",
+                           "select count(*) from wzdm where code = 'G9' => 1",
+                           "select num from kc_name_all where code1 = 'G2' => 3"};
+        QTest::newRow("a goods without code in ours keeps nothing out; ours wins a code both have")
+            << QStringList{"wzdm G9 新品", "wzdm G1 螺母"} << QStringList{"wzdm - 无代码", "wzdm G1 螺丝"} << false
+            << QStringList{"kept 商品资料 G1"}
+            << QStringList{"select count(*) from wzdm where code = 'G9' => 1", "select name from wzdm where code = 'G1' => 螺丝",
+                           "select count(*) from wzdm => 3"};
+    }
+
+    void merging()
+    {
+        QFETCH(QStringList, theirs);
+        QFETCH(QStringList, ours);
+        QFETCH(bool, twice);
+        QFETCH(QStringList, renumbered);
+        QFETCH(QStringList, checks);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(msg::superUser());
+        prepare(t, theirs, ours);
+        if (QTest::currentTestFailed())
+            return;
+        QStringList listed = mergeThroughTheWindow(t, kFrom, kTo, QStringLiteral("合并数据库完毕"));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QCOMPARE(listed, renumbered);
+        if (twice) {
+            const mtest::Snapshot first = mtest::snapshot(t.db());
+            t.dialogs().reset();
+            listed = mergeThroughTheWindow(t, kFrom, kTo, QStringLiteral("合并数据库完毕"));
+            QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+            QCOMPARE(listed, QStringList{});
+            const QString diff = mtest::difference(first, mtest::snapshot(t.db()));
+            QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        }
+        for (const QString& c : checks) {
+            const QString sql = c.section(QStringLiteral(" => "), 0, 0);
+            const QString want = c.section(QStringLiteral(" => "), 1);
+            const QVariant got = t.scalar(sql);
+            QVERIFY2(mtest::cellText(got) == want, qPrintable(QStringLiteral("%1 gave %2").arg(sql, mtest::cellText(got))));
+        }
+        const stock_check::Outcome checked = stock_check::check(t.g());
+        QVERIFY2(checked.clean(), qPrintable(checked.error + QStringLiteral(" differences: %1").arg(checked.differences.size())));
+        mtest::dropMergeSource(t.db());
+    }
+
+    // The window's refusals: dates the wrong way round, no merge source.
+    void windowRefusals_data()
+    {
+        QTest::addColumn<QDate>("from");
+        QTest::addColumn<QDate>("to");
+        QTest::addColumn<bool>("source");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("from after to") << QDate(2024, 3, 9) << QDate(2024, 3, 8) << true << "请重新选择日期";
+        QTest::newRow("no merge source") << kFrom << kTo << false << "没有找到合并数据库dunov_temp,请先恢复dunov_temp";
+    }
+
+    void windowRefusals()
+    {
+        QFETCH(QDate, from);
+        QFETCH(QDate, to);
+        QFETCH(bool, source);
+        QFETCH(QString, message);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(msg::superUser());
+        if (source) {
+            prepare(t, {QStringLiteral("in A-2403050001 2024-03-08 G1*5")}, {});
+            if (QTest::currentTestFailed())
+                return;
+        }
+        const mtest::Snapshot before = mtest::snapshot(t.db());
+        RealMessageBoxes real;
+        Tcombime_databaseForm f(t.g());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(typeDate(f.DateTimePicker1, from));
+        QVERIFY(typeDate(f.DateTimePicker2, to));
+        auto seen = answerNextBox(Qt::Key_Return);
+        click(f.okBitBtn);
+        QTRY_VERIFY(seen->shown);
+        QCOMPARE(seen->text, message);
+        const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        mtest::dropMergeSource(t.db());
+    }
+
+    // The three windows open from the 系统维护 menu.
+    void openedFromTheMenu_data()
+    {
+        QTest::addColumn<QString>("item");
+        QTest::addColumn<QString>("title");
+        QTest::newRow("backup") << "系统维护|数据备份" << "数据备份";
+        QTest::newRow("restore") << "系统维护|数据恢复" << "数据恢复";
+        QTest::newRow("merge") << "系统维护|数据库合并" << "数据库合并";
+    }
+
+    void openedFromTheMenu()
+    {
+        QFETCH(QString, item);
+        QFETCH(QString, title);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(fillMasterData(t));
+        t.g().setOperator(msg::superUser());
+        registerMaintenanceForms(t.g());
+        Tmenu_salesForm m(t.dm(), t.g());
+        m.show();
+        QVERIFY(QTest::qWaitForWindowActive(&m));
+        static QString shown;
+        shown.clear();
+        plat::setModalRunner([](QDialog* d) {
+            shown = d->windowTitle();
+            d->show();
+            if (QTest::qWaitForWindowActive(d))
+                ptest::keepPicture(d->grab(), d->objectName() + u'_' + TestDb::backendName());
+            return 0;
+        });
+        QVERIFY2(m.menuItem(item), "no such item");
+        QVERIFY(m.menuItem(item)->isVisible());
+        QVERIFY(clickMenu(m, item));
+        QTRY_COMPARE(shown, title);
+        plat::setModalRunner(nullptr);
+    }
+
+    // The merge source restored through the restore window's second button.
+    void sourceRestoredThroughTheWindow()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(msg::superUser());
+        QString error;
+        QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
+        QVERIFY2(write(t.db(), {QStringLiteral("in A-2403050001 2024-03-05 G1*5")}, &error), qPrintable(error));
+        const QString file = t.dir() + QStringLiteral("/theirs");
+        QVERIFY2(backup::writeCopy(t.dm(), file, &error), qPrintable(error));
+        QVERIFY(clearCaseTables(t.db()));
+        {
+            Trestore_salesForm f(t.g());
+            bool ended = false;
+            f.setEnd([&ended] { ended = true; });
+            f.show();
+            QVERIFY(QTest::qWaitForWindowActive(&f));
+            t.dialogs().expectOpenFile(file);
+            t.dialogs().expect(QString(), plat::Ok, QStringLiteral("操作提示"));
+            t.dialogs().expect(QStringLiteral("dunov_temp已还原成功"));
+            click(f.BitBtn1);
+            QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+            QVERIFY(!ended);
+        }
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_name")).toInt(), 0);
+        t.dialogs().reset();
+        QCOMPARE(mergeThroughTheWindow(t, kFrom, kTo, QStringLiteral("合并数据库完毕")), QStringList{});
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all where code = 'A-2403050001'")).toInt(), 1);
+        mtest::dropMergeSource(t.db());
+    }
+
+    // On PostgreSQL a workstation's SQLite backup restored as the merge
+    // source joins the server's data.
+    void sqliteBackupJoinsTheServer()
+    {
+        if (TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("the server's case");
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(msg::superUser());
+        QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
+        const QString file = t.dir() + QStringLiteral("/workstation.db");
+        QString error;
+        {
+            plat::Db ws(QStringLiteral("workstation"));
+            plat::ConnectionSettings s;
+            s.sqliteFile = file;
+            QVERIFY(ws.open(s));
+            QVERIFY(schema::install(ws).ok());
+            QVERIFY2(write(ws, {QStringLiteral("in A-2403050001 2024-03-05 G1*5"), QStringLiteral("wzdm G1 螺丝")}, &error),
+                     qPrintable(error));
+            QVERIFY(ws.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+        }
+        {
+            Trestore_salesForm f(t.g());
+            f.show();
+            QVERIFY(QTest::qWaitForWindowActive(&f));
+            t.dialogs().expectOpenFile(file);
+            t.dialogs().expect(QString(), plat::Ok, QStringLiteral("操作提示"));
+            t.dialogs().expect(QStringLiteral("dunov_temp已还原成功"));
+            click(f.BitBtn1);
+            QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        }
+        t.dialogs().reset();
+        QCOMPARE(mergeThroughTheWindow(t, kFrom, kTo, QStringLiteral("合并数据库完毕")), QStringList{});
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all where code = 'A-2403050001'")).toInt(), 1);
+        QCOMPARE(t.scalar(QStringLiteral("select name from wzdm where code = 'G1'")).toString(), QStringLiteral("螺丝"));
+        QCOMPARE(t.scalar(QStringLiteral("select num from kc_name_all where code1 = 'G1'")).toDouble(), 5.0);
+        QVERIFY(stock_check::check(t.g()).clean());
+    }
+
+    // A merge killed inside its transaction leaves every table as before.
+    void killedMerge()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        prepare(t, {QStringLiteral("in A-2403050001 2024-03-05 G2*3"), QStringLiteral("wzdm G9 新品")},
+                {QStringLiteral("in A-2403050001 2024-03-05 G1*5")});
+        if (QTest::currentTestFailed())
+            return;
+        const mtest::Snapshot before = mtest::snapshot(t.db());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("JXC_KILL_DIR"), t.dir());
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        mtest::dropMergeSource(t.db());
+    }
+};
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (qEnvironmentVariableIsSet("JXC_KILL_DIR"))
+        return killedChild();
+    TestMerge test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_merge.moc"
