@@ -14,6 +14,7 @@
 #include "pictures.h"
 #include "platform/forms.h"
 #include "platform/print/output.h"
+#include "platform/print/render.h"
 #include "platform/ui/qtdialogs.h"
 #include "window_events.h"
 
@@ -185,6 +186,7 @@ private Q_SLOTS:
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d:\\d\\d$")).match(row[1]).hasMatch(), qPrintable(row[1]));
         QCOMPARE(row.mid(2), (QStringList{QStringLiteral("进仓单"), number, QStringLiteral("重复录入"), ptest::kSuper}));
         QCOMPARE(printed.jobs().size(), 1);
+        QVERIFY(ptest::keepPicture(plat::print::renderPage(printed.last().doc, 0, 100), QStringLiteral("delete_recordprint_") + TestDb::backendName()));
         const pdftext::Pdf pdf = pdftext::read(printed.last().doc, QDir(t.dir()).filePath(QStringLiteral("delete_record.pdf")));
         PTEST_VERIFY(pdftext::mismatch(pdf, 1, {210, 297}));
         PTEST_VERIFY(pdftext::missing(pdf.text, {QStringLiteral("删除单据列表"), QStringLiteral("单据名称"), QStringLiteral("备注"),
