@@ -130,3 +130,50 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill);
 std::function<bool(QStringList* problems)> stockOutGuard(TgrobalsForm& g, const Bill& bill, bool always = false);
 
 }  // namespace bill
+
+namespace bill {
+
+// ---- deleting a stored bill ---------------------------------------------------
+
+// Which stored rows a deletion removes: a header table and its lines (or the
+// one table of a kind stored as rows), the rows of the number, narrowed where
+// a name takes only some of a table's bills.
+struct Removal {
+    QString headerTable;  // the header rows, or the one table
+    QString lineTable;    // the lines; empty: none (one table)
+    QString keyColumn = QStringLiteral("code");
+    // Narrowed: only the header rows (and lines) whose column holds one of
+    // `values`; an empty value stands for an empty column or none.
+    QString narrowColumn;
+    QStringList values;
+    // Runs inside the transaction, after the header was found (and locked on
+    // the server), before anything changes: false refuses the deletion, with
+    // the reasons for the operator in *refused (none: a statement failed).
+    std::function<bool(const QString& number, QStringList* refused)> guard;
+    // Runs inside the transaction after the rows went: false undoes it all.
+    std::function<bool(const QString& number)> afterDelete;
+};
+
+struct Removed {
+    enum State {
+        Done,      // deleted and committed
+        NotFound,  // no such bill: nothing changed
+        Refused,   // the guard or the stock-out test refused: `refused` says why
+        Failed,    // a statement failed (`error`): nothing changed
+    };
+    State state = Failed;
+    QStringList refused;
+    QString error;
+};
+
+// Deletes one stored bill in one transaction: the header found, the guard
+// asked, the running stock moved back as the stock sums count the bill's
+// lines (each movement of stock_moves::moves() on the line table, the lines
+// it takes moving by -sign x wz_num at the warehouse column it reads), the
+// lines and header deleted, afterDelete run.  Stock the deletion takes out
+// of a warehouse follows the stock-out setting like an issuing bill: a goods
+// that would fall below its stock refuses it with
+// "代码..数量超出库存,不能删除".
+Removed remove(TgrobalsForm& g, const Removal& kind, const QString& number);
+
+}  // namespace bill

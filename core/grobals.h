@@ -315,10 +315,12 @@ public:
 
     // ---- clearing ---------------------------------------------------------------
     // After the operator confirms: empty all data (clear_db_all) or all bills,
-    // payments and stock keeping the master data (clear_db_all1), in one
-    // transaction.  True when the tables were emptied.
-    bool clear_db_all();
-    bool clear_db_all1();
+    // payments, orders and stock keeping the master data (clear_db_all1), in
+    // one transaction.  True when the tables were emptied.  `beforeEmptying`
+    // runs once the operator confirmed, before anything is emptied: false
+    // stops there (it told the operator why).
+    bool clear_db_all(const std::function<bool()>& beforeEmptying = {});
+    bool clear_db_all1(const std::function<bool()>& beforeEmptying = {});
     static QStringList clearAllTables();
     static QStringList clearBillTables();
     // Preparation of the database merge: nothing of it exists in this schema.
@@ -351,7 +353,7 @@ private:
     bool setGoodsColumns(const QString& table, const QString& key, const QString& goodsCode, const QStringList& nameShapeUnit,
                          const QList<QPair<QString, QVariant>>& extra);
     std::optional<QVariant> aggregate(const QString& table, const QString& expression);
-    bool clearTables(const QStringList& tables);
+    bool clearTables(const QStringList& tables, const std::function<bool()>& beforeEmptying);
 
     Tdm1& m_dm;
     QString m_operator;

@@ -154,7 +154,10 @@ QStringList TgrobalsForm::clearBillTables()
             QStringLiteral("togf_name"), QStringLiteral("togf_all"),   QStringLiteral("toxf_all"),    QStringLiteral("toxf_name"),
             QStringLiteral("un_fk"),     QStringLiteral("un_sk"),      QStringLiteral("zj2_all"),     QStringLiteral("zj2_in_all"),
             QStringLiteral("zj2_out_all"), QStringLiteral("delete_mx"), QStringLiteral("kc_name_all"), QStringLiteral("gfdm_total"),
-            QStringLiteral("xfdm_total"), QStringLiteral("attend_sc_all"), QStringLiteral("gz_scjj_all")};
+            QStringLiteral("xfdm_total"), QStringLiteral("attend_sc_all"), QStringLiteral("gz_scjj_all"),
+            // A kept order would be received in full again, or name goods and
+            // suppliers that are gone.
+            QStringLiteral("buy1_name"), QStringLiteral("buy1_all")};
 }
 
 QStringList TgrobalsForm::clearAllTables()
@@ -169,10 +172,12 @@ QStringList TgrobalsForm::clearAllTables()
     return all + bills.mid(0, at) + more + bills.mid(at);
 }
 
-bool TgrobalsForm::clearTables(const QStringList& tables)
+bool TgrobalsForm::clearTables(const QStringList& tables, const std::function<bool()>& beforeEmptying)
 {
     if (!plat::confirm(QStringLiteral("确定要全部清空服务器数据库吗，一旦清空所有服务器，数据都清除，无法恢复"), msg::hintCaption(),
                        plat::Cancel))
+        return false;
+    if (beforeEmptying && !beforeEmptying())
         return false;
     // Names this database does not have are passed over; the rest is emptied
     // as a whole or not at all.
@@ -190,9 +195,9 @@ bool TgrobalsForm::clearTables(const QStringList& tables)
     return true;
 }
 
-bool TgrobalsForm::clear_db_all() { return clearTables(clearAllTables()); }
+bool TgrobalsForm::clear_db_all(const std::function<bool()>& beforeEmptying) { return clearTables(clearAllTables(), beforeEmptying); }
 
-bool TgrobalsForm::clear_db_all1() { return clearTables(clearBillTables()); }
+bool TgrobalsForm::clear_db_all1(const std::function<bool()>& beforeEmptying) { return clearTables(clearBillTables(), beforeEmptying); }
 
 // ---- master-data gate ----------------------------------------------------------
 

@@ -1,137 +1,58 @@
 #pragma once
-// What the maintenance tests share: a row in every stored table, the whole
-// database read back as sorted text per table, and the throw-away merge
-// source's clean-up.  Header only.
+// The maintenance tests' world: goods, warehouses, partners, and bills of
+// every kind stored by their kinds' saves (a cash or retail sale with its
+// receipt row, as its form writes it), and the running stock as a map.
 
-#include "core/schema.h"
-#include "platform/sqldb.h"
-#include "testdb.h"
+#include "bill_fixture.h"
 
+#include <QList>
 #include <QMap>
-#include <QStringList>
-#include <QVariant>
+#include <QString>
+#include <QVariantMap>
 
 namespace mtest {
 
-// Our stored tables (templates aside) that the database has.
-inline QStringList storedTables(plat::Db& db)
-{
-    QStringList out;
-    for (const schema::Table& t : schema::tables())
-        if (!t.isTemplate && db.tableExists(t.name))
-            out << t.name;
-    return out;
-}
+inline const QString kMain = QStringLiteral("总仓");
+inline const QString kBranch = QStringLiteral("分仓");
 
-inline QString cellText(const QVariant& v)
-{
-    if (v.isNull() || !v.isValid())
-        return QStringLiteral("<null>");
-    switch (v.typeId()) {
-    case QMetaType::QDate:
-    case QMetaType::QDateTime:
-        return plat::toDate(v).toString(Qt::ISODate);
-    case QMetaType::Double:
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return QString::number(v.toDouble(), 'g', 15);
-    case QMetaType::QByteArray:
-        return QString::fromLatin1(v.toByteArray().toHex());
-    default:
-        return v.toString();
-    }
-}
+// Goods G1 螺丝, G2 螺母, G3 垫圈; warehouses 总仓 and 分仓; the department
+// 采购部 (cg) with its handler 张三; the supplier C00001 华南五金, the
+// customer K001 东方商行; the own unit 本公司.
+bool seedWorld(TestDb& t);
 
-// Every stored table's rows, all columns by name, sorted.
-using Snapshot = QMap<QString, QStringList>;
-inline Snapshot snapshot(plat::Db& db)
-{
-    Snapshot s;
-    for (const QString& table : storedTables(db)) {
-        plat::Rows rows;
-        if (!db.select(QStringLiteral("select * from %1").arg(db.tableSql(table)), {}, &rows)) {
-            s[table] << QStringLiteral("<failed: %1>").arg(db.lastError());
-            continue;
-        }
-        QStringList lines;
-        for (qsizetype r = 0; r < rows.size(); ++r) {
-            QStringList cells;
-            for (int c = 0; c < rows.columns.size(); ++c)
-                cells << rows.columns[c].toLower() + u'=' + cellText(rows.value(r, c));
-            cells.sort();
-            lines << cells.join(u'|');
-        }
-        lines.sort();
-        s[table] = lines;
-    }
-    return s;
-}
+// A bill of a kind as its form hands it to the save.
+struct Stored {
+    const bill::Kind* kind = nullptr;
+    QString number;
+    QString store;
+    QString subKind;
+    QList<QVariantMap> lines;
+    QVariantMap header = {};
+};
+// A line of quantity and price (tax rate in percent), its money by the
+// kind's rule.
+QVariantMap line(const bill::Kind& kind, const QString& goods, double num, double price, double tax = 0);
+// A weighed line of the weight bill: net weight less deduction.
+QVariantMap weighedLine(const QString& goods, double net, double deduction, double price);
+// Stores the bill through its kind's save (the receipt row of a cash or
+// retail sale with it); false, with a warning, when it was not stored.
+bool save(TestDb& t, const Stored& s);
 
-// The first table whose rows differ, with both sides; empty when equal.
-inline QString difference(const Snapshot& a, const Snapshot& b)
-{
-    for (auto it = a.constBegin(); it != a.constEnd(); ++it)
-        if (b.value(it.key()) != it.value())
-            return QStringLiteral("%1:\n  %2\n  vs\n  %3").arg(it.key(), it.value().join(QStringLiteral("\n  ")),
-                                                             b.value(it.key()).join(QStringLiteral("\n  ")));
-    for (auto it = b.constBegin(); it != b.constEnd(); ++it)
-        if (!a.contains(it.key()))
-            return it.key() + QStringLiteral(" only on one side");
-    return {};
-}
+// The bill by its tag: "in" (two lines of G1 and one of G2), "in_gy",
+// "bad", "chg", "togf", "out", "turn", "loan_out", "loan_in", "show",
+// "show_tie" (a weight bill), "toxf", "check_win", "check_loss", "fk", "sk",
+// "show_xk", "show_ls", "buy1", "reshow"; its number `number`.
+Stored billOf(const QString& tag, const QString& number);
+// One bill of every tag, numbered apart from the tests' own ("BG-" + tag).
+QList<Stored> background();
+bool saveBackground(TestDb& t);
 
-// One row in every stored table, each column holding a value of its type
-// that carries `tag`.  False (with the statement's error) on a failure.
-inline bool fillEveryTable(plat::Db& db, const QString& tag, QString* error)
-{
-    for (const QString& name : storedTables(db)) {
-        const schema::Table* t = schema::find(name);
-        QStringList columns, marks;
-        QVariantList values;
-        for (const plat::ColumnInfo& c : db.columns(name)) {
-            const schema::Column* sc = schema::findColumn(*t, c.name);
-            const schema::Type type = sc ? sc->type : schema::Type::Text;
-            QVariant v;
-            switch (type) {
-            case schema::Type::Text: {
-                QString text = tag + u'-' + c.name.toLower();
-                if (sc && sc->width > 0)
-                    text = text.left(sc->width);
-                v = text;
-                break;
-            }
-            case schema::Type::Number: v = 7.25; break;
-            case schema::Type::Date: v = QDate(2024, 3, 5); break;
-            case schema::Type::Blob: v = QByteArray("\x01\x02\x03", 3); break;
-            }
-            columns << db.columnSql(c.name);
-            marks << QStringLiteral("?");
-            values << v;
-        }
-        if (!db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(db.tableSql(name), columns.join(u','), marks.join(u',')),
-                     values)) {
-            *error = name + QStringLiteral(": ") + db.lastError();
-            return false;
-        }
-    }
-    return true;
-}
+// Other income or expense entries (zj2_in_all, zj2_out_all) of that number.
+bool saveEntry(TestDb& t, const QString& table, const QString& number, double amount);
 
-// Drops a PostgreSQL test database's merge source ("<name>_temp").
-inline void dropMergeSource(plat::Db& live)
-{
-    if (live.backend() != plat::Backend::Postgres)
-        return;
-    PgServer s;
-    QString e;
-    if (!PgServer::load(&s, &e))
-        return;
-    const QString name = live.settings().database + QStringLiteral("_temp");
-    if (!plat::isSafeIdentifier(name))
-        return;
-    plat::Db admin(QStringLiteral("dropsource"));
-    if (admin.open(s.settings(QStringLiteral("postgres"))))
-        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
-}
+// The running stock: "warehouse|goods" -> quantity, rows of 0 left out.
+QMap<QString, double> stock(TestDb& t);
+// The rows of a table, in any order, as text (for "nothing changed").
+QStringList rowsOf(TestDb& t, const QString& table);
 
 }  // namespace mtest

@@ -2,7 +2,7 @@
 // table, the files the restore refuses, the backup's path checks and
 // rights, a restore that meets another workstation's open transaction, and a
 // restore killed inside its transaction.
-#include "../maint_fixture.h"
+#include "../maint_snapshot.h"
 #include "app/kinds/all_kinds.h"
 #include "core/backup.h"
 #include "core/messages.h"

@@ -3,7 +3,7 @@
 // is another bill's (with the rows naming them); masters by key; the stock
 // moves by the merged lines; a second run adds nothing; the window's checks;
 // a merge killed inside its transaction.
-#include "../maint_fixture.h"
+#include "../maint_snapshot.h"
 #include "app/kinds/all_kinds.h"
 #include "core/backup.h"
 #include "core/messages.h"

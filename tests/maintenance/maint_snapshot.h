@@ -1,0 +1,137 @@
+#pragma once
+// What the maintenance tests share: a row in every stored table, the whole
+// database read back as sorted text per table, and the throw-away merge
+// source's clean-up.  Header only.
+
+#include "core/schema.h"
+#include "platform/sqldb.h"
+#include "testdb.h"
+
+#include <QMap>
+#include <QStringList>
+#include <QVariant>
+
+namespace mtest {
+
+// Our stored tables (templates aside) that the database has.
+inline QStringList storedTables(plat::Db& db)
+{
+    QStringList out;
+    for (const schema::Table& t : schema::tables())
+        if (!t.isTemplate && db.tableExists(t.name))
+            out << t.name;
+    return out;
+}
+
+inline QString cellText(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return QStringLiteral("<null>");
+    switch (v.typeId()) {
+    case QMetaType::QDate:
+    case QMetaType::QDateTime:
+        return plat::toDate(v).toString(Qt::ISODate);
+    case QMetaType::Double:
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+        return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::QByteArray:
+        return QString::fromLatin1(v.toByteArray().toHex());
+    default:
+        return v.toString();
+    }
+}
+
+// Every stored table's rows, all columns by name, sorted.
+using Snapshot = QMap<QString, QStringList>;
+inline Snapshot snapshot(plat::Db& db)
+{
+    Snapshot s;
+    for (const QString& table : storedTables(db)) {
+        plat::Rows rows;
+        if (!db.select(QStringLiteral("select * from %1").arg(db.tableSql(table)), {}, &rows)) {
+            s[table] << QStringLiteral("<failed: %1>").arg(db.lastError());
+            continue;
+        }
+        QStringList lines;
+        for (qsizetype r = 0; r < rows.size(); ++r) {
+            QStringList cells;
+            for (int c = 0; c < rows.columns.size(); ++c)
+                cells << rows.columns[c].toLower() + u'=' + cellText(rows.value(r, c));
+            cells.sort();
+            lines << cells.join(u'|');
+        }
+        lines.sort();
+        s[table] = lines;
+    }
+    return s;
+}
+
+// The first table whose rows differ, with both sides; empty when equal.
+inline QString difference(const Snapshot& a, const Snapshot& b)
+{
+    for (auto it = a.constBegin(); it != a.constEnd(); ++it)
+        if (b.value(it.key()) != it.value())
+            return QStringLiteral("%1:\n  %2\n  vs\n  %3").arg(it.key(), it.value().join(QStringLiteral("\n  ")),
+                                                             b.value(it.key()).join(QStringLiteral("\n  ")));
+    for (auto it = b.constBegin(); it != b.constEnd(); ++it)
+        if (!a.contains(it.key()))
+            return it.key() + QStringLiteral(" only on one side");
+    return {};
+}
+
+// One row in every stored table, each column holding a value of its type
+// that carries `tag`.  False (with the statement's error) on a failure.
+inline bool fillEveryTable(plat::Db& db, const QString& tag, QString* error)
+{
+    for (const QString& name : storedTables(db)) {
+        const schema::Table* t = schema::find(name);
+        QStringList columns, marks;
+        QVariantList values;
+        for (const plat::ColumnInfo& c : db.columns(name)) {
+            const schema::Column* sc = schema::findColumn(*t, c.name);
+            const schema::Type type = sc ? sc->type : schema::Type::Text;
+            QVariant v;
+            switch (type) {
+            case schema::Type::Text: {
+                QString text = tag + u'-' + c.name.toLower();
+                if (sc && sc->width > 0)
+                    text = text.left(sc->width);
+                v = text;
+                break;
+            }
+            case schema::Type::Number: v = 7.25; break;
+            case schema::Type::Date: v = QDate(2024, 3, 5); break;
+            case schema::Type::Blob: v = QByteArray("\x01\x02\x03", 3); break;
+            }
+            columns << db.columnSql(c.name);
+            marks << QStringLiteral("?");
+            values << v;
+        }
+        if (!db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(db.tableSql(name), columns.join(u','), marks.join(u',')),
+                     values)) {
+            *error = name + QStringLiteral(": ") + db.lastError();
+            return false;
+        }
+    }
+    return true;
+}
+
+// Drops a PostgreSQL test database's merge source ("<name>_temp").
+inline void dropMergeSource(plat::Db& live)
+{
+    if (live.backend() != plat::Backend::Postgres)
+        return;
+    PgServer s;
+    QString e;
+    if (!PgServer::load(&s, &e))
+        return;
+    const QString name = live.settings().database + QStringLiteral("_temp");
+    if (!plat::isSafeIdentifier(name))
+        return;
+    plat::Db admin(QStringLiteral("dropsource"));
+    if (admin.open(s.settings(QStringLiteral("postgres"))))
+        admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
+}
+
+}  // namespace mtest
