@@ -7,6 +7,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 #include <QSqlRecord>
 #include <algorithm>
 #include <numeric>
@@ -795,14 +796,32 @@ bool purchaseSums(plat::Db& db, const QStringList& codes, QHash<QString, Purchas
     sums->clear();
     if (codes.isEmpty())
         return true;
-    // Along the stock-in lines' index on (wz_code, wz_price, wz_num, all_money).
-    const QString sql = QStringLiteral("select %1, sum(wz_num), sum(all_money) from in_all where wz_code in (%2) group by 1")
-                            .arg(rawText(db, QStringLiteral("wz_code")), jsonSet(db));
+    // The goods are looked up along the stock-in lines' index on
+    // (wz_code, wz_price, wz_num, all_money).  On PostgreSQL, whose citext
+    // lookups cost a folding each, many goods take one pass over all the
+    // lines grouped as they are spelt instead, and the goods not asked for
+    // are left out here.
+    constexpr qsizetype kLookedUp = 200;
+    const bool few = !isPg(db) || codes.size() <= kLookedUp;
+    QString sql = QStringLiteral("select %1, sum(wz_num), sum(all_money) from in_all").arg(rawText(db, QStringLiteral("wz_code")));
+    QVariantList binds;
+    if (few) {
+        sql += QStringLiteral(" where wz_code in (%1)").arg(jsonSet(db));
+        binds << jsonOf(codes);
+    }
+    sql += QStringLiteral(" group by 1");
     plat::Rows rows;
-    if (!db.select(sql, {jsonOf(codes)}, &rows))
+    if (!db.select(sql, binds, &rows))
         return false;
+    QSet<QString> asked;
+    if (!few)
+        for (const QString& code : codes)
+            asked.insert(plat::foldCase(code));
     for (const QVariantList& r : std::as_const(rows.values)) {
-        PurchaseSums& s = (*sums)[plat::foldCase(r.value(0).toString())];
+        const QString code = plat::foldCase(r.value(0).toString());
+        if (!few && !asked.contains(code))
+            continue;
+        PurchaseSums& s = (*sums)[code];
         s.num += r.value(1).toDouble();
         s.money += r.value(2).toDouble();
     }

@@ -7,8 +7,10 @@
 #include "listing/ui/list_print.h"
 #include "margin_fixture.h"
 #include "pdf_text.h"
+#include "pictures.h"
 #include "platform/csv.h"
 #include "platform/print/output.h"
+#include "platform/print/render.h"
 
 #include <QtTest>
 
@@ -276,6 +278,8 @@ private Q_SLOTS:
         const pdftext::Pdf pdf = pdftext::read(printed.last().doc, QDir(t.dir()).filePath(QStringLiteral("margin.pdf")));
         PTEST_VERIFY(pdftext::mismatch(pdf, 1, {210, 297}));
         PTEST_VERIFY(pdftext::missing(pdf.text, wanted));
+        ptest::keepPicture(plat::print::renderPage(printed.last().doc, 0, 100),
+                           QStringLiteral("margin_print_%1_").arg(mode) + TestDb::backendName());
     }
 
     // A loss: the margin below zero, its rate with a minus, 负 in capitals,
@@ -384,18 +388,19 @@ private Q_SLOTS:
         const int counts[2] = {10, 1000};
         for (int i = 0; i < 2; ++i) {
             const int n = counts[i];
-            // n lines over 50 goods and n/5 bills of two customers, each goods stocked in.
+            // n lines over up to 300 goods (on PostgreSQL a few looked up, many in one
+            // grouped pass) and n/5 bills of two customers, each goods stocked in.
             QVERIFY(t.exec(QStringLiteral("delete from show_all")) && t.exec(QStringLiteral("delete from show_name")) &&
                         t.exec(QStringLiteral("delete from in_all")));
             QVERIFY(t.exec(QStringLiteral("with recursive n(i) as (select 1 union all select i + 1 from n where i < ?) "
                                           "insert into show_all (code, date1, wz_code, wz_num, wz_price, rate, wz_money, type1) "
-                                          "select 'S' || (i / 5), ?, 'G' || (i % 50), 1, 2, 100, 2, '销售' from n"),
+                                          "select 'S' || (i / 5), ?, 'G' || (i % 300), 1, 2, 100, 2, '销售' from n"),
                            {n, kDay}));
             QVERIFY(t.exec(QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < ?) "
                                           "insert into show_name (code, date1, xfdm, name1) select 'S' || i, ?, "
                                           "case when i % 2 = 0 then 'K001' else 'K002' end, '张三' from n"),
                            {n / 5, kDay}));
-            QVERIFY(t.exec(QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < 49) "
+            QVERIFY(t.exec(QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < 299) "
                                           "insert into in_all (code, date1, wz_code, wz_num, all_money) select 'IN' || i, ?, 'G' || i, 3, 4 from n"),
                            {kDay}));
             const qint64 before = t.db().statementCount();
