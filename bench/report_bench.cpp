@@ -13,6 +13,12 @@
 // grouping) into plat::Rows.  Every pair's rows are compared value by value
 // (bench/results.h) and the statements a run takes counted.
 //
+// The gross margin analysis runs in each of its five groupings over June
+// 2024 and over the whole three years, and the customer summary for one
+// customer over the whole three years, each timed beside its floor: the
+// bare grouped selects of the same sums (sales per key and goods, stock-in
+// sums per goods), whose figures are compared with the report's rows.
+//
 //   report_bench [scale] [pairs]   (scale 1 = the sizes above; default 1, 10 pairs)
 //   JXC_BENCH_ENGINE=sqlite|postgres   one engine only
 //   JXC_REPORT_ONLY=<pattern>          only the reports whose key (tj_show_year …) it matches
@@ -26,6 +32,8 @@
 #include "core/schema.h"
 #include "inventory/stock_data.h"
 #include "listing/list.h"
+#include "core/money.h"
+#include "reports/margin.h"
 #include "reports/period_stats.h"
 
 #include <QCoreApplication>
@@ -156,10 +164,12 @@ bool build(plat::Db& db, double scale)
     QString error;
     QList<QVariantList> rows;
     for (int i = 1; i <= kGoods; ++i)
-        rows << QVariantList{goodsCode(i), QStringLiteral("商品%1").arg(i), QStringLiteral("M%1").arg(i % 40), QStringLiteral("个")};
+        rows << QVariantList{goodsCode(i), QStringLiteral("商品%1").arg(i), QStringLiteral("M%1").arg(i % 40), QStringLiteral("个"),
+                             QStringLiteral("类别%1").arg(i % 30)};
     if (!stock_data::insertRows(db, QStringLiteral("wzdm"),
-                                {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("shape"), QStringLiteral("units")}, rows,
-                                &error))
+                                {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("shape"), QStringLiteral("units"),
+                                 QStringLiteral("type")},
+                                rows, &error))
         return fail(db, "goods");
     rows.clear();
     for (int w = 1; w <= kWarehouses; ++w)
@@ -236,6 +246,179 @@ struct Measured {
     qint64 statements = 0;
     double limitMs = 0;
 };
+
+
+// ---- the gross margin reports ----------------------------------------------------------------------
+
+// Per folded key: quantity, sales and cost, as the reports sum them.
+struct Sums {
+    double num = 0, show = 0, cost = 0;
+};
+using KeyedSums = QMap<QString, Sums>;
+
+// The figures of the floor's rows: (key, goods, quantity, money) and the
+// goods' stock-in sums (goods, quantity, money); `keyOf` names a row's key
+// from its key and goods.  `rounded`: the analysis' cost price (to 2
+// decimals), else the summary's (unrounded, applied to the goods' sum).
+KeyedSums floorSums(const plat::Rows& lines, const plat::Rows& costs, bool rounded,
+                    const std::function<QString(const QString& key, const QString& goods)>& keyOf)
+{
+    QHash<QString, margin::PurchaseSums> purchase;
+    for (const QVariantList& r : costs.values) {
+        margin::PurchaseSums& p = purchase[plat::foldCase(r.value(0).toString())];
+        p.num += r.value(1).toDouble();
+        p.money += r.value(2).toDouble();
+    }
+    KeyedSums out;
+    for (const QVariantList& r : lines.values) {
+        const QString goods = plat::foldCase(r.value(1).toString());
+        Sums& s = out[plat::foldCase(keyOf(r.value(0).toString(), goods))];
+        const auto p = purchase.constFind(goods);
+        const double price = margin::costPrice(p == purchase.constEnd() ? nullptr : &*p, rounded);
+        s.num += r.value(2).toDouble();
+        s.show += r.value(3).toDouble();
+        s.cost += price * r.value(2).toDouble();
+    }
+    return out;
+}
+
+// A report's rows as (key, quantity, sales, cost), in folded key order.
+bench::ResultRows reportFigures(const plat::Rows& rows, const QString& keyColumn)
+{
+    QMap<QString, QVariantList> byKey;
+    const int k = rows.column(keyColumn), n = rows.column(QStringLiteral("wz_num")), s = rows.column(QStringLiteral("wz_show")),
+              c = rows.column(QStringLiteral("wz_in"));
+    for (const QVariantList& r : rows.values)
+        byKey.insert(plat::foldCase(r.value(k).toString()), {plat::foldCase(r.value(k).toString()), r.value(n).toDouble(), r.value(s).toDouble(),
+                                                             r.value(c).toDouble()});
+    return byKey.values();
+}
+
+bench::ResultRows floorFigures(const KeyedSums& sums)
+{
+    bench::ResultRows out;
+    for (auto it = sums.constBegin(); it != sums.constEnd(); ++it)
+        out << QVariantList{it.key(), it->num, money::roundHalfEven(it->show, 4), money::roundHalfEven(it->cost, 2)};
+    return out;
+}
+
+// The margin reports measured: each grouping over a month and over the
+// whole period, and the customer summary of one customer over the whole
+// period.  Appends its figures to kv; false when a run failed or its
+// figures differ from the floor's.
+bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pairs, QStringList* kv, bool* goals)
+{
+    const bool pg = db.backend() == plat::Backend::Postgres;
+    const QString folded = pg ? QStringLiteral("lower(%1::text)") : QStringLiteral("%1");
+    // The categories of the goods, for the floor's category figures.
+    plat::Rows types;
+    if (!db.select(QStringLiteral("select code, type from wzdm"), {}, &types))
+        return fail(db, "categories");
+    QHash<QString, QString> typeOf;
+    for (const QVariantList& r : types.values)
+        typeOf.insert(plat::foldCase(r.value(0).toString()), r.value(1).toString());
+    const QString costSql = QStringLiteral("select %1, sum(wz_num), sum(all_money) from in_all group by 1").arg(folded.arg(QStringLiteral("wz_code")));
+
+    struct Range {
+        const char* name;
+        QDate from, to;
+    };
+    const Range ranges[] = {{"month", QDate(2024, 6, 1), QDate(2024, 6, 30)}, {"all", kFirstDay, QDate(2024, 12, 31)}};
+    const char* modeKeys[] = {"goods", "bill", "salesperson", "xfdm", "category"};
+    const char* keyColumns[] = {"wz_code", "code", "name1", "xfdm", "type"};
+    QHash<QString, qint64> statementsOf;
+    QList<Measured> results;
+    for (int m = 0; m < 6; ++m) {
+        const bool summary = m == 5;
+        for (const Range& range : ranges) {
+            if (summary && QLatin1String(range.name) == QLatin1String("month"))
+                continue;
+            const QString key = summary ? QStringLiteral("margin_customer_%1").arg(QLatin1String(range.name))
+                                        : QStringLiteral("margin_%1_%2").arg(QLatin1String(modeKeys[m]), QLatin1String(range.name));
+            if (!wanted(key))
+                continue;
+            const margin::Mode mode = margin::Mode(summary ? 0 : m);
+            listing::Criteria c;
+            c.from = range.from;
+            c.to = range.to;
+            QString linesSql, costs = costSql;
+            QVariantList binds, costBinds;
+            if (summary) {
+                // The stock-in sums of the goods the customer bought.
+                costs = QStringLiteral("select %1, sum(wz_num), sum(all_money) from in_all where wz_code in (select l.wz_code from show_all l "
+                                       "join show_name h on h.code = l.code where h.xfdm = ? and h.date1 >= ? and h.date1 < ? and l.date1 >= ? "
+                                       "and l.date1 < ? and l.wz_num <> 0) group by 1")
+                            .arg(folded.arg(QStringLiteral("wz_code")));
+                costBinds = {QStringLiteral("C00007"), range.from, range.to.addDays(1), range.from, range.to.addDays(1)};
+                c.set(QStringLiteral("xfmc"), QStringLiteral("单位7"));
+                c.set(QStringLiteral("xfdm"), QStringLiteral("C00007"));
+                linesSql = QStringLiteral("select '' as k, %1 as g, sum(l.wz_num) as n, sum(l.wz_money) as m from show_all l join show_name h on h.code = l.code "
+                                          "where h.xfdm = ? and h.date1 >= ? and h.date1 < ? and l.date1 >= ? and l.date1 < ? and l.wz_num <> 0 group by 2")
+                               .arg(folded.arg(QStringLiteral("l.wz_code")));
+                binds = {QStringLiteral("C00007"), range.from, range.to.addDays(1), range.from, range.to.addDays(1)};
+            } else {
+                c.set(QStringLiteral("query"), margin::modeCaptions().at(m));
+                c.set(QStringLiteral("cost"), margin::kAverageCost);
+                const QString keyOf = mode == margin::Mode::Bill          ? folded.arg(QStringLiteral("l.code"))
+                                      : mode == margin::Mode::Salesperson ? QStringLiteral("coalesce(%1, '')").arg(folded.arg(QStringLiteral("h.name1")))
+                                      : mode == margin::Mode::Customer    ? QStringLiteral("coalesce(%1, '')").arg(folded.arg(QStringLiteral("h.xfdm")))
+                                                                          : QStringLiteral("''");
+                const auto part = [&](const char* lines, const char* header, const char* sign) {
+                    return QStringLiteral("select %1 as k, %2 as g, %5sum(l.wz_num) as n, %5sum(l.wz_money) as m from %3 l join %4 h on h.code = l.code "
+                                          "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0 group by 1, 2")
+                        .arg(keyOf, folded.arg(QStringLiteral("l.wz_code")), QLatin1String(lines), QLatin1String(header), QLatin1String(sign));
+                };
+                linesSql = part("show_all", "show_name", "") + QStringLiteral(" union all ") + part("toxf_all", "toxf_name", "-");
+                binds = {range.from, range.to.addDays(1), range.from, range.to.addDays(1)};
+            }
+            listing::List list(g, summary ? margin::customerSpec() : margin::spec(mode));
+            if (list.run(c).state != listing::Outcome::Done)
+                return fail(db, "first margin run");
+            plat::Rows floorLines, floorCosts;
+            qint64 taken = 0;
+            const auto p = bench::alternate(
+                pairs,
+                [&](int) {
+                    const qint64 before = db.statementCount();
+                    const listing::Outcome o = list.run(c);
+                    taken = db.statementCount() - before;
+                    return o.state == listing::Outcome::Done && !list.totalText(0).isEmpty();
+                },
+                [&](int) { return db.select(linesSql, binds, &floorLines) && db.select(costs, costBinds, &floorCosts); });
+            if (!p)
+                return fail(db, qPrintable(key));
+            // The figures alike: per key quantity, sales, cost.
+            const KeyedSums sums = floorSums(floorLines, floorCosts, !summary, [&](const QString& k, const QString& goods) {
+                return summary || mode == margin::Mode::Goods ? goods : mode == margin::Mode::Category ? typeOf.value(goods) : k;
+            });
+            const bench::ResultRows routine = reportFigures(list.result().rows, summary ? QStringLiteral("wz_code") : QLatin1String(keyColumns[m]));
+            // Sums taken in another order: a rounding step apart at most.
+            if (const std::optional<QString> d = bench::difference(routine, floorFigures(sums), 1e-7)) {
+                fprintf(stderr, "%s: the figures differ from the floor's: %s\n", qPrintable(key), qPrintable(*d));
+                return false;
+            }
+            const QString modeKey = key.section(u'_', 0, -2);
+            if (!statementsOf.contains(modeKey))
+                statementsOf.insert(modeKey, taken);
+            results << Measured{key, *p, taken, QLatin1String(range.name) == QLatin1String("month") ? 1000.0 : 2000.0};
+            printf("  %s\n", qPrintable(p->describe(QStringLiteral("%1 (%2 rows, %3 statements)").arg(key).arg(list.result().rows.size()).arg(taken))));
+            fflush(stdout);
+        }
+    }
+    for (const Measured& r : results) {
+        *kv << QStringLiteral("%1_%2_ms=%3").arg(engine, r.key).arg(r.p.routine.median(), 0, 'f', 2)
+            << QStringLiteral("%1_%2_ratio=%3").arg(engine, r.key).arg(r.p.medianRatio(), 0, 'f', 2)
+            << QStringLiteral("%1_%2_statements=%3").arg(engine, r.key).arg(r.statements);
+        const bool met = r.p.routine.median() <= r.limitMs && r.p.medianRatio() <= 1.5 &&
+                         r.statements == statementsOf.value(r.key.section(u'_', 0, -2), r.statements);
+        if (!met) {
+            *goals = false;
+            printf("  GOAL MISSED: %s on %s (median within %.0f ms and 1.5x its floor, statements alike for a month and the whole period)\n",
+                   qPrintable(r.key), qPrintable(engine), r.limitMs);
+        }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -327,6 +510,8 @@ int main(int argc, char* argv[])
             }
             kv << engine + QStringLiteral("_scale=%1").arg(scale) << engine + QStringLiteral("_build_s=%1").arg(buildS, 0, 'f', 1)
                << engine + QStringLiteral("_pairs=%1").arg(pairs);
+            if (!measureMargins(db, g, engine, pairs, &kv, &goals))
+                return false;
             for (const Measured& r : results) {
                 kv << QStringLiteral("%1_%2_ms=%3").arg(engine, r.key).arg(r.p.routine.median(), 0, 'f', 2)
                    << QStringLiteral("%1_%2_ratio=%3").arg(engine, r.key).arg(r.p.medianRatio(), 0, 'f', 2)

@@ -289,6 +289,8 @@ struct Spec {
     bool doneBox = false;
     QString runningStatus;  // the status while the query runs: "正在统计，请稍候..."
     QString noPrint = QStringLiteral("没有数据，不能打印");
+    // 打印 after a query that found nothing prints the layout without rows.
+    bool printEmpty = false;
     // A failed statement: this line above the database's message.
     QString failedLead;
     // A panel "正在统计，清稍候．．" while the query runs, and a progress bar.

@@ -129,7 +129,7 @@ bool printDocument(const List& list, Document* doc)
 
 bool print(const List& list, PrintOutput& output)
 {
-    if (!list.result().ran || list.result().rows.isEmpty()) {
+    if (!list.result().ran || (list.result().rows.isEmpty() && !list.spec().printEmpty)) {
         plat::messageBox(list.spec().noPrint);
         return false;
     }

@@ -1,0 +1,847 @@
+#include "reports/margin.h"
+
+#include "core/csv_value.h"
+#include "core/grobals.h"
+#include "core/money.h"
+#include "platform/sqldb.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QSet>
+#include <QSqlRecord>
+#include <algorithm>
+#include <numeric>
+
+using listing::Column;
+using listing::Filter;
+using listing::PrintColumn;
+using listing::PrintText;
+using listing::Spec;
+
+namespace margin {
+
+namespace {
+
+const QString kDbError = QStringLiteral("数据库出错，恢复原来数据库");
+const QString kNothing = QStringLiteral("统计结果，无业务数据");
+
+// ---- small helpers -------------------------------------------------------------------------
+
+bool isPg(plat::Db& db) { return db.backend() == plat::Backend::Postgres; }
+
+// A text column handed back as its bytes spell it, so that the grouping
+// compares codes byte by byte (fast); the letter case is folded afterwards.
+QString rawText(plat::Db& db, const QString& expression)
+{
+    return isPg(db) ? QStringLiteral("coalesce(%1::text, '')").arg(expression)
+                    : QStringLiteral("coalesce(%1, '') collate BINARY").arg(expression);
+}
+
+// The rows of `values` (a JSON array bound as one value) as a set of one
+// column `value`, compared as the column it meets compares.
+QString jsonSet(plat::Db& db)
+{
+    return isPg(db) ? QStringLiteral("select value::citext from json_array_elements_text(cast(? as json))")
+                    : QStringLiteral("select value from json_each(?)");
+}
+
+QString jsonOf(const QStringList& texts)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray::fromStringList(texts)).toJson(QJsonDocument::Compact));
+}
+
+// The distinct spellings of the texts.
+QStringList distinct(QStringList texts)
+{
+    std::sort(texts.begin(), texts.end());
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    return texts;
+}
+
+// The spelling a folded key shows: the least of those met (a stable choice).
+void keepLeast(QString* shown, const QString& spelling)
+{
+    if (shown->isEmpty() || spelling < *shown)
+        *shown = spelling;
+}
+
+// Writes the rows into a working table in one statement, whatever their
+// number: the rows travel as one JSON value.  `numbers` marks the columns
+// that are numbers.
+bool writeRows(plat::Db& db, const QString& table, const QStringList& columns, const QList<bool>& numbers,
+               const QList<QVariantList>& rows)
+{
+    if (rows.isEmpty())
+        return true;
+    const QString t = db.tableSql(table);
+    if (t.isEmpty()) {
+        db.setError(QStringLiteral("not a table name: %1").arg(table));
+        return false;
+    }
+    QStringList cols, values;
+    for (qsizetype c = 0; c < columns.size(); ++c) {
+        const QString name = db.columnSql(columns.at(c));
+        if (name.isEmpty()) {
+            db.setError(QStringLiteral("not a column name: %1").arg(columns.at(c)));
+            return false;
+        }
+        cols << name;
+        if (isPg(db))
+            values << (numbers.at(c) ? QStringLiteral("(e->>%1)::float8").arg(c) : QStringLiteral("(e->>%1)").arg(c));
+        else
+            values << QStringLiteral("json_extract(value, '$[%1]')").arg(c);
+    }
+    QJsonArray all;
+    for (const QVariantList& r : rows) {
+        QJsonArray row;
+        for (qsizetype c = 0; c < columns.size(); ++c)
+            row.append(numbers.at(c) ? QJsonValue(r.value(c).toDouble()) : QJsonValue(r.value(c).toString()));
+        all.append(row);
+    }
+    const QString json = QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
+    const QString sql =
+        isPg(db) ? QStringLiteral("insert into %1 (%2) select %3 from json_array_elements(cast(? as json)) with ordinality as x(e, n) order by n")
+                       .arg(t, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")))
+                 : QStringLiteral("insert into %1 (%2) select %3 from json_each(?) order by key")
+                       .arg(t, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
+    return db.exec(sql, {json});
+}
+
+// What the goods master says of a goods.
+struct Goods {
+    QString name, shape, units, type;
+    double inprice = 0;
+};
+
+// The first goods master row of each goods among `codes`, by folded code.
+bool goodsOf(plat::Db& db, const QStringList& codes, QHash<QString, Goods>* goods)
+{
+    goods->clear();
+    if (codes.isEmpty())
+        return true;
+    plat::Rows rows;
+    const QString sql = QStringLiteral("select code, name, shape, units, type, ck_inprice from wzdm where code in (%1) order by %2")
+                            .arg(jsonSet(db), db.rowOrderColumn());
+    if (!db.select(sql, {jsonOf(codes)}, &rows))
+        return false;
+    for (const QVariantList& r : std::as_const(rows.values)) {
+        const QString key = plat::foldCase(r.value(0).toString());
+        if (goods->contains(key))
+            continue;
+        goods->insert(key, {r.value(1).toString(), r.value(2).toString(), r.value(3).toString(), r.value(4).toString(),
+                            r.value(5).toDouble()});
+    }
+    return true;
+}
+
+// The full names of the customers among `codes`, by folded code.
+bool customersOf(plat::Db& db, const QStringList& codes, QHash<QString, QString>* names)
+{
+    names->clear();
+    if (codes.isEmpty())
+        return true;
+    plat::Rows rows;
+    const QString sql =
+        QStringLiteral("select code, unitname from xfdm where code in (%1) order by %2").arg(jsonSet(db), db.rowOrderColumn());
+    if (!db.select(sql, {jsonOf(codes)}, &rows))
+        return false;
+    for (const QVariantList& r : std::as_const(rows.values)) {
+        const QString key = plat::foldCase(r.value(0).toString());
+        if (!names->contains(key))
+            names->insert(key, r.value(1).toString());
+    }
+    return true;
+}
+
+// The own company's details for the printed heading.
+bool companyLabels(plat::Db& db, QVariantMap* labels)
+{
+    QList<QSqlRecord> company;
+    if (!db.select(QStringLiteral("select address, tel, email, fax from mycompany"), {}, &company))
+        return false;
+    for (const char* column : {"address", "tel", "email", "fax"})
+        labels->insert(QLatin1String(column), company.isEmpty() ? QString() : company.first().value(QLatin1String(column)).toString());
+    return true;
+}
+
+// ---- the analysis' result rows ---------------------------------------------------------------
+
+const QStringList kMarginColumns = {QStringLiteral("wz_num"), QStringLiteral("wz_show"), QStringLiteral("wz_in"),
+                                    QStringLiteral("margin"), QStringLiteral("margin_rate")};
+
+// The key columns of a mode's rows, before the margin columns.
+QStringList keyColumns(Mode m)
+{
+    switch (m) {
+    case Mode::Goods:
+        return {QStringLiteral("wz_code"), QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
+                QStringLiteral("type")};
+    case Mode::Bill:
+        return {QStringLiteral("code"), QStringLiteral("xfmc")};
+    case Mode::Salesperson:
+        return {QStringLiteral("name1")};
+    case Mode::Customer:
+        return {QStringLiteral("xfdm"), QStringLiteral("xfmc")};
+    case Mode::Category:
+        return {QStringLiteral("type")};
+    }
+    return {};
+}
+
+const char* kTemplates[] = {"margin_xf", "margin_xf1", "margin_xf2", "margin_xf3", "margin_xf4"};
+
+// A group of lines on its way to a result row.
+struct Group {
+    QString shown;      // the key as shown (the least spelling)
+    QString customer;   // a bill's customer code
+    QString goods;      // a goods' code as shown
+    double num = 0, show = 0, cost = 0;
+};
+
+// A result row's margin columns of its sums: sales to `showDecimals`, cost
+// to 2 decimals, margin = sales - cost, the rate to 2 decimals.
+QVariantList marginValues(double num, double show, double cost, int showDecimals)
+{
+    const double s = money::roundHalfEven(show, showDecimals);
+    const double c = money::roundHalfEven(cost, 2);
+    return {num, s, c, s - c, rateText(s, c, 2)};
+}
+
+// Contains, letter case aside, the operator's text taken as typed.
+bool containsFolded(const QString& text, const QString& folded) { return plat::foldCase(text).contains(folded); }
+
+listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows)
+{
+    const QString refusal = check(c);
+    if (!refusal.isEmpty())
+        return listing::Outcome::refused(refusal);
+    plat::Db& db = ctx.g.db();
+    if (!ctx.table.isEmpty() && !ctx.g.db_clear(ctx.table))
+        return listing::Outcome::failed(db.lastError());
+
+    // The range's sales lines of every sub-kind with money, and its returns
+    // negated, each under its bill's header (a line without one counts
+    // nowhere), summed per key and goods.
+    const bool byGoods = mode == Mode::Goods || mode == Mode::Category;
+    QString key = QStringLiteral("''"), customer = QStringLiteral("''");
+    if (mode == Mode::Bill) {
+        key = rawText(db, QStringLiteral("l.code"));
+        customer = rawText(db, QStringLiteral("h.xfdm"));
+    } else if (mode == Mode::Salesperson) {
+        key = rawText(db, QStringLiteral("h.name1"));
+    } else if (mode == Mode::Customer) {
+        key = rawText(db, QStringLiteral("h.xfdm"));
+    }
+    const QString goods = rawText(db, QStringLiteral("l.wz_code"));
+    const auto lines = [&](const char* table, const char* header, const char* sign) {
+        return QStringLiteral("select %1 as k, %2 as x, %3 as g, %6l.wz_num as n, %6l.wz_money as m from %4 l join %5 h on h.code = l.code "
+                              "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0")
+            .arg(key, customer, goods, QLatin1String(table), QLatin1String(header), QLatin1String(sign));
+    };
+    const QString sql = QStringLiteral("select k, x, g, sum(n), sum(m) from (%1 union all %2) u group by k, x, g")
+                            .arg(lines("show_all", "show_name", ""), lines("toxf_all", "toxf_name", "-"));
+    const QDate after = c.to.addDays(1);
+    plat::Rows grouped;
+    if (!db.select(sql, {c.from, after, c.from, after}, &grouped))
+        return listing::Outcome::failed(db.lastError());
+
+    QStringList codes, customers;
+    codes.reserve(grouped.size());
+    for (const QVariantList& r : std::as_const(grouped.values)) {
+        codes << r.value(2).toString();
+        if (mode == Mode::Bill)
+            customers << r.value(1).toString();
+        else if (mode == Mode::Customer)
+            customers << r.value(0).toString();
+    }
+    codes = distinct(codes);
+    customers = distinct(customers);
+
+    // The cost price of each goods: its weighted average purchase price, or
+    // the goods master's reference purchase price.
+    const bool fromMaster = c.text(QStringLiteral("cost")) == kGoodsCost;
+    QHash<QString, PurchaseSums> sums;
+    if (!fromMaster && !purchaseSums(db, codes, &sums))
+        return listing::Outcome::failed(db.lastError());
+    QHash<QString, Goods> master;
+    if ((byGoods || fromMaster) && !goodsOf(db, codes, &master))
+        return listing::Outcome::failed(db.lastError());
+    QHash<QString, QString> names;
+    if ((mode == Mode::Bill || mode == Mode::Customer) && !customersOf(db, customers, &names))
+        return listing::Outcome::failed(db.lastError());
+    QHash<QString, double> prices;
+    for (const QString& code : std::as_const(codes)) {
+        const QString folded = plat::foldCase(code);
+        if (prices.contains(folded))
+            continue;
+        if (fromMaster) {
+            const auto it = master.constFind(folded);
+            prices.insert(folded, money::roundHalfEven(it == master.constEnd() ? 0.0 : it->inprice, 2));
+        } else {
+            const auto it = sums.constFind(folded);
+            prices.insert(folded, costPrice(it == sums.constEnd() ? nullptr : &*it, true));
+        }
+    }
+
+    // The groups: per goods in the goods and category modes, else per key
+    // (letters folded).  Per goods the cost is linear in the quantity, so a
+    // group's cost is Σ price × quantity of its goods' sums.
+    QHash<QString, Group> groups;
+    for (const QVariantList& r : std::as_const(grouped.values)) {
+        const QString code = r.value(2).toString();
+        const QString k = byGoods ? code : r.value(0).toString();
+        Group& g = groups[plat::foldCase(k)];
+        keepLeast(&g.shown, k);
+        if (mode == Mode::Bill && g.customer.isEmpty())
+            g.customer = r.value(1).toString();
+        const double n = r.value(3).toDouble(), m = r.value(4).toDouble();
+        g.num += n;
+        g.show += m;
+        g.cost += prices.value(plat::foldCase(code)) * n;
+    }
+
+    struct Row {
+        QString order, shown;
+        QVariantList values;
+    };
+    QList<Row> out;
+    out.reserve(groups.size());
+    const QString find = plat::foldCase(c.text(QStringLiteral("find")));
+    if (byGoods) {
+        for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
+            const Goods gm = master.value(it.key());
+            if (!find.isEmpty() && !containsFolded(it->shown, find) && !containsFolded(gm.name, find) && !containsFolded(gm.shape, find))
+                continue;
+            Row row;
+            // With a goods filter the goods stand in name order.
+            row.order = find.isEmpty() ? it.key() : gm.name;
+            row.shown = it->shown;
+            row.values = QVariantList{it->shown, gm.name, gm.shape, gm.units, gm.type} + marginValues(it->num, it->show, it->cost, 4);
+            out << row;
+        }
+        if (mode == Mode::Category) {
+            // The goods rows regrouped by their category.
+            QHash<QString, Group> types;
+            for (const Row& r : std::as_const(out)) {
+                const QString type = r.values.at(4).toString();
+                Group& g = types[plat::foldCase(type)];
+                keepLeast(&g.shown, type);
+                g.num += r.values.at(5).toDouble();
+                g.show += r.values.at(6).toDouble();
+                g.cost += r.values.at(7).toDouble();
+            }
+            out.clear();
+            for (auto it = types.constBegin(); it != types.constEnd(); ++it)
+                out << Row{it.key(), it->shown, QVariantList{it->shown} + marginValues(it->num, it->show, it->cost, 2)};
+        }
+    } else {
+        for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
+            QVariantList values{it->shown};
+            if (mode == Mode::Bill)
+                values << names.value(plat::foldCase(it->customer));
+            else if (mode == Mode::Customer)
+                values << names.value(it.key());
+            out << Row{it.key(), it->shown, values + marginValues(it->num, it->show, it->cost, 4)};
+        }
+    }
+    std::sort(out.begin(), out.end(), [](const Row& a, const Row& b) {
+        const int o = a.order.compare(b.order);
+        return o != 0 ? o < 0 : a.shown < b.shown;
+    });
+
+    rows->columns = keyColumns(mode) + kMarginColumns;
+    rows->values.clear();
+    rows->values.reserve(out.size());
+    for (Row& r : out)
+        rows->values << std::move(r.values);
+
+    if (!ctx.table.isEmpty()) {
+        QList<bool> numbers;
+        for (const QString& col : std::as_const(rows->columns))
+            numbers << (col == u"wz_num" || col == u"wz_show" || col == u"wz_in" || col == u"margin");
+        if (!writeRows(db, ctx.table, rows->columns, numbers, rows->values))
+            return listing::Outcome::failed(db.lastError());
+    }
+
+    listing::Outcome o;
+    if (!companyLabels(db, &o.labels))
+        return listing::Outcome::failed(db.lastError());
+    if (grouped.isEmpty())
+        o.notes << kNothing;
+    return o;
+}
+
+// ---- the customer summary's rows --------------------------------------------------------------
+
+const QStringList kCustomerColumns = {QStringLiteral("wz_code"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),
+                                      QStringLiteral("wz_unit"), QStringLiteral("wz_num"),  QStringLiteral("wz_show"),
+                                      QStringLiteral("wz_in"),   QStringLiteral("margin"),  QStringLiteral("margin_rate")};
+
+listing::Outcome runCustomer(listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows)
+{
+    if (c.from > c.to)
+        return listing::Outcome::refused(QStringLiteral("请重新选择日期"));
+    const QString name = c.text(QStringLiteral("xfmc"));
+    if (name.isEmpty())
+        return listing::Outcome::refused(QStringLiteral("客户名称不能为空，请选择客户名称"));
+    plat::Db& db = ctx.g.db();
+    if (!ctx.table.isEmpty() && !ctx.g.db_clear(ctx.table))
+        return listing::Outcome::failed(db.lastError());
+
+    // The customer the picker handed back; a name without a code (a printout
+    // asked by name) is the first customer of exactly that name.
+    QString code = c.text(QStringLiteral("xfdm"));
+    if (code.isEmpty()) {
+        const Lookup l = ctx.g.seek11(QStringLiteral("xfdm"), QStringLiteral("unitname"), name);
+        if (l.failed())
+            return listing::Outcome::failed(l.error);
+        code = l.found() ? l.text(QStringLiteral("code")) : QString();
+    }
+
+    // The customer's bills dated in the range, their lines dated in it with
+    // a quantity, per goods: quantity and the stored money.
+    const QDate after = c.to.addDays(1);
+    const QString sql =
+        QStringLiteral("select %1 as g, sum(l.wz_num), sum(l.wz_money) from show_all l join show_name h on h.code = l.code "
+                       "where h.xfdm = ? and h.date1 >= ? and h.date1 < ? and l.date1 >= ? and l.date1 < ? and l.wz_num <> 0 group by 1")
+            .arg(rawText(db, QStringLiteral("l.wz_code")));
+    plat::Rows grouped;
+    if (!db.select(sql, {code, c.from, after, c.from, after}, &grouped))
+        return listing::Outcome::failed(db.lastError());
+    QStringList codes;
+    for (const QVariantList& r : std::as_const(grouped.values))
+        codes << r.value(0).toString();
+    codes = distinct(codes);
+    QHash<QString, PurchaseSums> sums;
+    QHash<QString, Goods> master;
+    // The goods' stock-in sums unread: said in the summary's own words.
+    if (!purchaseSums(db, codes, &sums))
+        return listing::Outcome::blocked(QStringLiteral("删除数据库出错,恢复原来数据库") + u'\n' + db.lastError());
+    if (!goodsOf(db, codes, &master))
+        return listing::Outcome::failed(db.lastError());
+
+    QHash<QString, Group> groups;
+    for (const QVariantList& r : std::as_const(grouped.values)) {
+        const QString g = r.value(0).toString();
+        Group& group = groups[plat::foldCase(g)];
+        keepLeast(&group.shown, g);
+        group.num += r.value(1).toDouble();
+        group.show += r.value(2).toDouble();
+    }
+    QStringList keys = groups.keys();
+    std::sort(keys.begin(), keys.end());
+    rows->columns = kCustomerColumns;
+    rows->columns << QStringLiteral("xfmc");
+    rows->values.clear();
+    double numTotal = 0, costTotal = 0;
+    for (const QString& k : std::as_const(keys)) {
+        const Group& g = groups.value(k);
+        const auto s = sums.constFind(k);
+        const double price = costPrice(s == sums.constEnd() ? nullptr : &*s, false);
+        const double cost = money::roundHalfEven(g.num * price, 2);
+        const double margin = money::roundHalfEven(g.show - cost, 4);
+        const Goods gm = master.value(k);
+        rows->values << QVariantList{g.shown, gm.name, gm.shape, gm.units, g.num, g.show, cost, margin, rateText(g.show, cost, 0), name};
+        numTotal += g.num;
+        costTotal += cost;
+    }
+
+    if (!ctx.table.isEmpty()) {
+        QList<bool> numbers;
+        for (const QString& col : kCustomerColumns)
+            numbers << (col == u"wz_num" || col == u"wz_show" || col == u"wz_in" || col == u"margin");
+        QList<QVariantList> stored;
+        for (const QVariantList& r : std::as_const(rows->values))
+            stored << r.mid(0, kCustomerColumns.size());
+        if (!writeRows(db, ctx.table, kCustomerColumns, numbers, stored))
+            return listing::Outcome::failed(db.lastError());
+    }
+
+    listing::Outcome o;
+    if (!companyLabels(db, &o.labels))
+        return listing::Outcome::failed(db.lastError());
+    // The cost total in figures without "￥", and the quantity total under 数量.
+    o.labels[QStringLiteral("all_margin3")] = money::numberText(money::roundHalfEven(costTotal, 2)) + QStringLiteral("元");
+    o.labels[QStringLiteral("all_num1")] = money::numberText(numTotal);
+    return o;
+}
+
+// ---- the windows' boxes, columns, printouts and files ----------------------------------------
+
+Column text(const QString& caption, const QString& column) { return {caption, column}; }
+Column number(const QString& caption, const QString& column) { return {caption, column, Column::Kind::Number}; }
+
+QList<Column> marginGrid(const QString& numCaption, const QString& costCaption = QStringLiteral("销售成本"))
+{
+    return {number(numCaption, QStringLiteral("wz_num")), number(QStringLiteral("销售金额"), QStringLiteral("wz_show")),
+            number(costCaption, QStringLiteral("wz_in")), number(QStringLiteral("毛利"), QStringLiteral("margin")),
+            text(QStringLiteral("毛利率"), QStringLiteral("margin_rate"))};
+}
+
+QList<Column> gridColumns(Mode m)
+{
+    switch (m) {
+    case Mode::Goods:
+        return QList<Column>{text(QStringLiteral("商品代码"), QStringLiteral("wz_code")), text(QStringLiteral("商品名称"), QStringLiteral("wz_name")),
+                             text(QStringLiteral("规格/型号"), QStringLiteral("wz_type")), text(QStringLiteral("计量单位"), QStringLiteral("wz_unit"))} +
+               marginGrid(QStringLiteral("数量")) + QList<Column>{text(QStringLiteral("type"), QStringLiteral("type"))};
+    case Mode::Bill:
+        return QList<Column>{text(QStringLiteral("销售单号"), QStringLiteral("code")), text(QStringLiteral("客户"), QStringLiteral("xfmc"))} +
+               marginGrid(QStringLiteral("销售数量"));
+    case Mode::Salesperson:
+        return QList<Column>{text(QStringLiteral("业务员"), QStringLiteral("name1"))} + marginGrid(QStringLiteral("数量"));
+    case Mode::Customer:
+        return QList<Column>{text(QStringLiteral("客户代码"), QStringLiteral("xfdm")), text(QStringLiteral("客户"), QStringLiteral("xfmc"))} +
+               marginGrid(QStringLiteral("数量"));
+    case Mode::Category:
+        return QList<Column>{text(QStringLiteral("商品类别"), QStringLiteral("type"))} + marginGrid(QStringLiteral("数量"));
+    }
+    return {};
+}
+
+PrintText printed(const QString& caption, PrintText::Value value, const QString& name, double x, double y, double width,
+                  bool right = false)
+{
+    PrintText t;
+    t.caption = caption;
+    t.value = value;
+    t.name = name;
+    t.x = x;
+    t.y = y;
+    t.width = width;
+    t.height = 5;
+    t.size = 9;
+    t.right = right;
+    t.sideBySide = false;
+    return t;
+}
+
+PrintText label(const QString& caption, const QString& name, double x, double y, double width, bool right = false)
+{
+    return printed(caption, PrintText::Value::Label, name, x, y, width, right);
+}
+
+PrintText fixedText(const QString& caption, double x, double y, double width)
+{
+    return printed(caption, PrintText::Value::None, {}, x, y, width);
+}
+
+// The heading common to the printouts: the own company's lines, then the
+// period (and a customer where there is one).
+QList<PrintText> heading(const QString& dateCaption, const QString& customerCaption)
+{
+    QList<PrintText> h{label(QStringLiteral("本单位地址："), QStringLiteral("address"), 0, 0, 0.55),
+                       label(QStringLiteral("本单位电话："), QStringLiteral("tel"), 0.55, 0, 0.45),
+                       label(QStringLiteral("e-mail："), QStringLiteral("email"), 0, 5, 0.55),
+                       label(QStringLiteral("传真："), QStringLiteral("fax"), 0.55, 5, 0.45)};
+    if (!customerCaption.isEmpty())
+        h << label(customerCaption, QStringLiteral("xfmc"), 0, 10, 0.55);
+    h << label(dateCaption, QStringLiteral("date1"), 0.55, 10, 0.25) << label(QStringLiteral("到"), QStringLiteral("date2"), 0.8, 10, 0.2);
+    return h;
+}
+
+// The summary: 小计 with the three totals in figures under their columns,
+// then in capitals, 打印： and the footer credit.  `x` are the left edges of
+// the sales, cost and margin columns and `w` their widths, as fractions of
+// the table; the quantity's where `numLabel` names a label.
+QList<PrintText> summary(const QString& costFigures, double numX, double numW, const QString& numLabel, double showX,
+                         double costX, double marginX, double w)
+{
+    QList<PrintText> s{fixedText(QStringLiteral("小计："), 0, 0, 0.2)};
+    if (!numLabel.isEmpty())
+        s << label({}, numLabel, numX, 0, numW, true);
+    s << label({}, QStringLiteral("all_money1"), showX - 0.05, 0, w + 0.05, true)
+      << label({}, costFigures, costX - 0.05, 0, w + 0.05, true)
+      << label({}, QStringLiteral("all_margin2"), marginX - 0.05, 0, w + 0.05, true)
+      << label(QStringLiteral("销售金额合计(大写)："), QStringLiteral("all_money11"), 0, 6, 1)
+      << label(QStringLiteral("成本合计(大写)："), QStringLiteral("all_margin31"), 0, 11, 1)
+      << label(QStringLiteral("毛利合计(大写)："), QStringLiteral("all_margin21"), 0, 16, 0.7)
+      << fixedText(QStringLiteral("打印："), 0.7, 16, 0.3) << label({}, QStringLiteral("soft_label"), 0, 21, 1);
+    return s;
+}
+
+PrintColumn textCol(const QString& caption, const QString& column, double width) { return {caption, column, width}; }
+PrintColumn numberCol(const QString& caption, const QString& column, double width)
+{
+    return {caption, column, width, Column::Kind::Number, -1, true};
+}
+
+struct ModeTexts {
+    const char* printForm;
+    const char* title;
+    const char* csvHeader;
+};
+
+const ModeTexts& textsOf(Mode m)
+{
+    static const ModeTexts texts[5] = {
+        {"Tmargin_xf20printForm", "商品销售毛利表", "商品代码,商品名称,规格/型号,计量单位,数量,销售金额,销售成本,毛利,毛利率"},
+        {"Tmargin_xf21printForm", "每笔销售单毛利表", "单号,客户,数量,销售金额,销售成本,毛利,毛利率"},
+        {"Tmargin_xf22printForm", "业务员销售毛利表", "业务员,数量,销售金额,销售成本,毛利,毛利率"},
+        {"Tmargin_xf23printForm", "客户销售毛利表", "客户代码,客户名称,数量,销售金额,销售成本,毛利,毛利率"},
+        {"Tmargin_xf24printForm", "商品类别毛利表", "商品类别,数量,销售金额,销售成本,毛利,毛利率"},
+    };
+    return texts[int(m)];
+}
+
+listing::Print printList(Mode m)
+{
+    listing::Print pr;
+    pr.form = QString::fromLatin1(textsOf(m).printForm);
+    pr.title = QString::fromUtf8(textsOf(m).title);
+    pr.name = pr.title;
+    pr.titleOnEveryPage = true;
+    pr.blackFont = false;
+    pr.titleHeight = 10;
+    pr.heading = heading(m == Mode::Goods ? QStringLiteral("统计日期从") : QStringLiteral("统计日期：从"), {});
+    pr.headingHeight = 16;
+    const double moneyW = 26, rateW = 20;
+    QList<PrintColumn> keys;
+    QString numCaption;
+    switch (m) {
+    case Mode::Goods:
+        keys = {textCol(QStringLiteral("商品代码"), QStringLiteral("wz_code"), 24), textCol(QStringLiteral("商品名称"), QStringLiteral("wz_name"), 36),
+                textCol(QStringLiteral("商品规格"), QStringLiteral("wz_type"), 22), textCol(QStringLiteral("单位"), QStringLiteral("wz_unit"), 12)};
+        break;
+    case Mode::Bill:
+        keys = {textCol(QStringLiteral("销售单号"), QStringLiteral("code"), 32), textCol(QStringLiteral("客户名称"), QStringLiteral("xfmc"), 52)};
+        break;
+    case Mode::Salesperson:
+        keys = {textCol(QStringLiteral("业务员"), QStringLiteral("name1"), 40)};
+        numCaption = QStringLiteral("销售数量");
+        break;
+    case Mode::Customer:
+        keys = {textCol(QStringLiteral("客户名称"), QStringLiteral("xfmc"), 70)};
+        break;
+    case Mode::Category:
+        keys = {textCol(QStringLiteral("商品类别"), QStringLiteral("type"), 40)};
+        numCaption = QStringLiteral("销售数量");
+        break;
+    }
+    pr.columns = keys;
+    if (!numCaption.isEmpty())
+        pr.columns << numberCol(numCaption, QStringLiteral("wz_num"), 24);
+    pr.columns << numberCol(QStringLiteral("销售金额"), QStringLiteral("wz_show"), moneyW)
+               << numberCol(QStringLiteral("销售成本"), QStringLiteral("wz_in"), moneyW)
+               << numberCol(QStringLiteral("毛利"), QStringLiteral("margin"), moneyW) << textCol(QStringLiteral("毛利率"), QStringLiteral("margin_rate"), rateW);
+    pr.columns.last().right = true;
+    double width = 0;
+    for (const PrintColumn& c : std::as_const(pr.columns))
+        width += c.width;
+    const double showX = (width - rateW - 3 * moneyW) / width;
+    pr.summary = summary(QStringLiteral("all_in1"), 0, 0, {}, showX, showX + moneyW / width, showX + 2 * moneyW / width, moneyW / width);
+    pr.summaryHeight = 27;
+    pr.summaryAcrossTable = true;
+    pr.pageCaption = QStringLiteral("页码 ");
+    return pr;
+}
+
+QList<listing::Total> totals(bool customer)
+{
+    const auto total = [](const char* column, const char* caption, const char* box, const char* figures, bool yuan,
+                          const char* capitals) {
+        listing::Total t;
+        t.column = QLatin1String(column);
+        t.caption = QString::fromUtf8(caption);
+        t.objectName = QLatin1String(box);
+        t.sumDecimals = 2;
+        t.figuresLabel = QLatin1String(figures);
+        t.yuan = yuan;
+        t.capitalsLabel = QLatin1String(capitals);
+        return t;
+    };
+    const listing::Total show = total("wz_show", "合计销售金额", "all_moneyEdit", "all_money1", true, "all_money11");
+    const listing::Total margin = total("margin", "合计毛利", "all_marginEdit", "all_margin2", true, "all_margin21");
+    // The customer summary's cost in figures comes without "￥" (a label of the fill's).
+    const listing::Total cost = total("wz_in", "合计成本", "all_inEdit", customer ? "" : "all_in1", true, "all_margin31");
+    return customer ? QList<listing::Total>{show, margin, cost} : QList<listing::Total>{show, cost, margin};
+}
+
+listing::Csv csvOf(const QString& header, const QStringList& columns)
+{
+    return {header.split(u','), columns, [](const QVariant& value, const QString&) { return csv_value::stored(value); }};
+}
+
+Spec makeAnalysis(Mode m)
+{
+    Spec s;
+    s.form = QStringLiteral("Tmargin_xf2Form");
+    s.caption = QStringLiteral("毛利分析表");
+    s.withSoftwareName = true;
+    s.columns = gridColumns(m);
+    s.resultTemplate = QString::fromLatin1(kTemplates[int(m)]);
+    s.fill = [m](listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows) { return runAnalysis(m, ctx, c, rows); };
+    s.totals = totals(false);
+    s.print = printList(m);
+    QStringList csvColumns = keyColumns(m);
+    if (m == Mode::Goods)
+        csvColumns.removeLast();  // the category stays off the file
+    s.csv = csvOf(QString::fromUtf8(textsOf(m).csvHeader), csvColumns + kMarginColumns);
+    s.failedLead = kDbError;
+    s.progressBar = true;
+    s.width = 900;
+    s.height = 600;
+    return s;
+}
+
+Spec makeCustomer()
+{
+    Spec s;
+    s.form = QStringLiteral("Tmargin_xf1Form");
+    s.caption = QStringLiteral("客户销售明细汇总表");
+    Filter customer;
+    customer.name = QStringLiteral("xfmc");
+    customer.label = QStringLiteral("客户名称");
+    customer.box = Filter::Box::Partner;
+    customer.partnerTable = QStringLiteral("xfdm");
+    customer.picker = QStringLiteral("TxfdmselForm");
+    customer.objectName = QStringLiteral("xfmcEdit");
+    customer.hint = QStringLiteral("输入某个字双击鼠标左键选择客户名称，可以输入关键字模糊查找");
+    // The code the picker handed back, kept beside the name (never shown).
+    Filter code;
+    code.name = QStringLiteral("xfdm");
+    code.box = Filter::Box::Edit;
+    code.objectName = QStringLiteral("xfdmEdit");
+    s.filters = {customer, code};
+    s.columns = {text(QStringLiteral("商品代码"), QStringLiteral("wz_code")), text(QStringLiteral("商品名称"), QStringLiteral("wz_name")),
+                 text(QStringLiteral("规格/型号"), QStringLiteral("wz_type")), text(QStringLiteral("计量单位"), QStringLiteral("wz_unit"))};
+    s.columns += marginGrid(QStringLiteral("数量"), QStringLiteral("进货成本"));
+    s.resultTemplate = QStringLiteral("margin_xf");
+    s.fill = [](listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows) { return runCustomer(ctx, c, rows); };
+    s.totals = totals(true);
+
+    listing::Print pr;
+    pr.form = QStringLiteral("Tmargin_xf1printForm");
+    pr.title = QStringLiteral("各客户销售明细表");
+    pr.name = QStringLiteral("客户销售明细汇总表");
+    pr.blackFont = false;
+    pr.titleHeight = 10;
+    pr.heading = heading(QStringLiteral("统计日期：从"), QStringLiteral("客户名称:"));
+    pr.headingHeight = 16;
+    const double numW = 18, moneyW = 22, rateW = 16;
+    pr.columns = {textCol(QStringLiteral("商品代码"), QStringLiteral("wz_code"), 22), textCol(QStringLiteral("商品名称"), QStringLiteral("wz_name"), 32),
+                  textCol(QStringLiteral("商品规格"), QStringLiteral("wz_type"), 20), textCol(QStringLiteral("单位"), QStringLiteral("wz_unit"), 10),
+                  numberCol(QStringLiteral("数量"), QStringLiteral("wz_num"), numW), numberCol(QStringLiteral("销售金额"), QStringLiteral("wz_show"), moneyW),
+                  numberCol(QStringLiteral("销售成本"), QStringLiteral("wz_in"), moneyW), numberCol(QStringLiteral("毛利"), QStringLiteral("margin"), moneyW),
+                  textCol(QStringLiteral("毛利率"), QStringLiteral("margin_rate"), rateW)};
+    pr.columns.last().right = true;
+    double width = 0;
+    for (const PrintColumn& c : std::as_const(pr.columns))
+        width += c.width;
+    const double showX = (width - rateW - 3 * moneyW) / width;
+    pr.summary = summary(QStringLiteral("all_margin3"), showX - numW / width, numW / width, QStringLiteral("all_num1"), showX,
+                         showX + moneyW / width, showX + 2 * moneyW / width, moneyW / width);
+    pr.summaryHeight = 27;
+    pr.summaryAcrossTable = true;
+    pr.pageCaption = QStringLiteral("页码 ");
+    s.print = pr;
+    s.printEmpty = true;
+
+    s.csv = csvOf(QStringLiteral("客户,商品代码,商品名称,规格/型号,计量单位,数量,销售金额,销售成本,毛利,毛利率"),
+                  QStringList{QStringLiteral("xfmc")} + kCustomerColumns);
+    s.nothingFound = kNothing;
+    s.failedLead = kDbError;
+    s.width = 900;
+    s.height = 560;
+    return s;
+}
+
+}  // namespace
+
+const QStringList& modeCaptions()
+{
+    static const QStringList captions = {QStringLiteral("按商品名称查询"), QStringLiteral("按每笔销售单查询"), QStringLiteral("按业务员查询"),
+                                         QStringLiteral("按客户名称查询"), QStringLiteral("按商品类别查询")};
+    return captions;
+}
+
+bool modeOf(const QString& caption, Mode* mode)
+{
+    const qsizetype i = modeCaptions().indexOf(caption);
+    if (i < 0)
+        return false;
+    *mode = Mode(i);
+    return true;
+}
+
+QString check(const listing::Criteria& c)
+{
+    if (c.from > c.to)
+        return QStringLiteral("开始日期>截至日期,请重新选择日期");
+    Mode m;
+    if (!modeOf(c.text(QStringLiteral("query")), &m))
+        return QStringLiteral("请选择查询方式");
+    return {};
+}
+
+const Spec& spec(Mode mode)
+{
+    static const QList<Spec> specs = [] {
+        QList<Spec> list;
+        for (int m = 0; m < 5; ++m)
+            list << makeAnalysis(Mode(m));
+        return list;
+    }();
+    return specs.at(int(mode));
+}
+
+const Spec& customerSpec()
+{
+    static const Spec s = makeCustomer();
+    return s;
+}
+
+bool purchaseSums(plat::Db& db, const QStringList& codes, QHash<QString, PurchaseSums>* sums)
+{
+    sums->clear();
+    if (codes.isEmpty())
+        return true;
+    // The goods are looked up along the stock-in lines' index on
+    // (wz_code, wz_price, wz_num, all_money).  On PostgreSQL, whose citext
+    // lookups cost a folding each, many goods take one pass over all the
+    // lines grouped as they are spelt instead, and the goods not asked for
+    // are left out here.
+    constexpr qsizetype kLookedUp = 200;
+    const bool few = !isPg(db) || codes.size() <= kLookedUp;
+    QString sql = QStringLiteral("select %1, sum(wz_num), sum(all_money) from in_all").arg(rawText(db, QStringLiteral("wz_code")));
+    QVariantList binds;
+    if (few) {
+        sql += QStringLiteral(" where wz_code in (%1)").arg(jsonSet(db));
+        binds << jsonOf(codes);
+    }
+    sql += QStringLiteral(" group by 1");
+    plat::Rows rows;
+    if (!db.select(sql, binds, &rows))
+        return false;
+    QSet<QString> asked;
+    if (!few)
+        for (const QString& code : codes)
+            asked.insert(plat::foldCase(code));
+    for (const QVariantList& r : std::as_const(rows.values)) {
+        const QString code = plat::foldCase(r.value(0).toString());
+        if (!few && !asked.contains(code))
+            continue;
+        PurchaseSums& s = (*sums)[code];
+        s.num += r.value(1).toDouble();
+        s.money += r.value(2).toDouble();
+    }
+    return true;
+}
+
+double costPrice(const PurchaseSums* sums, bool rounded)
+{
+    if (!sums || sums->num == 0)
+        return 0;
+    if (!rounded)
+        return sums->money / sums->num;
+    return money::roundHalfEven(money::roundHalfEven(sums->money, 4) / sums->num, 2);
+}
+
+QString rateText(double sales, double cost, int decimals)
+{
+    if (sales == 0)
+        return QStringLiteral("0%");
+    return money::numberText(money::roundHalfEven((sales - cost) * 100 / sales, decimals)) + u'%';
+}
+
+}  // namespace margin
