@@ -23,6 +23,12 @@
 //   JXC_BENCH_ENGINE=sqlite|postgres   one engine only
 //   JXC_REPORT_ONLY=<pattern>          only the reports whose key (tj_show_year …) it matches
 //   JXC_BENCH_KEEP=1, JXC_BENCH_REUSE=<database>   keep PostgreSQL's data, measure on it again
+//
+// The sales and purchase journals (keys show_lsz_month, show_lsz_all,
+// in_lsz_month, in_lsz_all) run over June 2024 and over the whole three
+// years, sorted by goods code, against the bare select of the same rows in
+// the same order; they add purchase returns of every fiftieth stock-in
+// bill, after every other table is written.
 
 #include "bench/engines.h"
 #include "bench/paired.h"
@@ -33,6 +39,7 @@
 #include "inventory/stock_data.h"
 #include "listing/list.h"
 #include "core/money.h"
+#include "reports/journals.h"
 #include "reports/margin.h"
 #include "reports/period_stats.h"
 
@@ -420,6 +427,148 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
     return true;
 }
 
+// ---- the journals -------------------------------------------------------------------------------
+
+// The purchase returns the purchase journal nets, written once: every
+// fiftieth stock-in bill returned whole, one piece a line at its price with
+// 13 % tax (a return's amount holds its tax).
+bool purchaseReturns(plat::Db& db)
+{
+    QVariant n;
+    if (!db.scalar(QStringLiteral("select count(*) from togf_all"), {}, &n))
+        return fail(db, "purchase returns");
+    if (n.toLongLong() > 0)
+        return true;
+    const QString chosen = QStringLiteral("cast(substr(code, 3) as integer) % 50 = 0");
+    plat::Transaction tx(db);
+    if (!db.exec(QStringLiteral("insert into togf_name (code, date1, store, department, name1, gfdm) "
+                                "select 'TG' || substr(code, 3), date1, store, department, name1, gfdm from in_name where %1")
+                     .arg(chosen)) ||
+        !db.exec(QStringLiteral("insert into togf_all (code, date1, store, wz_code, wz_num, wz_price, tax_rate, wz_money) "
+                                "select 'TG' || substr(code, 3), date1, store, wz_code, 1, wz_price, 13, wz_price * 1.13 from in_all where %1")
+                     .arg(chosen)) ||
+        !tx.commit())
+        return fail(db, "purchase returns");
+    db.exec(QStringLiteral("analyze"));
+    return true;
+}
+
+// The floor of a journal: the lines and the return lines of the range, the
+// returns negated, the goods' and the party's names and the order's date
+// joined on the folded codes, in the journal's order (date, goods code,
+// bill, line), read into plat::Rows.
+Floor journalFloor(plat::Db& db, journals::Side side, const QDate& from, const QDate& to)
+{
+    const bool pg = db.backend() == plat::Backend::Postgres, sales = side == journals::Side::Sales;
+    const auto f = [pg](const QString& e) { return pg ? QStringLiteral("lower((%1)::text)").arg(e) : e; };
+    const QString day = pg ? QStringLiteral("a.date1::date") : QStringLiteral("a.date1");
+    const QString party = sales ? QStringLiteral("xfdm") : QStringLiteral("gfdm");
+    const auto arm = [&](bool returns) {
+        const QString neg = returns ? QStringLiteral("-coalesce(a.%1, 0)") : QStringLiteral("a.%1");
+        QString cols;
+        if (sales)
+            cols = QStringLiteral("%1 as reshow_date1, %2 as date1, a.wz_code, coalesce(g.name, '') as wz_name, coalesce(g.shape, '') as wz_type, "
+                                  "coalesce(g.units, '') as wz_unit, %3 as wz_num, a.wz_price, a.rate, %4 as wz_money, %5 as tax_rate, "
+                                  "%6 as tax_money, %7 as all_money, %8 as fpdm, %9 as fphm, coalesce(p.unitname, '') as xfdm, a.store, a.code, "
+                                  "h.department, h.name1, %10 as type, %11 as reshow_code, a.remark, h.explain")
+                       .arg(returns ? QStringLiteral("''")
+                                    : pg ? QStringLiteral("coalesce(to_char(r.date1, 'YYYY-MM-DD'), '')") : QStringLiteral("coalesce(substr(r.date1, 1, 10), '')"),
+                            day, neg.arg(QStringLiteral("wz_num")), neg.arg(QStringLiteral("wz_money")),
+                            returns ? QStringLiteral("coalesce(a.tax_rate, 0)") : QStringLiteral("a.tax_rate"), neg.arg(QStringLiteral("tax_money")),
+                            neg.arg(QStringLiteral("all_money")), returns ? QStringLiteral("''") : QStringLiteral("coalesce(h.fpdm, '')"),
+                            returns ? QStringLiteral("''") : QStringLiteral("coalesce(h.fphm, '')"))
+                       .arg(returns ? QStringLiteral("''") : QStringLiteral("coalesce(h.type1, '')"),
+                            returns ? QStringLiteral("''") : QStringLiteral("coalesce(h.reshow_code, '')"));
+        else
+            cols = QStringLiteral("%1 as date1, a.wz_code, coalesce(g.name, '') as wz_name, coalesce(g.shape, '') as wz_type, "
+                                  "coalesce(g.units, '') as wz_unit, %2 as wz_num, a.wz_price, %3 as tax_rate, %4 as all_money, "
+                                  "coalesce(p.unitname, '') as gfdm, a.store, a.code, h.department, h.name1, h.explain, a.remark")
+                       .arg(day, neg.arg(QStringLiteral("wz_num")),
+                            returns ? QStringLiteral("coalesce(a.tax_rate, 0)") : QStringLiteral("a.tax_rate"),
+                            returns ? neg.arg(QStringLiteral("wz_money")) : QStringLiteral("a.all_money"));
+        const QString lines = sales ? (returns ? QStringLiteral("toxf_all") : QStringLiteral("show_all"))
+                                    : (returns ? QStringLiteral("togf_all") : QStringLiteral("in_all"));
+        const QString headers = sales ? (returns ? QStringLiteral("toxf_name") : QStringLiteral("show_name"))
+                                      : (returns ? QStringLiteral("togf_name") : QStringLiteral("in_name"));
+        QString sql = QStringLiteral("select %1, a.date1 as k1, %2 as k2, %3 as k3, %4 as k4, a.line_no as k5, a.%5 as k6 "
+                                     "from %6 a join %7 h on h.code = a.code left join wzdm g on %8 = %2 left join %9 p on %10 = %11")
+                          .arg(cols, f(QStringLiteral("a.wz_code")), f(QStringLiteral("a.code")), QString::number(returns ? 1 : 0),
+                               db.rowOrderColumn(), lines, headers, f(QStringLiteral("g.code")), party)
+                          .arg(f(QStringLiteral("p.code")), f(QStringLiteral("h.") + party));
+        if (sales && !returns)
+            sql += QStringLiteral(" left join reshow_name r on r.code = h.reshow_code and h.reshow_code <> ''");
+        return sql + QStringLiteral(" where a.date1 >= ? and a.date1 < ?");
+    };
+    Floor fl;
+    fl.sql = QStringLiteral("select * from (%1 union all %2) j order by k1, k2, k3, k4, k5 nulls last, k6").arg(arm(false), arm(true));
+    fl.binds << from << to.addDays(1) << from << to.addDays(1);
+    return fl;
+}
+
+// Each journal over a month and over the whole period, sorted by goods
+// code, timed beside its floor; the rows compared.
+bool measureJournals(TgrobalsForm& g, plat::Db& db, int pairs, QList<Measured>* results)
+{
+    const QStringList keys = {QStringLiteral("show_lsz_month"), QStringLiteral("show_lsz_all"), QStringLiteral("in_lsz_month"),
+                              QStringLiteral("in_lsz_all")};
+    if (std::none_of(keys.cbegin(), keys.cend(), [](const QString& k) { return wanted(k); }))
+        return true;
+    if (!purchaseReturns(db))
+        return false;
+    for (journals::Side side : {journals::Side::Sales, journals::Side::Purchase}) {
+        for (bool month : {true, false}) {
+            const QString key = QStringLiteral("%1_lsz_%2").arg(side == journals::Side::Sales ? QStringLiteral("show") : QStringLiteral("in"),
+                                                                month ? QStringLiteral("month") : QStringLiteral("all"));
+            if (!wanted(key))
+                continue;
+            listing::Criteria c;
+            c.from = month ? QDate(kDay.year(), kDay.month(), 1) : kFirstDay;
+            c.to = month ? c.from.addMonths(1).addDays(-1) : kFirstDay.addDays(kDays - 1);
+            c.set(QStringLiteral("sort"), QStringLiteral("商品代码"));
+            const Floor floor = journalFloor(db, side, c.from, c.to);
+            listing::List list(g, journals::spec(side));
+            if (list.run(c).state != listing::Outcome::Done)
+                return fail(db, "first journal run");
+            plat::Rows floorRows;
+            qint64 taken = 0;
+            const auto p = bench::alternate(
+                pairs,
+                [&](int) {
+                    const qint64 before = db.statementCount();
+                    const listing::Outcome o = list.run(c);
+                    taken = db.statementCount() - before;
+                    return o.state == listing::Outcome::Done && !list.totalText(0).isEmpty();
+                },
+                [&](int) { return db.select(floor.sql, floor.binds, &floorRows); });
+            if (!p)
+                return fail(db, qPrintable(key));
+            bench::ResultRows routine, bare;
+            const plat::Rows& shown = list.result().rows;
+            for (const QVariantList& r : shown.values) {
+                QVariantList v;
+                for (const QString& column : shown.columns)
+                    v << r.value(shown.column(column));
+                routine << v;
+            }
+            for (const QVariantList& r : floorRows.values) {
+                QVariantList v;
+                for (const QString& column : shown.columns)
+                    v << r.value(floorRows.column(column));
+                bare << v;
+            }
+            if (const std::optional<QString> d = bench::difference(routine, bare, 1e-9)) {
+                fprintf(stderr, "%s: the rows differ from the floor's: %s\n", qPrintable(key), qPrintable(*d));
+                return false;
+            }
+            printf("  %s\n", qPrintable(p->describe(QStringLiteral("%1 (%2 rows, %3 statements)").arg(key).arg(shown.size()).arg(taken))));
+            fflush(stdout);
+            // A whole period's journal (a million rows) is reported, not held to a limit.
+            *results << Measured{key, *p, taken, month ? 1000.0 : 1e9};
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -508,6 +657,8 @@ int main(int argc, char* argv[])
                     results << m;
                 }
             }
+            if (!measureJournals(g, db, pairs, &results))
+                return false;
             kv << engine + QStringLiteral("_scale=%1").arg(scale) << engine + QStringLiteral("_build_s=%1").arg(buildS, 0, 'f', 1)
                << engine + QStringLiteral("_pairs=%1").arg(pairs);
             if (!measureMargins(db, g, engine, pairs, &kv, &goals))

@@ -3,6 +3,7 @@
 #include "listing/ui/listform.h"
 #include "reports/period_stats.h"
 #include "reports/ui/margin_forms.h"
+#include "reports/ui/journal_forms.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -45,4 +46,5 @@ void registerReportForms(TgrobalsForm& g)
     for (const listing::Spec* s : period_stats::all())
         listing::registerList(g, *s, periodBoxes);
     registerMarginForms(g);
+    registerJournalForms(g);
 }
