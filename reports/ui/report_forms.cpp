@@ -2,6 +2,7 @@
 
 #include "listing/ui/listform.h"
 #include "reports/period_stats.h"
+#include "reports/ui/party_summary_forms.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -43,4 +44,5 @@ void registerReportForms(TgrobalsForm& g)
 {
     for (const listing::Spec* s : period_stats::all())
         listing::registerList(g, *s, periodBoxes);
+    registerPartySummaryForms(g);
 }
