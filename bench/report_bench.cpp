@@ -112,8 +112,12 @@ bool bills(plat::Db& db, QRandomGenerator& rnd, const QString& kind, const char*
     QStringList lineColumns = {QStringLiteral("code"),    QStringLiteral("date1"),  QStringLiteral("store"),   QStringLiteral("wz_code"),
                                QStringLiteral("wz_num"),  QStringLiteral("wz_price"), QStringLiteral("wz_money")};
     const bool taxed = has(line, QStringLiteral("all_money"));
+    // Purchase returns keep their amount with tax and no tax of its own.
+    const bool taxColumn = taxed && has(line, QStringLiteral("tax_money"));
+    if (taxColumn)
+        lineColumns << QStringLiteral("tax_money");
     if (taxed)
-        lineColumns << QStringLiteral("tax_money") << QStringLiteral("all_money");
+        lineColumns << QStringLiteral("all_money");
     if (!partnerColumn.isEmpty())
         headerColumns << partnerColumn;
     if (typed) {
@@ -135,8 +139,10 @@ bool bills(plat::Db& db, QRandomGenerator& rnd, const QString& kind, const char*
             const double money = double(qRound64(num * price * 100)) / 100;
             const double tax = double(qRound64(money * 13)) / 100;
             QVariantList v = {code, date, where, goodsCode(goods), num, price, money};
+            if (taxColumn)
+                v << tax;
             if (taxed)
-                v << tax << money + tax;
+                v << money + tax;
             if (typed)
                 v << type;
             if (!rows.add(std::move(v)))

@@ -273,8 +273,8 @@ listing::Print detailPrint(Side side)
                   label(QStringLiteral("本单位电话："), QStringLiteral("tel"), 0, 5, 0.55),
                   label(QStringLiteral("传真："), QStringLiteral("fax"), 0.55, 5, 0.45),
                   label(supplier ? QStringLiteral("供应商:") : QStringLiteral("客户:"), L(info(side).box), 0, 10, 0.55),
-                  label(QStringLiteral("统计日期：从"), QStringLiteral("date1"), 0.55, 10, 0.27),
-                  label(QStringLiteral("到"), QStringLiteral("date2"), 0.82, 10, 0.18)};
+                  label(QStringLiteral("统计日期：从"), QStringLiteral("date1"), 0.55, 10, 0.23),
+                  label(QStringLiteral("到"), QStringLiteral("date2"), 0.78, 10, 0.22)};
     pr.headingHeight = 16;
     const double codeW = 26, nameW = 42, typeW = 26, unitW = 12, numW = 22, priceW = 22, moneyW = 30;
     pr.columns = {{QStringLiteral("商品代码"), QStringLiteral("wz_code"), codeW},
@@ -310,7 +310,7 @@ listing::Print totalPrint(Side side)
     pr.titleOnEveryPage = true;
     pr.blackFont = false;
     pr.titleHeight = 11;
-    pr.heading = {label(QStringLiteral("日期："), QStringLiteral("date1"), 0, 0, 0.3), label(QStringLiteral("至"), QStringLiteral("date2"), 0.3, 0, 0.3)};
+    pr.heading = {label(QStringLiteral("日期："), QStringLiteral("date1"), 0, 0, 0.17), label(QStringLiteral("至"), QStringLiteral("date2"), 0.17, 0, 0.3)};
     pr.headingHeight = 7;
     const double nameW = 90, numW = 40, moneyW = 45;
     pr.columns = {{supplier ? QStringLiteral("供应商名称") : QStringLiteral("客户名称"), L(info(side).party), nameW},

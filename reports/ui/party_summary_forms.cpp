@@ -8,6 +8,7 @@
 #include "platform/forms.h"
 #include "reports/party_summaries.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -47,8 +48,17 @@ void partyPicker(listing::ListForm& form, Side side)
 
 // The sales summary's status line says it counts until a run finds rows;
 // the credit line under it.
+// The party's name takes the grid's width left over by the figures.
+void wideNames(listing::ListForm& form)
+{
+    QHeaderView* header = form.DBGrid1->horizontalHeader();
+    header->setStretchLastSection(false);
+    header->setSectionResizeMode(0, QHeaderView::Stretch);
+}
+
 void salesStatus(listing::ListForm& form)
 {
+    wideNames(form);
     const QString running = form.spec().runningStatus;
     form.tjLabel->setText(running);
     // After the window's own handler of 查询: a refused run or one that
@@ -71,6 +81,6 @@ void registerPartySummaryForms(TgrobalsForm& g)
 {
     for (Side side : {Side::Supplier, Side::Customer})
         listing::registerList(g, party_summaries::detailSpec(side), [side](listing::ListForm& f) { partyPicker(f, side); });
-    listing::registerList(g, party_summaries::totalSpec(Side::Supplier));
+    listing::registerList(g, party_summaries::totalSpec(Side::Supplier), wideNames);
     listing::registerList(g, party_summaries::totalSpec(Side::Customer), salesStatus);
 }
