@@ -11,7 +11,10 @@
 // grouped select of the same rows (goods code, names, average price,
 // quantity, money; letters of the codes folded, names joined after the
 // grouping) into plat::Rows.  Every pair's rows are compared value by value
-// (bench/results.h) and the statements a run takes counted.
+// (bench/results.h) and the statements a run takes counted.  Beside them
+// the summaries per goods of one supplier or customer and per supplier or
+// customer over the three years (purchase returns of about 2 % written for
+// them after the other bills).
 //
 // The gross margin analysis runs in each of its five groupings over June
 // 2024 and over the whole three years, and the customer summary for one
@@ -21,7 +24,7 @@
 //
 //   report_bench [scale] [pairs]   (scale 1 = the sizes above; default 1, 10 pairs)
 //   JXC_BENCH_ENGINE=sqlite|postgres   one engine only
-//   JXC_REPORT_ONLY=<pattern>          only the reports whose key (tj_show_year …) it matches
+//   JXC_REPORT_ONLY=<pattern>          only the reports whose key (tj_show_year, gfdm_mx …) it matches
 //   JXC_BENCH_KEEP=1, JXC_BENCH_REUSE=<database>   keep PostgreSQL's data, measure on it again
 //
 // The sales and purchase journals (keys show_lsz_month, show_lsz_all,
@@ -41,6 +44,7 @@
 #include "core/money.h"
 #include "reports/journals.h"
 #include "reports/margin.h"
+#include "reports/party_summaries.h"
 #include "reports/period_stats.h"
 
 #include <QCoreApplication>
@@ -124,8 +128,12 @@ bool bills(plat::Db& db, QRandomGenerator& rnd, const QString& kind, const char*
     QStringList lineColumns = {QStringLiteral("code"),    QStringLiteral("date1"),  QStringLiteral("store"),   QStringLiteral("wz_code"),
                                QStringLiteral("wz_num"),  QStringLiteral("wz_price"), QStringLiteral("wz_money")};
     const bool taxed = has(line, QStringLiteral("all_money"));
+    // Purchase returns keep their amount with tax and no tax of its own.
+    const bool taxColumn = taxed && has(line, QStringLiteral("tax_money"));
+    if (taxColumn)
+        lineColumns << QStringLiteral("tax_money");
     if (taxed)
-        lineColumns << QStringLiteral("tax_money") << QStringLiteral("all_money");
+        lineColumns << QStringLiteral("all_money");
     if (!partnerColumn.isEmpty())
         headerColumns << partnerColumn;
     if (typed) {
@@ -147,8 +155,10 @@ bool bills(plat::Db& db, QRandomGenerator& rnd, const QString& kind, const char*
             const double money = double(qRound64(num * price * 100)) / 100;
             const double tax = double(qRound64(money * 13)) / 100;
             QVariantList v = {code, date, where, goodsCode(goods), num, price, money};
+            if (taxColumn)
+                v << tax;
             if (taxed)
-                v << tax << money + tax;
+                v << money + tax;
             if (typed)
                 v << type;
             if (!rows.add(std::move(v)))
@@ -199,6 +209,10 @@ bool build(plat::Db& db, double scale)
         !bills(db, rnd, QStringLiteral("toxf"), "XT", lines(20000), QStringLiteral("xfdm"), kCustomers, {}) ||
         !bills(db, rnd, QStringLiteral("in"), "JC", lines(1000000), QStringLiteral("gfdm"), kSuppliers, {}) ||
         !bills(db, rnd, QStringLiteral("out"), "LL", lines(300000), QString(), 0, {}))
+        return false;
+    // Purchase returns of about 2 %, drawn apart so that the bills above stay as they were.
+    QRandomGenerator returnsRnd(40);
+    if (!bills(db, returnsRnd, QStringLiteral("togf"), "GT", lines(20000), QStringLiteral("gfdm"), kSuppliers, {}))
         return false;
     if (!tx.commit())
         return fail(db, "commit");
@@ -569,6 +583,94 @@ bool measureJournals(TgrobalsForm& g, plat::Db& db, int pairs, QList<Measured>* 
     return true;
 }
 
+// The summaries per goods of one party (C00001 over the whole period) and
+// per party (the whole period, returns subtracted), each beside its floor:
+// the bare grouped select of the same rows, names joined after the
+// grouping, ordered as the list shows them.
+bool measureSummaries(plat::Db& db, TgrobalsForm& g, int pairs, QList<Measured>* results)
+{
+    using party_summaries::Side;
+    const bool pg = db.backend() == plat::Backend::Postgres;
+    const QDate from = kFirstDay, to = kFirstDay.addDays(kDays - 1);
+    const QVariantList range = {from, to.addDays(1)};
+    for (const listing::Spec* spec : party_summaries::all()) {
+        const QString key = spec->form.mid(1, spec->form.size() - 5);  // gfdm_mx, xfdm_total
+        if (!wanted(key))
+            continue;
+        const bool buying = key.startsWith(u"gfdm"), detail = key.endsWith(u"_mx");
+        const QString lines = buying ? QStringLiteral("in_all") : QStringLiteral("show_all");
+        const QString headers = buying ? QStringLiteral("in_name") : QStringLiteral("show_name");
+        const QString money = buying ? QStringLiteral("all_money") : QStringLiteral("wz_money");
+        const QString party = buying ? QStringLiteral("gfdm") : QStringLiteral("xfdm");
+        listing::Criteria c;
+        c.from = from;
+        c.to = to;
+        c.set(QStringLiteral("gfmc"), QStringLiteral("单位1"));
+        c.set(QStringLiteral("xfmc"), QStringLiteral("单位1"));
+        QString floorSql;
+        QVariantList floorBinds;
+        if (detail) {
+            const QString codeKey = pg ? QStringLiteral("lower(l.wz_code::text)") : QStringLiteral("l.wz_code");
+            floorSql = QStringLiteral("select s.code as wz_code, coalesce(w.name, '') as wz_name, s.n as wz_num, s.m as wz_money from "
+                                      "(select min(l.wz_code) as code, sum(l.wz_num) as n, sum(l.%1) as m from %2 l join %3 h on h.code = l.code "
+                                      "where h.%4 = 'C00001' and h.date1 >= ? and h.date1 < ? and l.date1 >= ? and l.date1 < ? group by %5) s "
+                                      "left join wzdm w on w.code = s.code order by s.code")
+                           .arg(money, lines, headers, party, codeKey);
+            floorBinds = range + range;
+        } else {
+            const QString join = buying ? QStringLiteral("left join") : QStringLiteral("join");
+            const QString returns = buying ? QStringLiteral("togf") : QStringLiteral("toxf");
+            floorSql = QStringLiteral("select coalesce(p.unitname, g.k) as name, g.n as wz_num, g.m as wz_money from "
+                                      "(select k, sum(n) as n, sum(m) as m from (select coalesce(h.%1, '') as k, l.wz_num as n, l.%2 as m "
+                                      "from %3 l %4 %5 h on h.code = l.code where l.date1 >= ? and l.date1 < ? union all "
+                                      "select coalesce(h.%1, ''), -l.wz_num, -l.wz_money from %6_all l %4 %6_name h on h.code = l.code "
+                                      "where l.date1 >= ? and l.date1 < ?) u group by k) g left join %1 p on p.code = g.k order by 1")
+                           .arg(party, money, lines, join, headers, returns);
+            floorBinds = range + range;
+        }
+        listing::List list(g, *spec);
+        // The first run makes the working table.
+        if (list.run(c).state != listing::Outcome::Done)
+            return fail(db, "first run");
+        plat::Rows floorRows;
+        qint64 taken = 0;
+        const auto p = bench::alternate(
+            pairs,
+            [&](int) {
+                const qint64 before = db.statementCount();
+                const listing::Outcome o = list.run(c);
+                taken = db.statementCount() - before;
+                return o.state == listing::Outcome::Done && !list.totalText(0).isEmpty();
+            },
+            [&](int) { return db.select(floorSql, floorBinds, &floorRows); });
+        if (!p)
+            return fail(db, qPrintable(key));
+        // The rows alike, value by value, in the floor's order.
+        const plat::Rows& shown = list.result().rows;
+        const QStringList columns = detail ? QStringList{QStringLiteral("wz_code"), QStringLiteral("wz_name"), QStringLiteral("wz_num"),
+                                                         QStringLiteral("wz_money")}
+                                           : QStringList{party, QStringLiteral("wz_num"), QStringLiteral("wz_money")};
+        bench::ResultRows routine, bare = floorRows.values;
+        for (const QVariantList& r : shown.values) {
+            QVariantList v;
+            for (const QString& column : columns)
+                v << r.value(shown.column(column));
+            routine << v;
+        }
+        const auto byText = [](const QVariantList& a, const QVariantList& b) { return a.value(0).toString() < b.value(0).toString(); };
+        std::sort(routine.begin(), routine.end(), byText);
+        std::sort(bare.begin(), bare.end(), byText);
+        if (const std::optional<QString> d = bench::difference(routine, bare, 1e-6)) {
+            fprintf(stderr, "%s: the rows differ from the floor's: %s\n", qPrintable(key), qPrintable(*d));
+            return false;
+        }
+        printf("  %s\n", qPrintable(p->describe(QStringLiteral("%1 (%2 rows, %3 statements)").arg(key).arg(shown.size()).arg(taken))));
+        fflush(stdout);
+        *results << Measured{key, *p, taken, detail ? 1000.0 : 2000.0};
+    }
+    return true;
+}
+
 }  // namespace
 
 int main(int argc, char* argv[])
@@ -658,6 +760,8 @@ int main(int argc, char* argv[])
                 }
             }
             if (!measureJournals(g, db, pairs, &results))
+                return false;
+            if (!measureSummaries(db, g, pairs, &results))
                 return false;
             kv << engine + QStringLiteral("_scale=%1").arg(scale) << engine + QStringLiteral("_build_s=%1").arg(buildS, 0, 'f', 1)
                << engine + QStringLiteral("_pairs=%1").arg(pairs);

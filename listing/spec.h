@@ -191,6 +191,8 @@ struct Print {
     // The title over the rows: large, bold, in 黑体 where `blackFont`; in
     // the page header (repeated on every page) or only once.
     bool titleOnEveryPage = true;
+    // With the title on every page: the heading under it on every page too.
+    bool headingOnEveryPage = false;
     bool blackFont = true;
     // The title's font by name ("隶书"); empty: as blackFont says.
     QString titleFont;

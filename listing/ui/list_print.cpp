@@ -82,7 +82,11 @@ Report printLayout(const Spec& spec)
     else if (p.blackFont)
         titleStyle = titleStyle.font(QStringLiteral("黑体"));
     titleStyle = titleStyle.bold().center();
-    if (p.titleOnEveryPage) {
+    if (p.titleOnEveryPage && p.headingOnEveryPage) {
+        Band& header = r.pageHeader(p.titleHeight + p.headingHeight);
+        header.text({0, 0, w, p.titleHeight - 2}, param(QStringLiteral("titlename")), titleStyle);
+        texts(header, w, p.heading, p.titleHeight);
+    } else if (p.titleOnEveryPage) {
         r.pageHeader(p.titleHeight).text({0, 0, w, p.titleHeight - 2}, param(QStringLiteral("titlename")), titleStyle);
         if (!p.heading.isEmpty())
             texts(r.title(p.headingHeight), w, p.heading, 0);

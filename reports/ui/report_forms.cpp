@@ -4,6 +4,7 @@
 #include "reports/period_stats.h"
 #include "reports/ui/margin_forms.h"
 #include "reports/ui/journal_forms.h"
+#include "reports/ui/party_summary_forms.h"
 
 #include <QComboBox>
 #include <QDate>
@@ -47,4 +48,5 @@ void registerReportForms(TgrobalsForm& g)
         listing::registerList(g, *s, periodBoxes);
     registerMarginForms(g);
     registerJournalForms(g);
+    registerPartySummaryForms(g);
 }

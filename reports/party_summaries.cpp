@@ -1,0 +1,464 @@
+#include "reports/party_summaries.h"
+
+#include "core/csv_value.h"
+#include "core/grobals.h"
+#include "core/money.h"
+#include "platform/sqldb.h"
+
+#include <QSqlRecord>
+#include <algorithm>
+#include <numeric>
+#include <tuple>
+
+using listing::Column;
+using listing::Filter;
+using listing::PrintColumn;
+using listing::PrintText;
+using listing::Spec;
+
+namespace party_summaries {
+
+namespace {
+
+const QString kDbError = QStringLiteral("数据库出错，恢复原来数据库");
+const QString kBadDates = QStringLiteral("请重新选择日期");
+const QString kNothing = QStringLiteral("统计结果，无业务数据");
+
+// ---- what a side reads -------------------------------------------------------------------------
+
+struct SideInfo {
+    const char* party;          // the header's party column and the party table: gfdm, xfdm
+    const char* box;            // the party box's filter: gfmc, xfmc
+    const char* lines;          // the line table
+    const char* header;         // its header table
+    const char* money;          // the money column counted
+    const char* returnLines;    // the returns' lines, their money (before tax on the sales side)
+    const char* returnHeader;
+    const char* detailTemplate;
+    const char* totalTemplate;
+    bool headerless;            // lines without a header count (under an empty party)
+};
+
+const SideInfo& info(Side s)
+{
+    static const SideInfo supplier{"gfdm", "gfmc", "in_all", "in_name", "all_money", "togf_all", "togf_name",
+                                   "GFDM_MX", "gfdm_total", true};
+    static const SideInfo customer{"xfdm", "xfmc", "show_all", "show_name", "wz_money", "toxf_all", "toxf_name",
+                                   "XFDM_MX", "xfdm_total", false};
+    return s == Side::Supplier ? supplier : customer;
+}
+
+QString L(const char* s) { return QString::fromLatin1(s); }
+
+QString dayText(const QDate& d) { return d.toString(QStringLiteral("yyyy-MM-dd")); }
+
+// The goods master's first row of the goods whose code is s.code (letters
+// folded), as w, looked up along the codes' index for each goods of the result.
+QString goodsJoin(bool pg)
+{
+    if (pg)
+        return QStringLiteral("left join lateral (select name, shape, units from wzdm where code = s.code::citext and code <> '' "
+                              "limit 1) w on true");
+    return QStringLiteral("left join wzdm w on w.rowid = (select min(rowid) from wzdm where code = s.code and code <> '')");
+}
+
+// The own company's details for the printed list's heading.
+bool companyLabels(plat::Db& db, QVariantMap* labels)
+{
+    QList<QSqlRecord> company;
+    if (!db.select(QStringLiteral("select address, tel, email, fax from mycompany"), {}, &company))
+        return false;
+    const QSqlRecord first = company.value(0);
+    for (const char* column : {"address", "tel", "email", "fax"})
+        (*labels)[L(column)] = company.isEmpty() ? QString() : first.value(L(column)).toString();
+    return true;
+}
+
+// ---- per goods of one party ------------------------------------------------------------------
+
+const QStringList kDetailColumns = {QStringLiteral("wz_code"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),
+                                    QStringLiteral("wz_unit"), QStringLiteral("wz_num"),  QStringLiteral("wz_price"),
+                                    QStringLiteral("wz_money")};
+
+QString emptyParty(Side s)
+{
+    return s == Side::Supplier ? QStringLiteral("供应商不能为空，请选择供应商") : QStringLiteral("客户不能为空，请选择客户");
+}
+
+listing::Outcome detailRun(Side side, listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows)
+{
+    const SideInfo& k = info(side);
+    const QString party = c.text(L(k.box));
+    if (party.isEmpty())
+        return listing::Outcome::refused(emptyParty(side));
+    if (c.from > c.to)
+        return listing::Outcome::refused(kBadDates);
+    plat::Db& db = ctx.g.db();
+    const bool pg = db.backend() == plat::Backend::Postgres;
+    const QString table = db.tableSql(ctx.table);
+    if (table.isEmpty())
+        return listing::Outcome::failed(QStringLiteral("no working table"));
+    if (!ctx.g.db_clear(ctx.table))
+        return listing::Outcome::failed(db.lastError());
+
+    // The party: the picked one while the box shows its name, else the
+    // first (by code) of exactly that name; none, nothing counts.
+    QVariantList binds;
+    QString partyIs;
+    const Pick* pick = std::any_cast<Pick>(&ctx.state);
+    if (pick && !pick->code.isEmpty() && pick->name == party) {
+        partyIs = QStringLiteral("h.%1 = ?").arg(L(k.party));
+        binds << pick->code;
+    } else {
+        partyIs = QStringLiteral("h.%1 = (select min(p.code) from %1 p where p.unitname = ? and p.code <> '')").arg(L(k.party));
+        binds << party;
+    }
+    // The bills of the range, their lines of the range.
+    binds << c.from << c.to.addDays(1) << c.from << c.to.addDays(1);
+    const QString grouped =
+        QStringLiteral("select min(l.wz_code) as code, coalesce(sum(l.wz_num), 0) as n, coalesce(sum(l.%1), 0) as m "
+                       "from %2 l join %3 h on h.code = l.code "
+                       "where %4 and h.date1 >= ? and h.date1 < ? and l.date1 >= ? and l.date1 < ? group by l.wz_code")
+            .arg(L(k.money), L(k.lines), L(k.header), partyIs);
+    const QString sql =
+        QStringLiteral("insert into %1 (%2) select s.code, coalesce(w.name, ''), coalesce(w.shape, ''), coalesce(w.units, ''), "
+                       "s.n, case when s.n = 0 then 0 else s.m / s.n end, s.m from (%3) s %4 returning %2")
+            .arg(table, kDetailColumns.join(QStringLiteral(", ")), grouped, goodsJoin(pg));
+    plat::Rows read;
+    if (!db.select(sql, binds, &read))
+        return listing::Outcome::failed(db.lastError());
+    listing::Outcome o;
+    if (!companyLabels(db, &o.labels))
+        return listing::Outcome::failed(db.lastError());
+
+    // Goods code order (letters folded), a stable one.
+    QList<QString> keys;
+    keys.reserve(read.size());
+    for (const QVariantList& r : std::as_const(read.values))
+        keys << plat::foldCase(r.value(0).toString());
+    QList<qsizetype> order(read.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
+        const int folded = keys[x].compare(keys[y]);
+        return folded != 0 ? folded < 0 : read.values[x].value(0).toString() < read.values[y].value(0).toString();
+    });
+    rows->columns = kDetailColumns;
+    rows->columns << QStringLiteral("party");
+    const int numAt = 4, priceAt = 5, moneyAt = 6;
+    rows->values.clear();
+    rows->values.reserve(read.size());
+    for (qsizetype i : order) {
+        QVariantList r = std::move(read.values[i]);
+        r.resize(kDetailColumns.size());
+        // To 3 decimals of the quotient's 15-digit form, halves to even.
+        const double n = r[numAt].toDouble(), m = r[moneyAt].toDouble();
+        r[numAt] = n;
+        r[moneyAt] = m;
+        r[priceAt] = n == 0 ? 0.0 : money::roundHalfEven(m / n, 3);
+        r << party;
+        rows->values << std::move(r);
+    }
+    return o;
+}
+
+// ---- per party -----------------------------------------------------------------------------------
+
+listing::Outcome totalRun(Side side, listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows)
+{
+    if (c.from > c.to)
+        return listing::Outcome::refused(kBadDates);
+    const SideInfo& k = info(side);
+    plat::Db& db = ctx.g.db();
+    const bool pg = db.backend() == plat::Backend::Postgres;
+    const QString table = db.tableSql(ctx.table);
+    if (table.isEmpty())
+        return listing::Outcome::failed(QStringLiteral("no working table"));
+    if (!ctx.g.db_clear(ctx.table))
+        return listing::Outcome::failed(db.lastError());
+
+    // The range's lines under their header's party, the returns' negated;
+    // stock-in lines (and purchase returns) without a header under an empty
+    // supplier, sales lines without one nowhere.
+    const QString join = k.headerless ? QStringLiteral("left join") : QStringLiteral("join");
+    const QString party = L(k.party);
+    const QString lines =
+        QStringLiteral("select coalesce(h.%1, '') as party, l.wz_num as n, l.%2 as m from %3 l %4 %5 h on h.code = l.code "
+                       "where l.date1 >= ? and l.date1 < ? "
+                       "union all select coalesce(h.%1, ''), -l.wz_num, -l.wz_money from %6 l %4 %7 h on h.code = l.code "
+                       "where l.date1 >= ? and l.date1 < ?")
+            .arg(party, L(k.money), L(k.lines), join, L(k.header), L(k.returnLines), L(k.returnHeader));
+    const QVariantList binds = {c.from, c.to.addDays(1), c.from, c.to.addDays(1)};
+    // Per party code, letters folded (SQLite: the union's column carries no
+    // collation of its own); shown under the party's name, or its code when
+    // no party has it.
+    const QString grouped = QStringLiteral("select min(u.party) as party, coalesce(sum(u.n), 0) as n, coalesce(sum(u.m), 0) as m "
+                                           "from (%1) u group by u.party%2")
+                                .arg(lines, pg ? QString() : QStringLiteral(" collate NOCASE"));
+    const QString sql =
+        QStringLiteral("insert into %1 (%2, wz_num, wz_money) select coalesce(p.unitname, g.party), g.n, g.m from (%3) g "
+                       "left join (select code, min(unitname) as unitname from %2 where code <> '' group by code) p on p.code = g.party "
+                       "returning %2, wz_num, wz_money")
+            .arg(table, party, grouped);
+    plat::Rows read;
+    if (!db.select(sql, binds, &read))
+        return listing::Outcome::failed(db.lastError());
+
+    // By the name shown.
+    QList<qsizetype> order(read.size());
+    std::iota(order.begin(), order.end(), 0);
+    const auto key = [&](qsizetype i) {
+        const QVariantList& r = read.values[i];
+        return std::make_tuple(r.value(0).toString(), r.value(1).toDouble(), r.value(2).toDouble());
+    };
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) { return key(x) < key(y); });
+    rows->columns = QStringList{party, QStringLiteral("wz_num"), QStringLiteral("wz_money"), QStringLiteral("from_day"),
+                                QStringLiteral("to_day")};
+    rows->values.clear();
+    rows->values.reserve(read.size());
+    for (qsizetype i : order) {
+        QVariantList r = std::move(read.values[i]);
+        r.resize(3);
+        r[0] = r[0].toString();
+        r[1] = r[1].toDouble();
+        r[2] = r[2].toDouble();
+        r << dayText(c.from) << dayText(c.to);
+        rows->values << std::move(r);
+    }
+    return {};
+}
+
+// ---- the printed lists ---------------------------------------------------------------------------
+
+PrintText printed(const QString& caption, PrintText::Value value, const QString& name, double x, double y, double width,
+                  bool right = false)
+{
+    PrintText t;
+    t.caption = caption;
+    t.value = value;
+    t.name = name;
+    t.x = x;
+    t.y = y;
+    t.width = width;
+    t.height = 5;
+    t.size = 9;
+    t.right = right;
+    t.sideBySide = false;
+    return t;
+}
+
+PrintText label(const QString& caption, const QString& name, double x, double y, double width, bool right = false)
+{
+    return printed(caption, PrintText::Value::Label, name, x, y, width, right);
+}
+
+PrintText fixedText(const QString& caption, double x, double y, double width)
+{
+    return printed(caption, PrintText::Value::None, {}, x, y, width);
+}
+
+listing::Print detailPrint(Side side)
+{
+    const bool supplier = side == Side::Supplier;
+    listing::Print pr;
+    pr.form = supplier ? QStringLiteral("Tgfdm_mxprintForm") : QStringLiteral("Txfdm_mxprintForm");
+    pr.name = supplier ? QStringLiteral("购货明细汇总表") : QStringLiteral("客户销售明细表");
+    pr.title = supplier ? QStringLiteral("购货明细表") : QStringLiteral("销售明细表");
+    pr.titleOnEveryPage = true;
+    // The customer's side repeats its heading above the captions of every page.
+    pr.headingOnEveryPage = !supplier;
+    pr.blackFont = false;
+    pr.titleHeight = 11;
+    pr.heading = {label(QStringLiteral("本单位地址："), QStringLiteral("address"), 0, 0, 0.55),
+                  label(QStringLiteral("e-mail："), QStringLiteral("email"), 0.55, 0, 0.45),
+                  label(QStringLiteral("本单位电话："), QStringLiteral("tel"), 0, 5, 0.55),
+                  label(QStringLiteral("传真："), QStringLiteral("fax"), 0.55, 5, 0.45),
+                  label(supplier ? QStringLiteral("供应商:") : QStringLiteral("客户:"), L(info(side).box), 0, 10, 0.55),
+                  label(QStringLiteral("统计日期：从"), QStringLiteral("date1"), 0.55, 10, 0.23),
+                  label(QStringLiteral("到"), QStringLiteral("date2"), 0.78, 10, 0.22)};
+    pr.headingHeight = 16;
+    const double codeW = 26, nameW = 42, typeW = 26, unitW = 12, numW = 22, priceW = 22, moneyW = 30;
+    pr.columns = {{QStringLiteral("商品代码"), QStringLiteral("wz_code"), codeW},
+                  {QStringLiteral("商品名称"), QStringLiteral("wz_name"), nameW},
+                  {QStringLiteral("商品规格"), QStringLiteral("wz_type"), typeW},
+                  {QStringLiteral("单位"), QStringLiteral("wz_unit"), unitW},
+                  {QStringLiteral("数量"), QStringLiteral("wz_num"), numW, Column::Kind::Number, -1, true},
+                  {QStringLiteral("单价"), QStringLiteral("wz_price"), priceW, Column::Kind::Number, -1, true},
+                  {QStringLiteral("金额"), QStringLiteral("wz_money"), moneyW, Column::Kind::Number, -1, true}};
+    pr.cellSize = 9;
+    const double width = codeW + nameW + typeW + unitW + numW + priceW + moneyW;
+    const double numX = (codeW + nameW + typeW + unitW) / width;
+    const double moneyX = (width - moneyW) / width;
+    pr.summary = {fixedText(QStringLiteral("小计："), 0, 0, numX),
+                  label({}, QStringLiteral("all_num1"), numX, 0, numW / width, true),
+                  label({}, QStringLiteral("all_money1"), moneyX - 0.15, 0, moneyW / width + 0.15, true),
+                  label(QStringLiteral("金额合计(大写)："), QStringLiteral("all_money2"), 0, 6, 0.7),
+                  label(QStringLiteral("打印："), QStringLiteral("print_day"), 0.7, 6, 0.3),
+                  label({}, QStringLiteral("soft_label"), 0, 12, 1)};
+    pr.summaryHeight = 18;
+    pr.summaryAcrossTable = true;
+    pr.pageCaption = QStringLiteral("Page ");
+    return pr;
+}
+
+listing::Print totalPrint(Side side)
+{
+    const bool supplier = side == Side::Supplier;
+    listing::Print pr;
+    pr.form = supplier ? QStringLiteral("Tgfdm_totalprintForm") : QStringLiteral("Txfdm_totalprintForm");
+    pr.name = supplier ? QStringLiteral("进仓汇总表") : QStringLiteral("销售汇总表");
+    pr.title = pr.name;
+    pr.titleOnEveryPage = true;
+    pr.blackFont = false;
+    pr.titleHeight = 11;
+    pr.heading = {label(QStringLiteral("日期："), QStringLiteral("date1"), 0, 0, 0.17), label(QStringLiteral("至"), QStringLiteral("date2"), 0.17, 0, 0.3)};
+    pr.headingHeight = 7;
+    const double nameW = 90, numW = 40, moneyW = 45;
+    pr.columns = {{supplier ? QStringLiteral("供应商名称") : QStringLiteral("客户名称"), L(info(side).party), nameW},
+                  {supplier ? QStringLiteral("进仓数量") : QStringLiteral("销售数量"), QStringLiteral("wz_num"), numW,
+                   Column::Kind::Number, -1, true},
+                  {supplier ? QStringLiteral("进仓金额") : QStringLiteral("销售金额"), QStringLiteral("wz_money"), moneyW,
+                   Column::Kind::Number, -1, true}};
+    pr.cellSize = 10;
+    const double width = nameW + numW + moneyW;
+    pr.summary = {fixedText(QStringLiteral("小计："), 0, 0, nameW / width),
+                  label({}, QStringLiteral("all_num1"), nameW / width, 0, numW / width, true),
+                  label({}, QStringLiteral("all_money1"), (nameW + numW) / width, 0, moneyW / width, true),
+                  label(QStringLiteral("金额合计(大写)："), QStringLiteral("all_money2"), 0, 6, 0.75),
+                  fixedText(QStringLiteral("打印："), 0.75, 6, 0.25),
+                  label({}, QStringLiteral("soft_label"), 0, 12, 1)};
+    pr.summaryHeight = 18;
+    pr.summaryAcrossTable = true;
+    pr.pageCaption = QStringLiteral("页码 ");
+    return pr;
+}
+
+// ---- the lists -----------------------------------------------------------------------------------
+
+Column textColumn(const QString& caption, const QString& column, int width = 0)
+{
+    Column c;
+    c.caption = caption;
+    c.column = column;
+    c.width = width;
+    return c;
+}
+
+Column numberColumn(const QString& caption, const QString& column)
+{
+    Column c = textColumn(caption, column);
+    c.kind = Column::Kind::Number;
+    c.right = true;
+    return c;
+}
+
+listing::Total total(const QString& column, const QString& caption, const QString& objectName, int sumDecimals,
+                     const QString& figures, bool yuan, const QString& capitals)
+{
+    listing::Total t;
+    t.column = column;
+    t.caption = caption;
+    t.objectName = objectName;
+    t.sumDecimals = sumDecimals;
+    t.figuresLabel = figures;
+    t.yuan = yuan;
+    t.capitalsLabel = capitals;
+    return t;
+}
+
+Spec makeDetail(Side side)
+{
+    const bool supplier = side == Side::Supplier;
+    const SideInfo& k = info(side);
+    Spec s;
+    s.form = supplier ? QStringLiteral("Tgfdm_mxForm") : QStringLiteral("Txfdm_mxForm");
+    s.caption = supplier ? QStringLiteral("购货明细汇总表") : QStringLiteral("客户销售明细表");
+    s.withSoftwareName = true;
+    Filter party;
+    party.name = L(k.box);
+    party.label = supplier ? QStringLiteral("供应商名称") : QStringLiteral("客户");
+    party.box = Filter::Box::Partner;
+    party.partnerTable = L(k.party);
+    party.picker = supplier ? QStringLiteral("TgfdmselForm") : QStringLiteral("TxfdmselForm");
+    party.objectName = party.name + QStringLiteral("Edit");
+    party.hint = supplier ? QStringLiteral("输入供应商名称或按\"选择\"") : QStringLiteral("输入客户名称或按\"选择\"");
+    s.filters = {party};
+    s.columns = {textColumn(QStringLiteral("商品代码"), QStringLiteral("wz_code")), textColumn(QStringLiteral("商品名称"), QStringLiteral("wz_name")),
+                 textColumn(QStringLiteral("规格/型号"), QStringLiteral("wz_type")), textColumn(QStringLiteral("计量单位"), QStringLiteral("wz_unit")),
+                 numberColumn(QStringLiteral("数量"), QStringLiteral("wz_num")), numberColumn(QStringLiteral("价格"), QStringLiteral("wz_price")),
+                 numberColumn(QStringLiteral("金额"), QStringLiteral("wz_money"))};
+    s.resultTemplate = L(k.detailTemplate);
+    s.fill = [side](listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows) { return detailRun(side, ctx, c, rows); };
+    s.totals = {total(QStringLiteral("wz_money"), supplier ? QStringLiteral("合计金额") : QStringLiteral("合计销售金额"),
+                      QStringLiteral("all_moneyEdit"), -1, QStringLiteral("all_money1"), true, QStringLiteral("all_money2")),
+                total(QStringLiteral("wz_num"), QStringLiteral("合计数量"), QStringLiteral("all_numEdit"), -1, QStringLiteral("all_num1"),
+                      false, {})};
+    s.print = detailPrint(side);
+    s.csv.header = (supplier ? QStringLiteral("供应商,商品代码,商品名称,规格/型号,计量单位,数量,单价,金额")
+                             : QStringLiteral("客户,商品代码,商品名称,规格/型号,计量单位,数量,单价,金额"))
+                       .split(u',');
+    s.csv.columns = QStringList{QStringLiteral("party")} + kDetailColumns;
+    s.csv.value = [](const QVariant& v, const QString&) { return csv_value::stored(v); };
+    s.nothingFound = kNothing;
+    s.failedLead = kDbError;
+    s.width = 860;
+    s.height = 560;
+    return s;
+}
+
+Spec makeTotal(Side side)
+{
+    const bool supplier = side == Side::Supplier;
+    const SideInfo& k = info(side);
+    Spec s;
+    s.form = supplier ? QStringLiteral("Tgfdm_totalForm") : QStringLiteral("Txfdm_totalForm");
+    s.caption = supplier ? QStringLiteral("进仓汇总表") : QStringLiteral("销售汇总表");
+    s.withSoftwareName = true;
+    s.columns = {textColumn(supplier ? QStringLiteral("供应商名称") : QStringLiteral("客户"), L(k.party), 30),
+                 numberColumn(QStringLiteral("数量"), QStringLiteral("wz_num")), numberColumn(QStringLiteral("金额"), QStringLiteral("wz_money"))};
+    s.resultTemplate = L(k.totalTemplate);
+    s.fill = [side](listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows) { return totalRun(side, ctx, c, rows); };
+    s.totals = {total(QStringLiteral("wz_money"), QStringLiteral("合计金额"), QStringLiteral("all_moneyEdit"), 2, QStringLiteral("all_money1"),
+                      false, QStringLiteral("all_money2")),
+                total(QStringLiteral("wz_num"), QStringLiteral("合计数量"), QStringLiteral("all_numEdit"), -1, QStringLiteral("all_num1"), false,
+                      {})};
+    s.print = totalPrint(side);
+    s.csv.header = (supplier ? QStringLiteral("供应商名称,进仓数量,进仓金额,日期1,日期2") : QStringLiteral("客户名称,销售数量,销售金额,日期1,日期2"))
+                       .split(u',');
+    s.csv.columns = {L(k.party), QStringLiteral("wz_num"), QStringLiteral("wz_money"), QStringLiteral("from_day"), QStringLiteral("to_day")};
+    s.csv.value = [](const QVariant& v, const QString&) { return csv_value::stored(v); };
+    s.nothingFound = kNothing;
+    s.failedLead = kDbError;
+    if (!supplier) {
+        // The sales summary counts with a progress bar, a status line and the wait panel.
+        s.progressBar = true;
+        s.waitPanel = true;
+        s.runningStatus = QStringLiteral("正在统计，请稍候...");
+        s.doneStatus = QStringLiteral("统计完成");
+    }
+    s.width = 640;
+    s.height = 560;
+    return s;
+}
+
+}  // namespace
+
+const Spec& detailSpec(Side side)
+{
+    static const Spec supplier = makeDetail(Side::Supplier);
+    static const Spec customer = makeDetail(Side::Customer);
+    return side == Side::Supplier ? supplier : customer;
+}
+
+const Spec& totalSpec(Side side)
+{
+    static const Spec supplier = makeTotal(Side::Supplier);
+    static const Spec customer = makeTotal(Side::Customer);
+    return side == Side::Supplier ? supplier : customer;
+}
+
+QList<const Spec*> all()
+{
+    return {&detailSpec(Side::Supplier), &detailSpec(Side::Customer), &totalSpec(Side::Supplier), &totalSpec(Side::Customer)};
+}
+
+}  // namespace party_summaries

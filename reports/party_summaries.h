@@ -1,0 +1,39 @@
+#pragma once
+// What was bought from a supplier or sold to a customer, per goods, and what
+// every supplier delivered or every customer bought, per party, over a date
+// range (both days counted):
+//
+//   Tgfdm_mxForm     购货明细汇总表  one supplier's stock-in lines per goods (in_all.all_money)
+//   Txfdm_mxForm     客户销售明细表  one customer's sales lines per goods (show_all.wz_money)
+//   Tgfdm_totalForm  进仓汇总表      stock-in lines per supplier, less the purchase returns
+//   Txfdm_totalForm  销售汇总表      sales lines per customer, less the sales returns
+//
+// each printed as its ...printForm.  A run is one statement: the lines
+// grouped, named from the goods or party master, written into the list's
+// working table (a copy of GFDM_MX, XFDM_MX, gfdm_total, xfdm_total) and
+// handed back by the same statement.
+
+#include "listing/spec.h"
+
+#include <QList>
+#include <QString>
+
+namespace party_summaries {
+
+enum class Side { Supplier, Customer };
+
+// Per goods, of one party's bills: the party box "gfmc" / "xfmc".
+const listing::Spec& detailSpec(Side side);
+// Per party.
+const listing::Spec& totalSpec(Side side);
+// The four: the two per goods, then the two per party.
+QList<const listing::Spec*> all();
+
+// The party a picker handed back, kept with the list (its state): its code
+// counts as long as the party box shows its name.
+struct Pick {
+    QString code;
+    QString name;
+};
+
+}  // namespace party_summaries
