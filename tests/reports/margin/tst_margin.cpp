@@ -153,7 +153,7 @@ private Q_SLOTS:
         QTest::newRow("goods at the master's price") << goods << "" << true
                                                      << "G1,螺丝,M6,个,2,30,18,12,40%\nG2,垫圈,D8,片,6,15,0,15,100%\nG3,胶水,50%,瓶,2,16,12,4,25%"
                                                      << "61/30/31";
-        QTest::newRow("goods filter on the specification, any case") << goods << "m6" << false << "G1,螺丝,M6,个,2,30,20,10,33.33%" << "30/20/10";
+        QTest::newRow("goods filter on the model (规格), any case") << goods << "m6" << false << "G1,螺丝,M6,个,2,30,20,10,33.33%" << "30/20/10";
         QTest::newRow("goods filter on the code, in name order") << goods << "g" << false
                                                                  << "G2,垫圈,D8,片,6,15,9,6,40%\nG3,胶水,50%,瓶,2,16,10,6,37.5%\nG1,螺丝,M6,个,2,30,20,10,33.33%"
                                                                  << "61/39/22";
