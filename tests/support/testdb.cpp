@@ -57,17 +57,58 @@ bool PgServer::load(PgServer* s, QString* error)
 
 namespace {
 
+// One administrator connection per test program, opened on first use and
+// closed as the application goes down: every test case creates and drops a
+// database, and a new connection each time costs as much as the statement.
+std::unique_ptr<plat::Db> g_admin;
+
+void closeAdmin() { g_admin.reset(); }
+
+plat::Db* adminDb(const PgServer& s, QString* error)
+{
+    if (g_admin && g_admin->isOpen())
+        return g_admin.get();
+    g_admin = std::make_unique<plat::Db>(QStringLiteral("admin%1").arg(++g_counter));
+    if (!g_admin->open(s.settings(QStringLiteral("postgres")))) {
+        *error = g_admin->lastError();
+        g_admin.reset();
+        return nullptr;
+    }
+    static bool routineAdded = false;
+    if (!routineAdded) {
+        qAddPostRoutine(closeAdmin);
+        routineAdded = true;
+    }
+    return g_admin.get();
+}
+
 bool adminExec(const PgServer& s, const QString& sql, QString* error)
 {
-    const QString name = QStringLiteral("admin%1").arg(++g_counter);
-    bool ok;
-    {
-        plat::Db admin(name);
-        ok = admin.open(s.settings(QStringLiteral("postgres"))) && admin.exec(sql);
-        if (!ok)
-            *error = admin.lastError();
+    plat::Db* a = adminDb(s, error);
+    if (!a)
+        return false;
+    if (!a->exec(sql)) {
+        *error = a->lastError();
+        return false;
     }
-    return ok;
+    return true;
+}
+
+// A copy of the template: by file copy where the server knows it (much
+// faster than writing every page of the template to the log).
+bool createFromTemplate(const PgServer& s, const QString& database, const QString& tpl, QString* error)
+{
+    static bool fileCopy = true;
+    if (fileCopy && adminExec(s, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2 STRATEGY FILE_COPY").arg(database, tpl), error))
+        return true;
+    QVariant version;
+    plat::Db* a = adminDb(s, error);
+    if (!a || !a->scalar(QStringLiteral("select current_setting('server_version_num')::int"), {}, &version))
+        return false;
+    if (version.toInt() >= 150000)
+        return false;  // the option is known: the failure is real
+    fileCopy = false;
+    return adminExec(s, QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(database, tpl), error);
 }
 
 // A database with the schema installed, made once per schema and server, that
@@ -76,6 +117,11 @@ bool adminExec(const PgServer& s, const QString& sql, QString* error)
 // twice.
 bool ensureTemplate(const PgServer& s, QString* name, QString* error)
 {
+    static QString made;  // per program: the schema does not change while it runs
+    if (!made.isEmpty()) {
+        *name = made;
+        return true;
+    }
     QByteArray ddl;
     {
         // A fingerprint of the schema: its statements, indexes and seed rows.
@@ -101,8 +147,10 @@ bool ensureTemplate(const PgServer& s, QString* name, QString* error)
         *error = admin.lastError();
         return false;
     }
-    if (have.toInt() > 0)
+    if (have.toInt() > 0) {
+        made = *name;
         return true;  // the lock goes with the connection
+    }
     const QString building = *name + QStringLiteral("_new");
     if (!admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1").arg(building)) ||
         !admin.exec(QStringLiteral("CREATE DATABASE %1").arg(building))) {
@@ -125,6 +173,7 @@ bool ensureTemplate(const PgServer& s, QString* name, QString* error)
         *error = admin.lastError();
         return false;
     }
+    made = *name;
     return true;
 }
 
@@ -149,9 +198,9 @@ TestDb::TestDb(bool install)
         QString tpl;
         if (install && !ensureTemplate(s, &tpl, &m_error))
             return;
-        const QString create = install ? QStringLiteral("CREATE DATABASE %1 TEMPLATE %2").arg(m_pgDatabase, tpl)
-                                       : QStringLiteral("CREATE DATABASE %1").arg(m_pgDatabase);
-        if (!adminExec(s, create, &m_error)) {
+        const bool created = install ? createFromTemplate(s, m_pgDatabase, tpl, &m_error)
+                                     : adminExec(s, QStringLiteral("CREATE DATABASE %1").arg(m_pgDatabase), &m_error);
+        if (!created) {
             m_pgDatabase.clear();
             return;
         }
