@@ -618,14 +618,18 @@ bool measureSummaries(plat::Db& db, TgrobalsForm& g, int pairs, QList<Measured>*
                            .arg(money, lines, headers, party, codeKey);
             floorBinds = range + range;
         } else {
+            // Each bill's lines summed first (on SQLite along the bills'
+            // index: the range is the whole table), then its party.
             const QString join = buying ? QStringLiteral("left join") : QStringLiteral("join");
             const QString returns = buying ? QStringLiteral("togf") : QStringLiteral("toxf");
+            const QString date = pg ? QStringLiteral("date1") : QStringLiteral("+date1");
             floorSql = QStringLiteral("select coalesce(p.unitname, g.k) as name, g.n as wz_num, g.m as wz_money from "
-                                      "(select k, sum(n) as n, sum(m) as m from (select coalesce(h.%1, '') as k, l.wz_num as n, l.%2 as m "
-                                      "from %3 l %4 %5 h on h.code = l.code where l.date1 >= ? and l.date1 < ? union all "
-                                      "select coalesce(h.%1, ''), -l.wz_num, -l.wz_money from %6_all l %4 %6_name h on h.code = l.code "
-                                      "where l.date1 >= ? and l.date1 < ?) u group by k) g left join %1 p on p.code = g.k order by 1")
-                           .arg(party, money, lines, join, headers, returns);
+                                      "(select k, sum(n) as n, sum(m) as m from (select coalesce(h.%1, '') as k, b.n, b.m from "
+                                      "(select code, sum(wz_num) as n, sum(%2) as m from %3 where %7 >= ? and %7 < ? group by code) b "
+                                      "%4 %5 h on h.code = b.code union all select coalesce(h.%1, ''), -b.n, -b.m from "
+                                      "(select code, sum(wz_num) as n, sum(wz_money) as m from %6_all where %7 >= ? and %7 < ? group by code) b "
+                                      "%4 %6_name h on h.code = b.code) u group by k) g left join %1 p on p.code = g.k order by 1")
+                           .arg(party, money, lines, join, headers, returns, date);
             floorBinds = range + range;
         }
         listing::List list(g, *spec);

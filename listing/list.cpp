@@ -106,6 +106,15 @@ bool List::printLabels(QVariantMap* labels) const
         }
         company = v.toString();
     }
+    if (m_spec.print.companyDetails) {
+        plat::Rows details;
+        if (!m_g.db().select(QStringLiteral("select address, tel, email, fax from mycompany"), {}, &details)) {
+            qWarning().noquote() << "database error on mycompany:" << m_g.db().lastError();
+            return false;
+        }
+        for (int i = 0; i < details.columns.size(); ++i)
+            l[details.columns.at(i).toLower()] = details.isEmpty() ? QString() : details.value(0, i).toString();
+    }
     const Criteria& c = m_result.criteria;
     l[QStringLiteral("titlename")] = company + m_spec.print.title;
     l[QStringLiteral("date1")] = dayText(c.from);

@@ -187,6 +187,9 @@ struct Print {
     QString name;   // the preview's caption: "进仓单查询"
     QString title;  // after the own company's name in titlename
     bool withCompany = true;
+    // The own company's address, telephone, e-mail and fax as the labels
+    // address, tel, email and fax (empty without a company row).
+    bool companyDetails = false;
     bool landscape = false;
     // The title over the rows: large, bold, in 黑体 where `blackFont`; in
     // the page header (repeated on every page) or only once.

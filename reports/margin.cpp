@@ -153,17 +153,6 @@ bool customersOf(plat::Db& db, const QStringList& codes, QHash<QString, QString>
     return true;
 }
 
-// The own company's details for the printed heading.
-bool companyLabels(plat::Db& db, QVariantMap* labels)
-{
-    QList<QSqlRecord> company;
-    if (!db.select(QStringLiteral("select address, tel, email, fax from mycompany"), {}, &company))
-        return false;
-    for (const char* column : {"address", "tel", "email", "fax"})
-        labels->insert(QLatin1String(column), company.isEmpty() ? QString() : company.first().value(QLatin1String(column)).toString());
-    return true;
-}
-
 // ---- the analysis' result rows ---------------------------------------------------------------
 
 const QStringList kMarginColumns = {QStringLiteral("wz_num"), QStringLiteral("wz_show"), QStringLiteral("wz_in"),
@@ -364,8 +353,6 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
     }
 
     listing::Outcome o;
-    if (!companyLabels(db, &o.labels))
-        return listing::Outcome::failed(db.lastError());
     if (grouped.isEmpty())
         o.notes << kNothing;
     return o;
@@ -458,8 +445,6 @@ listing::Outcome runCustomer(listing::Context& ctx, const listing::Criteria& c, 
     }
 
     listing::Outcome o;
-    if (!companyLabels(db, &o.labels))
-        return listing::Outcome::failed(db.lastError());
     // The cost total in figures without "￥", and the quantity total under 数量.
     o.labels[QStringLiteral("all_margin3")] = money::numberText(money::roundHalfEven(costTotal, 2)) + QStringLiteral("元");
     o.labels[QStringLiteral("all_num1")] = money::numberText(numTotal);
@@ -588,6 +573,7 @@ listing::Print printList(Mode m)
 {
     listing::Print pr;
     pr.form = QString::fromLatin1(textsOf(m).printForm);
+    pr.companyDetails = true;
     pr.title = QString::fromUtf8(textsOf(m).title);
     pr.name = pr.title;
     pr.titleOnEveryPage = true;
@@ -712,6 +698,7 @@ Spec makeCustomer()
 
     listing::Print pr;
     pr.form = QStringLiteral("Tmargin_xf1printForm");
+    pr.companyDetails = true;
     pr.title = QStringLiteral("各客户销售明细表");
     pr.name = QStringLiteral("客户销售明细汇总表");
     pr.blackFont = false;
@@ -797,13 +784,15 @@ bool purchaseSums(plat::Db& db, const QStringList& codes, QHash<QString, Purchas
     if (codes.isEmpty())
         return true;
     // The goods are looked up along the stock-in lines' index on
-    // (wz_code, wz_price, wz_num, all_money).  On PostgreSQL, whose citext
-    // lookups cost a folding each, many goods take one pass over all the
-    // lines grouped as they are spelt instead, and the goods not asked for
-    // are left out here.
+    // (wz_code, wz_price, wz_num, all_money); many goods take one pass over
+    // all the lines instead, and the goods not asked for are left out here.
+    // SQLite groups by the column as it compares (letters folded, along the
+    // index, no sorting); PostgreSQL, whose citext comparisons cost a
+    // folding each, by the codes as they are spelt.
     constexpr qsizetype kLookedUp = 200;
-    const bool few = !isPg(db) || codes.size() <= kLookedUp;
-    QString sql = QStringLiteral("select %1, sum(wz_num), sum(all_money) from in_all").arg(rawText(db, QStringLiteral("wz_code")));
+    const bool few = codes.size() <= kLookedUp;
+    QString sql = QStringLiteral("select %1, sum(wz_num), sum(all_money) from in_all")
+                      .arg(isPg(db) ? rawText(db, QStringLiteral("wz_code")) : QStringLiteral("wz_code"));
     QVariantList binds;
     if (few) {
         sql += QStringLiteral(" where wz_code in (%1)").arg(jsonSet(db));

@@ -3,6 +3,7 @@
 #include "core/csv_value.h"
 #include "core/grobals.h"
 #include "core/money.h"
+#include "reports/line_ranges.h"
 #include "platform/sqldb.h"
 
 #include <QSqlRecord>
@@ -62,18 +63,6 @@ QString goodsJoin(bool pg)
     return QStringLiteral("left join wzdm w on w.rowid = (select min(rowid) from wzdm where code = s.code and code <> '')");
 }
 
-// The own company's details for the printed list's heading.
-bool companyLabels(plat::Db& db, QVariantMap* labels)
-{
-    QList<QSqlRecord> company;
-    if (!db.select(QStringLiteral("select address, tel, email, fax from mycompany"), {}, &company))
-        return false;
-    const QSqlRecord first = company.value(0);
-    for (const char* column : {"address", "tel", "email", "fax"})
-        (*labels)[L(column)] = company.isEmpty() ? QString() : first.value(L(column)).toString();
-    return true;
-}
-
 // ---- per goods of one party ------------------------------------------------------------------
 
 const QStringList kDetailColumns = {QStringLiteral("wz_code"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),
@@ -128,8 +117,6 @@ listing::Outcome detailRun(Side side, listing::Context& ctx, const listing::Crit
     if (!db.select(sql, binds, &read))
         return listing::Outcome::failed(db.lastError());
     listing::Outcome o;
-    if (!companyLabels(db, &o.labels))
-        return listing::Outcome::failed(db.lastError());
 
     // Goods code order (letters folded), a stable one.
     QList<QString> keys;
@@ -178,15 +165,19 @@ listing::Outcome totalRun(Side side, listing::Context& ctx, const listing::Crite
 
     // The range's lines under their header's party, the returns' negated;
     // stock-in lines (and purchase returns) without a header under an empty
-    // supplier, sales lines without one nowhere.
+    // supplier, sales lines without one nowhere.  Each bill's lines are
+    // summed first, so only the bills meet their headers.
+    QString date;
+    if (!line_ranges::dateColumn(db, L(k.lines), QStringLiteral("l"), c.from, c.to.addDays(1), &date))
+        return listing::Outcome::failed(db.lastError());
     const QString join = k.headerless ? QStringLiteral("left join") : QStringLiteral("join");
     const QString party = L(k.party);
+    const QString perBill = QStringLiteral("(select l.code, sum(l.wz_num) as n, sum(l.%1) as m from %2 l where %3 >= ? and %3 < ? group by l.code)");
     const QString lines =
-        QStringLiteral("select coalesce(h.%1, '') as party, l.wz_num as n, l.%2 as m from %3 l %4 %5 h on h.code = l.code "
-                       "where l.date1 >= ? and l.date1 < ? "
-                       "union all select coalesce(h.%1, ''), -l.wz_num, -l.wz_money from %6 l %4 %7 h on h.code = l.code "
-                       "where l.date1 >= ? and l.date1 < ?")
-            .arg(party, L(k.money), L(k.lines), join, L(k.header), L(k.returnLines), L(k.returnHeader));
+        QStringLiteral("select coalesce(h.%1, '') as party, b.n, b.m from %2 b %3 %4 h on h.code = b.code "
+                       "union all select coalesce(h.%1, ''), -b.n, -b.m from %5 b %3 %6 h on h.code = b.code")
+            .arg(party, perBill.arg(L(k.money), L(k.lines), date), join, L(k.header),
+                 perBill.arg(QStringLiteral("wz_money"), L(k.returnLines), date), L(k.returnHeader));
     const QVariantList binds = {c.from, c.to.addDays(1), c.from, c.to.addDays(1)};
     // Per party code, letters folded (SQLite: the union's column carries no
     // collation of its own); shown under the party's name, or its code when
@@ -261,6 +252,7 @@ listing::Print detailPrint(Side side)
     const bool supplier = side == Side::Supplier;
     listing::Print pr;
     pr.form = supplier ? QStringLiteral("Tgfdm_mxprintForm") : QStringLiteral("Txfdm_mxprintForm");
+    pr.companyDetails = true;
     pr.name = supplier ? QStringLiteral("购货明细汇总表") : QStringLiteral("客户销售明细表");
     pr.title = supplier ? QStringLiteral("购货明细表") : QStringLiteral("销售明细表");
     pr.titleOnEveryPage = true;

@@ -219,11 +219,6 @@ listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const list
     if (!db.select(sql, binds, &read))
         return listing::Outcome::failed(db.lastError());
 
-    // The own company for the printed list's heading.
-    QList<QSqlRecord> company;
-    if (!db.select(QStringLiteral("select address, tel, email, fax from mycompany"), {}, &company))
-        return listing::Outcome::failed(db.lastError());
-
     // Goods code order (letters folded), a stable one.
     const int codeAt = 0;  // the statement hands the columns back in kResultColumns' order
     QList<QString> keys;
@@ -260,9 +255,6 @@ listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const list
 
     listing::Outcome o;
     o.labels[QStringLiteral("date1")] = a.printText;
-    const QSqlRecord first = company.value(0);
-    for (const char* column : {"address", "tel", "email", "fax"})
-        o.labels[QLatin1String(column)] = company.isEmpty() ? QString() : first.value(QLatin1String(column)).toString();
     return o;
 }
 
@@ -387,6 +379,7 @@ listing::Print printList(Kind k, Period p)
     const bool out = k == Kind::Requisition, sales = k == Kind::Sales;
     listing::Print pr;
     pr.form = formName(k, p, "printForm");
+    pr.companyDetails = true;
     pr.title = QString::fromUtf8(textsOf(k, p).printTitle);
     pr.name = QString::fromUtf8(textsOf(k, p).printName);
     pr.titleOnEveryPage = true;
