@@ -275,18 +275,29 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
     // The groups: per goods in the goods and category modes, else per key
     // (letters folded).  Per goods the cost is linear in the quantity, so a
     // group's cost is Σ price × quantity of its goods' sums.
+    // The rows come grouped by key: a key's group is looked up once per
+    // run of its rows, and each spelling of a goods code folded once.
     QHash<QString, Group> groups;
+    QHash<QString, double> priceOfSpelling;
+    Group* g = nullptr;
+    QString groupKey;
     for (const QVariantList& r : std::as_const(grouped.values)) {
         const QString code = r.value(2).toString();
         const QString k = byGoods ? code : r.value(0).toString();
-        Group& g = groups[plat::foldCase(k)];
-        keepLeast(&g.shown, k);
-        if (mode == Mode::Bill && g.customer.isEmpty())
-            g.customer = r.value(1).toString();
+        if (!g || k != groupKey) {
+            g = &groups[plat::foldCase(k)];  // no other insertion until the key changes
+            keepLeast(&g->shown, k);
+            groupKey = k;
+        }
+        if (mode == Mode::Bill && g->customer.isEmpty())
+            g->customer = r.value(1).toString();
+        auto price = priceOfSpelling.constFind(code);
+        if (price == priceOfSpelling.constEnd())
+            price = priceOfSpelling.insert(code, prices.value(plat::foldCase(code)));
         const double n = r.value(3).toDouble(), m = r.value(4).toDouble();
-        g.num += n;
-        g.show += m;
-        g.cost += prices.value(plat::foldCase(code)) * n;
+        g->num += n;
+        g->show += m;
+        g->cost += *price * n;
     }
 
     struct Row {
