@@ -234,7 +234,9 @@ Floor floorOf(plat::Db& db, Kind kind, const QDate& from, const QDate& to)
     const QString table = kind == Kind::StockIn ? QStringLiteral("in_all") : kind == Kind::Requisition ? QStringLiteral("out_all")
                                                                                                         : QStringLiteral("show_all");
     const QString money = kind == Kind::StockIn ? QStringLiteral("all_money") : QStringLiteral("wz_money");
-    const QString key = pg ? QStringLiteral("lower(wz_code::text)") : QStringLiteral("wz_code");
+    // Grouped by the codes as spelt (byte by byte), then folded: cheaper
+    // than folding every line.
+    const QString key = pg ? QStringLiteral("wz_code::text") : QStringLiteral("wz_code");
     QString grouped = QStringLiteral("select %1 as k, wz_num as n, %2 as m from %3 where date1 >= ? and date1 < ?").arg(key, money, table);
     Floor f;
     f.binds << from << to.addDays(1);
@@ -248,7 +250,8 @@ Floor floorOf(plat::Db& db, Kind kind, const QDate& from, const QDate& to)
     if (pg)
         f.sql = QStringLiteral("select w.code::text as wz_code, w.name as wz_name, w.shape as wz_type, w.units as wz_unit, "
                                "case when s.n = 0 then 0 else %1 end as wz_price, s.n as wz_num, s.m as wz_money "
-                               "from (select k, sum(n) as n, sum(m) as m from (%2) l group by k) s "
+                               "from (select lower(k) as k, sum(n) as n, sum(m) as m from (select k, sum(n) as n, sum(m) as m "
+                               "from (%2) l group by k) b group by 1) s "
                                "left join wzdm w on lower(w.code::text) = s.k order by s.k")
                     .arg(price, grouped);
     else
