@@ -4,6 +4,7 @@
 #include "core/grobals.h"
 #include "core/money.h"
 #include "platform/sqldb.h"
+#include "reports/row_order.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -344,16 +345,19 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
             out << Row{it.key(), it->shown, values + marginValues(it->num, it->show, it->cost, 4)};
         }
     }
-    std::sort(out.begin(), out.end(), [](const Row& a, const Row& b) {
-        const int o = a.order.compare(b.order);
-        return o != 0 ? o < 0 : a.shown < b.shown;
-    });
+    QStringList orderKeys, shown;
+    orderKeys.reserve(out.size());
+    shown.reserve(out.size());
+    for (const Row& r : std::as_const(out)) {
+        orderKeys << r.order;
+        shown << r.shown;
+    }
 
     rows->columns = keyColumns(mode) + kMarginColumns;
     rows->values.clear();
     rows->values.reserve(out.size());
-    for (Row& r : out)
-        rows->values << std::move(r.values);
+    for (qsizetype i : reports::rowOrder(orderKeys, shown))
+        rows->values << std::move(out[i].values);
 
     if (!ctx.table.isEmpty()) {
         QList<bool> numbers;

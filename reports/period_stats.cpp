@@ -4,10 +4,9 @@
 #include "core/grobals.h"
 #include "core/money.h"
 #include "platform/sqldb.h"
+#include "reports/row_order.h"
 
 #include <QSqlRecord>
-#include <algorithm>
-#include <numeric>
 
 using listing::Column;
 using listing::Filter;
@@ -226,16 +225,7 @@ listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const list
 
     // Goods code order (letters folded), a stable one.
     const int codeAt = 0;  // the statement hands the columns back in kResultColumns' order
-    QList<QString> keys;
-    keys.reserve(read.size());
-    for (const QVariantList& r : std::as_const(read.values))
-        keys << plat::foldCase(r.value(codeAt).toString());
-    QList<qsizetype> order(read.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
-        const int folded = keys[x].compare(keys[y]);
-        return folded != 0 ? folded < 0 : read.values[x].value(codeAt).toString() < read.values[y].value(codeAt).toString();
-    });
+    const QList<qsizetype> order = reports::foldedCodeOrder(read.values, codeAt);
 
     // As the working table holds them: text, null where the period has none.
     const auto period1 = [](const QString& v) { return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v); };
