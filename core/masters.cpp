@@ -26,6 +26,11 @@ QString folded(const plat::Db& db, const QString& expression)
     return db.backend() == plat::Backend::Postgres ? QStringLiteral("lower((%1)::text)").arg(expression) : expression;
 }
 
+QString alongBills(const plat::Db& db, const QString& column)
+{
+    return db.backend() == plat::Backend::Postgres ? folded(db, column) : QStringLiteral("+") + column;
+}
+
 QString firstRows(const plat::Db& db, const QString& table, const QStringList& columns, const QString& codes)
 {
     const QString key = folded(db, QStringLiteral("m.code"));

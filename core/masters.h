@@ -20,6 +20,12 @@ namespace masters {
 // columns fold in their collation.
 QString folded(const plat::Db& db, const QString& expression);
 
+// The code column of lines read along their bills, to join each line's
+// master row on (w.fcode = <alongBills(db, "a.wz_code")>): folded on
+// PostgreSQL; on SQLite a unary plus keeps the planner from reading the
+// lines along their code's index (it keeps the column's collation).
+QString alongBills(const plat::Db& db, const QString& column);
+
 // A derived table of the master `table` (a constant of the program): for each
 // code (letters folded) its first stored row, with the folded code as
 // "fcode" and the given columns.  `codes`, when given, is a select of the

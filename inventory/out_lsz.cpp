@@ -3,6 +3,7 @@
 #include "core/csv_value.h"
 #include "core/grobals.h"
 #include "core/masters.h"
+#include "listing/line_journal.h"
 #include "listing/list.h"
 #include "platform/sqldb.h"
 
@@ -52,11 +53,8 @@ listing::Outcome fill(listing::Context& ctx, const listing::Criteria& c, plat::R
                                                  {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("shape"),
                                                   QStringLiteral("units"), QStringLiteral("txm_code")});
     const QString key = sort == u"备注" ? QStringLiteral("a.remark") : QStringLiteral("a.wz_code");
-    // The lines are read along their bills, each line's goods looked up:
-    // SQLite is kept from reading the lines along their goods index (a
-    // unary plus keeps the column's collation).
-    const QString goodsOfLine =
-        db.backend() == plat::Backend::Sqlite ? QStringLiteral("+a.wz_code") : masters::folded(db, QStringLiteral("a.wz_code"));
+    // The lines are read along their bills, each line's goods looked up.
+    const QString goodsOfLine = masters::alongBills(db, QStringLiteral("a.wz_code"));
     const auto arm = [&](const char* lines, const char* header, int n) {
         const QString sign = n ? QStringLiteral("-") : QString();
         return QStringLiteral("select a.date1 as date1, a.wz_code as wz_code, g.name as wz_name, g.shape as wz_type, g.units as wz_unit, "
@@ -90,33 +88,12 @@ plat::CsvValue csvValue(const QVariant& v, const QString& column)
 listing::Spec makeSpec()
 {
     using Kind = Column::Kind;
-    using Source = Filter::Source;
     listing::Spec s;
     s.form = QStringLiteral("Tout_lszForm");
     s.caption = QStringLiteral("领料流水账");
     s.withSoftwareName = true;
     s.datesCaption = QStringLiteral("查询日期 从");
-    const auto list = [](const char* name, const char* label, Source source, const char* box) {
-        return Filter{.name = QString::fromLatin1(name), .label = QString::fromUtf8(label), .source = source,
-                      .objectName = QString::fromLatin1(box)};
-    };
-    Filter store = list("store", "仓库", Source::Stores, "storeBox");
-    store.gate = Filter::Gate::CheckBox;
-    store.checkName = QStringLiteral("ckCheckBox");
-    Filter department = list("department", "部门", Source::Departments, "departmentBox");
-    department.gate = Filter::Gate::CheckBox;
-    department.checkName = QStringLiteral("departmentCheckBox");
-    Filter handler = list("name1", "经手人", Source::Staff, "name1Box");
-    handler.gate = Filter::Gate::CheckBox;
-    handler.follows = QStringLiteral("department");
-    handler.blank = true;
-    Filter sort = list("sort", "排序方式", Source::Fixed, "sortBox");
-    sort.items = sorts();
-    Filter item = list("sele", "查询项目", Source::Fixed, "seleBox");
-    item.items = items();
-    const Filter keyword{.name = QStringLiteral("name"), .label = QStringLiteral("查询商品"), .box = Filter::Box::Edit,
-                         .objectName = QStringLiteral("nameEdit")};
-    s.filters = {store, department, handler, sort, item, keyword};
+    s.filters = listing::lineJournalFilters(sorts(), items());
 
     const auto col = [](const char* caption, const char* column, Kind kind = Kind::Text) {
         return Column{.caption = QString::fromUtf8(caption), .column = QString::fromLatin1(column), .kind = kind};
@@ -126,11 +103,7 @@ listing::Spec makeSpec()
                  col("金额", "wz_money", Kind::Number), col("条形码", "txm_code"), col("仓库", "store"), col("单号", "code"),
                  col("部门", "department"), col("经手人", "name1"), col("说明", "explain"), col("备注", "remark")};
     s.fill = fill;
-    s.totals = {{.column = QStringLiteral("wz_money"), .caption = QStringLiteral("合计金额"), .objectName = QStringLiteral("All_MoneyEdit"),
-                 .decimals = 2, .figuresLabel = QStringLiteral("all_money1"), .yuan = true, .printDecimals = 4,
-                 .capitalsLabel = QStringLiteral("all_money2")},
-                {.column = QStringLiteral("wz_num"), .caption = QStringLiteral("合计数量"), .objectName = QStringLiteral("all_numEdit"),
-                 .figuresLabel = QStringLiteral("all_num1")}};
+    s.totals = listing::lineJournalTotals(QStringLiteral("wz_money"));
 
     listing::Print& p = s.print;
     p.form = QStringLiteral("Tout_lszprintForm");

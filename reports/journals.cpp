@@ -3,6 +3,7 @@
 #include "core/csv_value.h"
 #include "core/grobals.h"
 #include "core/masters.h"
+#include "listing/line_journal.h"
 #include "listing/list.h"
 #include "platform/sqldb.h"
 
@@ -147,10 +148,8 @@ listing::Outcome run(Side side, listing::Context& ctx, const listing::Criteria& 
                                                  {QStringLiteral("name"), QStringLiteral("shape"), QStringLiteral("units"),
                                                   QStringLiteral("txm_code")});
     const QString partyRows = masters::firstRows(db, QLatin1String(s.party), {QStringLiteral("unitname")});
-    // The lines are read along their bills, each line's goods looked up:
-    // SQLite is kept from reading the lines along their goods index (a
-    // unary plus keeps the column's collation).
-    const QString goodsOfLine = pg ? masters::folded(db, QStringLiteral("a.wz_code")) : QStringLiteral("+a.wz_code");
+    // The lines are read along their bills, each line's goods looked up.
+    const QString goodsOfLine = masters::alongBills(db, QStringLiteral("a.wz_code"));
     // The order the sort asks, over both arms: its two columns, then the
     // bill and its lines' order.
     QString first, second;
@@ -286,7 +285,6 @@ listing::Print printList(Side side, int layout)
 
 listing::Spec makeSpec(Side side, int layout = 1)
 {
-    using Source = Filter::Source;
     const bool sales = side == Side::Sales;
     listing::Spec s;
     s.form = sales ? QStringLiteral("Tshow_lszForm") : QStringLiteral("Tin_lszForm");
@@ -301,27 +299,7 @@ listing::Spec makeSpec(Side side, int layout = 1)
     party.objectName = partyFilter(side) + QStringLiteral("Edit");
     party.checkName = partyFilter(side) + QStringLiteral("CheckBox");
     party.hint = QStringLiteral("可以按关键字查找");
-    const auto list = [](const char* name, const char* label, Source source, const char* box) {
-        return Filter{.name = QString::fromLatin1(name), .label = QString::fromUtf8(label), .source = source,
-                      .objectName = QString::fromLatin1(box)};
-    };
-    Filter store = list("store", "仓库", Source::Stores, "storeBox");
-    store.gate = Filter::Gate::CheckBox;
-    store.checkName = QStringLiteral("ckCheckBox");
-    Filter department = list("department", "部门", Source::Departments, "departmentBox");
-    department.gate = Filter::Gate::CheckBox;
-    department.checkName = QStringLiteral("departmentCheckBox");
-    Filter handler = list("name1", "经手人", Source::Staff, "name1Box");
-    handler.gate = Filter::Gate::CheckBox;
-    handler.follows = QStringLiteral("department");
-    handler.blank = true;
-    Filter sortBox = list("sort", "排序方式", Source::Fixed, "sortBox");
-    sortBox.items = sorts(side);
-    Filter item = list("sele", "查询项目", Source::Fixed, "seleBox");
-    item.items = items();
-    const Filter keyword{.name = QStringLiteral("name"), .label = QStringLiteral("查询商品"), .box = Filter::Box::Edit,
-                         .objectName = QStringLiteral("nameEdit")};
-    s.filters = {party, store, department, handler, sortBox, item, keyword};
+    s.filters = QList<Filter>{party} + listing::lineJournalFilters(sorts(side), items());
     s.filtersPerRow = 4;
 
     if (sales)
@@ -340,11 +318,7 @@ listing::Spec makeSpec(Side side, int layout = 1)
                      col("备注", "remark")};
     s.resultTemplate = sales ? QStringLiteral("show_lsz") : QStringLiteral("in_lsz");
     s.fill = [side](listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows) { return run(side, ctx, c, rows); };
-    s.totals = {{.column = QLatin1String(info(side).money), .caption = QStringLiteral("合计金额"), .objectName = QStringLiteral("All_MoneyEdit"),
-                 .decimals = 2, .figuresLabel = QStringLiteral("all_money1"), .yuan = true, .printDecimals = 4,
-                 .capitalsLabel = QStringLiteral("all_money2")},
-                {.column = QStringLiteral("wz_num"), .caption = QStringLiteral("合计数量"), .objectName = QStringLiteral("all_numEdit"),
-                 .figuresLabel = QStringLiteral("all_num1")}};
+    s.totals = listing::lineJournalTotals(QLatin1String(info(side).money));
     s.print = printList(side, layout);
 
     if (sales) {

@@ -4,6 +4,8 @@
 #include "core/grobals.h"
 #include "core/money.h"
 #include "platform/sqldb.h"
+#include "reports/print_texts.h"
+#include "reports/row_order.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -344,16 +346,19 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
             out << Row{it.key(), it->shown, values + marginValues(it->num, it->show, it->cost, 4)};
         }
     }
-    std::sort(out.begin(), out.end(), [](const Row& a, const Row& b) {
-        const int o = a.order.compare(b.order);
-        return o != 0 ? o < 0 : a.shown < b.shown;
-    });
+    QStringList orderKeys, shown;
+    orderKeys.reserve(out.size());
+    shown.reserve(out.size());
+    for (const Row& r : std::as_const(out)) {
+        orderKeys << r.order;
+        shown << r.shown;
+    }
 
     rows->columns = keyColumns(mode) + kMarginColumns;
     rows->values.clear();
     rows->values.reserve(out.size());
-    for (Row& r : out)
-        rows->values << std::move(r.values);
+    for (qsizetype i : reports::rowOrder(orderKeys, shown))
+        rows->values << std::move(out[i].values);
 
     if (!ctx.table.isEmpty()) {
         QList<bool> numbers;
@@ -495,32 +500,9 @@ QList<Column> gridColumns(Mode m)
     return {};
 }
 
-PrintText printed(const QString& caption, PrintText::Value value, const QString& name, double x, double y, double width,
-                  bool right = false)
-{
-    PrintText t;
-    t.caption = caption;
-    t.value = value;
-    t.name = name;
-    t.x = x;
-    t.y = y;
-    t.width = width;
-    t.height = 5;
-    t.size = 9;
-    t.right = right;
-    t.sideBySide = false;
-    return t;
-}
-
-PrintText label(const QString& caption, const QString& name, double x, double y, double width, bool right = false)
-{
-    return printed(caption, PrintText::Value::Label, name, x, y, width, right);
-}
-
-PrintText fixedText(const QString& caption, double x, double y, double width)
-{
-    return printed(caption, PrintText::Value::None, {}, x, y, width);
-}
+using reports::fixedText;
+using reports::label;
+using reports::printed;
 
 // The heading common to the printouts: the own company's lines, then the
 // period (and a customer where there is one).

@@ -5,6 +5,7 @@
 #include "core/money.h"
 #include "reports/line_ranges.h"
 #include "platform/sqldb.h"
+#include "reports/row_order.h"
 
 #include <QSqlRecord>
 #include <algorithm>
@@ -119,16 +120,7 @@ listing::Outcome detailRun(Side side, listing::Context& ctx, const listing::Crit
     listing::Outcome o;
 
     // Goods code order (letters folded), a stable one.
-    QList<QString> keys;
-    keys.reserve(read.size());
-    for (const QVariantList& r : std::as_const(read.values))
-        keys << plat::foldCase(r.value(0).toString());
-    QList<qsizetype> order(read.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
-        const int folded = keys[x].compare(keys[y]);
-        return folded != 0 ? folded < 0 : read.values[x].value(0).toString() < read.values[y].value(0).toString();
-    });
+    const QList<qsizetype> order = reports::foldedCodeOrder(read.values, 0);
     rows->columns = kDetailColumns;
     rows->columns << QStringLiteral("party");
     const int numAt = 4, priceAt = 5, moneyAt = 6;

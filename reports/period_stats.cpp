@@ -4,10 +4,10 @@
 #include "core/grobals.h"
 #include "core/money.h"
 #include "platform/sqldb.h"
+#include "reports/print_texts.h"
+#include "reports/row_order.h"
 
 #include <QSqlRecord>
-#include <algorithm>
-#include <numeric>
 
 using listing::Column;
 using listing::Filter;
@@ -221,16 +221,7 @@ listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const list
 
     // Goods code order (letters folded), a stable one.
     const int codeAt = 0;  // the statement hands the columns back in kResultColumns' order
-    QList<QString> keys;
-    keys.reserve(read.size());
-    for (const QVariantList& r : std::as_const(read.values))
-        keys << plat::foldCase(r.value(codeAt).toString());
-    QList<qsizetype> order(read.size());
-    std::iota(order.begin(), order.end(), 0);
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
-        const int folded = keys[x].compare(keys[y]);
-        return folded != 0 ? folded < 0 : read.values[x].value(codeAt).toString() < read.values[y].value(codeAt).toString();
-    });
+    const QList<qsizetype> order = reports::foldedCodeOrder(read.values, codeAt);
 
     // As the working table holds them: text, null where the period has none.
     const auto period1 = [](const QString& v) { return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v); };
@@ -347,32 +338,9 @@ QList<Column> gridColumns(Kind k, Period p)
 
 // ---- the printed list ------------------------------------------------------------------------------
 
-PrintText printed(const QString& caption, PrintText::Value value, const QString& name, double x, double y, double width,
-                  bool right = false)
-{
-    PrintText t;
-    t.caption = caption;
-    t.value = value;
-    t.name = name;
-    t.x = x;
-    t.y = y;
-    t.width = width;
-    t.height = 5;
-    t.size = 9;
-    t.right = right;
-    t.sideBySide = false;
-    return t;
-}
-
-PrintText label(const QString& caption, const QString& name, double x, double y, double width, bool right = false)
-{
-    return printed(caption, PrintText::Value::Label, name, x, y, width, right);
-}
-
-PrintText fixedText(const QString& caption, double x, double y, double width, bool right = false)
-{
-    return printed(caption, PrintText::Value::None, {}, x, y, width, right);
-}
+using reports::fixedText;
+using reports::label;
+using reports::printed;
 
 listing::Print printList(Kind k, Period p)
 {

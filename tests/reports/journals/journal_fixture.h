@@ -6,6 +6,7 @@
 
 #include "bill_fixture.h"
 #include "listing/list.h"
+#include "report_world.h"
 #include "reports/journals.h"
 
 #include <QDate>
@@ -21,13 +22,7 @@ namespace journaltest {
 bool seedWorld(TestDb& t);
 
 // A line: goods, quantity, price, tax rate (percent), remark.
-struct Line {
-    QString goods;
-    double num = 0;
-    double price = 0;
-    double tax = 0;
-    QString remark;
-};
+using Line = reportworld::Line;
 
 // Where a bill goes besides its lines.
 struct Bill {

@@ -14,6 +14,7 @@
 #include "platform/csv.h"
 #include "platform/forms.h"
 #include "platform/print/output.h"
+#include "window_driver.h"
 #include "window_events.h"
 
 #include <QCheckBox>
@@ -31,34 +32,8 @@ namespace {
 
 const QDate kDay{2024, 3, 5};
 
-std::function<void(listing::ListForm&)> g_drive;
-QString g_shownTitle;
-
-int driveWindow(QDialog* d)
-{
-    auto* f = qobject_cast<listing::ListForm*>(d);
-    if (!f)
-        return 0;
-    g_shownTitle = f->windowTitle();
-    f->show();
-    if (!QTest::qWaitForWindowActive(f))
-        qWarning() << "the window did not become active";
-    else if (g_drive)
-        g_drive(*f);
-    QTest::mouseClick(f->quitBitBtn, Qt::LeftButton);
-    return 0;
-}
-
-// Shows a registered form with `drive` at work on it.
-void showForm(const QString& form, std::function<void(listing::ListForm&)> drive)
-{
-    g_drive = std::move(drive);
-    g_shownTitle.clear();
-    plat::setModalRunner(&driveWindow);
-    plat::forms().showModal(form);
-    plat::setModalRunner(nullptr);
-    g_drive = {};
-}
+// The window a menu entry or the registry shows is driven here.
+using Driver = WindowDriver<listing::ListForm>;
 
 void click(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
 
@@ -163,7 +138,7 @@ private Q_SLOTS:
         QString failure;
         QStringList bills, quantities;
         QString money, num;
-        g_drive = [&](listing::ListForm& f) {
+        Driver::drive = [&](listing::ListForm& f) {
             if (!typeRange(f, kDay, kDay)) {
                 failure = QStringLiteral("the dates were not typed");
                 return;
@@ -184,13 +159,12 @@ private Q_SLOTS:
             if (!printFromMenu(f, QStringLiteral("打印2")))
                 failure = QStringLiteral("打印's menu did not offer 打印2");
         };
-        plat::setModalRunner(&driveWindow);
+        Driver::start();
         m.menuItem(QStringLiteral("销售管理|销售流水账"))->trigger();
-        plat::setModalRunner(nullptr);
-        g_drive = {};
+        Driver::stop();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY2(t.dialogs().problems().isEmpty(), qPrintable(ptest::problems(t)));
-        QVERIFY2(g_shownTitle.startsWith(QStringLiteral("销售流水账-")), qPrintable(g_shownTitle));
+        QVERIFY2(Driver::shownTitle.startsWith(QStringLiteral("销售流水账-")), qPrintable(Driver::shownTitle));
         // K001 and K003 share the name typed.
         QCOMPARE(bills, (QStringList{"XS1", "XT1", "XS3"}));
         QCOMPARE(quantities, (QStringList{"10", "-2", "1"}));
@@ -219,7 +193,7 @@ private Q_SLOTS:
         QString failure, afterPick, afterCancel;
         bool readOnly = false;
         QStringList bills;
-        showForm(QStringLiteral("Tshow_lszForm"), [&](listing::ListForm& f) {
+        Driver::showForm(QStringLiteral("Tshow_lszForm"), [&](listing::ListForm& f) {
             {
                 plat::FormStandIn picker(QStringLiteral("TxfdmselForm"), ptest::handsBack({QStringLiteral("K003")}));
                 click(f.pickButton(QStringLiteral("xfmc")));
@@ -283,7 +257,7 @@ private Q_SLOTS:
         registerAllForms(t.dm(), t.g());
         RealMessageBoxes real;
         QString said = QStringLiteral("<not run>");
-        showForm(form, [&](listing::ListForm& f) {
+        Driver::showForm(form, [&](listing::ListForm& f) {
             auto seen = answerNextBox(Qt::Key_Return);
             if (step == u"find") {
                 click(f.findBitBtn);
@@ -326,7 +300,7 @@ private Q_SLOTS:
         plat::print::PrintOutputScope printScope(&printed);
         const QString path = QDir(t.dir()).filePath(QStringLiteral("in_lsz.csv"));
         QString failure, money;
-        g_drive = [&](listing::ListForm& f) {
+        Driver::drive = [&](listing::ListForm& f) {
             if (!typeRange(f, kDay, kDay) || !chooseByMouse(f.listBox(QStringLiteral("sort")), QStringLiteral("供应商"))) {
                 failure = QStringLiteral("the range or the sort was not entered");
                 return;
@@ -341,13 +315,12 @@ private Q_SLOTS:
             t.dialogs().expectSaveFile(path).expect(QStringLiteral("数据导出完毕"));
             click(f.out_dataBitBtn);
         };
-        plat::setModalRunner(&driveWindow);
+        Driver::start();
         m.menuItem(QStringLiteral("进仓管理|进仓|进货流水帐"))->trigger();
-        plat::setModalRunner(nullptr);
-        g_drive = {};
+        Driver::stop();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY2(t.dialogs().allMet(), qPrintable(ptest::problems(t)));
-        QVERIFY2(g_shownTitle.startsWith(QStringLiteral("进货流水账-")), qPrintable(g_shownTitle));
+        QVERIFY2(Driver::shownTitle.startsWith(QStringLiteral("进货流水账-")), qPrintable(Driver::shownTitle));
         QCOMPARE(money, QStringLiteral("48"));
         QCOMPARE(printed.jobs().size(), 1);
         const pdftext::Pdf pdf = pdftext::read(printed.last().doc, QDir(t.dir()).filePath(QStringLiteral("in_lsz.pdf")));

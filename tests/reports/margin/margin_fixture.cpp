@@ -1,10 +1,6 @@
 #include "margin_fixture.h"
 
-#include "platform/csv.h"
-
 #include <QDir>
-#include <QFile>
-#include <QStringDecoder>
 
 namespace margintest {
 
@@ -16,18 +12,17 @@ QVariant nullIfEmpty(const QString& text) { return text.isEmpty() ? QVariant(QMe
 
 bool seedWorld(TestDb& t)
 {
-    ptest::MasterData m;
-    m.ownUnit = QStringLiteral("本公司");
-    m.company = true;
-    if (!ptest::seed(t, m))
+    // Goods of their own: with a category and reference prices.
+    reportworld::World w;
+    w.goods = {};
+    w.customers = {{QStringLiteral("K001"), kEast}, {QStringLiteral("K002"), kWest}};
+    if (!reportworld::seed(t, w))
         return false;
     const QString goods = QStringLiteral("insert into wzdm (code, name, shape, units, type, ck_inprice) values (?, ?, ?, ?, ?, ?)");
-    const QString customers = QStringLiteral("insert into xfdm (code, unitname) values (?, ?)");
     return t.exec(goods, {QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("个"), QStringLiteral("五金"), 9.0}) &&
            t.exec(goods, {QStringLiteral("G2"), QStringLiteral("垫圈"), QStringLiteral("D8"), QStringLiteral("片"), QStringLiteral("五金"),
                           QVariant(QMetaType(QMetaType::Double))}) &&
-           t.exec(goods, {QStringLiteral("G3"), QStringLiteral("胶水"), QStringLiteral("50%"), QStringLiteral("瓶"), QStringLiteral("化工"), 6.0}) &&
-           t.exec(customers, {QStringLiteral("K001"), kEast}) && t.exec(customers, {QStringLiteral("K002"), kWest});
+           t.exec(goods, {QStringLiteral("G3"), QStringLiteral("胶水"), QStringLiteral("50%"), QStringLiteral("瓶"), QStringLiteral("化工"), 6.0});
 }
 
 bool stockIn(TestDb& t, const QString& goods, double num, double money)
@@ -94,18 +89,7 @@ listing::Criteria customer(const QString& name, const QString& code, const QDate
 
 QString csvText(const listing::List& list, const QString& dir)
 {
-    const QString path = QDir(dir).filePath(QStringLiteral("margin.csv"));
-    QFile::remove(path);
-    if (!plat::exportCsv(path, list.spec().csv.header, list.csvRows()).done())
-        return QStringLiteral("<not written>");
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return QStringLiteral("<not read>");
-    QString text = QStringDecoder("GB18030").decode(f.readAll());
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    if (text.endsWith(u'\n'))
-        text.chop(1);
-    return text;
+    return reportworld::csvText(list, QDir(dir).filePath(QStringLiteral("margin.csv")));
 }
 
 QString csvRows(const listing::List& list, const QString& dir)

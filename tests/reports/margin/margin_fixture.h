@@ -5,6 +5,7 @@
 
 #include "bill_fixture.h"
 #include "listing/list.h"
+#include "report_world.h"
 #include "reports/margin.h"
 
 #include <QDate>

@@ -15,6 +15,7 @@
 #include "platform/forms.h"
 #include "platform/print/output.h"
 #include "reports/ui/margin_forms.h"
+#include "window_driver.h"
 #include "window_events.h"
 
 #include <QAction>
@@ -30,34 +31,12 @@ using namespace margintest;
 namespace {
 
 // The window a menu entry or the registry shows is driven here.
-std::function<void(QDialog&)> g_drive;
-QString g_shownTitle;
-
-QPushButton* quitButton(QDialog* d) { return d->findChild<QPushButton*>(QStringLiteral("quitBitBtn")); }
-
-int driveWindow(QDialog* d)
-{
-    g_shownTitle = d->windowTitle();
-    d->show();
-    if (!QTest::qWaitForWindowActive(d))
-        qWarning() << "the window did not become active";
-    else if (g_drive)
-        g_drive(*d);
-    if (QPushButton* quit = quitButton(d))
-        QTest::mouseClick(quit, Qt::LeftButton);
-    return 0;
-}
+using Driver = WindowDriver<QDialog>;
 
 // Opens through the menu's opener with `drive` at work on the window.
 menu::Opened openWith(TestDb& t, const QString& opener, std::function<void(QDialog&)> drive)
 {
-    g_drive = std::move(drive);
-    g_shownTitle.clear();
-    plat::setModalRunner(&driveWindow);
-    const menu::Opened opened = menu::open(t.g(), opener);
-    plat::setModalRunner(nullptr);
-    g_drive = {};
-    return opened;
+    return Driver::during(std::move(drive), [&] { return menu::open(t.g(), opener); });
 }
 
 void click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
@@ -131,7 +110,7 @@ private Q_SLOTS:
         const QString path = QDir(t.dir()).filePath(QStringLiteral("goods.csv"));
         QString failure, totals;
         QStringList codes, captions;
-        g_drive = [&](QDialog& d) {
+        Driver::drive = [&](QDialog& d) {
             auto* f = qobject_cast<Tmargin_xf2Form*>(&d);
             if (!f) {
                 failure = QStringLiteral("not the analysis' window");
@@ -154,13 +133,12 @@ private Q_SLOTS:
             t.dialogs().expectSaveFile(path).expect(QStringLiteral("数据导出完毕"));
             click(f->out_dataBitBtn);
         };
-        plat::setModalRunner(&driveWindow);
+        Driver::start();
         m.menuItem(QStringLiteral("统计管理|销售统计分析|毛利分析表"))->trigger();
-        plat::setModalRunner(nullptr);
-        g_drive = {};
+        Driver::stop();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY2(t.dialogs().allMet(), qPrintable(ptest::problems(t)));
-        QVERIFY2(g_shownTitle.startsWith(QStringLiteral("毛利分析表-")), qPrintable(g_shownTitle));
+        QVERIFY2(Driver::shownTitle.startsWith(QStringLiteral("毛利分析表-")), qPrintable(Driver::shownTitle));
         QCOMPARE(codes, (QStringList{QStringLiteral("G1"), QStringLiteral("G2"), QStringLiteral("G3")}));
         QCOMPARE(captions, (QStringList{QStringLiteral("商品代码"), QStringLiteral("商品名称"), QStringLiteral("规格/型号"), QStringLiteral("计量单位"),
                                         QStringLiteral("数量"), QStringLiteral("销售金额"), QStringLiteral("销售成本"), QStringLiteral("毛利"),
@@ -353,7 +331,7 @@ private Q_SLOTS:
         QCOMPARE(openWith(t, QStringLiteral("margin_xf21"), {}), menu::Opened::Refused);
         QVERIFY(seen->shown);
         QCOMPARE(seen->text, QStringLiteral("对不起,你无权使用"));
-        QVERIFY(g_shownTitle.isEmpty());
+        QVERIFY(Driver::shownTitle.isEmpty());
     }
 
     // A statement that fails: "数据库出错，恢复原来数据库" above the

@@ -4,6 +4,7 @@
 
 #include "bill_fixture.h"
 #include "listing/list.h"
+#include "report_world.h"
 #include "reports/period_stats.h"
 
 #include <QDate>
@@ -24,12 +25,7 @@ inline const QString kOtherDept = QStringLiteral("工程部");
 bool seedWorld(TestDb& t);
 
 // A line: goods, quantity, price and tax rate (percent).
-struct Line {
-    QString goods;
-    double num = 0;
-    double price = 0;
-    double tax = 0;
-};
+using Line = reportworld::Line;
 
 // The kinds a statistic reads, by their tables' names: "in", "in_gy",
 // "out", "turn", "show", "show_xk", "show_ls", "show_tie", "toxf".

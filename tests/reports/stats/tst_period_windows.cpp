@@ -12,6 +12,7 @@
 #include "pictures.h"
 #include "platform/print/output.h"
 #include "stats_fixture.h"
+#include "window_driver.h"
 #include "window_events.h"
 
 #include <QAction>
@@ -27,34 +28,7 @@ using namespace statstest;
 namespace {
 
 // The window a menu entry or the registry shows is driven here.
-std::function<void(listing::ListForm&)> g_drive;
-QString g_shownTitle;
-
-int driveWindow(QDialog* d)
-{
-    auto* f = qobject_cast<listing::ListForm*>(d);
-    if (!f)
-        return 0;
-    g_shownTitle = f->windowTitle();
-    f->show();
-    if (!QTest::qWaitForWindowActive(f))
-        qWarning() << "the window did not become active";
-    else if (g_drive)
-        g_drive(*f);
-    QTest::mouseClick(f->quitBitBtn, Qt::LeftButton);
-    return 0;
-}
-
-// Shows a registered form with `drive` at work on it.
-void showForm(const QString& form, std::function<void(listing::ListForm&)> drive)
-{
-    g_drive = std::move(drive);
-    g_shownTitle.clear();
-    plat::setModalRunner(&driveWindow);
-    plat::forms().showModal(form);
-    plat::setModalRunner(nullptr);
-    g_drive = {};
-}
+using Driver = WindowDriver<listing::ListForm>;
 
 void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
@@ -119,7 +93,7 @@ private Q_SLOTS:
         QString failure;
         QStringList codes, quantities;
         QString money, num;
-        g_drive = [&](listing::ListForm& f) {
+        Driver::drive = [&](listing::ListForm& f) {
             typeInto(f.editBox(QStringLiteral("year")), QStringLiteral("2024"));
             if (!chooseByMouse(f.listBox(QStringLiteral("month")), QStringLiteral("3")) ||
                 !chooseByMouse(f.listBox(QStringLiteral("store")), period_stats::kAllStores)) {
@@ -137,13 +111,12 @@ private Q_SLOTS:
             ptest::keepPicture(f.grab(), QStringLiteral("tj_show_month_") + TestDb::backendName());
             click(f.printBitBtn);
         };
-        plat::setModalRunner(&driveWindow);
+        Driver::start();
         m.menuItem(QStringLiteral("统计管理|销售统计分析|销售月统计"))->trigger();
-        plat::setModalRunner(nullptr);
-        g_drive = {};
+        Driver::stop();
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
         QVERIFY2(t.dialogs().problems().isEmpty(), qPrintable(ptest::problems(t)));
-        QVERIFY2(g_shownTitle.startsWith(QStringLiteral("销售按月统计-")), qPrintable(g_shownTitle));
+        QVERIFY2(Driver::shownTitle.startsWith(QStringLiteral("销售按月统计-")), qPrintable(Driver::shownTitle));
         QCOMPARE(codes, (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));
         QCOMPARE(quantities, (QStringList{QStringLiteral("8"), QStringLiteral("2")}));
         QCOMPARE(money, QStringLiteral("1274"));
@@ -167,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(save(t, "out", today, {{QStringLiteral("G1"), 3, 3.3333}}));
         Tmenu_salesForm m(t.dm(), t.g());
         QStringList captions, row;
-        g_drive = [&](listing::ListForm& f) {
+        Driver::drive = [&](listing::ListForm& f) {
             // The year and month boxes hold the current ones.
             if (!chooseByMouse(f.listBox(QStringLiteral("store")), period_stats::kAllStores))
                 return;
@@ -175,13 +148,12 @@ private Q_SLOTS:
             captions = ptest::captions(f.DBGrid1);
             row = ptest::gridRow(f.DBGrid1, 0);
         };
-        plat::setModalRunner(&driveWindow);
+        Driver::start();
         QAction* item = m.menuItem(QStringLiteral("统计管理|领料统计分析|领料月统计"));
         QVERIFY(item);
         item->trigger();
-        plat::setModalRunner(nullptr);
-        g_drive = {};
-        QVERIFY2(g_shownTitle.startsWith(QStringLiteral("领料按月统计-")), qPrintable(g_shownTitle));
+        Driver::stop();
+        QVERIFY2(Driver::shownTitle.startsWith(QStringLiteral("领料按月统计-")), qPrintable(Driver::shownTitle));
         QCOMPARE(captions, (QStringList{QStringLiteral("商品代码"), QStringLiteral("商品名称"), QStringLiteral("规格/型号"),
                                         QStringLiteral("计量单位"), QStringLiteral("数量"), QStringLiteral("单价"), QStringLiteral("金额"),
                                         QStringLiteral("年"), QStringLiteral("月")}));
@@ -208,15 +180,14 @@ private Q_SLOTS:
         QVERIFY(m.menuItem(QStringLiteral("统计管理|销售统计分析|销售日统计"))->isVisible());
         QVERIFY(!m.menuItem(QStringLiteral("统计管理|领料统计分析|领料月统计"))->isVisible());
         RealMessageBoxes real;
-        g_shownTitle.clear();
-        plat::setModalRunner(&driveWindow);
+        Driver::start();
         auto seen = answerNextBox(Qt::Key_Return);
         const menu::Opened opened = menu::open(t.g(), QStringLiteral("tj_show_month1"));
-        plat::setModalRunner(nullptr);
+        Driver::stop();
         QCOMPARE(opened, menu::Opened::Refused);
         QVERIFY(seen->shown);
         QCOMPARE(seen->text, QStringLiteral("对不起,你无权使用"));
-        QVERIFY(g_shownTitle.isEmpty());
+        QVERIFY(Driver::shownTitle.isEmpty());
     }
 
     // 统计's checks in their order through the boxes, each said in a box
@@ -251,7 +222,7 @@ private Q_SLOTS:
         registerAllForms(t.dm(), t.g());
         RealMessageBoxes real;
         QString said = QStringLiteral("<not run>");
-        showForm(form, [&](listing::ListForm& f) {
+        Driver::showForm(form, [&](listing::ListForm& f) {
             if (year != u"-")
                 typeInto(f.editBox(QStringLiteral("year")), year);
             if (month != u"-")
@@ -280,7 +251,7 @@ private Q_SLOTS:
         const QString path = QDir(t.dir()).filePath(QStringLiteral("month.csv"));
         QStringList quantities;
         QString failure;
-        showForm(QStringLiteral("Ttj_show_monthForm"), [&](listing::ListForm& f) {
+        Driver::showForm(QStringLiteral("Ttj_show_monthForm"), [&](listing::ListForm& f) {
             QComboBox* department = f.listBox(QStringLiteral("department"));
             if (department->currentText() != period_stats::kAllDepartments)
                 failure = QStringLiteral("department box at opening: ") + department->currentText();
@@ -337,7 +308,7 @@ private Q_SLOTS:
         bool secondShown = true;
         QString picked;
         QStringList quantities;
-        showForm(QStringLiteral("Ttj_in_dayForm"), [&](listing::ListForm& f) {
+        Driver::showForm(QStringLiteral("Ttj_in_dayForm"), [&](listing::ListForm& f) {
             secondShown = f.DateTimePicker2->isVisible();
             QTest::mouseClick(f.DateTimePicker1, Qt::LeftButton);
             f.DateTimePicker1->setSelectedSection(QDateTimeEdit::YearSection);
@@ -371,7 +342,7 @@ private Q_SLOTS:
         registerAllForms(t.dm(), t.g());
         RealMessageBoxes real;
         QString said;
-        showForm(QStringLiteral("Ttj_show_yearForm"), [&](listing::ListForm& f) {
+        Driver::showForm(QStringLiteral("Ttj_show_yearForm"), [&](listing::ListForm& f) {
             if (chooseByMouse(f.listBox(QStringLiteral("store")), period_stats::kAllStores))
                 said = runAnswered(f);
         });

@@ -4,6 +4,7 @@
 
 #include "bill_fixture.h"
 #include "listing/list.h"
+#include "report_world.h"
 #include "reports/party_summaries.h"
 
 #include <QDate>
@@ -21,12 +22,7 @@ inline const QString kStore = QStringLiteral("总仓");
 bool seedWorld(TestDb& t);
 
 // A line: goods, quantity, price and tax rate (percent).
-struct Line {
-    QString goods;
-    double num = 0;
-    double price = 0;
-    double tax = 0;
-};
+using Line = reportworld::Line;
 
 // A bill of a kind ("in", "in_gy", "togf", "show", "show_xk", "show_ls",
 // "show_tie", "toxf") of `party` (the supplier or customer code) stored by

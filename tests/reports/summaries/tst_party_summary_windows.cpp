@@ -13,6 +13,7 @@
 #include "pictures.h"
 #include "platform/print/output.h"
 #include "summaries_fixture.h"
+#include "window_driver.h"
 #include "window_events.h"
 
 #include <QAction>
@@ -24,6 +25,7 @@
 #include <QTableWidget>
 #include <QtTest>
 #include <functional>
+#include <optional>
 
 using namespace sumtest;
 
@@ -31,42 +33,20 @@ namespace {
 
 // The window a menu entry or the registry shows is driven here; a picker it
 // opens is driven by g_pick (untouched: cancelled).
-std::function<void(listing::ListForm&)> g_drive;
+using Driver = WindowDriver<listing::ListForm>;
 std::function<void(TpickerForm&)> g_pick;
-QString g_shownTitle;
 
-int driveWindow(QDialog* d)
+std::optional<int> answerPicker(QDialog& d)
 {
-    if (auto* p = qobject_cast<TpickerForm*>(d)) {
-        p->show();
-        if (QTest::qWaitForWindowActive(p) && g_pick)
-            g_pick(*p);
-        if (p->isVisible())
-            QTest::mouseClick(p->cancelBitBtn, Qt::LeftButton);
-        return p->result();
-    }
-    auto* f = qobject_cast<listing::ListForm*>(d);
-    if (!f)
-        return 0;
-    g_shownTitle = f->windowTitle();
-    f->show();
-    if (!QTest::qWaitForWindowActive(f))
-        qWarning() << "the window did not become active";
-    else if (g_drive)
-        g_drive(*f);
-    QTest::mouseClick(f->quitBitBtn, Qt::LeftButton);
-    return 0;
-}
-
-// Shows a registered form with `drive` at work on it.
-void showForm(const QString& form, std::function<void(listing::ListForm&)> drive)
-{
-    g_drive = std::move(drive);
-    g_shownTitle.clear();
-    plat::setModalRunner(&driveWindow);
-    plat::forms().showModal(form);
-    plat::setModalRunner(nullptr);
-    g_drive = {};
+    auto* p = qobject_cast<TpickerForm*>(&d);
+    if (!p)
+        return std::nullopt;
+    p->show();
+    if (QTest::qWaitForWindowActive(p) && g_pick)
+        g_pick(*p);
+    if (p->isVisible())
+        QTest::mouseClick(p->cancelBitBtn, Qt::LeftButton);
+    return p->result();
 }
 
 void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
@@ -169,7 +149,11 @@ void world(TestDb& t)
 class TestPartySummaryWindows : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { registerAllKinds(); }
+    void initTestCase()
+    {
+        registerAllKinds();
+        Driver::answer = &answerPicker;
+    }
 
     // Log in, "供货明细" from the menu, the dates typed, 查询 without a
     // supplier told in a box, the supplier picked, 查询, 打印 read back.
@@ -190,7 +174,7 @@ private Q_SLOTS:
         QStringList rows;
         QString money, num;
         g_pick = pickCode(QStringLiteral("C00001"));
-        g_drive = [&](listing::ListForm& f) {
+        Driver::drive = [&](listing::ListForm& f) {
             if (!typeDates(f, kFrom, kTo)) {
                 failure = QStringLiteral("dates typed");
                 return;
@@ -206,13 +190,12 @@ private Q_SLOTS:
             ptest::keepPicture(f.grab(), QStringLiteral("gfdm_mx_") + TestDb::backendName());
             click(f.printBitBtn);
         };
-        plat::setModalRunner(&driveWindow);
+        Driver::start();
         m.menuItem(QStringLiteral("统计管理|进仓统计分析|供货明细"))->trigger();
-        plat::setModalRunner(nullptr);
-        g_drive = {};
+        Driver::stop();
         g_pick = {};
         QVERIFY2(failure.isEmpty(), qPrintable(failure));
-        QVERIFY2(g_shownTitle.startsWith(QStringLiteral("购货明细汇总表-")), qPrintable(g_shownTitle));
+        QVERIFY2(Driver::shownTitle.startsWith(QStringLiteral("购货明细汇总表-")), qPrintable(Driver::shownTitle));
         QCOMPARE(refusal, QStringLiteral("供应商不能为空，请选择供应商"));
         QCOMPARE(party, QStringLiteral("华南五金"));
         QCOMPARE(rows, QStringList{QStringLiteral("G1 螺丝 M6 个 10 6 60")});
@@ -259,7 +242,7 @@ private Q_SLOTS:
         world(t);
         RealMessageBoxes real;
         QString said = QStringLiteral("<not run>");
-        showForm(form, [&](listing::ListForm& f) {
+        Driver::showForm(form, [&](listing::ListForm& f) {
             if (party != u"-")
                 typeChinese(f.editBox(form.startsWith(u"Tgfdm") ? QStringLiteral("gfmc") : QStringLiteral("xfmc")), party);
             if (!typeDates(f, from, to)) {
@@ -282,7 +265,7 @@ private Q_SLOTS:
         RealMessageBoxes real;
         QString beforeRun, afterCancel, afterPick, failure;
         QStringList rows;
-        showForm(QStringLiteral("Txfdm_mxForm"), [&](listing::ListForm& f) {
+        Driver::showForm(QStringLiteral("Txfdm_mxForm"), [&](listing::ListForm& f) {
             if (!typeDates(f, kFrom, kTo)) {
                 failure = QStringLiteral("dates typed");
                 return;
@@ -324,7 +307,7 @@ private Q_SLOTS:
         const QString path = QDir(t.dir()).filePath(QStringLiteral("sales.csv"));
         QStringList seen;
         int panelShown = -1;
-        showForm(QStringLiteral("Txfdm_totalForm"), [&](listing::ListForm& f) {
+        Driver::showForm(QStringLiteral("Txfdm_totalForm"), [&](listing::ListForm& f) {
             seen << f.tjLabel->text() << (f.waitPanel && f.waitPanel->isHidden() ? "hidden" : "shown");
             ShownCount panel(f.waitPanel);
             if (!typeDates(f, kFrom, kTo))
@@ -371,7 +354,7 @@ private Q_SLOTS:
         QVERIFY(t.exec(QStringLiteral("drop table togf_all")));
         RealMessageBoxes real;
         QString said;
-        showForm(QStringLiteral("Tgfdm_totalForm"), [&](listing::ListForm& f) {
+        Driver::showForm(QStringLiteral("Tgfdm_totalForm"), [&](listing::ListForm& f) {
             if (typeDates(f, kFrom, kTo))
                 said = answered(f.findBitBtn);
         });
