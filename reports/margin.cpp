@@ -780,10 +780,11 @@ bool purchaseSums(plat::Db& db, const QStringList& codes, QHash<QString, Purchas
     // (wz_code, wz_price, wz_num, all_money); many goods take one pass over
     // all the lines instead, and the goods not asked for are left out here.
     // SQLite groups by the column as it compares (letters folded, along the
-    // index, no sorting); PostgreSQL, whose citext comparisons cost a
-    // folding each, by the codes as they are spelt.
-    constexpr qsizetype kLookedUp = 200;
-    const bool few = codes.size() <= kLookedUp;
+    // index, no sorting), and its lookups are cheap: a pass pays only for
+    // most of the goods.  PostgreSQL, whose citext comparisons cost a
+    // folding each, groups by the codes as they are spelt.
+    const qsizetype lookedUp = isPg(db) ? 200 : 2000;
+    const bool few = codes.size() <= lookedUp;
     QString sql = QStringLiteral("select %1, sum(wz_num), sum(all_money) from in_all")
                       .arg(isPg(db) ? rawText(db, QStringLiteral("wz_code")) : QStringLiteral("wz_code"));
     QVariantList binds;
