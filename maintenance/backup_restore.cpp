@@ -1,6 +1,7 @@
 #include "maintenance/backup_restore.h"
 
 #include "core/backup.h"
+#include "core/child_process.h"
 #include "core/datamodel1.h"
 #include "core/grobals.h"
 #include "core/schema.h"
@@ -12,16 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTextStream>
 #include <QUrl>
-#include <csignal>
 #include <cstdio>
-#include <sys/prctl.h>
-#include <sys/stat.h>
 
 namespace backup_restore {
 
@@ -121,23 +118,6 @@ bool checkSqlite(plat::Db& live, const QString& file, FileCheck* check)
     return true;
 }
 
-QProcessEnvironment pgEnvironment(const plat::ConnectionSettings& s)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The password goes through the environment, never on the command line.
-    env.insert(QStringLiteral("PGPASSWORD"), s.password);
-    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(s.connectTimeoutSeconds));
-    return env;
-}
-
-void prepare(QProcess& p)
-{
-    p.setChildProcessModifier([] {
-        ::umask(077);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    });
-}
-
 // "COPY public.wzdm (code, name) FROM stdin;" -> table and columns.
 bool copyHeader(const QString& line, QString* table, QStringList* columns)
 {
@@ -178,9 +158,9 @@ bool checkPostgres(plat::Db& live, const QString& file, FileCheck* check)
     check->script = script.fileName();
     script.close();
     QProcess p;
-    prepare(p);
-    p.start(pgRestore, {QStringLiteral("--data-only"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-                        QStringLiteral("--file"), check->script, file});
+    child::start(p, pgRestore,
+                 {QStringLiteral("--data-only"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--file"),
+                  check->script, file});
     if (!p.waitForStarted(10000) || !p.waitForFinished(60 * 60 * 1000) || p.exitStatus() != QProcess::NormalExit ||
         p.exitCode() != 0) {
         check->reason = notOurs() + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
@@ -293,12 +273,12 @@ bool loadPostgres(const plat::ConnectionSettings& s, const FileCheck& check, pla
         return false;
     }
     QProcess p;
-    prepare(p);
-    p.setProcessEnvironment(pgEnvironment(s));
     p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(psql, {QStringLiteral("--no-psqlrc"), QStringLiteral("--quiet"), QStringLiteral("--set=ON_ERROR_STOP=1"),
-                   QStringLiteral("--host"), s.host, QStringLiteral("--port"), QString::number(s.port), QStringLiteral("--username"),
-                   s.user, QStringLiteral("--no-password"), QStringLiteral("--dbname"), s.database});
+    child::start(p, psql,
+                 {QStringLiteral("--no-psqlrc"), QStringLiteral("--quiet"), QStringLiteral("--set=ON_ERROR_STOP=1"), QStringLiteral("--host"),
+                  s.host, QStringLiteral("--port"), QString::number(s.port), QStringLiteral("--username"), s.user,
+                  QStringLiteral("--no-password"), QStringLiteral("--dbname"), s.database},
+                 &s);
     if (!p.waitForStarted(10000)) {
         *error = QStringLiteral("psql did not start: %1").arg(p.errorString());
         return false;
@@ -379,8 +359,6 @@ void reachPoint(const QString& point)
     if (g_hook)
         g_hook(point);
 }
-
-void dieWithParent() { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
 
 bool isFileName(const QString& path)
 {
