@@ -226,15 +226,28 @@ bool loadSqlite(plat::Db& db, const QString& file, const FileCheck& check, QStri
             ok = db.select(QStringLiteral("select name from pragma_table_info(?, 'backupfile')"), {t->name}, &info);
             if (!ok)
                 break;
+            const QList<plat::ColumnInfo> ours = db.columns(t->name);
+            QSet<QString> ourNames;
+            for (const plat::ColumnInfo& c : ours)
+                ourNames.insert(c.name.toLower());
             QStringList columns;
             for (qsizetype r = 0; r < info.size(); ++r) {
                 const QString c = info.value(r, 0).toString();
-                if (db.columnExists(t->name, c))
+                if (ourNames.contains(c.toLower()))
                     columns << db.columnSql(c);
             }
+            // A table with our columns in our order (a backup of this
+            // version) is copied as a whole: SQLite then moves the stored
+            // rows and index entries over as they are, without decoding a
+            // row or sorting an index.
+            bool sameTable = columns.size() == ours.size() && info.size() == ours.size();
+            for (qsizetype i = 0; sameTable && i < ours.size(); ++i)
+                sameTable = ours[i].name.compare(info.value(i, 0).toString(), Qt::CaseInsensitive) == 0;
             const QString table = db.tableSql(t->name);
             ok = db.exec(QStringLiteral("delete from %1").arg(table));
-            if (ok && !columns.isEmpty()) {
+            if (ok && sameTable) {
+                ok = db.exec(QStringLiteral("insert into %1 select * from backupfile.%1").arg(table));
+            } else if (ok && !columns.isEmpty()) {
                 const QString list = columns.join(QStringLiteral(", "));
                 ok = db.exec(QStringLiteral("insert into %1 (%2) select %2 from backupfile.%1").arg(table, list));
             }
@@ -268,6 +281,26 @@ bool loadPostgres(const plat::ConnectionSettings& s, const FileCheck& check, pla
     for (const schema::Table* t : storedTables())
         if (check.tables.contains(t->name) && target.tableExists(t->name))
             tables << target.tableSql(t->name);
+    // The plain indexes of those tables (not those of constraints), to be
+    // dropped inside the transaction and built again once every row is in:
+    // one sort per index instead of an index entry a row.
+    QStringList dropped, rebuilt;
+    if (!tables.isEmpty()) {
+        plat::Rows indexes;
+        if (!target.select(QStringLiteral("select i.indexrelid::regclass::text, pg_catalog.pg_get_indexdef(i.indexrelid) "
+                                          "from pg_catalog.pg_index i join pg_catalog.pg_class c on c.oid = i.indrelid "
+                                          "where c.relnamespace = current_schema()::regnamespace and c.relname = any(cast(? as text[])) "
+                                          "and not exists (select 1 from pg_catalog.pg_constraint k where k.conindid = i.indexrelid) "
+                                          "order by 1"),
+                           {u'{' + tables.join(u',') + u'}'}, &indexes)) {
+            *error = target.lastError();
+            return false;
+        }
+        for (qsizetype r = 0; r < indexes.size(); ++r) {
+            dropped << indexes.value(r, 0).toString();
+            rebuilt << indexes.value(r, 1).toString() + u';';
+        }
+    }
     if (check.script.contains(u'\'') || check.script.contains(u'\\')) {
         *error = QStringLiteral("bad temporary file name %1").arg(check.script);
         return false;
@@ -289,7 +322,12 @@ bool loadPostgres(const plat::ConnectionSettings& s, const FileCheck& check, pla
                           "SET LOCAL lock_timeout = '5s';\n";
     if (!tables.isEmpty())
         commands += "TRUNCATE " + tables.join(QStringLiteral(", ")).toUtf8() + ";\n";
-    commands += "\\i '" + check.script.toUtf8() + "'\n\\echo restore-loaded\n";
+    if (!dropped.isEmpty())
+        commands += "DROP INDEX " + dropped.join(QStringLiteral(", ")).toUtf8() + ";\n";
+    commands += "\\i '" + check.script.toUtf8() + "'\n";
+    if (!rebuilt.isEmpty())
+        commands += rebuilt.join(u'\n').toUtf8() + "\n";
+    commands += "\\echo restore-loaded\n";
     p.write(commands);
     // Wait until every row is in, inside the transaction.
     QByteArray out;
