@@ -28,6 +28,7 @@
 #include "core/datamodel1.h"
 #include "core/grobals.h"
 #include "core/schema.h"
+#include "core/stock_moves.h"
 #include "inventory/stock_data.h"
 #include "maintenance/backup_restore.h"
 #include "maintenance/merge.h"
@@ -180,6 +181,42 @@ bool clearBills(plat::Db& db)
     return db.exec(QStringLiteral("delete from kc_name_all")) || fail("clear", db.lastError());
 }
 
+// What a restore or a merge leaves, to compare the routine's result with
+// its floor's: per bill table its rows and, for lines, their summed
+// quantities; the masters' rows; the running stock's rows and sum.
+bool digest(plat::Db& db, QString* out)
+{
+    QStringList parts;
+    const auto add = [&](const QString& sql) {
+        plat::Rows r;
+        if (!db.select(sql, {}, &r) || r.isEmpty())
+            return fail("digest", db.lastError());
+        QStringList cells;
+        for (const QVariant& v : r.values.first())
+            cells << QString::number(v.toDouble(), 'f', 2);
+        parts << cells.join(u'/');
+        return true;
+    };
+    for (const KindTables& k : kKinds)
+        if (!add(QStringLiteral("select count(*) from %1").arg(QLatin1String(k.header))) ||
+            !add(QStringLiteral("select count(*), sum(wz_num) from %1").arg(QLatin1String(k.lines))))
+            return false;
+    if (!add(QStringLiteral("select count(*) from wzdm")) || !add(QStringLiteral("select count(*) from ck")) ||
+        !add(QStringLiteral("select count(*), sum(num) from kc_name_all where num <> 0")))
+        return false;
+    *out = parts.join(u' ');
+    return true;
+}
+
+bool same(const char* what, const QString& routine, const QString& floor)
+{
+    if (routine == floor)
+        return true;
+    fprintf(stderr, "%s: the routine's result differs from the floor's\n  routine %s\n  floor   %s\n", what, qPrintable(routine),
+            qPrintable(floor));
+    return false;
+}
+
 bool runTool(const QString& tool, const QStringList& args, const plat::ConnectionSettings& s)
 {
     QProcess p;
@@ -241,15 +278,48 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
     f->backup = linesPerSecond(lines, b->routine.median());
     f->backupFloor = linesPerSecond(lines, b->floor.median());
 
-    // Restore against the bare load.
+    // Restore against the bare load.  Each side's result is compared,
+    // untimed before the next call, with the database as it was backed up.
+    QString expected, got;
+    if (!digest(db, &expected))
+        return false;
+    enum class Last { None, Routine, Floor };
+    Last last = Last::None;
+    plat::ConnectionSettings floorDb = db.settings();
+    floorDb.database = db.settings().database + QStringLiteral("_floor");
+    const auto admin = [&](const QString& sql) {
+        plat::Db a(QStringLiteral("floor_admin"));
+        plat::ConnectionSettings s = db.settings();
+        s.database = QStringLiteral("postgres");
+        return (a.open(s) && a.exec(sql)) || fail("floor database", a.lastError());
+    };
+    const auto checkRestored = [&]() {
+        if (last == Last::None)
+            return true;
+        const char* what = last == Last::Routine ? "restore" : "restore floor";
+        bool ok;
+        if (last == Last::Floor && !sqlite) {
+            {
+                plat::Db f(QStringLiteral("floor_result"));
+                ok = (f.open(floorDb) || fail("floor result", f.lastError())) && digest(f, &got);
+            }
+            ok = admin(QStringLiteral("drop database if exists %1").arg(floorDb.database)) && ok;
+        } else {
+            ok = digest(db, &got);
+        }
+        last = Last::None;
+        return ok && same(what, got, expected);
+    };
     const std::optional<bench::Paired> r = bench::alternate(
         pairs,
         [&](int) {
+            last = Last::Routine;
             backup_restore::FileCheck check;
             return (backup_restore::checkFile(db, file, &check) && backup_restore::loadLive(g, file, check, &error)) ||
                    fail("restore", check.reason + error);
         },
         [&](int) {
+            last = Last::Floor;
             if (sqlite) {
                 if (!db.exec(QStringLiteral("ATTACH DATABASE ? AS floorfile"), {file}))
                     return fail("attach", db.lastError());
@@ -268,20 +338,18 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
                 db.exec(QStringLiteral("DETACH DATABASE floorfile"));
                 return ok || fail("floor load", error);
             }
-            plat::Db admin(QStringLiteral("floor_admin"));
-            plat::ConnectionSettings s = db.settings();
-            s.database = QStringLiteral("postgres");
-            const QString empty = db.settings().database + QStringLiteral("_floor");
-            if (!admin.open(s) || !admin.exec(QStringLiteral("drop database if exists %1").arg(empty)) ||
-                !admin.exec(QStringLiteral("create database %1").arg(empty)))
-                return fail("floor database", admin.lastError());
             QStringList args = pgArgs(db.settings());
-            args << QStringLiteral("--dbname") << empty << QStringLiteral("--no-owner") << file;
-            const bool ok = runTool(QStringLiteral("pg_restore"), args, db.settings());
-            admin.exec(QStringLiteral("drop database if exists %1").arg(empty));
-            return ok;
+            args << QStringLiteral("--dbname") << floorDb.database << QStringLiteral("--no-owner") << file;
+            return runTool(QStringLiteral("pg_restore"), args, db.settings());
+        },
+        [&](int) {
+            // The floor's empty database is made before the calls, untimed.
+            return checkRestored() && (sqlite || (admin(QStringLiteral("drop database if exists %1").arg(floorDb.database)) &&
+                                                  admin(QStringLiteral("create database %1").arg(floorDb.database))));
         });
-    if (!r)
+    if (!r || !checkRestored())
+        return false;
+    if (!sqlite && !admin(QStringLiteral("drop database if exists %1").arg(floorDb.database)))
         return false;
     fprintf(stderr, "%s\n", qPrintable(r->describe(engine + QStringLiteral(" restore"))));
     f->restore = linesPerSecond(lines, r->routine.median());
@@ -296,6 +364,22 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
     if (!merge::findSource(db, &source))
         return fail("merge source", QStringLiteral("not found"));
     bool reported = false;
+    // The first result is the one the other calls must leave too; each is
+    // read, untimed, before the next call puts our bills back.
+    QString merged;
+    bool pendingMerge = false;
+    const auto checkMerged = [&](const char* what) {
+        if (!pendingMerge)
+            return true;
+        pendingMerge = false;
+        QString now;
+        if (!digest(db, &now))
+            return false;
+        if (merged.isEmpty())
+            merged = now;
+        return same(what, now, merged);
+    };
+    const char* lastMerge = "merge";
     const std::optional<bench::Paired> m = bench::alternate(
         pairs,
         [&](int) {
@@ -306,25 +390,47 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
                 fprintf(stderr, "%s merge: %d bills copied, %d renumbered, %lld rows\n", qPrintable(engine), out.bills,
                         int(out.renumbered.size()), out.rows);
             reported = true;
+            pendingMerge = true;
+            lastMerge = "merge";
             return true;
         },
         [&](int) {
-            // The same bills read from the source and written by bare inserts
-            // in one transaction, the taken numbers changed in memory.
+            // The same rows read from the source and written by bare inserts
+            // in one transaction: the masters ours lacks, the bills with the
+            // taken numbers changed in memory, and the running stock moved
+            // by one grouped statement per movement over the merged lines.
             plat::Db src(QStringLiteral("floor_source"));
             if (!src.open(source))
                 return fail("floor source", src.lastError());
             if (!db.begin())
                 return fail("begin", db.lastError());
+            const auto undo = [&](const char* what, const QString& why) {
+                db.rollback();
+                return fail(what, why);
+            };
+            for (const auto& [table, key] : {std::pair{"wzdm", "code"}, std::pair{"ck", "storename"}}) {
+                plat::Rows theirs, ours;
+                if (!src.select(QStringLiteral("select * from %1").arg(QLatin1String(table)), {}, &theirs) ||
+                    !db.select(QStringLiteral("select %1 from %2").arg(QLatin1String(key), QLatin1String(table)), {}, &ours))
+                    return undo("floor masters", db.lastError() + src.lastError());
+                QSet<QString> have;
+                for (const QVariantList& v : ours.values)
+                    have.insert(plat::foldCase(v[0].toString()));
+                const int at = theirs.column(QLatin1String(key));
+                QList<QVariantList> missing;
+                for (const QVariantList& v : theirs.values)
+                    if (!have.contains(plat::foldCase(v[at].toString())))
+                        missing << v;
+                if (!missing.isEmpty() && !stock_data::insertRows(db, QLatin1String(table), theirs.columns, missing, &error))
+                    return undo("floor masters", error);
+            }
             for (const KindTables& k : kKinds) {
                 const QString header = QLatin1String(k.header), body = QLatin1String(k.lines);
                 plat::Rows taken, h, l;
                 if (!db.select(QStringLiteral("select code from %1").arg(header), {}, &taken) ||
                     !src.select(QStringLiteral("select * from %1").arg(header), {}, &h) ||
-                    !src.select(QStringLiteral("select * from %1").arg(body), {}, &l)) {
-                    db.rollback();
-                    return fail("floor read", db.lastError() + src.lastError());
-                }
+                    !src.select(QStringLiteral("select * from %1").arg(body), {}, &l))
+                    return undo("floor read", db.lastError() + src.lastError());
                 QSet<QString> ours;
                 for (qsizetype row = 0; row < taken.size(); ++row)
                     ours.insert(taken.value(row, 0).toString());
@@ -336,15 +442,40 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
                     if (ours.contains(v[ln].toString()))
                         v[ln] = v[ln].toString() + QStringLiteral("M");
                 if (!stock_data::insertRows(db, header, h.columns, h.values, &error) ||
-                    !stock_data::insertRows(db, body, l.columns, l.values, &error)) {
-                    db.rollback();
-                    return fail("floor insert", error);
-                }
+                    !stock_data::insertRows(db, body, l.columns, l.values, &error))
+                    return undo("floor insert", error);
             }
-            return db.rollback();
+            for (const stock_moves::Move& mv : stock_moves::moves()) {
+                bool ours = false;
+                for (const KindTables& k : kKinds)
+                    ours = ours || mv.lineTable.compare(QLatin1String(k.lines), Qt::CaseInsensitive) == 0;
+                if (!ours)
+                    continue;
+                QString which;
+                QVariantList binds{mv.sign, QStringLiteral("源")};
+                if (mv.lines == stock_moves::Move::Lines::SubKinds) {
+                    which = QStringLiteral(" and l.type1 in (%1)").arg(QStringList(mv.subKinds.size(), QStringLiteral("?")).join(u','));
+                    for (const QString& sk : mv.subKinds)
+                        binds << sk;
+                } else if (mv.lines == stock_moves::Move::Lines::NoSubKind && db.columnExists(mv.lineTable, QStringLiteral("type1"))) {
+                    which = QStringLiteral(" and coalesce(l.type1, '') = ''");
+                }
+                if (!db.exec(QStringLiteral("insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
+                                            "select l.wz_code, coalesce(max(w.name), ''), coalesce(max(w.shape), ''), "
+                                            "coalesce(max(w.units), ''), l.%2, sum(l.wz_num) * ? "
+                                            "from %1 l left join wzdm w on w.code = l.wz_code where l.remark = ?%3 "
+                                            "group by l.wz_code, l.%2 order by l.wz_code, l.%2 "
+                                            "on conflict (code1, store) do update set num = coalesce(kc_name_all.num, 0) + excluded.num")
+                                 .arg(mv.lineTable, mv.storeColumn, which),
+                             binds))
+                    return undo("floor stock", db.lastError());
+            }
+            pendingMerge = true;
+            lastMerge = "merge floor";
+            return db.commit() || fail("floor commit", db.lastError());
         },
-        [&](int) { return clearBills(db) && writeBills(db, 100000, 1, QStringLiteral("本"), 11); });
-    if (!m)
+        [&](int) { return checkMerged(lastMerge) && clearBills(db) && writeBills(db, 100000, 1, QStringLiteral("本"), 11); });
+    if (!m || !checkMerged(lastMerge))
         return false;
     fprintf(stderr, "%s\n", qPrintable(m->describe(engine + QStringLiteral(" merge"))));
     f->merge = linesPerSecond(lines, m->routine.median());

@@ -1,5 +1,6 @@
 #include "core/backup.h"
 
+#include "core/child_process.h"
 #include "core/datamodel1.h"
 #include "platform/workdir.h"
 
@@ -7,10 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QStandardPaths>
 #include <cstdio>
-#include <sys/stat.h>
 
 namespace backup {
 
@@ -29,16 +28,10 @@ bool dumpPostgres(const plat::ConnectionSettings& s, const QString& target, QStr
         return false;
     }
     QProcess p;
-    // Whatever else pg_dump makes is for this user's eyes only too.
-    p.setChildProcessModifier([] { ::umask(077); });
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The password goes through the environment, never on the command line.
-    env.insert(QStringLiteral("PGPASSWORD"), s.password);
-    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(s.connectTimeoutSeconds));
-    p.setProcessEnvironment(env);
-    p.start(pgDump, {QStringLiteral("--host"), s.host, QStringLiteral("--port"), QString::number(s.port), QStringLiteral("--username"),
-                     s.user, QStringLiteral("--no-password"), QStringLiteral("--format=custom"), QStringLiteral("--file"), target,
-                     s.database});
+    child::start(p, pgDump,
+                 {QStringLiteral("--host"), s.host, QStringLiteral("--port"), QString::number(s.port), QStringLiteral("--username"), s.user,
+                  QStringLiteral("--no-password"), QStringLiteral("--format=custom"), QStringLiteral("--file"), target, s.database},
+                 &s);
     if (!p.waitForStarted(10000)) {
         *error = QStringLiteral("pg_dump did not start: %1").arg(p.errorString());
         return false;

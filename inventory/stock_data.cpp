@@ -103,12 +103,20 @@ bool columnKinds(plat::Db& db, const QString& table, const QStringList& columns,
                  QList<Kind>* kinds)
 {
     const QList<plat::ColumnInfo> info = db.columns(table);
+    // SQLite keeps dates as text: a date column given text values stores
+    // that text as a bound value would.
+    const bool textDates = db.backend() == plat::Backend::Sqlite;
     for (const QString& c : columns) {
         const auto it = std::find_if(info.cbegin(), info.cend(),
                                      [&](const plat::ColumnInfo& i) { return i.name.compare(c, Qt::CaseInsensitive) == 0; });
-        if (it == info.cend() || (it->kind != plat::ColumnKind::Text && it->kind != plat::ColumnKind::Number))
+        if (it == info.cend())
             return false;
-        *kinds << (it->kind == plat::ColumnKind::Text ? Kind::Text : Kind::Number);
+        if (it->kind == plat::ColumnKind::Text || (textDates && it->kind == plat::ColumnKind::Date))
+            *kinds << Kind::Text;
+        else if (it->kind == plat::ColumnKind::Number)
+            *kinds << Kind::Number;
+        else
+            return false;
     }
     for (const QVariantList& r : rows) {
         if (r.size() != columns.size())

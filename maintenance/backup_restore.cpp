@@ -1,6 +1,7 @@
 #include "maintenance/backup_restore.h"
 
 #include "core/backup.h"
+#include "core/child_process.h"
 #include "core/datamodel1.h"
 #include "core/grobals.h"
 #include "core/schema.h"
@@ -12,16 +13,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QProcessEnvironment>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 #include <QTextStream>
 #include <QUrl>
-#include <csignal>
 #include <cstdio>
-#include <sys/prctl.h>
-#include <sys/stat.h>
 
 namespace backup_restore {
 
@@ -121,23 +118,6 @@ bool checkSqlite(plat::Db& live, const QString& file, FileCheck* check)
     return true;
 }
 
-QProcessEnvironment pgEnvironment(const plat::ConnectionSettings& s)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    // The password goes through the environment, never on the command line.
-    env.insert(QStringLiteral("PGPASSWORD"), s.password);
-    env.insert(QStringLiteral("PGCONNECT_TIMEOUT"), QString::number(s.connectTimeoutSeconds));
-    return env;
-}
-
-void prepare(QProcess& p)
-{
-    p.setChildProcessModifier([] {
-        ::umask(077);
-        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-    });
-}
-
 // "COPY public.wzdm (code, name) FROM stdin;" -> table and columns.
 bool copyHeader(const QString& line, QString* table, QStringList* columns)
 {
@@ -178,9 +158,9 @@ bool checkPostgres(plat::Db& live, const QString& file, FileCheck* check)
     check->script = script.fileName();
     script.close();
     QProcess p;
-    prepare(p);
-    p.start(pgRestore, {QStringLiteral("--data-only"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"),
-                        QStringLiteral("--file"), check->script, file});
+    child::start(p, pgRestore,
+                 {QStringLiteral("--data-only"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--file"),
+                  check->script, file});
     if (!p.waitForStarted(10000) || !p.waitForFinished(60 * 60 * 1000) || p.exitStatus() != QProcess::NormalExit ||
         p.exitCode() != 0) {
         check->reason = notOurs() + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
@@ -246,15 +226,28 @@ bool loadSqlite(plat::Db& db, const QString& file, const FileCheck& check, QStri
             ok = db.select(QStringLiteral("select name from pragma_table_info(?, 'backupfile')"), {t->name}, &info);
             if (!ok)
                 break;
+            const QList<plat::ColumnInfo> ours = db.columns(t->name);
+            QSet<QString> ourNames;
+            for (const plat::ColumnInfo& c : ours)
+                ourNames.insert(c.name.toLower());
             QStringList columns;
             for (qsizetype r = 0; r < info.size(); ++r) {
                 const QString c = info.value(r, 0).toString();
-                if (db.columnExists(t->name, c))
+                if (ourNames.contains(c.toLower()))
                     columns << db.columnSql(c);
             }
+            // A table with our columns in our order (a backup of this
+            // version) is copied as a whole: SQLite then moves the stored
+            // rows and index entries over as they are, without decoding a
+            // row or sorting an index.
+            bool sameTable = columns.size() == ours.size() && info.size() == ours.size();
+            for (qsizetype i = 0; sameTable && i < ours.size(); ++i)
+                sameTable = ours[i].name.compare(info.value(i, 0).toString(), Qt::CaseInsensitive) == 0;
             const QString table = db.tableSql(t->name);
             ok = db.exec(QStringLiteral("delete from %1").arg(table));
-            if (ok && !columns.isEmpty()) {
+            if (ok && sameTable) {
+                ok = db.exec(QStringLiteral("insert into %1 select * from backupfile.%1").arg(table));
+            } else if (ok && !columns.isEmpty()) {
                 const QString list = columns.join(QStringLiteral(", "));
                 ok = db.exec(QStringLiteral("insert into %1 (%2) select %2 from backupfile.%1").arg(table, list));
             }
@@ -288,17 +281,37 @@ bool loadPostgres(const plat::ConnectionSettings& s, const FileCheck& check, pla
     for (const schema::Table* t : storedTables())
         if (check.tables.contains(t->name) && target.tableExists(t->name))
             tables << target.tableSql(t->name);
+    // The plain indexes of those tables (not those of constraints), to be
+    // dropped inside the transaction and built again once every row is in:
+    // one sort per index instead of an index entry a row.
+    QStringList dropped, rebuilt;
+    if (!tables.isEmpty()) {
+        plat::Rows indexes;
+        if (!target.select(QStringLiteral("select i.indexrelid::regclass::text, pg_catalog.pg_get_indexdef(i.indexrelid) "
+                                          "from pg_catalog.pg_index i join pg_catalog.pg_class c on c.oid = i.indrelid "
+                                          "where c.relnamespace = current_schema()::regnamespace and c.relname = any(cast(? as text[])) "
+                                          "and not exists (select 1 from pg_catalog.pg_constraint k where k.conindid = i.indexrelid) "
+                                          "order by 1"),
+                           {u'{' + tables.join(u',') + u'}'}, &indexes)) {
+            *error = target.lastError();
+            return false;
+        }
+        for (qsizetype r = 0; r < indexes.size(); ++r) {
+            dropped << indexes.value(r, 0).toString();
+            rebuilt << indexes.value(r, 1).toString() + u';';
+        }
+    }
     if (check.script.contains(u'\'') || check.script.contains(u'\\')) {
         *error = QStringLiteral("bad temporary file name %1").arg(check.script);
         return false;
     }
     QProcess p;
-    prepare(p);
-    p.setProcessEnvironment(pgEnvironment(s));
     p.setProcessChannelMode(QProcess::SeparateChannels);
-    p.start(psql, {QStringLiteral("--no-psqlrc"), QStringLiteral("--quiet"), QStringLiteral("--set=ON_ERROR_STOP=1"),
-                   QStringLiteral("--host"), s.host, QStringLiteral("--port"), QString::number(s.port), QStringLiteral("--username"),
-                   s.user, QStringLiteral("--no-password"), QStringLiteral("--dbname"), s.database});
+    child::start(p, psql,
+                 {QStringLiteral("--no-psqlrc"), QStringLiteral("--quiet"), QStringLiteral("--set=ON_ERROR_STOP=1"), QStringLiteral("--host"),
+                  s.host, QStringLiteral("--port"), QString::number(s.port), QStringLiteral("--username"), s.user,
+                  QStringLiteral("--no-password"), QStringLiteral("--dbname"), s.database},
+                 &s);
     if (!p.waitForStarted(10000)) {
         *error = QStringLiteral("psql did not start: %1").arg(p.errorString());
         return false;
@@ -309,7 +322,12 @@ bool loadPostgres(const plat::ConnectionSettings& s, const FileCheck& check, pla
                           "SET LOCAL lock_timeout = '5s';\n";
     if (!tables.isEmpty())
         commands += "TRUNCATE " + tables.join(QStringLiteral(", ")).toUtf8() + ";\n";
-    commands += "\\i '" + check.script.toUtf8() + "'\n\\echo restore-loaded\n";
+    if (!dropped.isEmpty())
+        commands += "DROP INDEX " + dropped.join(QStringLiteral(", ")).toUtf8() + ";\n";
+    commands += "\\i '" + check.script.toUtf8() + "'\n";
+    if (!rebuilt.isEmpty())
+        commands += rebuilt.join(u'\n').toUtf8() + "\n";
+    commands += "\\echo restore-loaded\n";
     p.write(commands);
     // Wait until every row is in, inside the transaction.
     QByteArray out;
@@ -379,8 +397,6 @@ void reachPoint(const QString& point)
     if (g_hook)
         g_hook(point);
 }
-
-void dieWithParent() { ::prctl(PR_SET_PDEATHSIG, SIGKILL); }
 
 bool isFileName(const QString& path)
 {

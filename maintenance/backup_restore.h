@@ -77,8 +77,4 @@ bool restoreMergeSource(TgrobalsForm& g, const QString& file, const FileCheck& c
 void setPointHook(std::function<void(const QString& point)> hook);
 void reachPoint(const QString& point);
 
-// Starts the child processes of a maintenance step so that they die with
-// the program.
-void dieWithParent();
-
 }  // namespace backup_restore

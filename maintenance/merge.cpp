@@ -2,6 +2,7 @@
 
 #include "bills/registry.h"
 #include "core/grobals.h"
+#include "core/masters.h"
 #include "core/schema.h"
 #include "core/stock_moves.h"
 #include "inventory/stock_data.h"
@@ -10,6 +11,8 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QMap>
 #include <QSet>
 #include <algorithm>
@@ -189,7 +192,7 @@ QString signature(const QList<QVariantList>& header, const QList<QVariantList>& 
 
 class Run {
 public:
-    Run(TgrobalsForm& g, plat::Db& source, const QDate& from, const QDate& to) : m_g(g), m_db(g.db()), m_src(source), m_from(from), m_to(to)
+    Run(TgrobalsForm& g, plat::Db& source, const QDate& from, const QDate& to) : m_db(g.db()), m_src(source), m_from(from), m_to(to)
     {
     }
 
@@ -210,7 +213,6 @@ private:
     void remap(const QString& table, const plat::Rows& rows, const Columns& c, QList<QVariantList>* values);
     void moveStock(const QString& lineTable, const Columns& c, const QList<QVariantList>& lines);
 
-    TgrobalsForm& m_g;
     plat::Db& m_db;
     plat::Db& m_src;
     QDate m_from, m_to;
@@ -516,12 +518,78 @@ bool Run::unit(const Unit& u)
 
 bool Run::stock()
 {
+    // The pairs as the database tells them apart (letters folded), each
+    // spelled as first met; a pair whose own moves net to nothing still
+    // takes its stock row as adding nothing would have.
+    struct Pair {
+        QString code, store;
+        double num = 0;
+        bool moves = false;
+    };
+    QMap<std::pair<QString, QString>, Pair> pairs;
     for (auto it = m_stock.constBegin(); it != m_stock.constEnd(); ++it) {
-        if (it.value() == 0)
-            continue;
-        if (!m_g.inserttokc_name_all(it.key().first, it.key().second, it.value()))
-            return fail(m_db.lastError().isEmpty() ? QStringLiteral("kc_name_all") : m_db.lastError());
+        Pair& p = pairs[{plat::foldCase(it.key().first), plat::foldCase(it.key().second)}];
+        if (p.code.isEmpty() && p.store.isEmpty()) {
+            p.code = it.key().first;
+            p.store = it.key().second;
+        }
+        p.num += it.value();
+        p.moves = p.moves || it.value() != 0;
     }
+    QList<const Pair*> moved;
+    for (const Pair& p : std::as_const(pairs))
+        if (p.moves)
+            moved << &p;
+    // All pairs by one statement, each added atomically to its one stock
+    // row, taken in goods-code order as every save takes them; a new row
+    // takes the goods' name, model and unit (empty for goods the master
+    // lacks).  The pairs travel as one bound value: a JSON array on SQLite,
+    // one array a column on PostgreSQL.
+    if (moved.isEmpty())
+        return true;
+    const bool pg = m_db.backend() == plat::Backend::Postgres;
+    QVariantList binds;
+    QString pairsSql;
+    if (pg) {
+        const auto text = [](const QString& v) {
+            if (v.isNull())
+                return QStringLiteral("NULL");
+            QString out = QStringLiteral("\"");
+            for (const QChar c : v) {
+                if (c == u'"' || c == u'\\')
+                    out += u'\\';
+                out += c;
+            }
+            return out + u'"';
+        };
+        QStringList codes, stores, nums;
+        for (const Pair* p : moved) {
+            codes << text(p->code);
+            stores << text(p->store);
+            nums << QString::number(p->num, 'g', 17);
+        }
+        binds << u'{' + codes.join(u',') + u'}' << u'{' + stores.join(u',') + u'}' << u'{' + nums.join(u',') + u'}';
+        pairsSql = QStringLiteral("select * from unnest(cast(? as text[]), cast(? as text[]), cast(? as double precision[])) as u (wz_code, store, n)");
+    } else {
+        QJsonArray all;
+        for (const Pair* p : moved)
+            all.append(QJsonArray{p->code, p->store.isNull() ? QJsonValue() : QJsonValue(p->store), p->num});
+        binds << QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
+        pairsSql = QStringLiteral("select json_extract(value, '$[0]') as wz_code, json_extract(value, '$[1]') as store, "
+                                  "json_extract(value, '$[2]') as n from json_each(?)");
+    }
+    const QString sql =
+        QStringLiteral("with g as (%1) "
+                       "insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
+                       "select g.wz_code, coalesce(w.name, ''), coalesce(w.shape, ''), coalesce(w.units, ''), g.store, g.n "
+                       "from g left join (%2) w on w.fcode = %3 where true order by g.wz_code, g.store "
+                       "on conflict (code1, store) do update set num = coalesce(kc_name_all.num, 0) + excluded.num")
+            .arg(pairsSql,
+                 masters::firstRows(m_db, QStringLiteral("wzdm"), {QStringLiteral("name"), QStringLiteral("shape"), QStringLiteral("units")},
+                                    QStringLiteral("select wz_code from g")),
+                 masters::folded(m_db, QStringLiteral("g.wz_code")));
+    if (!m_db.exec(sql, binds))
+        return fail(m_db.lastError().isEmpty() ? QStringLiteral("kc_name_all") : m_db.lastError());
     return true;
 }
 

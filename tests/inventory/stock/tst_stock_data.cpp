@@ -117,6 +117,37 @@ private slots:
         }
     }
 
+    // Dates given as text (as a database hands them over) are stored in a
+    // date column exactly as the same text bound on its own stores them,
+    // among rows written many at a time.
+    void datesAsTextStoreAsBound_data()
+    {
+        QTest::addColumn<QVariant>("date");
+        QTest::newRow("day") << QVariant(QStringLiteral("2026-12-15"));
+        QTest::newRow("day and time") << QVariant(QStringLiteral("2026-01-02 03:04:05"));
+        QTest::newRow("null") << QVariant(QMetaType(QMetaType::QString));
+    }
+    void datesAsTextStoreAsBound()
+    {
+        QFETCH(QVariant, date);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const QStringList columns{QStringLiteral("code"), QStringLiteral("line_no"), QStringLiteral("date1"), QStringLiteral("wz_num")};
+        QList<QVariantList> rows;
+        for (int i = 1; i <= 3; ++i)
+            rows << QVariantList{QStringLiteral("many"), double(i), i == 2 ? date : QVariant(QStringLiteral("2026-03-04")), 1.0};
+        QString error;
+        QVERIFY2(stock_data::insertRows(t.db(), QStringLiteral("in_all"), columns, rows, &error), qPrintable(error));
+        QVERIFY(t.exec(QStringLiteral("insert into in_all (code, line_no, date1, wz_num) values (?, ?, ?, ?)"),
+                       {QStringLiteral("one"), 2.0, date, 1.0}));
+        const QVariant many = t.scalar(QStringLiteral("select date1 from in_all where code = 'many' and line_no = 2"));
+        const QVariant one = t.scalar(QStringLiteral("select date1 from in_all where code = 'one'"));
+        QCOMPARE(many.isNull(), date.isNull());
+        QCOMPARE(many.isNull(), one.isNull());
+        QCOMPARE(many.toString(), one.toString());
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all where code = 'many' and date1 = '2026-03-04'")).toInt(), 2);
+    }
+
     // Values of other kinds (a date) are bound one by one; a value the
     // column refuses fails the whole call with the database's message.
     void otherValuesAndFailures()

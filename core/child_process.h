@@ -1,0 +1,25 @@
+#pragma once
+// Starting the PostgreSQL client tools (pg_dump, pg_restore, psql) as child
+// processes of the program.  Every child makes its files readable by this
+// user only and is killed when the program dies, so that no pg_restore or
+// psql goes on writing into the database after the program was ended, and
+// no pg_dump goes on writing a backup nobody waits for.
+
+#include <QProcess>
+#include <QString>
+#include <QStringList>
+
+namespace plat {
+struct ConnectionSettings;
+}
+
+namespace child {
+
+// Starts `program` with `arguments` in `process` (waitForStarted is the
+// caller's).  With `server`, the child reaches that server: the password
+// goes through its environment, never on the command line, and it gives up
+// connecting after the program's connect timeout.
+void start(QProcess& process, const QString& program, const QStringList& arguments,
+           const plat::ConnectionSettings* server = nullptr);
+
+}  // namespace child
