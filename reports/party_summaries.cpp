@@ -4,6 +4,7 @@
 #include "core/grobals.h"
 #include "core/money.h"
 #include "reports/line_ranges.h"
+#include "reports/print_texts.h"
 #include "platform/sqldb.h"
 #include "reports/row_order.h"
 
@@ -212,32 +213,8 @@ listing::Outcome totalRun(Side side, listing::Context& ctx, const listing::Crite
 
 // ---- the printed lists ---------------------------------------------------------------------------
 
-PrintText printed(const QString& caption, PrintText::Value value, const QString& name, double x, double y, double width,
-                  bool right = false)
-{
-    PrintText t;
-    t.caption = caption;
-    t.value = value;
-    t.name = name;
-    t.x = x;
-    t.y = y;
-    t.width = width;
-    t.height = 5;
-    t.size = 9;
-    t.right = right;
-    t.sideBySide = false;
-    return t;
-}
-
-PrintText label(const QString& caption, const QString& name, double x, double y, double width, bool right = false)
-{
-    return printed(caption, PrintText::Value::Label, name, x, y, width, right);
-}
-
-PrintText fixedText(const QString& caption, double x, double y, double width)
-{
-    return printed(caption, PrintText::Value::None, {}, x, y, width);
-}
+using reports::fixedText;
+using reports::label;
 
 listing::Print detailPrint(Side side)
 {
