@@ -30,8 +30,8 @@
 // The sales and purchase journals (keys show_lsz_month, show_lsz_all,
 // in_lsz_month, in_lsz_all) run over June 2024 and over the whole three
 // years, sorted by goods code, against the bare select of the same rows in
-// the same order; they add purchase returns of every fiftieth stock-in
-// bill, after every other table is written.
+// the same order; the purchase journal nets the purchase returns written
+// with the other bills.
 
 #include "bench/engines.h"
 #include "bench/paired.h"
@@ -446,30 +446,6 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
 
 // ---- the journals -------------------------------------------------------------------------------
 
-// The purchase returns the purchase journal nets, written once: every
-// fiftieth stock-in bill returned whole, one piece a line at its price with
-// 13 % tax (a return's amount holds its tax).
-bool purchaseReturns(plat::Db& db)
-{
-    QVariant n;
-    if (!db.scalar(QStringLiteral("select count(*) from togf_all"), {}, &n))
-        return fail(db, "purchase returns");
-    if (n.toLongLong() > 0)
-        return true;
-    const QString chosen = QStringLiteral("cast(substr(code, 3) as integer) % 50 = 0");
-    plat::Transaction tx(db);
-    if (!db.exec(QStringLiteral("insert into togf_name (code, date1, store, department, name1, gfdm) "
-                                "select 'TG' || substr(code, 3), date1, store, department, name1, gfdm from in_name where %1")
-                     .arg(chosen)) ||
-        !db.exec(QStringLiteral("insert into togf_all (code, date1, store, wz_code, wz_num, wz_price, tax_rate, wz_money) "
-                                "select 'TG' || substr(code, 3), date1, store, wz_code, 1, wz_price, 13, wz_price * 1.13 from in_all where %1")
-                     .arg(chosen)) ||
-        !tx.commit())
-        return fail(db, "purchase returns");
-    db.exec(QStringLiteral("analyze"));
-    return true;
-}
-
 // The floor of a journal: the lines and the return lines of the range, the
 // returns negated, the goods' and the party's names and the order's date
 // joined on the folded codes, in the journal's order (date, goods code,
@@ -530,8 +506,6 @@ bool measureJournals(TgrobalsForm& g, plat::Db& db, int pairs, QList<Measured>* 
                               QStringLiteral("in_lsz_all")};
     if (std::none_of(keys.cbegin(), keys.cend(), [](const QString& k) { return wanted(k); }))
         return true;
-    if (!purchaseReturns(db))
-        return false;
     for (journals::Side side : {journals::Side::Sales, journals::Side::Purchase}) {
         for (bool month : {true, false}) {
             const QString key = QStringLiteral("%1_lsz_%2").arg(side == journals::Side::Sales ? QStringLiteral("show") : QStringLiteral("in"),
