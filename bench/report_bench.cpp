@@ -271,6 +271,23 @@ struct Measured {
     double limitMs = 0;
 };
 
+// A list run as its window runs it (rows and totals ready), timed side by
+// side with its floor; the statements one run takes in *taken.  The list
+// has run once before, so that its working table exists.
+std::optional<bench::Paired> alongItsFloor(plat::Db& db, listing::List& list, const listing::Criteria& c, int pairs,
+                                           const std::function<bool()>& floor, qint64* taken)
+{
+    return bench::alternate(
+        pairs,
+        [&](int) {
+            const qint64 before = db.statementCount();
+            const listing::Outcome o = list.run(c);
+            *taken = db.statementCount() - before;
+            return o.state == listing::Outcome::Done && !list.totalText(0).isEmpty();
+        },
+        [&](int) { return floor(); });
+}
+
 
 // ---- the gross margin reports ----------------------------------------------------------------------
 
@@ -400,15 +417,9 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
                 return fail(db, "first margin run");
             plat::Rows floorLines, floorCosts;
             qint64 taken = 0;
-            const auto p = bench::alternate(
-                pairs,
-                [&](int) {
-                    const qint64 before = db.statementCount();
-                    const listing::Outcome o = list.run(c);
-                    taken = db.statementCount() - before;
-                    return o.state == listing::Outcome::Done && !list.totalText(0).isEmpty();
-                },
-                [&](int) { return db.select(linesSql, binds, &floorLines) && db.select(costs, costBinds, &floorCosts); });
+            const auto p = alongItsFloor(
+                db, list, c, pairs,
+                [&] { return db.select(linesSql, binds, &floorLines) && db.select(costs, costBinds, &floorCosts); }, &taken);
             if (!p)
                 return fail(db, qPrintable(key));
             // The figures alike: per key quantity, sales, cost.
@@ -522,15 +533,7 @@ bool measureJournals(TgrobalsForm& g, plat::Db& db, int pairs, QList<Measured>* 
                 return fail(db, "first journal run");
             plat::Rows floorRows;
             qint64 taken = 0;
-            const auto p = bench::alternate(
-                pairs,
-                [&](int) {
-                    const qint64 before = db.statementCount();
-                    const listing::Outcome o = list.run(c);
-                    taken = db.statementCount() - before;
-                    return o.state == listing::Outcome::Done && !list.totalText(0).isEmpty();
-                },
-                [&](int) { return db.select(floor.sql, floor.binds, &floorRows); });
+            const auto p = alongItsFloor(db, list, c, pairs, [&] { return db.select(floor.sql, floor.binds, &floorRows); }, &taken);
             if (!p)
                 return fail(db, qPrintable(key));
             bench::ResultRows routine, bare;
@@ -615,15 +618,7 @@ bool measureSummaries(plat::Db& db, TgrobalsForm& g, int pairs, QList<Measured>*
             return fail(db, "first run");
         plat::Rows floorRows;
         qint64 taken = 0;
-        const auto p = bench::alternate(
-            pairs,
-            [&](int) {
-                const qint64 before = db.statementCount();
-                const listing::Outcome o = list.run(c);
-                taken = db.statementCount() - before;
-                return o.state == listing::Outcome::Done && !list.totalText(0).isEmpty();
-            },
-            [&](int) { return db.select(floorSql, floorBinds, &floorRows); });
+        const auto p = alongItsFloor(db, list, c, pairs, [&] { return db.select(floorSql, floorBinds, &floorRows); }, &taken);
         if (!p)
             return fail(db, qPrintable(key));
         // The rows alike, value by value, in the floor's order.
@@ -705,15 +700,8 @@ int main(int argc, char* argv[])
                     plat::Rows floorRows;
                     qint64 taken = 0;
                     bool compared = true;
-                    const auto p = bench::alternate(
-                        pairs,
-                        [&](int) {
-                            const qint64 before = db.statementCount();
-                            const listing::Outcome o = list.run(c);
-                            taken = db.statementCount() - before;
-                            return o.state == listing::Outcome::Done && !list.totalText(0).isEmpty();
-                        },
-                        [&](int) { return db.select(floor.sql, floor.binds, &floorRows); });
+                    const auto p =
+                        alongItsFloor(db, list, c, pairs, [&] { return db.select(floor.sql, floor.binds, &floorRows); }, &taken);
                     if (!p)
                         return fail(db, qPrintable(key)), false;
                     // The rows alike, value by value.
