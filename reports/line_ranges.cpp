@@ -16,8 +16,8 @@ bool dateColumn(plat::Db& db, const QString& table, const QString& alias, const 
     // A fifth of the rows by the highest row number (lines are seldom
     // deleted), and the range's lines counted up to that many.
     plat::Rows rows;
-    if (!db.select(QStringLiteral("select (select coalesce(max(rowid), 0) / 5 from %1), (select count(*) from (select 1 from %1 "
-                                  "where date1 >= ? and date1 < ? limit (select coalesce(max(rowid), 0) / 5 from %1)))")
+    if (!db.select(QStringLiteral("with s(share) as (select coalesce(max(rowid), 0) / 5 from %1) select share, (select count(*) from "
+                                  "(select 1 from %1 where date1 >= ? and date1 < ? limit (select share from s))) from s")
                        .arg(t),
                    {from, toExclusive}, &rows))
         return false;
