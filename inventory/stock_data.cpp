@@ -1,5 +1,6 @@
 #include "inventory/stock_data.h"
 
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlError>
@@ -81,7 +82,7 @@ bool names(plat::Db& db, const QString& table, const QStringList& columns, QStri
     return true;
 }
 
-enum class Kind { Text, Number };
+enum class Kind { Text, Number, Date };
 
 bool isNumber(const QVariant& v)
 {
@@ -97,6 +98,31 @@ bool isNumber(const QVariant& v)
     }
 }
 
+bool fits(const QVariant& v, Kind kind)
+{
+    switch (kind) {
+    case Kind::Text:
+        return v.typeId() == QMetaType::QString;
+    case Kind::Number:
+        return isNumber(v);
+    case Kind::Date:
+        return v.typeId() == QMetaType::QString || (v.typeId() == QMetaType::QDate && v.toDate().isValid()) ||
+               (v.typeId() == QMetaType::QDateTime && v.toDateTime().isValid());
+    }
+    return false;
+}
+
+// A date as the text of a timestamp: the day and the clock time as this
+// workstation reads them, which is what a bound date or time stores.
+QString timestampText(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDate)
+        return v.toDate().toString(Qt::ISODate);
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    return v.toString();
+}
+
 // Each column's kind, when the table's column holds text or numbers and
 // every value of the rows is null or of that kind.
 bool columnKinds(plat::Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
@@ -104,7 +130,8 @@ bool columnKinds(plat::Db& db, const QString& table, const QStringList& columns,
 {
     const QList<plat::ColumnInfo> info = db.columns(table);
     // SQLite keeps dates as text: a date column given text values stores
-    // that text as a bound value would.
+    // that text as a bound value would.  PostgreSQL reads a date column's
+    // values from an array of timestamps.
     const bool textDates = db.backend() == plat::Backend::Sqlite;
     for (const QString& c : columns) {
         const auto it = std::find_if(info.cbegin(), info.cend(),
@@ -115,6 +142,8 @@ bool columnKinds(plat::Db& db, const QString& table, const QStringList& columns,
             *kinds << Kind::Text;
         else if (it->kind == plat::ColumnKind::Number)
             *kinds << Kind::Number;
+        else if (it->kind == plat::ColumnKind::Date)
+            *kinds << Kind::Date;
         else
             return false;
     }
@@ -122,7 +151,7 @@ bool columnKinds(plat::Db& db, const QString& table, const QStringList& columns,
         if (r.size() != columns.size())
             return false;
         for (qsizetype i = 0; i < r.size(); ++i)
-            if (!r[i].isNull() && ((*kinds)[i] == Kind::Text ? r[i].typeId() != QMetaType::QString : !isNumber(r[i])))
+            if (!r[i].isNull() && !fits(r[i], (*kinds)[i]))
                 return false;
     }
     return true;
@@ -142,7 +171,7 @@ QString pgArray(const QList<QVariantList>& rows, qsizetype from, qsizetype to, q
             out += QString::number(v.toDouble(), 'g', 17);
         } else {
             out += u'"';
-            for (const QChar c : v.toString()) {
+            for (const QChar c : kind == Kind::Date ? timestampText(v) : v.toString()) {
                 if (c == u'"' || c == u'\\')
                     out += u'\\';
                 out += c;
@@ -230,7 +259,9 @@ bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, 
     if (pg) {
         QStringList arrays;
         for (const Kind k : kinds)
-            arrays << (k == Kind::Text ? QStringLiteral("cast(? as text[])") : QStringLiteral("cast(? as double precision[])"));
+            arrays << (k == Kind::Text     ? QStringLiteral("cast(? as text[])")
+                       : k == Kind::Date ? QStringLiteral("cast(? as timestamp[])")
+                                         : QStringLiteral("cast(? as double precision[])"));
         sql = QStringLiteral("insert into %1 (%2) select %2 from unnest(%3) with ordinality as u (%2, n_) order by n_")
                   .arg(t, cols.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")));
     } else {

@@ -5,6 +5,7 @@
 #include "core/datamodel1.h"
 #include "core/grobals.h"
 #include "core/schema.h"
+#include "maintenance/plain_indexes.h"
 #include "platform/sqldb.h"
 #include "platform/workdir.h"
 
@@ -284,23 +285,9 @@ bool loadPostgres(const plat::ConnectionSettings& s, const FileCheck& check, pla
     // The plain indexes of those tables (not those of constraints), to be
     // dropped inside the transaction and built again once every row is in:
     // one sort per index instead of an index entry a row.
-    QStringList dropped, rebuilt;
-    if (!tables.isEmpty()) {
-        plat::Rows indexes;
-        if (!target.select(QStringLiteral("select i.indexrelid::regclass::text, pg_catalog.pg_get_indexdef(i.indexrelid) "
-                                          "from pg_catalog.pg_index i join pg_catalog.pg_class c on c.oid = i.indrelid "
-                                          "where c.relnamespace = current_schema()::regnamespace and c.relname = any(cast(? as text[])) "
-                                          "and not exists (select 1 from pg_catalog.pg_constraint k where k.conindid = i.indexrelid) "
-                                          "order by 1"),
-                           {u'{' + tables.join(u',') + u'}'}, &indexes)) {
-            *error = target.lastError();
-            return false;
-        }
-        for (qsizetype r = 0; r < indexes.size(); ++r) {
-            dropped << indexes.value(r, 0).toString();
-            rebuilt << indexes.value(r, 1).toString() + u';';
-        }
-    }
+    plain_indexes::Set indexes;
+    if (!plain_indexes::of(target, tables, &indexes, error))
+        return false;
     if (check.script.contains(u'\'') || check.script.contains(u'\\')) {
         *error = QStringLiteral("bad temporary file name %1").arg(check.script);
         return false;
@@ -322,11 +309,12 @@ bool loadPostgres(const plat::ConnectionSettings& s, const FileCheck& check, pla
                           "SET LOCAL lock_timeout = '5s';\n";
     if (!tables.isEmpty())
         commands += "TRUNCATE " + tables.join(QStringLiteral(", ")).toUtf8() + ";\n";
-    if (!dropped.isEmpty())
-        commands += "DROP INDEX " + dropped.join(QStringLiteral(", ")).toUtf8() + ";\n";
+    if (!indexes.isEmpty())
+        commands += "DROP INDEX " + indexes.names.join(QStringLiteral(", ")).toUtf8() + ";\n";
     commands += "\\i '" + check.script.toUtf8() + "'\n";
-    if (!rebuilt.isEmpty())
-        commands += rebuilt.join(u'\n').toUtf8() + "\n";
+    if (!indexes.isEmpty())
+        for (const QString& d : plain_indexes::kBuildSettings + indexes.definitions)
+            commands += d.toUtf8() + ";\n";
     commands += "\\echo restore-loaded\n";
     p.write(commands);
     // Wait until every row is in, inside the transaction.

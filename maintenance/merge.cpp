@@ -1,4 +1,5 @@
 #include "maintenance/merge.h"
+#include "maintenance/plain_indexes.h"
 
 #include "bills/registry.h"
 #include "core/grobals.h"
@@ -115,12 +116,17 @@ QList<Unit> units()
 
 QString fold(const QVariant& v) { return plat::foldCase(v.toString()); }
 
-// A stored value as compared between the databases: dates by day, numbers
-// by value, NULL apart from every text.
-QString canonical(const QVariant& v)
+// A stored value as compared between the databases: dates (and a date
+// column's text) by day, numbers by value, NULL apart from every text.
+QString canonical(const QVariant& v, bool date = false)
 {
     if (v.isNull() || !v.isValid())
         return QStringLiteral("\x01");
+    if (date) {
+        const QDate d = plat::toDate(v);
+        if (d.isValid())
+            return d.toString(Qt::ISODate);
+    }
     switch (v.typeId()) {
     case QMetaType::QDate:
     case QMetaType::QDateTime:
@@ -143,24 +149,45 @@ QString canonical(const QVariant& v)
 struct Columns {
     QList<int> index;
     QStringList names;
-    int number = -1;  // among `names`
+    QList<bool> dates;  // our column holds dates
+    int number = -1;    // among `names`
 };
 
 Columns common(plat::Db& live, const QString& table, const plat::Rows& rows, const QString& number)
 {
     Columns c;
-    QSet<QString> ours;
+    QHash<QString, bool> ours;  // name -> holds dates
     for (const plat::ColumnInfo& i : live.columns(table))
-        ours.insert(i.name.toLower());
+        ours.insert(i.name.toLower(), i.kind == plat::ColumnKind::Date);
     for (int i = 0; i < rows.columns.size(); ++i) {
-        if (!ours.contains(rows.columns[i].toLower()))
+        const auto it = ours.constFind(rows.columns[i].toLower());
+        if (it == ours.constEnd())
             continue;
         if (rows.columns[i].compare(number, Qt::CaseInsensitive) == 0)
             c.number = c.names.size();
         c.index << i;
         c.names << rows.columns[i].toLower();
+        c.dates << *it;
     }
     return c;
+}
+
+// The select list that reads a table of the source: its date columns as
+// the text of their day and time on PostgreSQL (the driver takes far longer
+// to make a date and time of a value than a text, and a date column takes
+// that text back as it stored it).
+QString columnsRead(plat::Db& src, const QString& table)
+{
+    if (src.backend() != plat::Backend::Postgres)
+        return QStringLiteral("*");
+    QStringList out;
+    for (const plat::ColumnInfo& i : src.columns(table)) {
+        const QString c = src.columnSql(i.name);
+        if (c.isEmpty())
+            return QStringLiteral("*");
+        out << (i.kind == plat::ColumnKind::Date ? QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS') as %1").arg(c) : c);
+    }
+    return out.isEmpty() ? QStringLiteral("*") : out.join(QStringLiteral(", "));
 }
 
 QVariantList pick(const plat::Rows& rows, qsizetype r, const Columns& c)
@@ -173,21 +200,21 @@ QVariantList pick(const plat::Rows& rows, qsizetype r, const Columns& c)
 }
 
 // A bill's rows, the number left out, sorted: equal bills give equal texts.
-QString signature(const QList<QVariantList>& header, const QList<QVariantList>& lines, int headerNumber, int lineNumber)
+QString signature(const QList<QVariantList>& header, const QList<QVariantList>& lines, const Columns& hc, const Columns& lc)
 {
-    const auto rowsText = [](const QList<QVariantList>& rows, int skip) {
+    const auto rowsText = [](const QList<QVariantList>& rows, const Columns& c) {
         QStringList out;
         for (const QVariantList& r : rows) {
             QStringList cells;
             for (int i = 0; i < r.size(); ++i)
-                if (i != skip)
-                    cells << canonical(r[i]);
+                if (i != c.number)
+                    cells << canonical(r[i], c.dates.value(i));
             out << cells.join(QChar(0x1f));
         }
         out.sort();
         return out.join(QChar(0x1e));
     };
-    return rowsText(header, headerNumber) + QChar(0x1d) + rowsText(lines, lineNumber);
+    return rowsText(header, hc) + QChar(0x1d) + rowsText(lines, lc);
 }
 
 class Run {
@@ -199,6 +226,7 @@ public:
     bool masters(const Master& m);
     bool unit(const Unit& u);
     bool stock();
+    bool buildIndexes();
 
     Outcome out;
     QString error;
@@ -212,6 +240,7 @@ private:
     bool selectOurs(const QString& table, const QString& column, const QVariantList& values, plat::Rows* rows);
     void remap(const QString& table, const plat::Rows& rows, const Columns& c, QList<QVariantList>* values);
     void moveStock(const QString& lineTable, const Columns& c, const QList<QVariantList>& lines);
+    bool beforeMany(const QString& table, qsizetype incoming);
 
     plat::Db& m_db;
     plat::Db& m_src;
@@ -220,7 +249,38 @@ private:
     QHash<QString, QHash<QString, QString>> m_renamed;
     // (goods, warehouse) -> quantity the merged lines move
     QMap<std::pair<QString, QString>, double> m_stock;
+    // The plain indexes dropped until the rows are in, and their tables.
+    plain_indexes::Set m_dropped;
+    QSet<QString> m_unindexed;
 };
+
+// Many times more rows into a table than it holds: its plain indexes go
+// until every row is in and are built once then, a sort each, instead of
+// an entry a row (PostgreSQL, where each comparison of a citext key folds
+// both sides).  Their drop keeps other workstations out of the table until
+// the merge commits.
+bool Run::beforeMany(const QString& table, qsizetype incoming)
+{
+    constexpr qsizetype kMany = 20000;
+    constexpr double kTimesHeld = 4;
+    if (m_db.backend() != plat::Backend::Postgres || incoming < kMany || m_unindexed.contains(table.toLower()) ||
+        double(incoming) < kTimesHeld * plain_indexes::estimatedRows(m_db, table))
+        return true;
+    plain_indexes::Set set;
+    QString e;
+    if (!plain_indexes::of(m_db, {m_db.tableSql(table)}, &set, &e) || !plain_indexes::drop(m_db, set, &e))
+        return fail(e);
+    m_unindexed.insert(table.toLower());
+    m_dropped.names += set.names;
+    m_dropped.definitions += set.definitions;
+    return true;
+}
+
+bool Run::buildIndexes()
+{
+    QString e;
+    return plain_indexes::build(m_db, m_dropped, &e) || fail(e);
+}
 
 bool Run::selectOurs(const QString& table, const QString& column, const QVariantList& values, plat::Rows* rows)
 {
@@ -352,7 +412,8 @@ bool Run::unit(const Unit& u)
     const QString srcHeader = m_src.tableSql(u.header), dateCol = m_src.columnSql(u.date), numCol = m_src.columnSql(u.number);
     const QVariantList range{m_from, m_to};
     plat::Rows h;
-    if (!m_src.select(QStringLiteral("select * from %1 where %2 >= ? and %2 <= ?").arg(srcHeader, dateCol), range, &h))
+    if (!m_src.select(QStringLiteral("select %3 from %1 where %2 >= ? and %2 <= ?").arg(srcHeader, dateCol, columnsRead(m_src, u.header)),
+                      range, &h))
         return fail(m_src.lastError());
     if (h.isEmpty())
         return true;
@@ -361,8 +422,8 @@ bool Run::unit(const Unit& u)
         const QString srcLines = m_src.tableSql(u.lines);
         const QString order = m_src.columnExists(u.lines, schema::lineNumberColumn()) ? QStringLiteral(" order by %1").arg(schema::lineOrder(m_src))
                                                                                       : QString();
-        if (!m_src.select(QStringLiteral("select * from %1 where %2 in (select %2 from %3 where %4 >= ? and %4 <= ?)%5")
-                              .arg(srcLines, numCol, srcHeader, dateCol, order),
+        if (!m_src.select(QStringLiteral("select %6 from %1 where %2 in (select %2 from %3 where %4 >= ? and %4 <= ?)%5")
+                              .arg(srcLines, numCol, srcHeader, dateCol, order, columnsRead(m_src, u.lines)),
                           range, &l))
             return fail(m_src.lastError());
     }
@@ -418,8 +479,8 @@ bool Run::unit(const Unit& u)
         for (const QString& n : clashes)
             for (int r : headerOf.value(plat::foldCase(n))) {
                 const QVariant d = dateAt < 0 ? QVariant() : hv[r][dateAt];
-                if (!d.isNull() && !seenDays.contains(canonical(d))) {
-                    seenDays.insert(canonical(d));
+                if (!d.isNull() && !seenDays.contains(canonical(d, true))) {
+                    seenDays.insert(canonical(d, true));
                     days << plat::toDate(d);
                 }
             }
@@ -457,7 +518,7 @@ bool Run::unit(const Unit& u)
         if (withLines && lc.number >= 0)
             project(ol, lc.names, &olBy, nullptr, lc.number);
         for (auto it = ohBy.constBegin(); it != ohBy.constEnd(); ++it)
-            oursBySignature.insert(signature(it.value(), olBy.value(it.key()), hc.number, lc.number), spelled.value(it.key()));
+            oursBySignature.insert(signature(it.value(), olBy.value(it.key()), hc, lc), spelled.value(it.key()));
     }
 
     QList<QVariantList> headerRows, lineRows;
@@ -471,7 +532,7 @@ bool Run::unit(const Unit& u)
                 ih << hv[r];
             for (int r : linesOf.value(f))
                 il << lv[r];
-            const auto same = oursBySignature.constFind(signature(ih, il, hc.number, lc.number));
+            const auto same = oursBySignature.constFind(signature(ih, il, hc, lc));
             if (same != oursBySignature.constEnd()) {
                 // The rows naming it name ours.
                 if (plat::foldCase(*same) != f)
@@ -506,6 +567,8 @@ bool Run::unit(const Unit& u)
         ++out.bills;
     }
     QString e;
+    if (!beforeMany(u.header, headerRows.size()) || (!lineRows.isEmpty() && !beforeMany(u.lines, lineRows.size())))
+        return false;
     if (!headerRows.isEmpty() && !stock_data::insertRows(m_db, u.header, hc.names, headerRows, &e))
         return fail(e);
     if (!lineRows.isEmpty() && !stock_data::insertRows(m_db, u.lines, lc.names, lineRows, &e))
@@ -678,6 +741,8 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
         }
     if (ok)
         ok = r.stock();
+    if (ok)
+        ok = r.buildIndexes();
     if (ok) {
         backup_restore::reachPoint(QStringLiteral("merge-written"));
         ok = db.commit();

@@ -127,6 +127,11 @@ int compareFolded(void*, int n1, const void* k1, int n2, const void* k2)
     const auto* p2 = static_cast<const unsigned char*>(k2);
     const unsigned char* e1 = p1 + n1;
     const unsigned char* e2 = p2 + n2;
+    // Codes often share a long beginning: equal ASCII bytes fold alike.
+    while (p1 < e1 && p2 < e2 && *p1 == *p2 && *p1 < 0x80) {
+        ++p1;
+        ++p2;
+    }
     while (p1 < e1 && p2 < e2) {
         const char32_t c1 = fold(nextCodePoint(p1, e1));
         const char32_t c2 = fold(nextCodePoint(p2, e2));

@@ -4,6 +4,7 @@
 #include "core/grobals.h"
 #include "core/money.h"
 #include "platform/sqldb.h"
+#include "reports/line_ranges.h"
 #include "reports/print_texts.h"
 #include "reports/row_order.h"
 
@@ -201,19 +202,69 @@ QVariantList marginValues(double num, double show, double cost, int showDecimals
 // Contains, letter case aside, the operator's text taken as typed.
 bool containsFolded(const QString& text, const QString& folded) { return plat::foldCase(text).contains(folded); }
 
-listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows)
+// The cost price of every goods, by folded code, and one spelling of each
+// code: its weighted average purchase price over all its stock-in lines,
+// or the goods master's reference purchase price.  One statement.
+bool allCostPrices(plat::Db& db, bool fromMaster, QHash<QString, double>* prices, QHash<QString, QString>* spelling)
 {
-    const QString refusal = check(c);
-    if (!refusal.isEmpty())
-        return listing::Outcome::refused(refusal);
-    plat::Db& db = ctx.g.db();
-    if (!ctx.table.isEmpty() && !ctx.g.db_clear(ctx.table))
-        return listing::Outcome::failed(db.lastError());
+    prices->clear();
+    spelling->clear();
+    if (fromMaster) {
+        plat::Rows rows;
+        if (!db.select(QStringLiteral("select code, ck_inprice from wzdm order by %1").arg(db.rowOrderColumn()), {}, &rows))
+            return false;
+        for (const QVariantList& r : std::as_const(rows.values)) {
+            const QString code = r.value(0).toString(), key = plat::foldCase(code);
+            if (key.isEmpty() || prices->contains(key))
+                continue;
+            prices->insert(key, money::roundHalfEven(r.value(1).toDouble(), 2));
+            spelling->insert(key, code);
+        }
+        return true;
+    }
+    QHash<QString, PurchaseSums> sums;
+    if (!purchaseSums(db, {}, &sums, spelling))
+        return false;
+    for (auto it = sums.constBegin(); it != sums.constEnd(); ++it)
+        prices->insert(it.key(), costPrice(&*it, true));
+    return true;
+}
 
-    // The range's sales lines of every sub-kind with money, and its returns
-    // negated, each under its bill's header (a line without one counts
-    // nowhere), summed per key and goods.
-    const bool byGoods = mode == Mode::Goods || mode == Mode::Category;
+// The key groupings' sums: the range's sales lines with money and its
+// returns negated, each under its bill's header (a line without one counts
+// nowhere), per key and customer as spelt: quantity, sales, and the cost at
+// each line's goods' cost price (per goods the cost is linear in the
+// quantity), applied inside the statement, so that one row comes back per
+// key rather than one per key and goods.  The prices travel as one bound
+// value (SQLite: into a temporary table keyed by the code as the lines'
+// codes compare; PostgreSQL: joined by hash on citext).
+bool keySums(plat::Db& db, Mode mode, const listing::Criteria& c, const QHash<QString, double>& prices,
+             const QHash<QString, QString>& spelling, plat::Rows* grouped)
+{
+    QJsonArray priced;
+    for (auto it = prices.constBegin(); it != prices.constEnd(); ++it)
+        if (it.value() != 0)
+            priced.append(QJsonArray{spelling.value(it.key()), it.value()});
+    const QString json = QString::fromUtf8(QJsonDocument(priced).toJson(QJsonDocument::Compact));
+    const QDate after = c.to.addDays(1);
+    QString with, priceTable = QStringLiteral("p"), date = QStringLiteral("l.date1");
+    QVariantList binds;
+    if (isPg(db)) {
+        with = QStringLiteral("with p as (select distinct on (code) code, price from (select (e->>0)::citext as code, (e->>1)::float8 as price "
+                              "from json_array_elements(cast(? as json)) as e) q order by code) ");
+        binds << json;
+    } else {
+        if (!db.exec(QStringLiteral("create temp table if not exists margin_prices (code text collate NOCASE primary key, price real) "
+                                    "without rowid")) ||
+            !db.exec(QStringLiteral("delete from temp.margin_prices")) ||
+            !db.exec(QStringLiteral("insert or ignore into temp.margin_prices (code, price) "
+                                    "select json_extract(value, '$[0]'), json_extract(value, '$[1]') from json_each(?)"),
+                     {json}))
+            return false;
+        priceTable = QStringLiteral("temp.margin_prices p");
+        if (!line_ranges::dateColumn(db, QStringLiteral("show_all"), QStringLiteral("l"), c.from, after, &date))
+            return false;
+    }
     QString key = QStringLiteral("''"), customer = QStringLiteral("''");
     if (mode == Mode::Bill) {
         key = rawText(db, QStringLiteral("l.code"));
@@ -223,93 +274,87 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
     } else if (mode == Mode::Customer) {
         key = rawText(db, QStringLiteral("h.xfdm"));
     }
-    const QString goods = rawText(db, QStringLiteral("l.wz_code"));
-    const auto lines = [&](const char* table, const char* header, const char* sign) {
-        return QStringLiteral("select %1 as k, %2 as x, %3 as g, %6l.wz_num as n, %6l.wz_money as m from %4 l join %5 h on h.code = l.code "
-                              "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0")
-            .arg(key, customer, goods, QLatin1String(table), QLatin1String(header), QLatin1String(sign));
+    const auto lines = [&](const char* table, const char* header, const char* sign, const QString& dateColumn) {
+        return QStringLiteral("select %1 as k, %2 as x, %6l.wz_num as n, %6l.wz_money as m, %6(l.wz_num * coalesce(p.price, 0)) as c "
+                              "from %3 l join %4 h on h.code = l.code left join %7 on p.code = l.wz_code "
+                              "where %5 >= ? and %5 < ? and l.wz_money <> 0")
+            .arg(key, customer, QLatin1String(table), QLatin1String(header), dateColumn, QLatin1String(sign), priceTable);
     };
-    const QString sql = QStringLiteral("select k, x, g, sum(n), sum(m) from (%1 union all %2) u group by k, x, g")
-                            .arg(lines("show_all", "show_name", ""), lines("toxf_all", "toxf_name", "-"));
-    const QDate after = c.to.addDays(1);
-    plat::Rows grouped;
-    if (!db.select(sql, {c.from, after, c.from, after}, &grouped))
+    const QString sql = with + QStringLiteral("select k, x, sum(n), sum(m), sum(c) from (%1 union all %2) u group by k, x")
+                                   .arg(lines("show_all", "show_name", "", date), lines("toxf_all", "toxf_name", "-", QStringLiteral("l.date1")));
+    binds << c.from << after << c.from << after;
+    return db.select(sql, binds, grouped);
+}
+
+listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows)
+{
+    const QString refusal = check(c);
+    if (!refusal.isEmpty())
+        return listing::Outcome::refused(refusal);
+    plat::Db& db = ctx.g.db();
+    if (!ctx.table.isEmpty() && !ctx.g.db_clear(ctx.table))
         return listing::Outcome::failed(db.lastError());
-
-    QStringList codes, customers;
-    codes.reserve(grouped.size());
-    for (const QVariantList& r : std::as_const(grouped.values)) {
-        codes << r.value(2).toString();
-        if (mode == Mode::Bill)
-            customers << r.value(1).toString();
-        else if (mode == Mode::Customer)
-            customers << r.value(0).toString();
-    }
-    codes = distinct(codes);
-    customers = distinct(customers);
-
-    // The cost price of each goods: its weighted average purchase price, or
-    // the goods master's reference purchase price.
+    const bool byGoods = mode == Mode::Goods || mode == Mode::Category;
     const bool fromMaster = c.text(QStringLiteral("cost")) == kGoodsCost;
-    QHash<QString, PurchaseSums> sums;
-    if (!fromMaster && !purchaseSums(db, codes, &sums))
-        return listing::Outcome::failed(db.lastError());
-    QHash<QString, Goods> master;
-    if ((byGoods || fromMaster) && !goodsOf(db, codes, &master))
-        return listing::Outcome::failed(db.lastError());
-    QHash<QString, QString> names;
-    if ((mode == Mode::Bill || mode == Mode::Customer) && !customersOf(db, customers, &names))
-        return listing::Outcome::failed(db.lastError());
-    QHash<QString, double> prices;
-    for (const QString& code : std::as_const(codes)) {
-        const QString folded = plat::foldCase(code);
-        if (prices.contains(folded))
-            continue;
-        if (fromMaster) {
-            const auto it = master.constFind(folded);
-            prices.insert(folded, money::roundHalfEven(it == master.constEnd() ? 0.0 : it->inprice, 2));
-        } else {
-            const auto it = sums.constFind(folded);
-            prices.insert(folded, costPrice(it == sums.constEnd() ? nullptr : &*it, true));
-        }
-    }
-
-    // The groups: per goods in the goods and category modes, else per key
-    // (letters folded).  Per goods the cost is linear in the quantity, so a
-    // group's cost is Σ price × quantity of its goods' sums.
-    // The rows come grouped by key: a key's group is looked up once per
-    // run of its rows, and each spelling of a goods code folded once.
-    QHash<QString, Group> groups;
-    QHash<QString, double> priceOfSpelling;
-    Group* g = nullptr;
-    QString groupKey;
-    for (const QVariantList& r : std::as_const(grouped.values)) {
-        const QString code = r.value(2).toString();
-        const QString k = byGoods ? code : r.value(0).toString();
-        if (!g || k != groupKey) {
-            g = &groups[plat::foldCase(k)];  // no other insertion until the key changes
-            keepLeast(&g->shown, k);
-            groupKey = k;
-        }
-        if (mode == Mode::Bill && g->customer.isEmpty())
-            g->customer = r.value(1).toString();
-        auto price = priceOfSpelling.constFind(code);
-        if (price == priceOfSpelling.constEnd())
-            price = priceOfSpelling.insert(code, prices.value(plat::foldCase(code)));
-        const double n = r.value(3).toDouble(), m = r.value(4).toDouble();
-        g->num += n;
-        g->show += m;
-        g->cost += *price * n;
-    }
 
     struct Row {
         QString order, shown;
         QVariantList values;
     };
     QList<Row> out;
-    out.reserve(groups.size());
-    const QString find = plat::foldCase(c.text(QStringLiteral("find")));
+    bool nothing = false;
     if (byGoods) {
+        // The range's sales lines of every sub-kind with money, and its
+        // returns negated, each under its bill's header (a line without one
+        // counts nowhere), summed per goods.
+        const QString goods = rawText(db, QStringLiteral("l.wz_code"));
+        const auto lines = [&](const char* table, const char* header, const char* sign) {
+            return QStringLiteral("select %1 as g, %4l.wz_num as n, %4l.wz_money as m from %2 l join %3 h on h.code = l.code "
+                                  "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0")
+                .arg(goods, QLatin1String(table), QLatin1String(header), QLatin1String(sign));
+        };
+        const QString sql = QStringLiteral("select g, sum(n), sum(m) from (%1 union all %2) u group by g")
+                                .arg(lines("show_all", "show_name", ""), lines("toxf_all", "toxf_name", "-"));
+        const QDate after = c.to.addDays(1);
+        plat::Rows grouped;
+        if (!db.select(sql, {c.from, after, c.from, after}, &grouped))
+            return listing::Outcome::failed(db.lastError());
+        nothing = grouped.isEmpty();
+        QStringList codes;
+        codes.reserve(grouped.size());
+        for (const QVariantList& r : std::as_const(grouped.values))
+            codes << r.value(0).toString();
+        codes = distinct(codes);
+
+        // The cost price of each goods: its weighted average purchase price,
+        // or the goods master's reference purchase price.
+        QHash<QString, PurchaseSums> sums;
+        if (!fromMaster && !purchaseSums(db, codes, &sums))
+            return listing::Outcome::failed(db.lastError());
+        QHash<QString, Goods> master;
+        if (!goodsOf(db, codes, &master))
+            return listing::Outcome::failed(db.lastError());
+
+        // The goods, letters folded.
+        QHash<QString, Group> groups;
+        for (const QVariantList& r : std::as_const(grouped.values)) {
+            const QString code = r.value(0).toString(), folded = plat::foldCase(code);
+            Group& g = groups[folded];
+            keepLeast(&g.shown, code);
+            double price = 0;
+            if (fromMaster) {
+                const auto it = master.constFind(folded);
+                price = money::roundHalfEven(it == master.constEnd() ? 0.0 : it->inprice, 2);
+            } else {
+                const auto it = sums.constFind(folded);
+                price = costPrice(it == sums.constEnd() ? nullptr : &*it, true);
+            }
+            const double n = r.value(1).toDouble();
+            g.num += n;
+            g.show += r.value(2).toDouble();
+            g.cost += price * n;
+        }
+        const QString find = plat::foldCase(c.text(QStringLiteral("find")));
         for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
             const Goods gm = master.value(it.key());
             if (!find.isEmpty() && !containsFolded(it->shown, find) && !containsFolded(gm.name, find) && !containsFolded(gm.shape, find))
@@ -337,6 +382,31 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
                 out << Row{it.key(), it->shown, QVariantList{it->shown} + marginValues(it->num, it->show, it->cost, 2)};
         }
     } else {
+        QHash<QString, double> prices;
+        QHash<QString, QString> spelling;
+        plat::Rows grouped;
+        if (!allCostPrices(db, fromMaster, &prices, &spelling) || !keySums(db, mode, c, prices, spelling, &grouped))
+            return listing::Outcome::failed(db.lastError());
+        nothing = grouped.isEmpty();
+        // The keys, letters folded.
+        QHash<QString, Group> groups;
+        QStringList customers;
+        for (const QVariantList& r : std::as_const(grouped.values)) {
+            const QString k = r.value(0).toString();
+            Group& g = groups[plat::foldCase(k)];
+            keepLeast(&g.shown, k);
+            if (mode == Mode::Bill && g.customer.isEmpty())
+                g.customer = r.value(1).toString();
+            g.num += r.value(2).toDouble();
+            g.show += r.value(3).toDouble();
+            g.cost += r.value(4).toDouble();
+        }
+        for (const Group& g : std::as_const(groups))
+            customers << (mode == Mode::Bill ? g.customer : g.shown);
+        QHash<QString, QString> names;
+        if ((mode == Mode::Bill || mode == Mode::Customer) && !customersOf(db, distinct(customers), &names))
+            return listing::Outcome::failed(db.lastError());
+        out.reserve(groups.size());
         for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
             QVariantList values{it->shown};
             if (mode == Mode::Bill)
@@ -369,7 +439,7 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
     }
 
     listing::Outcome o;
-    if (grouped.isEmpty())
+    if (nothing)
         o.notes << kNothing;
     return o;
 }
@@ -776,34 +846,44 @@ bool purchaseSums(plat::Db& db, const QStringList& codes, QHash<QString, Purchas
     sums->clear();
     if (codes.isEmpty())
         return true;
+    return purchaseSums(db, &codes, sums, nullptr);
+}
+
+bool purchaseSums(plat::Db& db, const QStringList* codes, QHash<QString, PurchaseSums>* sums, QHash<QString, QString>* spelling)
+{
+    sums->clear();
+    if (spelling)
+        spelling->clear();
     // The goods are looked up along the stock-in lines' index on
-    // (wz_code, wz_price, wz_num, all_money); many goods take one pass over
-    // all the lines instead, and the goods not asked for are left out here.
-    // SQLite groups by the column as it compares (letters folded, along the
-    // index, no sorting), and its lookups are cheap: a pass pays only for
-    // most of the goods.  PostgreSQL, whose citext comparisons cost a
-    // folding each, groups by the codes as they are spelt.
+    // (wz_code, wz_price, wz_num, all_money); many goods (or all) take one
+    // pass over all the lines instead, and the goods not asked for are left
+    // out here.  SQLite groups by the column as it compares (letters
+    // folded, along the index, no sorting), and its lookups are cheap: a
+    // pass pays only for most of the goods.  PostgreSQL, whose citext
+    // comparisons cost a folding each, groups by the codes as they are spelt.
     const qsizetype lookedUp = isPg(db) ? 200 : 2000;
-    const bool few = codes.size() <= lookedUp;
+    const bool few = codes && codes->size() <= lookedUp;
     QString sql = QStringLiteral("select %1, sum(wz_num), sum(all_money) from in_all")
                       .arg(isPg(db) ? rawText(db, QStringLiteral("wz_code")) : QStringLiteral("wz_code"));
     QVariantList binds;
     if (few) {
         sql += QStringLiteral(" where wz_code in (%1)").arg(jsonSet(db));
-        binds << jsonOf(codes);
+        binds << jsonOf(*codes);
     }
     sql += QStringLiteral(" group by 1");
     plat::Rows rows;
     if (!db.select(sql, binds, &rows))
         return false;
     QSet<QString> asked;
-    if (!few)
-        for (const QString& code : codes)
+    if (codes && !few)
+        for (const QString& code : *codes)
             asked.insert(plat::foldCase(code));
     for (const QVariantList& r : std::as_const(rows.values)) {
-        const QString code = plat::foldCase(r.value(0).toString());
-        if (!few && !asked.contains(code))
+        const QString spelt = r.value(0).toString(), code = plat::foldCase(spelt);
+        if (codes && !few && !asked.contains(code))
             continue;
+        if (spelling && !spelling->contains(code))
+            spelling->insert(code, spelt);
         PurchaseSums& s = (*sums)[code];
         s.num += r.value(1).toDouble();
         s.money += r.value(2).toDouble();

@@ -60,6 +60,10 @@ struct PurchaseSums {
 // The stock-in sums of the goods `codes` (any spellings), by folded code;
 // a goods without a stock-in line has none.  One statement.
 bool purchaseSums(plat::Db& db, const QStringList& codes, QHash<QString, PurchaseSums>* sums);
+// The same for the goods `codes`, or for every goods with stock-in lines
+// when `codes` is null; `spelling`, where given, takes one spelling of each
+// folded code as the lines spell it.
+bool purchaseSums(plat::Db& db, const QStringList* codes, QHash<QString, PurchaseSums>* sums, QHash<QString, QString>* spelling);
 // The cost price of the sums: money over quantity, 0 for none or a
 // quantity of 0; to 2 decimals (the money to 4 first) where `rounded`.
 double costPrice(const PurchaseSums* sums, bool rounded);

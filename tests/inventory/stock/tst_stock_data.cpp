@@ -117,15 +117,20 @@ private slots:
         }
     }
 
-    // Dates given as text (as a database hands them over) are stored in a
-    // date column exactly as the same text bound on its own stores them,
-    // among rows written many at a time.
+    // Dates given as text, as a day or as a day and time (as a database
+    // hands them over) are stored in a date column exactly as the same value
+    // bound on its own stores it, among rows written many at a time.
     void datesAsTextStoreAsBound_data()
     {
         QTest::addColumn<QVariant>("date");
         QTest::newRow("day") << QVariant(QStringLiteral("2026-12-15"));
         QTest::newRow("day and time") << QVariant(QStringLiteral("2026-01-02 03:04:05"));
         QTest::newRow("null") << QVariant(QMetaType(QMetaType::QString));
+        QTest::newRow("QDate") << QVariant(QDate(2026, 2, 28));
+        QTest::newRow("QDateTime") << QVariant(QDateTime(QDate(2025, 12, 31), QTime(23, 59, 58)));
+        QTest::newRow("QDateTime, midnight") << QVariant(QDateTime(QDate(2026, 1, 1), QTime(0, 0)));
+        QTest::newRow("QDateTime in UTC") << QVariant(QDateTime(QDate(2026, 6, 30), QTime(22, 30), Qt::UTC));
+        QTest::newRow("null QDate") << QVariant(QMetaType(QMetaType::QDate));
     }
     void datesAsTextStoreAsBound()
     {

@@ -40,6 +40,8 @@ void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 //   fk CODE DATE INCODE MONEY            a payment naming its stock-in bill
 //   sk CODE DATE SHOWCODE MONEY          a receipt naming its sale
 //   wzdm CODE NAME                       a goods (CODE "-": no code)
+//   bulk N DATE                          N stock-in bills B-100000… of 10 lines each
+//                                        (goods G0…G6, 1 each; the very last 5000)
 bool write(plat::Db& db, const QStringList& script, QString* error)
 {
     const auto run = [&](const QString& sql, const QVariantList& binds) {
@@ -90,6 +92,16 @@ bool write(plat::Db& db, const QStringList& script, QString* error)
         } else if (what == u"sk") {
             ok = run(QStringLiteral("insert into show_sk (code, sk_date, show_code, sk_money, xfdm) values (?, ?, ?, ?, 'C1')"),
                      {w[1], day, w[3], w[4].toDouble()});
+        } else if (what == u"bulk") {
+            const int n = w[1].toInt();
+            ok = run(QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < ?) "
+                                    "insert into in_name (code, date1, store, gfdm) select 'B-' || (100000 + i), ?, '总仓', 'S1' from n"),
+                     {n - 1, day}) &&
+                 run(QStringLiteral("with recursive n(i) as (select 0 union all select i + 1 from n where i < ?) "
+                                    "insert into in_all (code, date1, wz_code, wz_num, wz_price, store, line_no) "
+                                    "select 'B-' || (100000 + i / 10), ?, 'G' || (i % 7), case when i = ? then 5000 else 1 end, 2, "
+                                    "'总仓', 1 + i % 10 from n"),
+                     {n * 10 - 1, day, n * 10 - 1});
         } else if (what == u"wzdm") {
             ok = run(QStringLiteral("insert into wzdm (code, name) values (?, ?)"),
                      {w[1] == u"-" ? QVariant(QMetaType(QMetaType::QString)) : QVariant(w[1]), w.value(2)});
@@ -291,6 +303,68 @@ private Q_SLOTS:
         }
         const stock_check::Outcome checked = stock_check::check(t.g());
         QVERIFY2(checked.clean(), qPrintable(checked.error + QStringLiteral(" differences: %1").arg(checked.differences.size())));
+        mtest::dropMergeSource(t.db());
+    }
+
+    // Many rows into tables that hold few (PostgreSQL drops their plain
+    // indexes while the rows go in and builds them again): the merged rows
+    // all there and found along the indexes, which stand as before; a merge
+    // that fails on the way leaves the indexes and the rows as they were.
+    void bulkMergeKeepsIndexes_data()
+    {
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("merged") << false;
+        QTest::newRow("refused by ours midway") << true;
+    }
+    void bulkMergeKeepsIndexes()
+    {
+        QFETCH(bool, fails);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        // Theirs: 2,500 bills of 10 lines, the last line of 5,000.
+        prepare(t, {"bulk 2500 2024-03-10"}, {"in A-2403010001 2024-03-01 G1*1"});
+        if (QTest::currentTestFailed())
+            return;
+        plat::ConnectionSettings source;
+        QVERIFY(merge::findSource(t.db(), &source));
+        const QString indexSql = t.db().backend() == plat::Backend::Postgres
+                                      ? QStringLiteral("select indexname || ': ' || indexdef from pg_indexes "
+                                                       "where tablename in ('in_all', 'in_name') order by 1")
+                                      : QStringLiteral("select name || ': ' || sql from sqlite_master "
+                                                       "where type = 'index' and tbl_name in ('in_all', 'in_name') order by 1");
+        const auto indexes = [&] {
+            plat::Rows r;
+            QStringList out;
+            if (t.db().select(indexSql, {}, &r))
+                for (const QVariantList& v : std::as_const(r.values))
+                    out << v.value(0).toString();
+            return out;
+        };
+        const QStringList before = indexes();
+        QVERIFY(!before.isEmpty());
+        if (fails)
+            // Ours refuses the last incoming line's quantity.
+            QVERIFY(t.exec(QStringLiteral("create trigger no_big before insert on in_all for each row when (new.wz_num > 1000) "
+                                          "begin select raise(abort, 'too big'); end")) ||
+                    (t.exec(QStringLiteral("create function no_big() returns trigger language plpgsql as "
+                                           "$$ begin if new.wz_num > 1000 then raise exception 'too big'; end if; return new; end $$")) &&
+                     t.exec(QStringLiteral("create trigger no_big before insert on in_all for each row execute function no_big()"))));
+        const mtest::Snapshot was = mtest::snapshot(t.db());
+        const merge::Outcome out = merge::run(t.g(), source, kFrom, kTo);
+        QCOMPARE(indexes(), before);
+        if (fails) {
+            QVERIFY(!out.ok);
+            QVERIFY2(out.error.contains(QStringLiteral("too big")), qPrintable(out.error));
+            const QString diff = mtest::difference(was, mtest::snapshot(t.db()));
+            QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        } else {
+            QVERIFY2(out.ok, qPrintable(out.error));
+            QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all")).toInt(), 25001);
+            QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all where code = 'B-102499'")).toInt(), 10);
+            QCOMPARE(t.scalar(QStringLiteral("select sum(wz_num) from in_all where wz_code = 'g3'")).toDouble(), 3571.0);
+            const stock_check::Outcome checked = stock_check::check(t.g());
+            QVERIFY2(checked.clean(), qPrintable(checked.error));
+        }
         mtest::dropMergeSource(t.db());
     }
 

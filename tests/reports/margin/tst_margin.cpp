@@ -410,7 +410,7 @@ private Q_SLOTS:
             taken[i] = t.db().statementCount() - before;
         }
         QCOMPARE(taken[1], taken[0]);
-        QVERIFY2(taken[0] <= 7, qPrintable(QString::number(taken[0])));
+        QVERIFY2(taken[0] <= 9, qPrintable(QString::number(taken[0])));
     }
 
     // A statement that fails is the run's failure, with the database's

@@ -1,0 +1,38 @@
+#pragma once
+// The plain indexes of tables on PostgreSQL (those no constraint rests on),
+// to be dropped inside a transaction before many rows go in and built
+// again once they are in: one sort per index instead of an index entry a
+// row, each entry of a citext index costing a case fold per comparison.
+
+#include "platform/sqldb.h"
+
+#include <QString>
+#include <QStringList>
+
+namespace plain_indexes {
+
+struct Set {
+    QStringList names;        // as SQL, schema-qualified where needed
+    QStringList definitions;  // the statements that build them again
+    bool isEmpty() const { return names.isEmpty(); }
+};
+
+// The plain indexes of the tables (names as SQL) in the current schema.
+bool of(plat::Db& db, const QStringList& tables, Set* out, QString* error);
+
+// The settings the builds run under, for the rest of the transaction:
+// more memory for the sorts and more of the server's cores for each (a
+// citext key folds both sides at every comparison).
+inline const QStringList kBuildSettings = {QStringLiteral("SET LOCAL maintenance_work_mem = '256MB'"),
+                                           QStringLiteral("SET LOCAL max_parallel_maintenance_workers = 4")};
+
+// Drops them (inside the caller's transaction); builds them again under
+// kBuildSettings.
+bool drop(plat::Db& db, const Set& set, QString* error);
+bool build(plat::Db& db, const Set& set, QString* error);
+
+// The table's rows as the server last counted them, or counted now if it
+// has not yet.
+double estimatedRows(plat::Db& db, const QString& table);
+
+}  // namespace plain_indexes
