@@ -1,8 +1,6 @@
 #include "inventory/stock_data.h"
 
 #include <QDateTime>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -182,19 +180,44 @@ QString pgArray(const QList<QVariantList>& rows, qsizetype from, qsizetype to, q
     return out + u'}';
 }
 
-// The rows as the text of a JSON array of arrays.
+// The rows as the text of a JSON array of arrays, written straight out (a
+// document of JSON values would cost several allocations a value).
 QString jsonRows(const QList<QVariantList>& rows, qsizetype from, qsizetype to, const QList<Kind>& kinds)
 {
-    QJsonArray all;
+    QString out;
+    out.reserve((to - from) * kinds.size() * 12 + 2);
+    out += u'[';
     for (qsizetype i = from; i < to; ++i) {
-        QJsonArray row;
+        out += i > from ? QStringLiteral(",[") : QStringLiteral("[");
         for (qsizetype c = 0; c < kinds.size(); ++c) {
+            if (c > 0)
+                out += u',';
             const QVariant& v = rows[i][c];
-            row.append(v.isNull() ? QJsonValue() : kinds[c] == Kind::Number ? QJsonValue(v.toDouble()) : QJsonValue(v.toString()));
+            if (v.isNull()) {
+                out += QStringLiteral("null");
+            } else if (kinds[c] == Kind::Number) {
+                const double d = v.toDouble();
+                out += std::isfinite(d) ? QString::number(d, 'g', 17) : QStringLiteral("null");
+            } else {
+                out += u'"';
+                for (const QChar ch : v.toString()) {
+                    const char16_t u = ch.unicode();
+                    if (u == u'"' || u == u'\\') {
+                        out += u'\\';
+                        out += ch;
+                    } else if (u < 0x20) {
+                        out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+                    } else {
+                        out += ch;
+                    }
+                }
+                out += u'"';
+            }
         }
-        all.append(row);
+        out += u']';
     }
-    return QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
+    out += u']';
+    return out;
 }
 
 // Every value bound on its own (any kind of value).
@@ -240,16 +263,13 @@ bool insertBound(plat::Db& db, const QString& table, const QStringList& columns,
 
 }  // namespace
 
-bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
-                QString* error)
+namespace {
+
+// The rows, their columns' kinds known, many thousands a statement (at most
+// `perStatement`), in their order.
+bool insertKnown(plat::Db& db, const QString& table, const QStringList& columns, const QList<Kind>& kinds,
+                 const QList<QVariantList>& rows, qsizetype perStatement, QString* error)
 {
-    if (rows.isEmpty())
-        return true;
-    // Text and numbers travel a column (PostgreSQL) or the rows (SQLite) in
-    // one bound value, many thousands of rows a statement, in their order.
-    QList<Kind> kinds;
-    if (!columnKinds(db, table, columns, rows, &kinds))
-        return insertBound(db, table, columns, rows, error);
     QString t;
     QStringList cols;
     if (!names(db, table, columns, &t, &cols, error))
@@ -271,7 +291,6 @@ bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, 
         sql = QStringLiteral("insert into %1 (%2) select %3 from json_each(?) order by key")
                   .arg(t, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
     }
-    constexpr qsizetype perStatement = 10000;
     for (qsizetype from = 0; from < rows.size(); from += perStatement) {
         const qsizetype to = std::min(rows.size(), from + perStatement);
         QVariantList binds;
@@ -289,5 +308,30 @@ bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, 
     return true;
 }
 
+}  // namespace
+
+bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
+                QString* error)
+{
+    if (rows.isEmpty())
+        return true;
+    // Text and numbers travel a column (PostgreSQL) or the rows (SQLite) in
+    // one bound value, many thousands of rows a statement, in their order.
+    QList<Kind> kinds;
+    if (!columnKinds(db, table, columns, rows, &kinds))
+        return insertBound(db, table, columns, rows, error);
+    return insertKnown(db, table, columns, kinds, rows, 10000, error);
+}
+
+bool insertAtOnce(plat::Db& db, const QString& table, const QStringList& columns, const QList<bool>& numbers,
+                  const QList<QVariantList>& rows, QString* error)
+{
+    if (rows.isEmpty())
+        return true;
+    QList<Kind> kinds;
+    for (const bool n : numbers)
+        kinds << (n ? Kind::Number : Kind::Text);
+    return insertKnown(db, table, columns, kinds, rows, rows.size(), error);
+}
 
 }  // namespace stock_data

@@ -53,5 +53,9 @@ const Goods* findGoods(const GoodsMap& map, const QString& code);
 // many rows per statement.  Runs inside the caller's transaction, if any.
 bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
                 QString* error);
+// The rows in one statement, whatever their number, each column's values
+// written as numbers (`numbers`) or as text; no look at the table's columns.
+bool insertAtOnce(plat::Db& db, const QString& table, const QStringList& columns, const QList<bool>& numbers,
+                  const QList<QVariantList>& rows, QString* error);
 
 }  // namespace stock_data

@@ -3,6 +3,7 @@
 #include "core/csv_value.h"
 #include "core/grobals.h"
 #include "core/money.h"
+#include "inventory/stock_data.h"
 #include "platform/sqldb.h"
 #include "reports/line_ranges.h"
 #include "reports/print_texts.h"
@@ -69,45 +70,15 @@ void keepLeast(QString* shown, const QString& spelling)
 }
 
 // Writes the rows into a working table in one statement, whatever their
-// number: the rows travel as one JSON value.  `numbers` marks the columns
-// that are numbers.
+// number.  `numbers` marks the columns that are numbers.
 bool writeRows(plat::Db& db, const QString& table, const QStringList& columns, const QList<bool>& numbers,
                const QList<QVariantList>& rows)
 {
-    if (rows.isEmpty())
+    QString error;
+    if (stock_data::insertAtOnce(db, table, columns, numbers, rows, &error))
         return true;
-    const QString t = db.tableSql(table);
-    if (t.isEmpty()) {
-        db.setError(QStringLiteral("not a table name: %1").arg(table));
-        return false;
-    }
-    QStringList cols, values;
-    for (qsizetype c = 0; c < columns.size(); ++c) {
-        const QString name = db.columnSql(columns.at(c));
-        if (name.isEmpty()) {
-            db.setError(QStringLiteral("not a column name: %1").arg(columns.at(c)));
-            return false;
-        }
-        cols << name;
-        if (isPg(db))
-            values << (numbers.at(c) ? QStringLiteral("(e->>%1)::float8").arg(c) : QStringLiteral("(e->>%1)").arg(c));
-        else
-            values << QStringLiteral("json_extract(value, '$[%1]')").arg(c);
-    }
-    QJsonArray all;
-    for (const QVariantList& r : rows) {
-        QJsonArray row;
-        for (qsizetype c = 0; c < columns.size(); ++c)
-            row.append(numbers.at(c) ? QJsonValue(r.value(c).toDouble()) : QJsonValue(r.value(c).toString()));
-        all.append(row);
-    }
-    const QString json = QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
-    const QString sql =
-        isPg(db) ? QStringLiteral("insert into %1 (%2) select %3 from json_array_elements(cast(? as json)) with ordinality as x(e, n) order by n")
-                       .arg(t, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")))
-                 : QStringLiteral("insert into %1 (%2) select %3 from json_each(?) order by key")
-                       .arg(t, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
-    return db.exec(sql, {json});
+    db.setError(error);
+    return false;
 }
 
 // What the goods master says of a goods.
@@ -237,7 +208,7 @@ bool allCostPrices(plat::Db& db, bool fromMaster, QHash<QString, double>* prices
 // quantity), applied inside the statement, so that one row comes back per
 // key rather than one per key and goods.  The prices travel as one bound
 // value (SQLite: into a temporary table keyed by the code as the lines'
-// codes compare; PostgreSQL: joined by hash on citext).
+// codes compare; PostgreSQL: read in each part and joined by hash on citext).
 bool keySums(plat::Db& db, Mode mode, const listing::Criteria& c, const QHash<QString, double>& prices,
              const QHash<QString, QString>& spelling, plat::Rows* grouped)
 {
@@ -247,12 +218,13 @@ bool keySums(plat::Db& db, Mode mode, const listing::Criteria& c, const QHash<QS
             priced.append(QJsonArray{spelling.value(it.key()), it.value()});
     const QString json = QString::fromUtf8(QJsonDocument(priced).toJson(QJsonDocument::Compact));
     const QDate after = c.to.addDays(1);
-    QString with, priceTable = QStringLiteral("p"), date = QStringLiteral("l.date1");
-    QVariantList binds;
-    if (isPg(db)) {
-        with = QStringLiteral("with p as (select distinct on (code) code, price from (select (e->>0)::citext as code, (e->>1)::float8 as price "
-                              "from json_array_elements(cast(? as json)) as e) q order by code) ");
-        binds << json;
+    const bool pg = isPg(db);
+    QString priceTable = QStringLiteral("temp.margin_prices p"), date = QStringLiteral("l.date1");
+    if (pg) {
+        // A subquery in each part (not a common table expression), so that
+        // the server may read the lines in parallel.
+        priceTable = QStringLiteral("(select distinct on (code) code, price from (select (e->>0)::citext as code, (e->>1)::float8 as price "
+                                    "from json_array_elements(cast(? as json)) as e) q order by code) p");
     } else {
         if (!db.exec(QStringLiteral("create temp table if not exists margin_prices (code text collate NOCASE primary key, price real) "
                                     "without rowid")) ||
@@ -261,7 +233,6 @@ bool keySums(plat::Db& db, Mode mode, const listing::Criteria& c, const QHash<QS
                                     "select json_extract(value, '$[0]'), json_extract(value, '$[1]') from json_each(?)"),
                      {json}))
             return false;
-        priceTable = QStringLiteral("temp.margin_prices p");
         if (!line_ranges::dateColumn(db, QStringLiteral("show_all"), QStringLiteral("l"), c.from, after, &date))
             return false;
     }
@@ -274,15 +245,19 @@ bool keySums(plat::Db& db, Mode mode, const listing::Criteria& c, const QHash<QS
     } else if (mode == Mode::Customer) {
         key = rawText(db, QStringLiteral("h.xfdm"));
     }
+    QVariantList binds;
     const auto lines = [&](const char* table, const char* header, const char* sign, const QString& dateColumn) {
+        if (pg)
+            binds << json;
+        binds << c.from << after;
         return QStringLiteral("select %1 as k, %2 as x, %6l.wz_num as n, %6l.wz_money as m, %6(l.wz_num * coalesce(p.price, 0)) as c "
                               "from %3 l join %4 h on h.code = l.code left join %7 on p.code = l.wz_code "
                               "where %5 >= ? and %5 < ? and l.wz_money <> 0")
             .arg(key, customer, QLatin1String(table), QLatin1String(header), dateColumn, QLatin1String(sign), priceTable);
     };
-    const QString sql = with + QStringLiteral("select k, x, sum(n), sum(m), sum(c) from (%1 union all %2) u group by k, x")
-                                   .arg(lines("show_all", "show_name", "", date), lines("toxf_all", "toxf_name", "-", QStringLiteral("l.date1")));
-    binds << c.from << after << c.from << after;
+    const QString sales = lines("show_all", "show_name", "", date);
+    const QString returns = lines("toxf_all", "toxf_name", "-", QStringLiteral("l.date1"));
+    const QString sql = QStringLiteral("select k, x, sum(n), sum(m), sum(c) from (%1 union all %2) u group by k, x").arg(sales, returns);
     return db.select(sql, binds, grouped);
 }
 
@@ -308,14 +283,17 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
         // returns negated, each under its bill's header (a line without one
         // counts nowhere), summed per goods.
         const QString goods = rawText(db, QStringLiteral("l.wz_code"));
-        const auto lines = [&](const char* table, const char* header, const char* sign) {
+        const auto lines = [&](const char* table, const char* header, const char* sign, const QString& date) {
             return QStringLiteral("select %1 as g, %4l.wz_num as n, %4l.wz_money as m from %2 l join %3 h on h.code = l.code "
-                                  "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0")
-                .arg(goods, QLatin1String(table), QLatin1String(header), QLatin1String(sign));
+                                  "where %5 >= ? and %5 < ? and l.wz_money <> 0")
+                .arg(goods, QLatin1String(table), QLatin1String(header), QLatin1String(sign), date);
         };
-        const QString sql = QStringLiteral("select g, sum(n), sum(m) from (%1 union all %2) u group by g")
-                                .arg(lines("show_all", "show_name", ""), lines("toxf_all", "toxf_name", "-"));
         const QDate after = c.to.addDays(1);
+        QString date;
+        if (!line_ranges::dateColumn(db, QStringLiteral("show_all"), QStringLiteral("l"), c.from, after, &date))
+            return listing::Outcome::failed(db.lastError());
+        const QString sql = QStringLiteral("select g, sum(n), sum(m) from (%1 union all %2) u group by g")
+                                .arg(lines("show_all", "show_name", "", date), lines("toxf_all", "toxf_name", "-", QStringLiteral("l.date1")));
         plat::Rows grouped;
         if (!db.select(sql, {c.from, after, c.from, after}, &grouped))
             return listing::Outcome::failed(db.lastError());
