@@ -256,14 +256,14 @@ private:
 
 // Many times more rows into a table than it holds: its plain indexes go
 // until every row is in and are built once then, a sort each, instead of
-// an entry a row (PostgreSQL, where each comparison of a citext key folds
-// both sides).  Their drop keeps other workstations out of the table until
-// the merge commits.
+// an entry a row (each comparison of a folded code folds both sides).  On
+// PostgreSQL their drop keeps other workstations out of the table until
+// the merge commits, as SQLite's write transaction does anyway.
 bool Run::beforeMany(const QString& table, qsizetype incoming)
 {
     constexpr qsizetype kMany = 20000;
     constexpr double kTimesHeld = 4;
-    if (m_db.backend() != plat::Backend::Postgres || incoming < kMany || m_unindexed.contains(table.toLower()) ||
+    if (incoming < kMany || m_unindexed.contains(table.toLower()) ||
         double(incoming) < kTimesHeld * plain_indexes::estimatedRows(m_db, table))
         return true;
     plain_indexes::Set set;

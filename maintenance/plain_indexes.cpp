@@ -7,15 +7,21 @@ namespace plain_indexes {
 bool of(plat::Db& db, const QStringList& tables, Set* out, QString* error)
 {
     *out = {};
-    if (tables.isEmpty() || db.backend() != plat::Backend::Postgres)
+    if (tables.isEmpty())
         return true;
+    const bool pg = db.backend() == plat::Backend::Postgres;
     plat::Rows indexes;
-    if (!db.select(QStringLiteral("select i.indexrelid::regclass::text, pg_catalog.pg_get_indexdef(i.indexrelid) "
-                                  "from pg_catalog.pg_index i join pg_catalog.pg_class c on c.oid = i.indrelid "
-                                  "where c.relnamespace = current_schema()::regnamespace and c.relname = any(cast(? as text[])) "
-                                  "and not exists (select 1 from pg_catalog.pg_constraint k where k.conindid = i.indexrelid) "
-                                  "order by 1"),
-                   {u'{' + tables.join(u',') + u'}'}, &indexes)) {
+    const QString sql =
+        pg ? QStringLiteral("select i.indexrelid::regclass::text, pg_catalog.pg_get_indexdef(i.indexrelid) "
+                            "from pg_catalog.pg_index i join pg_catalog.pg_class c on c.oid = i.indrelid "
+                            "where c.relnamespace = current_schema()::regnamespace and c.relname = any(cast(? as text[])) "
+                            "and not i.indisunique "
+                            "and not exists (select 1 from pg_catalog.pg_constraint k where k.conindid = i.indexrelid) "
+                            "order by 1")
+           : QStringLiteral("select '\"' || name || '\"', sql from sqlite_master where type = 'index' and sql is not null "
+                            "and lower(tbl_name) in (select value from json_each(?)) and sql not like 'create unique%' order by 1");
+    const QString list = pg ? u'{' + tables.join(u',') + u'}' : QStringLiteral("[\"%1\"]").arg(tables.join(QStringLiteral("\",\"")));
+    if (!db.select(sql, {list}, &indexes)) {
         *error = db.lastError();
         return false;
     }
@@ -26,14 +32,25 @@ bool of(plat::Db& db, const QStringList& tables, Set* out, QString* error)
     return true;
 }
 
+namespace {
+bool run(plat::Db& db, const QString& sql, QString* error)
+{
+    if (db.exec(sql))
+        return true;
+    *error = db.lastError();
+    return false;
+}
+}  // namespace
+
 bool drop(plat::Db& db, const Set& set, QString* error)
 {
     if (set.isEmpty())
         return true;
-    if (!db.exec(QStringLiteral("drop index ") + set.names.join(QStringLiteral(", ")))) {
-        *error = db.lastError();
-        return false;
-    }
+    if (db.backend() == plat::Backend::Postgres)
+        return run(db, QStringLiteral("drop index ") + set.names.join(QStringLiteral(", ")), error);
+    for (const QString& n : set.names)
+        if (!run(db, QStringLiteral("drop index ") + n, error))
+            return false;
     return true;
 }
 
@@ -41,33 +58,36 @@ bool build(plat::Db& db, const Set& set, QString* error)
 {
     if (set.isEmpty())
         return true;
-    for (const QString& s : kBuildSettings)
-        if (!db.exec(s)) {
-            *error = db.lastError();
-            return false;
-        }
+    if (db.backend() == plat::Backend::Postgres)
+        for (const QString& s : kBuildSettings)
+            if (!run(db, s, error))
+                return false;
     for (const QString& d : set.definitions)
-        if (!db.exec(d)) {
-            *error = db.lastError();
+        if (!run(db, d, error))
             return false;
-        }
     return true;
 }
 
 double estimatedRows(plat::Db& db, const QString& table)
 {
-    if (db.backend() != plat::Backend::Postgres)
+    const QString t = db.tableSql(table);
+    if (t.isEmpty())
         return 0;
-    // reltuples is -1 for a table the server has not counted yet.
     QVariant n;
+    if (db.backend() == plat::Backend::Sqlite) {
+        // The highest row number (rows are seldom deleted).
+        if (!db.scalar(QStringLiteral("select coalesce(max(rowid), 0) from %1").arg(t), {}, &n))
+            return 0;
+        return n.toDouble();
+    }
+    // reltuples is -1 for a table the server has not counted yet.
     if (!db.scalar(QStringLiteral("select c.reltuples from pg_catalog.pg_class c "
                                   "where c.relnamespace = current_schema()::regnamespace and c.relname = ?"),
                    {table.toLower()}, &n))
         return 0;
     if (!n.isNull() && n.toDouble() >= 0)
         return n.toDouble();
-    const QString t = db.tableSql(table);
-    if (t.isEmpty() || !db.scalar(QStringLiteral("select count(*) from %1").arg(t), {}, &n))
+    if (!db.scalar(QStringLiteral("select count(*) from %1").arg(t), {}, &n))
         return 0;
     return std::max(0.0, n.toDouble());
 }

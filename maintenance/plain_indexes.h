@@ -1,8 +1,8 @@
 #pragma once
-// The plain indexes of tables on PostgreSQL (those no constraint rests on),
-// to be dropped inside a transaction before many rows go in and built
-// again once they are in: one sort per index instead of an index entry a
-// row, each entry of a citext index costing a case fold per comparison.
+// The plain indexes of tables (neither unique nor a constraint's), to be
+// dropped inside a transaction before many rows go in and built again once
+// they are in: one sort per index instead of an index entry a row, each
+// comparison of a folded code (citext, SQLite's NOCASE) folding both sides.
 
 #include "platform/sqldb.h"
 
@@ -17,7 +17,8 @@ struct Set {
     bool isEmpty() const { return names.isEmpty(); }
 };
 
-// The plain indexes of the tables (names as SQL) in the current schema.
+// The plain indexes of the tables (names as SQL) in the current schema (the
+// main one on SQLite).
 bool of(plat::Db& db, const QStringList& tables, Set* out, QString* error);
 
 // The settings the builds run under, for the rest of the transaction:
@@ -31,8 +32,8 @@ inline const QStringList kBuildSettings = {QStringLiteral("SET LOCAL maintenance
 bool drop(plat::Db& db, const Set& set, QString* error);
 bool build(plat::Db& db, const Set& set, QString* error);
 
-// The table's rows as the server last counted them, or counted now if it
-// has not yet.
+// About the table's rows: as the server last counted them (counted now if
+// it has not yet), or on SQLite the highest row number.
 double estimatedRows(plat::Db& db, const QString& table);
 
 }  // namespace plain_indexes
