@@ -251,7 +251,7 @@ bool keySums(plat::Db& db, Mode mode, const listing::Criteria& c, const QHash<QS
             binds << json;
         binds << c.from << after;
         return QStringLiteral("select %1 as k, %2 as x, %6l.wz_num as n, %6l.wz_money as m, %6(l.wz_num * coalesce(p.price, 0)) as c "
-                              "from %3 l join %4 h on h.code = l.code left join %7 on p.code = l.wz_code "
+                              "from %3 l join %4 h on h.code = l.code left join %7 on p.code = coalesce(l.wz_code, '') "
                               "where %5 >= ? and %5 < ? and l.wz_money <> 0")
             .arg(key, customer, QLatin1String(table), QLatin1String(header), dateColumn, QLatin1String(sign), priceTable);
     };

@@ -168,6 +168,11 @@ private Q_SLOTS:
         QTest::newRow("category") << category << "" << false << "五金,8,45,29,16,35.56%\n化工,2,16,10,6,37.5%" << "61/39/22";
         QTest::newRow("category of the filtered goods") << category << "m6" << false << "五金,2,30,20,10,33.33%" << "30/20/10";
         QTest::newRow("category at the master's price") << category << "" << true << "五金,8,45,18,27,60%\n化工,2,16,12,4,25%" << "61/30/31";
+        QTest::newRow("bill at the master's price")
+            << bill << "" << true
+            << "R1,东方商行,-1,-15,-9,-6,40%\nS1,东方商行,6,40,18,22,55%\nS2,\"西城,商店\",3,31,21,10,32.26%\nS3,,2,5,0,5,100%" << "61/30/31";
+        QTest::newRow("customer at the master's price")
+            << customer << "" << true << ",,2,5,0,5,100%\nK001,东方商行,5,25,9,16,64%\nK002,\"西城,商店\",3,31,21,10,32.26%" << "61/30/31";
     }
 
     void groupings()
