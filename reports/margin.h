@@ -14,9 +14,11 @@
 // A goods' cost price is its weighted average purchase price: the money
 // (with tax) of all its stock-in lines over their quantity, whatever their
 // date, warehouse or bill; 0 without lines or for a quantity of 0.  A run
-// is a fixed few statements: the lines grouped per key and goods, the
-// goods' stock-in sums, the names, and one insert of the result rows into
-// the list's working table.
+// is a fixed few statements whatever the range: per goods, the lines
+// grouped per goods, the goods' stock-in sums and master rows; per bill,
+// salesperson or customer, the cost price of every goods first, then the
+// lines grouped per key with each line's cost applied in the statement;
+// the names, and one insert of the result rows into the working table.
 
 #include "listing/spec.h"
 
