@@ -5,6 +5,7 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 
 namespace stock_data {
@@ -155,10 +156,46 @@ bool columnKinds(plat::Db& db, const QString& table, const QStringList& columns,
     return true;
 }
 
+// A number as the shortest text that reads back as the same double.
+void appendNumber(QString& out, double d)
+{
+    if (!std::isfinite(d)) {
+        out += QString::number(d, 'g', 17);
+        return;
+    }
+    char buf[32];
+    const auto r = std::to_chars(buf, buf + sizeof buf, d);
+    out += QLatin1StringView(buf, r.ptr - buf);
+}
+
+// The text between double quotes, `"` and `\` escaped by a backslash; in
+// JSON the control characters too.
+void appendQuoted(QString& out, QStringView text, bool json)
+{
+    out += u'"';
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        if (u != u'"' && u != u'\\' && !(json && u < 0x20))
+            continue;
+        out += text.mid(from, i - from);
+        if (u < 0x20 && json) {
+            out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
+        } else {
+            out += u'\\';
+            out += QChar(u);
+        }
+        from = i + 1;
+    }
+    out += text.mid(from);
+    out += u'"';
+}
+
 // A column's values as the text of a PostgreSQL array.
 QString pgArray(const QList<QVariantList>& rows, qsizetype from, qsizetype to, qsizetype column, Kind kind)
 {
     QString out = QStringLiteral("{");
+    out.reserve((to - from) * 12 + 2);
     for (qsizetype i = from; i < to; ++i) {
         if (i > from)
             out += u',';
@@ -166,15 +203,9 @@ QString pgArray(const QList<QVariantList>& rows, qsizetype from, qsizetype to, q
         if (v.isNull()) {
             out += QStringLiteral("NULL");
         } else if (kind == Kind::Number) {
-            out += QString::number(v.toDouble(), 'g', 17);
+            appendNumber(out, v.toDouble());
         } else {
-            out += u'"';
-            for (const QChar c : kind == Kind::Date ? timestampText(v) : v.toString()) {
-                if (c == u'"' || c == u'\\')
-                    out += u'\\';
-                out += c;
-            }
-            out += u'"';
+            appendQuoted(out, kind == Kind::Date ? timestampText(v) : v.toString(), false);
         }
     }
     return out + u'}';
@@ -197,21 +228,12 @@ QString jsonRows(const QList<QVariantList>& rows, qsizetype from, qsizetype to, 
                 out += QStringLiteral("null");
             } else if (kinds[c] == Kind::Number) {
                 const double d = v.toDouble();
-                out += std::isfinite(d) ? QString::number(d, 'g', 17) : QStringLiteral("null");
+                if (std::isfinite(d))
+                    appendNumber(out, d);
+                else
+                    out += QStringLiteral("null");
             } else {
-                out += u'"';
-                for (const QChar ch : v.toString()) {
-                    const char16_t u = ch.unicode();
-                    if (u == u'"' || u == u'\\') {
-                        out += u'\\';
-                        out += ch;
-                    } else if (u < 0x20) {
-                        out += QStringLiteral("\\u%1").arg(int(u), 4, 16, QLatin1Char('0'));
-                    } else {
-                        out += ch;
-                    }
-                }
-                out += u'"';
+                appendQuoted(out, v.toString(), true);
             }
         }
         out += u']';
