@@ -368,7 +368,7 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
         nothing = grouped.isEmpty();
         // The keys, letters folded.
         QHash<QString, Group> groups;
-        QStringList customers;
+        groups.reserve(grouped.size());
         for (const QVariantList& r : std::as_const(grouped.values)) {
             const QString k = r.value(0).toString();
             Group& g = groups[plat::foldCase(k)];
@@ -379,19 +379,29 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
             g.show += r.value(3).toDouble();
             g.cost += r.value(4).toDouble();
         }
-        for (const Group& g : std::as_const(groups))
-            customers << (mode == Mode::Bill ? g.customer : g.shown);
-        QHash<QString, QString> names;
-        if ((mode == Mode::Bill || mode == Mode::Customer) && !customersOf(db, distinct(customers), &names))
-            return listing::Outcome::failed(db.lastError());
+        // The customers' names, each spelling folded once.
+        QHash<QString, QString> nameOf;  // spelling -> name
+        if (mode == Mode::Bill || mode == Mode::Customer) {
+            QSet<QString> spelt;
+            for (const Group& g : std::as_const(groups))
+                spelt.insert(mode == Mode::Bill ? g.customer : g.shown);
+            QHash<QString, QString> names;
+            if (!customersOf(db, distinct(QStringList(spelt.cbegin(), spelt.cend())), &names))
+                return listing::Outcome::failed(db.lastError());
+            for (const QString& s : std::as_const(spelt))
+                nameOf.insert(s, names.value(plat::foldCase(s)));
+        }
         out.reserve(groups.size());
         for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
-            QVariantList values{it->shown};
+            QVariantList values;
+            values.reserve(2 + kMarginColumns.size());
+            values << it->shown;
             if (mode == Mode::Bill)
-                values << names.value(plat::foldCase(it->customer));
+                values << nameOf.value(it->customer);
             else if (mode == Mode::Customer)
-                values << names.value(it.key());
-            out << Row{it.key(), it->shown, values + marginValues(it->num, it->show, it->cost, 4)};
+                values << nameOf.value(it->shown);
+            values += marginValues(it->num, it->show, it->cost, 4);
+            out << Row{it.key(), it->shown, std::move(values)};
         }
     }
     QStringList orderKeys, shown;
