@@ -173,6 +173,18 @@ QVariantList marginValues(double num, double show, double cost, int showDecimals
 // Contains, letter case aside, the operator's text taken as typed.
 bool containsFolded(const QString& text, const QString& folded) { return plat::foldCase(text).contains(folded); }
 
+// A line table joined with its headers.  On SQLite, when the lines are
+// read in bill order (a large share of the range, `date` written "+l.date1"),
+// each header is read once and its lines along the lines' index on the
+// bill number, rather than each line's header looked up by a search of its
+// own (SQLite joins a CROSS JOIN in the order written).
+QString linesWithHeaders(plat::Db& db, const char* lines, const char* header, const QString& date)
+{
+    if (!isPg(db) && date.startsWith(u'+'))
+        return QStringLiteral("%2 h cross join %1 l on l.code = h.code").arg(QLatin1String(lines), QLatin1String(header));
+    return QStringLiteral("%1 l join %2 h on h.code = l.code").arg(QLatin1String(lines), QLatin1String(header));
+}
+
 // The cost price of every goods, by folded code, and one spelling of each
 // code: its weighted average purchase price over all its stock-in lines,
 // or the goods master's reference purchase price.  One statement.
@@ -250,10 +262,9 @@ bool keySums(plat::Db& db, Mode mode, const listing::Criteria& c, const QHash<QS
         if (pg)
             binds << json;
         binds << c.from << after;
-        return QStringLiteral("select %1 as k, %2 as x, %6l.wz_num as n, %6l.wz_money as m, %6(l.wz_num * coalesce(p.price, 0)) as c "
-                              "from %3 l join %4 h on h.code = l.code left join %7 on p.code = coalesce(l.wz_code, '') "
-                              "where %5 >= ? and %5 < ? and l.wz_money <> 0")
-            .arg(key, customer, QLatin1String(table), QLatin1String(header), dateColumn, QLatin1String(sign), priceTable);
+        return QStringLiteral("select %1 as k, %2 as x, %5l.wz_num as n, %5l.wz_money as m, %5(l.wz_num * coalesce(p.price, 0)) as c "
+                              "from %3 left join %6 on p.code = coalesce(l.wz_code, '') where %4 >= ? and %4 < ? and l.wz_money <> 0")
+            .arg(key, customer, linesWithHeaders(db, table, header, dateColumn), dateColumn, QLatin1String(sign), priceTable);
     };
     const QString sales = lines("show_all", "show_name", "", date);
     const QString returns = lines("toxf_all", "toxf_name", "-", QStringLiteral("l.date1"));
@@ -284,9 +295,8 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
         // counts nowhere), summed per goods.
         const QString goods = rawText(db, QStringLiteral("l.wz_code"));
         const auto lines = [&](const char* table, const char* header, const char* sign, const QString& date) {
-            return QStringLiteral("select %1 as g, %4l.wz_num as n, %4l.wz_money as m from %2 l join %3 h on h.code = l.code "
-                                  "where %5 >= ? and %5 < ? and l.wz_money <> 0")
-                .arg(goods, QLatin1String(table), QLatin1String(header), QLatin1String(sign), date);
+            return QStringLiteral("select %1 as g, %3l.wz_num as n, %3l.wz_money as m from %2 where %4 >= ? and %4 < ? and l.wz_money <> 0")
+                .arg(goods, linesWithHeaders(db, table, header, date), QLatin1String(sign), date);
         };
         const QDate after = c.to.addDays(1);
         QString date;
