@@ -257,8 +257,8 @@ private:
 // Many times more rows into a table than it holds: its plain indexes go
 // until every row is in and are built once then, a sort each, instead of
 // an entry a row (each comparison of a folded code folds both sides).  On
-// PostgreSQL their drop keeps other workstations out of the table until
-// the merge commits, as SQLite's write transaction does anyway.
+// PostgreSQL only when no other workstation has the table in an open
+// transaction; the drop then keeps them out of it until the merge commits.
 bool Run::beforeMany(const QString& table, qsizetype incoming)
 {
     constexpr qsizetype kMany = 20000;
@@ -268,7 +268,12 @@ bool Run::beforeMany(const QString& table, qsizetype incoming)
         return true;
     plain_indexes::Set set;
     QString e;
-    if (!plain_indexes::of(m_db, {m_db.tableSql(table)}, &set, &e) || !plain_indexes::drop(m_db, set, &e))
+    if (!plain_indexes::of(m_db, {m_db.tableSql(table)}, &set, &e))
+        return fail(e);
+    // Another workstation in the table: the rows go in along the indexes.
+    if (set.isEmpty() || !plain_indexes::takeAlone(m_db, table))
+        return true;
+    if (!plain_indexes::drop(m_db, set, &e))
         return fail(e);
     m_unindexed.insert(table.toLower());
     m_dropped.names += set.names;

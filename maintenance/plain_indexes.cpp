@@ -68,6 +68,20 @@ bool build(plat::Db& db, const Set& set, QString* error)
     return true;
 }
 
+bool takeAlone(plat::Db& db, const QString& table)
+{
+    if (db.backend() != plat::Backend::Postgres)
+        return true;
+    const QString t = db.tableSql(table);
+    if (t.isEmpty() || !db.exec(QStringLiteral("savepoint plain_indexes")))
+        return false;
+    const bool locked = db.exec(QStringLiteral("lock table %1 in access exclusive mode nowait").arg(t));
+    if (!locked)
+        db.exec(QStringLiteral("rollback to savepoint plain_indexes"));
+    db.exec(QStringLiteral("release savepoint plain_indexes"));
+    return locked;
+}
+
 double estimatedRows(plat::Db& db, const QString& table)
 {
     const QString t = db.tableSql(table);

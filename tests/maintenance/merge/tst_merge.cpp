@@ -306,19 +306,24 @@ private Q_SLOTS:
         mtest::dropMergeSource(t.db());
     }
 
-    // Many rows into tables that hold few (PostgreSQL drops their plain
-    // indexes while the rows go in and builds them again): the merged rows
-    // all there and found along the indexes, which stand as before; a merge
-    // that fails on the way leaves the indexes and the rows as they were.
+    // Many rows into tables that hold few (their plain indexes are dropped
+    // while the rows go in and built again): the merged rows all there and
+    // found along the indexes, which stand as before; a merge that fails on
+    // the way leaves the indexes and the rows as they were; another
+    // workstation reading the table in an open transaction neither stops
+    // the merge nor makes it wait (the rows then go in along the indexes).
     void bulkMergeKeepsIndexes_data()
     {
         QTest::addColumn<bool>("fails");
-        QTest::newRow("merged") << false;
-        QTest::newRow("refused by ours midway") << true;
+        QTest::addColumn<bool>("reader");
+        QTest::newRow("merged") << false << false;
+        QTest::newRow("refused by ours midway") << true << false;
+        QTest::newRow("another workstation reading the lines") << false << true;
     }
     void bulkMergeKeepsIndexes()
     {
         QFETCH(bool, fails);
+        QFETCH(bool, reader);
         TestDb t;
         TESTDB_VERIFY(t);
         // Theirs: 2,500 bills of 10 lines, the last line of 5,000.
@@ -350,7 +355,24 @@ private Q_SLOTS:
                                            "$$ begin if new.wz_num > 1000 then raise exception 'too big'; end if; return new; end $$")) &&
                      t.exec(QStringLiteral("create trigger no_big before insert on in_all for each row execute function no_big()"))));
         const mtest::Snapshot was = mtest::snapshot(t.db());
+        plat::Db other(QStringLiteral("other_workstation"));
+        if (reader) {
+            QVERIFY2(other.open(t.db().settings()), qPrintable(other.lastError()));
+            QVERIFY(other.exec(QStringLiteral("BEGIN")));  // a read, as a workstation's list holds it
+            QVariant n;
+            QVERIFY(other.scalar(QStringLiteral("select count(*) from in_all"), {}, &n));
+            QCOMPARE(n.toInt(), 1);
+            // A wait for the reader fails the statement instead of hanging.
+            if (t.db().backend() == plat::Backend::Postgres)
+                QVERIFY(t.exec(QStringLiteral("set statement_timeout = '20s'")));
+        }
         const merge::Outcome out = merge::run(t.g(), source, kFrom, kTo);
+        if (reader) {
+            QVariant n;
+            QVERIFY(other.scalar(QStringLiteral("select count(*) from in_all"), {}, &n));
+            QVERIFY(other.exec(QStringLiteral("ROLLBACK")));
+            other.close();
+        }
         QCOMPARE(indexes(), before);
         if (fails) {
             QVERIFY(!out.ok);
