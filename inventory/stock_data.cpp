@@ -287,6 +287,39 @@ bool insertBound(plat::Db& db, const QString& table, const QStringList& columns,
 
 namespace {
 
+// The rows from `from` to `to` as a derived table of the columns `cols`
+// (names as SQL) and "n_", the rows' order, read from bound values appended
+// to `binds`: one array a column on PostgreSQL, one JSON text on SQLite.
+QString boundTable(bool pg, const QStringList& cols, const QList<Kind>& kinds, const QList<QVariantList>& rows, qsizetype from,
+                   qsizetype to, QVariantList* binds)
+{
+    if (pg) {
+        QStringList arrays;
+        for (qsizetype c = 0; c < kinds.size(); ++c) {
+            arrays << (kinds[c] == Kind::Text   ? QStringLiteral("cast(? as text[])")
+                       : kinds[c] == Kind::Date ? QStringLiteral("cast(? as timestamp[])")
+                                                : QStringLiteral("cast(? as double precision[])"));
+            *binds << pgArray(rows, from, to, c, kinds[c]);
+        }
+        return QStringLiteral("select * from unnest(%1) with ordinality as u (%2, n_)")
+            .arg(arrays.join(QStringLiteral(", ")), cols.join(QStringLiteral(", ")));
+    }
+    QStringList values;
+    for (qsizetype c = 0; c < kinds.size(); ++c)
+        values << QStringLiteral("json_extract(value, '$[%1]') as %2").arg(c).arg(cols[c]);
+    *binds << jsonRows(rows, from, to, kinds);
+    return QStringLiteral("select %1, key as n_ from json_each(?)").arg(values.join(QStringLiteral(", ")));
+}
+
+// Numbers where `numbers`, else text.
+QList<Kind> kindsOf(const QList<bool>& numbers)
+{
+    QList<Kind> kinds;
+    for (const bool n : numbers)
+        kinds << (n ? Kind::Number : Kind::Text);
+    return kinds;
+}
+
 // The rows, their columns' kinds known, many thousands a statement (at most
 // `perStatement`), in their order.
 bool insertKnown(plat::Db& db, const QString& table, const QStringList& columns, const QList<Kind>& kinds,
@@ -297,32 +330,12 @@ bool insertKnown(plat::Db& db, const QString& table, const QStringList& columns,
     if (!names(db, table, columns, &t, &cols, error))
         return false;
     const bool pg = db.backend() == plat::Backend::Postgres;
-    QString sql;
-    if (pg) {
-        QStringList arrays;
-        for (const Kind k : kinds)
-            arrays << (k == Kind::Text     ? QStringLiteral("cast(? as text[])")
-                       : k == Kind::Date ? QStringLiteral("cast(? as timestamp[])")
-                                         : QStringLiteral("cast(? as double precision[])"));
-        sql = QStringLiteral("insert into %1 (%2) select %2 from unnest(%3) with ordinality as u (%2, n_) order by n_")
-                  .arg(t, cols.join(QStringLiteral(", ")), arrays.join(QStringLiteral(", ")));
-    } else {
-        QStringList values;
-        for (qsizetype c = 0; c < kinds.size(); ++c)
-            values << QStringLiteral("json_extract(value, '$[%1]')").arg(c);
-        sql = QStringLiteral("insert into %1 (%2) select %3 from json_each(?) order by key")
-                  .arg(t, cols.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")));
-    }
     for (qsizetype from = 0; from < rows.size(); from += perStatement) {
         const qsizetype to = std::min(rows.size(), from + perStatement);
         QVariantList binds;
-        if (pg) {
-            for (qsizetype c = 0; c < kinds.size(); ++c)
-                binds << pgArray(rows, from, to, c, kinds[c]);
-        } else {
-            binds << jsonRows(rows, from, to, kinds);
-        }
-        if (!db.exec(sql, binds)) {
+        const QString source = boundTable(pg, cols, kinds, rows, from, to, &binds);
+        if (!db.exec(QStringLiteral("insert into %1 (%2) select %2 from (%3) r order by n_").arg(t, cols.join(QStringLiteral(", ")), source),
+                     binds)) {
             *error = db.lastError();
             return false;
         }
@@ -350,10 +363,13 @@ bool insertAtOnce(plat::Db& db, const QString& table, const QStringList& columns
 {
     if (rows.isEmpty())
         return true;
-    QList<Kind> kinds;
-    for (const bool n : numbers)
-        kinds << (n ? Kind::Number : Kind::Text);
-    return insertKnown(db, table, columns, kinds, rows, rows.size(), error);
+    return insertKnown(db, table, columns, kindsOf(numbers), rows, rows.size(), error);
+}
+
+QString boundRows(plat::Db& db, const QStringList& names, const QList<bool>& numbers, const QList<QVariantList>& rows,
+                  QVariantList* binds)
+{
+    return boundTable(db.backend() == plat::Backend::Postgres, names, kindsOf(numbers), rows, 0, rows.size(), binds);
 }
 
 }  // namespace stock_data

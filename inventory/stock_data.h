@@ -57,5 +57,12 @@ bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, 
 // written as numbers (`numbers`) or as text; no look at the table's columns.
 bool insertAtOnce(plat::Db& db, const QString& table, const QStringList& columns, const QList<bool>& numbers,
                   const QList<QVariantList>& rows, QString* error);
+// The rows as a derived table of the columns `names` (the program's own
+// column names; text, or numbers where `numbers`) and "n_", the rows'
+// order, to select from: its values travel as bound values appended to
+// `binds` (one array a column on PostgreSQL, one JSON text on SQLite), a
+// null value as NULL.
+QString boundRows(plat::Db& db, const QStringList& names, const QList<bool>& numbers, const QList<QVariantList>& rows,
+                  QVariantList* binds);
 
 }  // namespace stock_data

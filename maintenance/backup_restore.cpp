@@ -282,9 +282,8 @@ bool loadPostgres(const plat::ConnectionSettings& s, const FileCheck& check, pla
     for (const schema::Table* t : storedTables())
         if (check.tables.contains(t->name) && target.tableExists(t->name))
             tables << target.tableSql(t->name);
-    // The plain indexes of those tables (not those of constraints), to be
-    // dropped inside the transaction and built again once every row is in:
-    // one sort per index instead of an index entry a row.
+    // The plain indexes of those tables, dropped inside the transaction and
+    // built again once every row is in.
     plain_indexes::Set indexes;
     if (!plain_indexes::of(target, tables, &indexes, error))
         return false;

@@ -12,8 +12,6 @@
 #include <QAtomicInt>
 #include <QFile>
 #include <QHash>
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QMap>
 #include <QSet>
 #include <algorithm>
@@ -611,41 +609,16 @@ bool Run::stock()
     // All pairs by one statement, each added atomically to its one stock
     // row, taken in goods-code order as every save takes them; a new row
     // takes the goods' name, model and unit (empty for goods the master
-    // lacks).  The pairs travel as one bound value: a JSON array on SQLite,
-    // one array a column on PostgreSQL.
+    // lacks).  The pairs travel as bound values.
     if (moved.isEmpty())
         return true;
-    const bool pg = m_db.backend() == plat::Backend::Postgres;
+    QList<QVariantList> rows;
+    rows.reserve(moved.size());
+    for (const Pair* p : std::as_const(moved))
+        rows << QVariantList{p->code, p->store.isNull() ? QVariant() : QVariant(p->store), p->num};
     QVariantList binds;
-    QString pairsSql;
-    if (pg) {
-        const auto text = [](const QString& v) {
-            if (v.isNull())
-                return QStringLiteral("NULL");
-            QString out = QStringLiteral("\"");
-            for (const QChar c : v) {
-                if (c == u'"' || c == u'\\')
-                    out += u'\\';
-                out += c;
-            }
-            return out + u'"';
-        };
-        QStringList codes, stores, nums;
-        for (const Pair* p : moved) {
-            codes << text(p->code);
-            stores << text(p->store);
-            nums << QString::number(p->num, 'g', 17);
-        }
-        binds << u'{' + codes.join(u',') + u'}' << u'{' + stores.join(u',') + u'}' << u'{' + nums.join(u',') + u'}';
-        pairsSql = QStringLiteral("select * from unnest(cast(? as text[]), cast(? as text[]), cast(? as double precision[])) as u (wz_code, store, n)");
-    } else {
-        QJsonArray all;
-        for (const Pair* p : moved)
-            all.append(QJsonArray{p->code, p->store.isNull() ? QJsonValue() : QJsonValue(p->store), p->num});
-        binds << QString::fromUtf8(QJsonDocument(all).toJson(QJsonDocument::Compact));
-        pairsSql = QStringLiteral("select json_extract(value, '$[0]') as wz_code, json_extract(value, '$[1]') as store, "
-                                  "json_extract(value, '$[2]') as n from json_each(?)");
-    }
+    const QString pairsSql = stock_data::boundRows(m_db, {QStringLiteral("wz_code"), QStringLiteral("store"), QStringLiteral("n")},
+                                                   {false, false, true}, rows, &binds);
     const QString sql =
         QStringLiteral("with g as (%1) "
                        "insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "

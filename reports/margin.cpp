@@ -224,26 +224,28 @@ bool allCostPrices(plat::Db& db, bool fromMaster, QHash<QString, double>* prices
 bool keySums(plat::Db& db, Mode mode, const listing::Criteria& c, const QHash<QString, double>& prices,
              const QHash<QString, QString>& spelling, plat::Rows* grouped)
 {
-    QJsonArray priced;
+    QList<QVariantList> priced;
     for (auto it = prices.constBegin(); it != prices.constEnd(); ++it)
         if (it.value() != 0)
-            priced.append(QJsonArray{spelling.value(it.key()), it.value()});
-    const QString json = QString::fromUtf8(QJsonDocument(priced).toJson(QJsonDocument::Compact));
+            priced << QVariantList{spelling.value(it.key()), it.value()};
+    QVariantList priceBinds;
+    const QString priceRows =
+        stock_data::boundRows(db, {QStringLiteral("code"), QStringLiteral("price")}, {false, true}, priced, &priceBinds);
     const QDate after = c.to.addDays(1);
     const bool pg = isPg(db);
     QString priceTable = QStringLiteral("temp.margin_prices p"), date = QStringLiteral("l.date1");
     if (pg) {
         // A subquery in each part (not a common table expression), so that
         // the server may read the lines in parallel.
-        priceTable = QStringLiteral("(select distinct on (code) code, price from (select (e->>0)::citext as code, (e->>1)::float8 as price "
-                                    "from json_array_elements(cast(? as json)) as e) q order by code) p");
+        priceTable = QStringLiteral("(select distinct on (q.code::citext) q.code::citext as code, q.price from (%1) q "
+                                    "order by q.code::citext) p")
+                         .arg(priceRows);
     } else {
         if (!db.exec(QStringLiteral("create temp table if not exists margin_prices (code text collate NOCASE primary key, price real) "
                                     "without rowid")) ||
             !db.exec(QStringLiteral("delete from temp.margin_prices")) ||
-            !db.exec(QStringLiteral("insert or ignore into temp.margin_prices (code, price) "
-                                    "select json_extract(value, '$[0]'), json_extract(value, '$[1]') from json_each(?)"),
-                     {json}))
+            !db.exec(QStringLiteral("insert or ignore into temp.margin_prices (code, price) select code, price from (%1) q").arg(priceRows),
+                     priceBinds))
             return false;
         if (!line_ranges::dateColumn(db, QStringLiteral("show_all"), QStringLiteral("l"), c.from, after, &date))
             return false;
@@ -260,7 +262,7 @@ bool keySums(plat::Db& db, Mode mode, const listing::Criteria& c, const QHash<QS
     QVariantList binds;
     const auto lines = [&](const char* table, const char* header, const char* sign, const QString& dateColumn) {
         if (pg)
-            binds << json;
+            binds += priceBinds;
         binds << c.from << after;
         return QStringLiteral("select %1 as k, %2 as x, %5l.wz_num as n, %5l.wz_money as m, %5(l.wz_num * coalesce(p.price, 0)) as c "
                               "from %3 left join %6 on p.code = coalesce(l.wz_code, '') where %4 >= ? and %4 < ? and l.wz_money <> 0")
