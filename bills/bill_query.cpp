@@ -283,15 +283,8 @@ QList<listing::Column> typedColumns(const QList<QueryColumn>& grid, const QStrin
 // A labelled field of the printed list's heading.
 listing::PrintText printText(const QString& caption, const QString& label, double x, double y, double width)
 {
-    listing::PrintText t;
-    t.caption = caption;
-    t.value = label.isEmpty() ? listing::PrintText::Value::None : listing::PrintText::Value::Label;
-    t.name = label;
-    t.x = x;
-    t.y = y;
-    t.width = width;
-    t.height = 5;
-    return t;
+    return listing::placedText(caption, label.isEmpty() ? listing::PrintText::Value::None : listing::PrintText::Value::Label, label, x, y,
+                               width);
 }
 
 listing::Print printedList(const Kind& kind)

@@ -117,13 +117,7 @@ QList<Column> goodsColumns()
 // the table's (the summary); `caption` and its value run together as one text.
 PrintText printText(const QString& caption, PrintText::Value value, const QString& name, double x, double y, double width)
 {
-    PrintText t;
-    t.caption = caption;
-    t.value = value;
-    t.name = name;
-    t.x = x;
-    t.y = y;
-    t.width = width;
+    PrintText t = listing::placedText(caption, value, name, x, y, width);
     t.height = 6;
     t.sideBySide = false;
     return t;

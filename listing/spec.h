@@ -172,6 +172,20 @@ struct PrintText {
                               // false: one text, caption and value run together
 };
 
+// A text at (x, y), `width` wide: `caption` and the value `value` of `name`,
+// the rest as PrintText gives it.
+inline PrintText placedText(const QString& caption, PrintText::Value value, const QString& name, double x, double y, double width)
+{
+    PrintText t;
+    t.caption = caption;
+    t.value = value;
+    t.name = name;
+    t.x = x;
+    t.y = y;
+    t.width = width;
+    return t;
+}
+
 // A column of the printed list.
 struct PrintColumn {
     QString caption;

@@ -6,15 +6,7 @@ using listing::PrintText;
 
 PrintText printed(const QString& caption, PrintText::Value value, const QString& name, double x, double y, double width, bool right)
 {
-    PrintText t;
-    t.caption = caption;
-    t.value = value;
-    t.name = name;
-    t.x = x;
-    t.y = y;
-    t.width = width;
-    t.height = 5;
-    t.size = 9;
+    PrintText t = listing::placedText(caption, value, name, x, y, width);
     t.right = right;
     t.sideBySide = false;
     return t;
