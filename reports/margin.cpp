@@ -206,7 +206,7 @@ bool allCostPrices(plat::Db& db, bool fromMaster, QHash<QString, double>* prices
         return true;
     }
     QHash<QString, PurchaseSums> sums;
-    if (!purchaseSums(db, {}, &sums, spelling))
+    if (!purchaseSums(db, nullptr, &sums, spelling))
         return false;
     for (auto it = sums.constBegin(); it != sums.constEnd(); ++it)
         prices->insert(it.key(), costPrice(&*it, true));
