@@ -80,7 +80,7 @@ Outcome List::run(const Criteria& criteria)
     }
     m_result.rows = std::move(rows);
     for (const Total& t : m_spec.totals)
-        m_result.totals << rounded(sumOf(m_result.rows, t.column), t.sumDecimals);
+        m_result.totals << rounded(t.sum ? t.sum(m_result.rows) : sumOf(m_result.rows, t.column), t.sumDecimals);
     m_result.labels = o.labels;
     m_result.ran = true;
     return o;

@@ -134,6 +134,10 @@ struct Total {
     QString column;      // the result's column summed
     QString caption;     // the box's caption: "合计金额"
     QString objectName;  // the box: "All_MoneyEdit"
+    // The total itself from the rows as listed, where it is not the sum of
+    // the column over every row (a value repeated on several rows counted
+    // once); unset: that sum.
+    std::function<double(const plat::Rows& rows)> sum;
     // The sum itself first rounded to these decimals (halves to even); -1: as summed.
     int sumDecimals = -1;
     int decimals = -1;   // on screen, halves to even; -1: the shortest text of the sum

@@ -7,6 +7,9 @@
 #include "listing/list.h"
 #include "platform/sqldb.h"
 
+#include <QHash>
+#include <utility>
+
 namespace payment_queries {
 
 namespace {
@@ -50,6 +53,34 @@ listing::Outcome fill(const Side& side, listing::Context& ctx, const listing::Cr
     if (!db.select(sql, w.binds + w.binds, rows))
         return listing::Outcome::failed(db.lastError());
     return {};
+}
+
+// The bills' amounts, each bill once however many rows pay it: the amount
+// its latest row records (the latest slip date; on one day, the row listed
+// last), as a later payment records the bill after its returns.
+double billsOnce(const Side& side, const plat::Rows& rows)
+{
+    const int bill = rows.column(side.slip->billColumn);
+    const int day = rows.column(side.slip->dateColumn);
+    const int amount = rows.column(QStringLiteral("all_money"));
+    if (bill < 0 || day < 0 || amount < 0)
+        return 0;
+    QStringList order;
+    QHash<QString, std::pair<QDate, double>> latest;
+    for (const QVariantList& r : rows.values) {
+        const QString key = plat::foldCase(r.value(bill).toString());
+        const QDate d = plat::toDate(r.value(day));
+        const auto it = latest.constFind(key);
+        if (it == latest.cend())
+            order << key;
+        else if (d < it->first)
+            continue;
+        latest.insert(key, {d, r.value(amount).toDouble()});
+    }
+    double sum = 0;
+    for (const QString& key : std::as_const(order))
+        sum += latest.value(key).second;
+    return sum;
 }
 
 // A value of the file as the list shows it: days as yyyy-MM-dd, amounts as
@@ -182,7 +213,10 @@ listing::Spec makeSpec(const Side& side)
     }
     s.columns = side.columns;
     s.fill = [&side](listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows) { return fill(side, ctx, c, rows); };
-    s.totals = {{.column = QStringLiteral("all_money"), .caption = side.totalCaptions.value(0), .objectName = QStringLiteral("All_moneyEdit")},
+    s.totals = {{.column = QStringLiteral("all_money"),
+                 .caption = side.totalCaptions.value(0),
+                 .objectName = QStringLiteral("All_moneyEdit"),
+                 .sum = [&side](const plat::Rows& rows) { return billsOnce(side, rows); }},
                 {.column = side.slip->amountColumn, .caption = side.totalCaptions.value(1), .objectName = side.amountTotalBox}};
 
     listing::Print& p = s.print;

@@ -48,8 +48,8 @@ const Side& receiptSide();
 // The list of a side: filters 供货单位 / 销售单位 (a partner's name typed or
 // picked; exact name, else a part of it), 部门 with 经手人 (the department
 // only gives the handlers; the handler narrows where 部门 is ticked); both
-// end days included; totals of the bills' total and of the amounts ("0" for
-// an empty list).  The list reads the side when it runs: the side must
+// end days included; totals of the bills' amounts, each bill once however
+// many rows pay it, and of the amounts paid ("0" for an empty list).  The list reads the side when it runs: the side must
 // outlive it.
 listing::Spec makeSpec(const Side& side);
 

@@ -367,6 +367,54 @@ private Q_SLOTS:
         QCOMPARE(listed(l, s), (QStringList{"P-1 B-1  1", "P-2 B-2 华东五金 2", "P-3 B-3  3", "P-4 B-4 华东五金有限公司 4"}));
     }
 
+    // A bill paid on several slips (or several rows) is one bill of the
+    // 应付金额 / 应收金额 total, at the amount its latest row records (a
+    // later payment records the bill after its returns); the amounts paid
+    // count every row.  Rows as "number, day from the 14th, bill, the
+    // bill's amount, the amount paid".
+    void aBillPaidTwiceCountsOnce_data()
+    {
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<QStringList>("totals");
+        for (const QString& side : kSides) {
+            const char* s = side == u"payment" ? "payment" : "receipt";
+            QTest::addRow("%s: one bill in two payments", s)
+                << side << QStringList{"P-1 -2 B-1 450 225", "P-2 0 B-1 450 225"} << QStringList{"450", "450"};
+            QTest::addRow("%s: a return between the payments", s)
+                << side << QStringList{"P-1 -2 B-1 450 100", "P-2 0 B-1 400 300"} << QStringList{"400", "400"};
+            QTest::addRow("%s: the later payment numbered first", s)
+                << side << QStringList{"P-2 -2 B-1 450 100", "P-1 0 B-1 400 300"} << QStringList{"400", "400"};
+            QTest::addRow("%s: two payments on one day", s)
+                << side << QStringList{"P-1 0 B-1 450 200", "P-2 0 B-1 420 220"} << QStringList{"420", "420"};
+            QTest::addRow("%s: the bill's number in other letters", s)
+                << side << QStringList{"P-1 -2 b-1 450 225", "P-2 0 B-1 450 225"} << QStringList{"450", "450"};
+            QTest::addRow("%s: two bills on one slip, one paid again", s)
+                << side << QStringList{"P-1 -2 B-1 450 225", "P-1 -2 B-2 80.5 80.5", "P-2 0 B-1 450 225"}
+                << QStringList{"530.5", "530.5"};
+        }
+    }
+    void aBillPaidTwiceCountsOnce()
+    {
+        QFETCH(QString, side);
+        QFETCH(QStringList, rows);
+        QFETCH(QStringList, totals);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const Side& s = sideOf(side);
+        QVERIFY(seedWorld(t));
+        for (const QString& row : rows) {
+            const QStringList f = row.split(u' ');
+            const QByteArray code = f.at(0).toLatin1(), bill = f.at(2).toLatin1();
+            QVERIFY(store(t, s, {code.constData(), kDay.addDays(f.at(1).toInt()), bill.constData(), QDate(2026, 12, 1), f.at(3).toDouble(),
+                                 f.at(4).toDouble(), "C00001", "采购部", "张三"}));
+        }
+        listing::List l(t.g(), s.spec());
+        QCOMPARE(l.run(criteriaOf(s, kFrom, kDay, {})).state, listing::Outcome::Done);
+        QCOMPARE(l.result().rows.size(), rows.size());
+        QCOMPARE((QStringList{l.totalText(0), l.totalText(1)}), totals);
+    }
+
     // The receipts of cash sales and of the retail counter are listed with
     // the slips': their number is the bill's, the whole total received.
     void theSalesOwnReceipts()
