@@ -13,6 +13,9 @@
 #include "bills/kind.h"
 
 class TgrobalsForm;
+namespace plat {
+class Db;
+}
 
 namespace bill {
 
@@ -119,6 +122,13 @@ struct Saved {
 // that is not one of CK's ("仓库不存在"; a transfer's "转入仓库不存在",
 // "转出仓库不存在"), checked inside the transaction.
 Saved save(TgrobalsForm& g, const Kind& kind, Bill bill);
+
+// Inside a transaction on the server: waits for the saves under way of the
+// kinds stored in the header table and holds new ones off until the
+// transaction ends, as each such save holds the others off while it runs.
+// Nothing to do on SQLite, whose writing transactions run one at a time.
+// False when the statement failed.
+bool holdSaves(plat::Db& db, const QString& headerTable);
 
 // The stock-out test of an issuing bill about to be stored, for Bill::guard:
 // the stock-out setting ("can_out") read inside the save's transaction; when

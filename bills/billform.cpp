@@ -765,13 +765,14 @@ bool BillForm::okBitBtnClick()
     }
     if (!cansave1() || !extraChecks())
         return false;
-    if (!m_kind.form.confirmSave.isEmpty() && !plat::confirm(m_kind.form.confirmSave, msg::hintCaption()))
+    if (!confirmSave())
         return false;
     const QString asked = m_header.number;
     const bill::Saved s = ok1();
     if (!s.ok && !s.refused.isEmpty()) {
         for (const QString& problem : s.refused)
             tell(problem);
+        saveRefused();
         return false;
     }
     if (!s.ok)
@@ -780,6 +781,11 @@ bool BillForm::okBitBtnClick()
         tell(QStringLiteral("%1%2已被使用，本单已存为%3").arg(kind().word, asked, s.number));
     afterSave();
     return true;
+}
+
+bool BillForm::confirmSave()
+{
+    return m_kind.form.confirmSave.isEmpty() || plat::confirm(m_kind.form.confirmSave, msg::hintCaption());
 }
 
 bool BillForm::cansave1(bool boxesOnly)

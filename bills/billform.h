@@ -278,6 +278,11 @@ protected:
     // ---- what a kind may do differently -----------------------------------------
     // More checks after cansave1 (all must pass before the save).
     virtual bool extraChecks() { return true; }
+    // The question before the save: the kind's (Config::confirmSave), where
+    // it has one.  False when the operator cancelled.
+    virtual bool confirmSave();
+    // The save was refused and its reasons were told; nothing was stored.
+    virtual void saveRefused() {}
     // Fills the bill before it is stored (header columns of the kind).
     virtual void prepareBill(bill::Bill& b);
     // After a successful save.

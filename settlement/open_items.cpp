@@ -1,5 +1,6 @@
 #include "settlement/open_items.h"
 
+#include "bills/bill.h"
 #include "core/grobals.h"
 #include "core/money.h"
 #include "platform/sqldb.h"
@@ -69,6 +70,48 @@ bool openItems(TgrobalsForm& g, const Side& side, const QString& partnerCode, bo
     }
     std::stable_sort(items->begin(), items->end(),
                      [](const OpenItem& a, const OpenItem& b) { return billBefore(a.date, a.code, b.date, b.code); });
+    return true;
+}
+
+bool changedItems(TgrobalsForm& g, const Side& side, const QString& partnerCode, const QList<ListedItem>& listed,
+                  QStringList* changed)
+{
+    changed->clear();
+    if (listed.isEmpty())
+        return true;
+    plat::Db& db = g.db();
+    if (db.backend() == plat::Backend::Postgres) {
+        // A return lowers the bill it names: the returns' saves go first or
+        // wait.  The rows of the bills (and of the returns keyed by their own
+        // number) stay until the slip is stored: a deletion waits for it.
+        if (!bill::holdSaves(db, side.returnTable)) {
+            g.error_db(side.returnTable);
+            return false;
+        }
+        QVariantList binds;
+        for (const ListedItem& l : listed)
+            binds << l.code;
+        const QString marks = QStringList(listed.size(), QStringLiteral("?")).join(u',');
+        for (const QString& table : {side.billTable, side.returnTable}) {
+            QList<QSqlRecord> held;
+            if (!db.select(QStringLiteral("select code from %1 where code in (%2) order by code for share").arg(db.tableSql(table), marks),
+                           binds, &held)) {
+                g.error_db(table);
+                return false;
+            }
+        }
+    }
+    QList<OpenItem> items;
+    if (!openItems(g, side, partnerCode, true, &items))
+        return false;
+    QHash<QString, qint64> open;
+    for (const OpenItem& i : std::as_const(items))
+        open.insert(plat::foldCase(i.code), i.openCents);
+    for (const ListedItem& l : listed) {
+        const auto it = open.constFind(plat::foldCase(l.code));
+        if (it == open.cend() || *it != l.openCents)
+            changed->append(l.code);
+    }
     return true;
 }
 

@@ -34,6 +34,24 @@ struct OpenItem {
 // none.  False when the statement failed (g.lastError() says why).
 bool openItems(TgrobalsForm& g, const Side& side, const QString& partnerCode, bool settled, QList<OpenItem>* items);
 
+// A bill as a slip's list showed it: its key and its open amount in cents.
+struct ListedItem {
+    QString code;
+    qint64 openCents = 0;
+};
+
+// The listed bills whose open amount is no longer what the list showed, or
+// that are no longer open items of the party (deleted, or moved to another
+// party), in the order given.  Runs inside a slip's save, after the save's
+// own lock: on the server the header rows of the listed bills and returns
+// are held against deletion, and the returns' saves under way are waited
+// for and new ones held off, until the save ends; slips of the side take
+// turns through the save's lock, and on SQLite the writing transaction
+// holds everything off.  So what it reads stays true until the slip is
+// stored.  False when a statement failed (g.lastError() says why).
+bool changedItems(TgrobalsForm& g, const Side& side, const QString& partnerCode, const QList<ListedItem>& listed,
+                  QStringList* changed);
+
 // What every slip row settled against each of the keys given (keys without
 // rows are absent).  False when the statement failed.
 bool settledSums(TgrobalsForm& g, const Side& side, const QStringList& keys, QHash<QString, double>* sums);

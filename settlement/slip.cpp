@@ -5,6 +5,7 @@
 #include "core/messages.h"
 #include "core/money.h"
 #include "core/schema.h"
+#include "platform/dialogs.h"
 #include "platform/sqldb.h"
 #include "settlement/open_items.h"
 
@@ -20,6 +21,7 @@ namespace {
 const QString kStatus = QStringLiteral("status");
 const QString kRemark = QStringLiteral("remark");
 const QString kCheque = QStringLiteral("支票");
+const QString kListChanged = QStringLiteral("以下单据已有变动,请重新选择:");
 
 bill::HeaderField box(const QString& column, const QString& label, bill::HeaderField::Box kind, bill::HeaderField::Source source,
                       int row, int at, const QString& required = QString(), const QString& sql = QString())
@@ -325,6 +327,61 @@ void SlipBill::findBitBtnClick()
     }
     // A number not stored: a new slip under it, its list empty.
     newBill(header().number);
+}
+
+bool SlipBill::confirmSave()
+{
+    QList<billform::Line> ls;
+    if (!readLines(&ls))
+        return dbFailed();
+    QStringList over;
+    for (const billform::Line& l : std::as_const(ls)) {
+        const double amount = l.value(col("sfk_money")).toDouble();
+        const qint64 now = money::cents(amount);
+        const qint64 open = money::cents(l.value(col("unmoney")).toDouble());
+        if (now != 0 && (open >= 0 ? now > open : now < open))
+            over << QStringLiteral("%1 %2 %3 %4 %5")
+                        .arg(l.value(col("code")).toString(), m_side.nowCaption, money::numberText(amount), m_side.openCaption,
+                             money::numberText(double(open) / 100.0));
+    }
+    if (over.isEmpty())
+        return BillForm::confirmSave();
+    return plat::confirm(QStringLiteral("以下单据%1超过%2:\n%3\n确定要存盘吗?").arg(m_side.nowCaption, m_side.openCaption, over.join(u'\n')),
+                         msg::hintCaption(), plat::Cancel);
+}
+
+void SlipBill::prepareBill(bill::Bill& b)
+{
+    m_listChanged = false;
+    // What the list showed open of each bill settled now.
+    QList<billform::Line> ls;
+    if (!readLines(&ls)) {
+        b.guard = [](QStringList*) { return false; };
+        return;
+    }
+    QList<ListedItem> listed;
+    for (const billform::Line& l : std::as_const(ls))
+        if (money::cents(l.value(col("sfk_money")).toDouble()) != 0)
+            listed.append({l.value(col("code")).toString(), money::cents(l.value(col("unmoney")).toDouble())});
+    const QString partner = header().partnerCode;
+    b.guard = [this, partner, listed](QStringList* problems) {
+        QStringList changed;
+        if (!changedItems(g(), m_side, partner, listed, &changed))
+            return false;
+        if (changed.isEmpty())
+            return true;
+        m_listChanged = true;
+        problems->append(kListChanged + u'\n' + changed.join(u'\n'));
+        return false;
+    };
+}
+
+void SlipBill::saveRefused()
+{
+    if (!m_listChanged)
+        return;
+    m_listChanged = false;
+    gfdmChange();
 }
 
 void SlipBill::afterSave()

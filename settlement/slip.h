@@ -64,6 +64,17 @@ public:
     void seek_cxBitBtnClick() override;
 
 protected:
+    // The question before the save.  Where an amount settles more than its
+    // bill has open (in whole cents; a bill owing the other way, beyond it),
+    // the question names those bills, amount and open amount, in place of
+    // the general one, and Cancel is its default.
+    bool confirmSave() override;
+    // The save reads again, in its transaction, what the list showed open of
+    // each bill settled now: a bill gone, or settled or returned meanwhile,
+    // refuses it, naming the bills ("以下单据已有变动,请重新选择:").
+    void prepareBill(bill::Bill& b) override;
+    // Refused for a list that changed meanwhile: the list is built again.
+    void saveRefused() override;
     QString appendNumber() override;
     void afterSave() override;
     bool afterLoad() override;
@@ -78,6 +89,8 @@ private:
 
     const Side& m_side;
     bool m_rebuilding = false;
+    // The last save was refused because the list had changed.
+    bool m_listChanged = false;
 };
 
 }  // namespace settlement

@@ -185,6 +185,84 @@ private Q_SLOTS:
         PTEST_VERIFY(expectChecks(*f, [&change](billform::BillForm& b) { ::change(static_cast<SlipBill&>(b), change); }, messages));
     }
 
+    // An amount above what its bill has open (in whole cents; for a return
+    // owed back, beyond it) is saved as typed once the operator confirms a
+    // question naming those bills, amount and open amount, asked in place of
+    // the general one with Cancel as its default; Cancel stores nothing and
+    // keeps the slip.  Amounts as "bill=amount" (bill 0 and 1 the world's,
+    // 2 a return of 30 that names no bill); over: the question's lines.
+    void anAmountAboveWhatIsOpenAsks_data()
+    {
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<QStringList>("amounts");
+        QTest::addColumn<QStringList>("over");
+        for (const char* side : {"payment", "receipt"}) {
+            const Side& s = sideNamed(QString::fromLatin1(side));
+            const QStringList bills = billsOf(s);
+            const QString now = side == QByteArray("payment") ? QStringLiteral("现付金额") : QStringLiteral("现收金额");
+            const QString open = side == QByteArray("payment") ? QStringLiteral("未付金额") : QStringLiteral("未收金额");
+            const auto line = [&](const QString& bill, const char* amount, const char* left) {
+                return QStringLiteral("%1 %2 %3 %4 %5").arg(bill, now, QString::fromLatin1(amount), open, QString::fromLatin1(left));
+            };
+            QTest::addRow("%s: all that is open", side) << side << QStringList{"0=100", "1=50.5", "2=-30"} << QStringList{};
+            QTest::addRow("%s: less than a cent above", side) << side << QStringList{"0=100.004"} << QStringList{};
+            QTest::addRow("%s: a negative amount", side) << side << QStringList{"0=-5"} << QStringList{};
+            QTest::addRow("%s: a cent above", side) << side << QStringList{"0=100.01"} << QStringList{line(bills[0], "100.01", "100")};
+            QTest::addRow("%s: two above, one within", side) << side << QStringList{"0=999", "1=50.51", "2=-10"}
+                                                            << QStringList{line(bills[0], "999", "100"), line(bills[1], "50.51", "50.5")};
+            QTest::addRow("%s: more than a return owes back", side) << side << QStringList{"2=-40"}
+                                                                     << QStringList{line(QStringLiteral("TH-2612050001"), "-40", "-30")};
+        }
+    }
+    void anAmountAboveWhatIsOpenAsks()
+    {
+        QFETCH(QString, side);
+        QFETCH(QStringList, amounts);
+        QFETCH(QStringList, over);
+        const Side& s = sideNamed(side);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seed(t));
+        QVERIFY(t.exec(QStringLiteral("insert into %1 (code, date1, %2, %3, all_money) values ('TH-2612050001', ?, ?, '', 30)")
+                           .arg(s.returnTable, s.partnerColumn, s.returnLink),
+                       {QDate(2026, 12, 5), partyCode(s)}));
+        const QStringList keys = billsOf(s) << QStringLiteral("TH-2612050001");
+        auto f = openSlip(t, s);
+        fill(*f);
+        QCOMPARE(listed(*f, QStringLiteral("code")), keys);
+        QCOMPARE(listed(*f, QStringLiteral("unmoney")), (QStringList{QStringLiteral("100"), QStringLiteral("50.5"), QStringLiteral("-30")}));
+        for (const QString& a : amounts)
+            QVERIFY(f->setCell(rowOf(*f, keys[a.section(u'=', 0, 0).toInt()]), QStringLiteral("sfk_money"), a.section(u'=', 1)));
+        QStringList typed = listed(*f, QStringLiteral("sfk_money"));
+        const QString question = over.isEmpty() ? kConfirm
+                                                 : QStringLiteral("以下单据%1超过%2:\n").arg(s.nowCaption, s.openCaption) + over.join(u'\n') +
+                                                       QStringLiteral("\n确定要存盘吗?");
+        // Cancelled: nothing stored, the slip as it was.
+        t.dialogs().reset();
+        t.dialogs().expect(question, plat::Cancel);
+        QVERIFY(!f->okBitBtnClick());
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QCOMPARE(t.dialogs().shown().first().request.defaultButton, over.isEmpty() ? plat::Ok : plat::Cancel);
+        QCOMPARE(count(t, s.slipTable), 0);
+        QCOMPARE(listed(*f, QStringLiteral("sfk_money")), typed);
+        QCOMPARE(f->header().number, QStringLiteral("CG-2612140001"));
+        QVERIFY(f->okEnabled());
+        // Confirmed: every amount of a cent stored as typed.
+        t.dialogs().reset();
+        t.dialogs().expect(question);
+        QVERIFY(f->okBitBtnClick());
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QStringList stored;
+        for (qsizetype i = 0; i < keys.size(); ++i) {
+            const QVariant v = t.scalar(QStringLiteral("select %1 from %2 where %3=?").arg(s.amountColumn, s.slipTable, s.billColumn), {keys[i]});
+            stored << (v.isNull() ? QStringLiteral("-") : QString::number(v.toDouble()));
+        }
+        for (QString& a : typed)
+            if (a != u"-" && money::cents(a.toDouble()) == 0)
+                a = QStringLiteral("-");
+        QCOMPARE(stored, typed);
+    }
+
     // A cash sale's receipt row holds the number of its bill: a receipt slip
     // cannot be saved under it.
     void aCashSalesNumberIsTaken()
