@@ -315,8 +315,9 @@ public:
 
     // ---- clearing ---------------------------------------------------------------
     // After the operator confirms: empty all data (clear_db_all) or all bills,
-    // payments, orders and stock keeping the master data (clear_db_all1), in
-    // one transaction.  True when the tables were emptied.  `beforeEmptying`
+    // payments, sales orders and stock keeping the master data
+    // (clear_db_all1), in one transaction; purchase orders and other income
+    // and expense stay in both.  True when the tables were emptied.  `beforeEmptying`
     // runs once the operator confirmed, before anything is emptied: false
     // stops there (it told the operator why).
     bool clear_db_all(const std::function<bool()>& beforeEmptying = {});

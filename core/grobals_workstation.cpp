@@ -145,6 +145,8 @@ int TgrobalsForm::monthday(int year, int month)
 
 QStringList TgrobalsForm::clearBillTables()
 {
+    // Neither depth touches the purchase orders (buy1_name, buy1_all) nor the
+    // other income and expense entries (zj2_in_all, zj2_out_all).
     return {QStringLiteral("in_all"),    QStringLiteral("in_name"),    QStringLiteral("bad_all"),     QStringLiteral("bad_name"),
             QStringLiteral("out_all"),   QStringLiteral("out_name"),   QStringLiteral("turn_all"),    QStringLiteral("turn_name"),
             QStringLiteral("chg_all"),   QStringLiteral("chg_name"),   QStringLiteral("loan_all"),    QStringLiteral("loan_name"),
@@ -152,12 +154,9 @@ QStringList TgrobalsForm::clearBillTables()
             QStringLiteral("show_all"),  QStringLiteral("show_name"),  QStringLiteral("in_fk"),       QStringLiteral("in_fktemp"),
             QStringLiteral("in_fk1"),    QStringLiteral("show_sk"),    QStringLiteral("show_sktemp"), QStringLiteral("show_sk1"),
             QStringLiteral("togf_name"), QStringLiteral("togf_all"),   QStringLiteral("toxf_all"),    QStringLiteral("toxf_name"),
-            QStringLiteral("un_fk"),     QStringLiteral("un_sk"),      QStringLiteral("zj2_all"),     QStringLiteral("zj2_in_all"),
-            QStringLiteral("zj2_out_all"), QStringLiteral("delete_mx"), QStringLiteral("kc_name_all"), QStringLiteral("gfdm_total"),
-            QStringLiteral("xfdm_total"), QStringLiteral("attend_sc_all"), QStringLiteral("gz_scjj_all"),
-            // A kept order would be received in full again, or name goods and
-            // suppliers that are gone.
-            QStringLiteral("buy1_name"), QStringLiteral("buy1_all")};
+            QStringLiteral("un_fk"),     QStringLiteral("un_sk"),      QStringLiteral("zj2_all"),     QStringLiteral("delete_mx"),
+            QStringLiteral("kc_name_all"), QStringLiteral("gfdm_total"), QStringLiteral("xfdm_total"), QStringLiteral("attend_sc_all"),
+            QStringLiteral("gz_scjj_all")};
 }
 
 QStringList TgrobalsForm::clearAllTables()

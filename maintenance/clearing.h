@@ -1,6 +1,7 @@
 #pragma once
-// Clearing the database: the bills, payments, orders and stock (keeping the
-// master data), or everything.  A safety copy of the whole database is
+// Clearing the database: the bills, payments, sales orders and stock
+// (keeping the master data), or the master data too; purchase orders and
+// other income and expense stay in either.  A safety copy of the whole database is
 // written once the operator confirmed, before anything is emptied.
 
 #include <QString>

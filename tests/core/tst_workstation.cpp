@@ -164,8 +164,11 @@ private Q_SLOTS:
             t.dialogs().expect(question, plat::Ok).expect(QStringLiteral("已经清空数据库"));
             QVERIFY(all ? t.g().clear_db_all() : t.g().clear_db_all1());
             QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
-            for (const char* emptied : {"in_name", "zj2_in_all", "kc_name_all", "buy1_name"})
+            for (const char* emptied : {"in_name", "kc_name_all"})
                 QCOMPARE(t.scalar(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(emptied))).toInt(), 0);
+            // Purchase orders and other income and expense stay at either depth.
+            for (const char* kept : {"zj2_in_all", "buy1_name"})
+                QCOMPARE(t.scalar(QStringLiteral("select count(*) from %1").arg(QString::fromLatin1(kept))).toInt(), 1);
             QCOMPARE(t.scalar(QStringLiteral("select count(*) from wzdm")).toInt(), all ? 0 : 1);
             QCOMPARE(t.scalar(QStringLiteral("select count(*) from ck")).toInt(), all ? 0 : 1);
             QCOMPARE(t.scalar(QStringLiteral("select count(*) from function_name")).toInt(), 18);

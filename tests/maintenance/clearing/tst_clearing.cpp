@@ -58,14 +58,22 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(world(t));
+        const QMap<QString, QStringList> before = tables(t);
         const QString folder = QDir(t.dir()).filePath(QStringLiteral("copies"));
         t.dialogs().expect(kQuestion, plat::Ok, QStringLiteral("操作提示")).expect(QStringLiteral("已经清空数据库"));
         QString copy;
         QVERIFY(clearing::clear(t.g(), everything ? clearing::Depth::Everything : clearing::Depth::KeepMasterData, folder, &copy));
         QVERIFY2(t.dialogs().allMet(), qPrintable(ptest::problems(t)));
         for (const char* emptied : {"in_name", "in_all", "show_name", "show_all", "show_sk", "in_fk", "kc_name_all", "delete_mx",
-                                    "buy1_name", "buy1_all", "reshow_name", "zj2_in_all", "zj2_out_all", "loan_all", "chg_all"})
+                                    "reshow_name", "reshow_all", "loan_all", "chg_all"})
             QVERIFY2(rows(t, QString::fromLatin1(emptied)) == 0, emptied);
+        // Purchase orders and other income and expense stay, row for row, at
+        // either depth.
+        for (const char* kept : {"buy1_name", "buy1_all", "zj2_in_all", "zj2_out_all"}) {
+            const QString table = QString::fromLatin1(kept);
+            QVERIFY2(rows(t, table) > 0, kept);
+            QCOMPARE(rowsOf(t, table), before.value(table));
+        }
         for (const char* master : {"wzdm", "gfdm", "xfdm", "ck", "name", "department"})
             QVERIFY2((rows(t, QString::fromLatin1(master)) == 0) == everything, master);
         QCOMPARE(rows(t, QStringLiteral("function_name")), 18);
