@@ -651,6 +651,10 @@ struct Kind {
     QString dateColumn() const { return rows.isSet() ? rows.dateColumn : QStringLiteral("date1"); }
     StockRule stock;
     MoneyRule money = taxAdded();
+    // The save writes the bill's own receipt row with it (show_sk, numbered
+    // as the bill, its whole total received): a bill paid at once.  That row
+    // goes with the bill wherever the bill goes (bill::isOwnReceipt).
+    bool ownReceipt = false;
 
     FormSpec form;
     QuerySpec query;

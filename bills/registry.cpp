@@ -1,5 +1,7 @@
 #include "bills/registry.h"
 
+#include "platform/sqldb.h"
+
 #include <algorithm>
 #include <tuple>
 
@@ -35,6 +37,20 @@ QStringList subKinds(const Kind& kind)
     if (kind.subKind.isSet())
         return {kind.subKind.value};
     return {QString()};
+}
+
+bool writesOwnReceipt(const QString& headerTable, const QString& subKind)
+{
+    for (const KindEntry& e : entries())
+        if (e.kind && e.kind->ownReceipt && e.kind->headerTable.compare(headerTable, Qt::CaseInsensitive) == 0 &&
+            subKinds(*e.kind).contains(subKind))
+            return true;
+    return false;
+}
+
+bool isOwnReceipt(bool billWritesOwnReceipt, const QString& receiptNumber, const QString& billNumber)
+{
+    return billWritesOwnReceipt && !billNumber.isEmpty() && plat::foldCase(receiptNumber) == plat::foldCase(billNumber);
 }
 
 QList<stock_moves::Move> movements(const Kind& kind)

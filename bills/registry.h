@@ -45,6 +45,17 @@ const KindEntry* findKind(const QString& name);
 // switches between, the kind's own, or one empty value for a kind without.
 QStringList subKinds(const Kind& kind);
 
+// Whether a stored bill of that header table and sub-kind (type1 as stored;
+// empty for none) was saved by a kind that writes the bill's own receipt row
+// (Kind::ownReceipt).
+bool writesOwnReceipt(const QString& headerTable, const QString& subKind);
+// Whether a receipt row naming a bill is the bill's own receipt row: the
+// bill is of a kind that writes one, and the row carries the bill's number
+// as its own (letters folded, as the database compares numbers).  Receipt
+// numbers are made like bills' numbers, so a receipt of a slip may well be
+// numbered like the bill it pays: the number alone never tells.
+bool isOwnReceipt(bool billWritesOwnReceipt, const QString& receiptNumber, const QString& billNumber);
+
 // The movements of a kind's stock rule, as the stock sums read them: its
 // line table, each movement's warehouse column, the lines it takes (its
 // sub-kind, the lines without sub-kind of a kind stored unmarked, or every

@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <tuple>
 #include <QSqlError>
 #include <atomic>
@@ -242,6 +243,14 @@ void net(Row& r)
 }  // namespace
 
 QList<Statement> groupedStatements(plat::Db& db) { return statements(db, Scope::PerWarehouse, false, {}); }
+
+bool sameStock(double stored, double computed)
+{
+    if (!std::isfinite(stored) || !std::isfinite(computed))
+        return false;
+    const auto thousandths = [](double v) { return std::llround(money::roundHalfEven(v, 3) * 1000); };
+    return stored == computed || thousandths(stored) == thousandths(computed);
+}
 
 int Totals::near(const Store& w, const QString& code) const
 {

@@ -150,6 +150,18 @@ bool parallelReaders(plat::Db& db);
 // before it opens its read transaction.
 void setReaderHook(std::function<void(int reader)> hook);
 
+// Zero stock.  A running-stock row of 0 and no row at all are the same
+// stock: a goods holds nothing in a warehouse either way.  The saves and the
+// deletion add to a goods' row and leave it at 0 when its last lines went;
+// the merge writes no row for moves that net to nothing; the rebuild writes a
+// row for every goods that lines of a warehouse reach, its net 0 included.
+// Whatever each leaves, the stock check compares through sameStock(), a
+// missing row counting as 0 and a goods no line reaches as a net of 0.
+//
+// Two quantities are the same stock when equal to the thousandth (the net
+// quantity's rounding); a quantity that is not finite is never right.
+bool sameStock(double stored, double computed);
+
 // The grouped statements themselves, every warehouse (for the benchmark's
 // floor); moves: the movement (of moves()) each sum column holds.
 struct Statement {

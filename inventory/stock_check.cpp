@@ -2,7 +2,6 @@
 
 #include "core/csv_value.h"
 #include "core/grobals.h"
-#include "core/money.h"
 #include "core/stock_moves.h"
 #include "inventory/stock_data.h"
 
@@ -10,7 +9,6 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <algorithm>
-#include <cmath>
 #include <functional>
 #include <memory>
 
@@ -82,8 +80,6 @@ bool moreWorkers(plat::Db& db)
 {
     return db.backend() != plat::Backend::Postgres || db.exec(QStringLiteral("set local max_parallel_workers_per_gather = 4"));
 }
-
-qint64 thousandths(double v) { return qint64(std::llround(money::roundHalfEven(v, 3) * 1000)); }
 
 Outcome failedOutcome(const QString& error)
 {
@@ -211,15 +207,16 @@ Outcome check(TgrobalsForm& g)
                     d.computed = e.totals.rows[at].num;
                 return d;
             };
+            const double storedNum = r.num.toDouble();  // null: 0
             if (!inCk || at < 0) {
-                o.differences << difference(inCk ? Difference::Extra : Difference::Warehouse);
+                // A row of 0 holds what no row would.
+                if (!stock_moves::sameStock(storedNum, 0))
+                    o.differences << difference(inCk ? Difference::Extra : Difference::Warehouse);
                 return;
             }
             seen[at] = true;
             const stock_moves::Row& row = e.totals.rows[at];
-            const double storedNum = r.num.toDouble();  // null: 0
-            // A stock that is not a number, or infinite, is never right.
-            if (!std::isfinite(storedNum) || (storedNum != row.num && thousandths(storedNum) != thousandths(row.num)))
+            if (!stock_moves::sameStock(storedNum, row.num))
                 o.differences << difference(Difference::Quantity);
             const stock_data::Goods* g = e.goods.find(row.folded);
             const bool same = !g ? r.name.isEmpty() && r.shape.isEmpty() && r.units.isEmpty()
@@ -239,9 +236,10 @@ Outcome check(TgrobalsForm& g)
     finish();
 
     for (qsizetype i = 0; i < e.totals.rows.size(); ++i) {
-        if (seen[i])
-            continue;
         const stock_moves::Row& row = e.totals.rows[i];
+        // Lines that net to nothing: no row holds what they give.
+        if (seen[i] || stock_moves::sameStock(0, row.num))
+            continue;
         Difference d;
         d.kind = Difference::Missing;
         d.code = row.code;

@@ -17,10 +17,13 @@ namespace stock_check {
 struct Difference {
     enum Kind {
         Quantity,   // the stored quantity is not the lines' net
-        Missing,    // the lines give a row the running stock lacks
-        Extra,      // a row of a warehouse of CK that no line gives
+        // A row of 0 and no row are the same stock (stock_moves::sameStock):
+        // neither a missing row of lines that net to 0 nor a row of 0 that no
+        // line gives is a difference.
+        Missing,    // the lines give a stock the running stock has no row for
+        Extra,      // a stock in a warehouse of CK that no line gives
         Names,      // name, model or unit unlike the goods master
-        Warehouse,  // a row of a warehouse no longer in CK
+        Warehouse,  // a stock in a warehouse no longer in CK
     };
     Kind kind = Quantity;
     QString code;

@@ -66,6 +66,18 @@ const BillKind* findBillKind(const QString& name)
     return nullptr;
 }
 
+QString kindName(const QString& table, const QString& subKind)
+{
+    for (const BillKind& k : billKinds()) {
+        QString header, lines;
+        if (!tablesOf(k, &header, &lines) || header.compare(table, Qt::CaseInsensitive) != 0)
+            continue;
+        if (k.narrowColumn.isEmpty() || k.values.contains(subKind))
+            return k.name;
+    }
+    return {};
+}
+
 bool tablesOf(const BillKind& kind, QString* headerTable, QString* lineTable)
 {
     if (kind.registered.isEmpty()) {

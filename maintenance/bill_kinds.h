@@ -31,6 +31,11 @@ const QList<BillKind>& billKinds();
 // The kind of that name (exactly as listed); nullptr when none.
 const BillKind* findBillKind(const QString& name);
 
+// The name of a stored bill's kind, as the list above names it: the first
+// kind whose header table (or one table) is `table` and whose rows take the
+// bill's sub-kind (type1 as stored; empty for none).  Empty when none does.
+QString kindName(const QString& table, const QString& subKind);
+
 // The tables of a kind: header and line tables (the line table empty for a
 // kind kept in one table).  False when its registered kind is not
 // registered.

@@ -1,5 +1,6 @@
 #include "maintenance/deletion.h"
 
+#include "bills/registry.h"
 #include "core/grobals.h"
 #include "core/messages.h"
 #include "listing/list.h"
@@ -7,6 +8,7 @@
 #include "platform/dialogs.h"
 
 #include <QSqlRecord>
+#include <memory>
 
 namespace deletion {
 
@@ -40,28 +42,24 @@ QList<Dependent> dependentsOf(const QString& headerTable)
     return {};
 }
 
-// The numbers of the rows naming the bill; false when a statement failed.
-bool dependentNumbers(plat::Db& db, const QString& headerTable, const QString& number, QStringList* numbers)
+// The numbers of the rows naming the bill, but for the bill's own receipt
+// rows (their numbers in *own: they go with the bill); false when a
+// statement failed.
+bool dependentNumbers(plat::Db& db, const QString& headerTable, const QString& number, bool ownReceipt, QStringList* numbers,
+                      QStringList* own)
 {
     for (const Dependent& d : dependentsOf(headerTable)) {
         const QString table = QString::fromLatin1(d.table);
         const QString column = QString::fromLatin1(d.column);
-        const QString own = QString::fromLatin1(d.number);
-        QString sql = QStringLiteral("select %1 from %2 where %3=?").arg(own, table, column);
-        QVariantList binds = {number};
-        // A bill paid at once has its own receipt row (code = show_code =
-        // its number): it goes with the bill.
-        if (table == u"show_sk") {
-            sql += QStringLiteral(" and not (code=?)");
-            binds << number;
-        }
+        const QString mine = QString::fromLatin1(d.number);
         QList<QSqlRecord> rows;
-        if (!db.select(sql + QStringLiteral(" order by %1").arg(own), binds, &rows))
+        if (!db.select(QStringLiteral("select %1 from %2 where %3=? order by %1").arg(mine, table, column), {number}, &rows))
             return false;
         for (const QSqlRecord& r : rows) {
             const QString n = r.value(0).toString();
-            if (!numbers->contains(n))
-                numbers->append(n);
+            QStringList* into = table == u"show_sk" && bill::isOwnReceipt(ownReceipt, n, number) ? own : numbers;
+            if (!into->contains(n))
+                into->append(n);
         }
     }
     return true;
@@ -96,9 +94,15 @@ bool removal(TgrobalsForm& g, const Request& request, const QDateTime& at, bill:
     r.values = kind->values;
     TgrobalsForm* gp = &g;
     const QString headerTable = r.headerTable;
-    r.guard = [gp, headerTable](const QString& number, QStringList* refused) {
+    // A bill paid at once goes with the receipt row its save wrote; any
+    // other row naming the bill keeps it.
+    const bill::KindEntry* entry = kind->registered.isEmpty() ? nullptr : bill::findKind(kind->registered);
+    const bool ownReceipt = entry && entry->kind && entry->kind->ownReceipt;
+    auto own = std::make_shared<QStringList>();
+    r.guard = [gp, headerTable, ownReceipt, own](const QString& number, QStringList* refused) {
         QStringList numbers;
-        if (!dependentNumbers(gp->db(), headerTable, number, &numbers))
+        own->clear();
+        if (!dependentNumbers(gp->db(), headerTable, number, ownReceipt, &numbers, own.get()))
             return false;
         if (numbers.isEmpty())
             return true;
@@ -106,12 +110,11 @@ bool removal(TgrobalsForm& g, const Request& request, const QDateTime& at, bill:
         return false;
     };
     const Request req = request;
-    r.afterDelete = [gp, headerTable, req, at](const QString& number) {
+    r.afterDelete = [gp, req, at, own](const QString& number) {
         plat::Db& db = gp->db();
-        // The receipt row a bill paid at once wrote with it.
-        if (headerTable.compare(QStringLiteral("show_name"), Qt::CaseInsensitive) == 0 &&
-            !db.exec(QStringLiteral("delete from show_sk where code=? and show_code=?"), {number, number}))
-            return false;
+        for (const QString& receipt : std::as_const(*own))
+            if (!db.exec(QStringLiteral("delete from show_sk where code=? and show_code=?"), {receipt, number}))
+                return false;
         return db.exec(QStringLiteral("insert into delete_mx (date1, time1, function1, code1, remarks, name1) values (?, ?, ?, ?, ?, ?)"),
                        {at.date(), at.time().toString(QStringLiteral("HH:mm:ss")), req.kind, number, req.reason, gp->get_Operator()});
     };

@@ -8,6 +8,8 @@
 #include "core/stock_moves.h"
 #include "inventory/stock_data.h"
 #include "maintenance/backup_restore.h"
+#include "maintenance/bill_kinds.h"
+#include "settlement/sides.h"
 
 #include <QAtomicInt>
 #include <QFile>
@@ -15,6 +17,7 @@
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 
 namespace merge {
 
@@ -46,17 +49,30 @@ const char* const kNotMerged[] = {
 const char* const kOtherMoney[] = {"zj2_in_all", "zj2_out_all"};
 
 // Incoming rows naming another bill: (table, column) -> the header table of
-// the bill they name.  A bill renumbered takes these along.
+// the bill they name.  A bill renumbered takes these along.  Payments and
+// receipts join their bills by a rule of their own (Run::joinSlips).
 struct Reference {
     const char* table;
     const char* column;
     const char* header;
 };
 const Reference kReferences[] = {
-    {"in_name", "buy1_code", "buy1_name"}, {"in_all", "buy1_code", "buy1_name"}, {"togf_name", "in_code", "in_name"},
-    {"in_fk", "in_code", "in_name"},       {"toxf_name", "show_code", "show_name"}, {"show_sk", "show_code", "show_name"},
+    {"in_name", "buy1_code", "buy1_name"},   {"in_all", "buy1_code", "buy1_name"},
+    {"togf_name", "in_code", "in_name"},     {"toxf_name", "show_code", "show_name"},
     {"show_name", "reshow_code", "reshow_name"},
 };
+
+// The bills' sub-kind column.
+const QString kSubKind = QStringLiteral("type1");
+
+// The side whose payments or receipts a table holds; nullptr for any other.
+const settlement::Side* slipSide(const QString& table)
+{
+    for (const settlement::Side* s : {&settlement::paymentSide(), &settlement::receiptSide()})
+        if (table.compare(s->slipTable, Qt::CaseInsensitive) == 0)
+            return s;
+    return nullptr;
+}
 
 bool same(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
 
@@ -223,6 +239,7 @@ public:
 
     bool masters(const Master& m);
     bool unit(const Unit& u);
+    bool joinSlips(const Unit& u, const Columns& c, QList<QVariantList>* rows);
     bool stock();
     bool buildIndexes();
 
@@ -235,7 +252,11 @@ private:
         error = what;
         return false;
     }
-    bool selectOurs(const QString& table, const QString& column, const QVariantList& values, plat::Rows* rows);
+    bool selectIn(plat::Db& db, const QString& table, const QString& column, const QVariantList& values, plat::Rows* rows);
+    bool selectOurs(const QString& table, const QString& column, const QVariantList& values, plat::Rows* rows)
+    {
+        return selectIn(m_db, table, column, values, rows);
+    }
     void remap(const QString& table, const plat::Rows& rows, const Columns& c, QList<QVariantList>* values);
     void moveStock(const QString& lineTable, const Columns& c, const QList<QVariantList>& lines);
     bool beforeMany(const QString& table, qsizetype incoming);
@@ -245,6 +266,12 @@ private:
     QDate m_from, m_to;
     // header table (lower case) -> incoming number (folded) -> new number
     QHash<QString, QHash<QString, QString>> m_renamed;
+    // header table (lower case) -> incoming number (folded) -> the number it
+    // has in ours: every incoming bill of the range, merged or ours already
+    QHash<QString, QHash<QString, QString>> m_merged;
+    // header table (lower case) -> incoming numbers (folded) of bills whose
+    // save writes their own receipt row
+    QHash<QString, QSet<QString>> m_ownReceipt;
     // (goods, warehouse) -> quantity the merged lines move
     QMap<std::pair<QString, QString>, double> m_stock;
     // The plain indexes dropped until the rows are in, and their tables.
@@ -285,15 +312,15 @@ bool Run::buildIndexes()
     return plain_indexes::build(m_db, m_dropped, &e) || fail(e);
 }
 
-bool Run::selectOurs(const QString& table, const QString& column, const QVariantList& values, plat::Rows* rows)
+bool Run::selectIn(plat::Db& db, const QString& table, const QString& column, const QVariantList& values, plat::Rows* rows)
 {
-    const QString t = m_db.tableSql(table), c = m_db.columnSql(column);
+    const QString t = db.tableSql(table), c = db.columnSql(column);
     for (qsizetype at = 0; at < values.size(); at += 500) {
         const QVariantList binds = values.mid(at, 500);
         QStringList marks(binds.size(), QStringLiteral("?"));
         plat::Rows chunk;
-        if (!m_db.select(QStringLiteral("select * from %1 where %2 in (%3)").arg(t, c, marks.join(u',')), binds, &chunk))
-            return fail(m_db.lastError());
+        if (!db.select(QStringLiteral("select * from %1 where %2 in (%3)").arg(t, c, marks.join(u',')), binds, &chunk))
+            return fail(db.lastError());
         if (rows->columns.isEmpty())
             rows->columns = chunk.columns;
         rows->values += chunk.values;
@@ -366,18 +393,115 @@ void Run::remap(const QString& table, const plat::Rows& rows, const Columns& c, 
         const int col = int(c.names.indexOf(QString::fromLatin1(ref.column)));
         if (col < 0)
             continue;
-        const bool ownReceipt = same(table, "show_sk");
         for (QVariantList& v : *values) {
-            const QString old = fold(v[col]);
-            const auto to = renamed->constFind(old);
-            if (to == renamed->constEnd())
-                continue;
-            // A cash or retail sale's own receipt carries the bill's number as its own.
-            if (ownReceipt && c.number >= 0 && fold(v[c.number]) == old)
-                v[c.number] = *to;
-            v[col] = *to;
+            const auto to = renamed->constFind(fold(v[col]));
+            if (to != renamed->constEnd())
+                v[col] = *to;
         }
     }
+}
+
+bool Run::joinSlips(const Unit& u, const Columns& c, QList<QVariantList>* rows)
+{
+    const settlement::Side* side = slipSide(u.header);
+    if (!side || c.number < 0)
+        return true;
+    const int billAt = int(c.names.indexOf(side->billColumn.toLower()));
+    if (billAt < 0)
+        return true;
+    // The tables a row may name its bill in: the bills, then the returns
+    // (a return settled on its own number).
+    const QStringList tables = {side->billTable, side->returnTable};
+
+    // Each bill named: its number in ours, and whether it wrote its own
+    // receipt; none when it neither came over nor is ours.
+    struct Bill {
+        QString number;
+        bool ownReceipt = false;
+    };
+    QHash<QString, std::optional<Bill>> bills;
+    QVariantList unknown;  // spelled as first met
+    for (const QVariantList& v : std::as_const(*rows)) {
+        const QString f = fold(v[billAt]);
+        if (bills.contains(f))
+            continue;
+        std::optional<Bill>& b = bills[f];
+        for (const QString& t : tables) {
+            const QHash<QString, QString>& merged = m_merged.value(t.toLower());
+            if (const auto it = merged.constFind(f); it != merged.constEnd()) {
+                b = Bill{*it, m_ownReceipt.value(t.toLower()).contains(f)};
+                break;
+            }
+        }
+        if (!b && !f.isEmpty())
+            unknown << v[billAt];
+    }
+    // Bills outside the range: the same bill in ours, by number, date and
+    // party, joins them.
+    for (const QString& t : tables) {
+        if (unknown.isEmpty())
+            break;
+        if (!m_src.tableExists(t) || !m_db.tableExists(t))
+            continue;
+        plat::Rows theirs, ours;
+        if (!selectIn(m_src, t, QStringLiteral("code"), unknown, &theirs) || !selectIn(m_db, t, QStringLiteral("code"), unknown, &ours))
+            return false;
+        const auto key = [&](const plat::Rows& r, qsizetype row) {
+            const int date = r.column(QStringLiteral("date1")), party = r.column(side->partnerColumn);
+            return canonical(date < 0 ? QVariant() : r.value(row, date), true) + QChar(0x1f) +
+                   plat::foldCase(party < 0 ? QString() : r.value(row, party).toString());
+        };
+        QHash<QString, std::pair<QString, QString>> ourKey;  // number -> (key, spelled)
+        const int ourCode = ours.column(QStringLiteral("code"));
+        for (qsizetype r = 0; r < ours.size() && ourCode >= 0; ++r)
+            ourKey.insert(fold(ours.value(r, ourCode)), {key(ours, r), ours.value(r, ourCode).toString()});
+        QSet<QString> found;
+        const int code = theirs.column(QStringLiteral("code")), subKind = theirs.column(kSubKind);
+        for (qsizetype r = 0; r < theirs.size() && code >= 0; ++r) {
+            const QString f = fold(theirs.value(r, code));
+            found.insert(f);
+            const auto it = ourKey.constFind(f);
+            if (it != ourKey.constEnd() && it->first == key(theirs, r))
+                bills[f] = Bill{it->second, bill::writesOwnReceipt(t, subKind < 0 ? QString() : theirs.value(r, subKind).toString())};
+        }
+        // A number found among the bills is not looked for among the returns.
+        QVariantList rest;
+        for (const QVariant& n : std::as_const(unknown))
+            if (!found.contains(fold(n)))
+                rest << n;
+        unknown = rest;
+    }
+
+    // A payment or receipt comes whole or not at all; those left out are
+    // listed by number, each with the bills it names that are not here.
+    QMap<QString, NotMerged> left;  // number (folded) -> its entry
+    for (const QVariantList& v : std::as_const(*rows)) {
+        if (bills.value(fold(v[billAt])))
+            continue;
+        const QString n = fold(v[c.number]);
+        auto it = left.find(n);
+        if (it == left.end())
+            it = left.insert(n, NotMerged{maintenance::kindName(u.header, {}), v[c.number].toString(), {}});
+        const QString named = v[billAt].toString();
+        if (!it->bills.contains(named))
+            it->bills << named;
+    }
+    for (const NotMerged& n : std::as_const(left))
+        out.notMerged << n;
+    QList<QVariantList> kept;
+    for (const QVariantList& v : std::as_const(*rows)) {
+        if (left.contains(fold(v[c.number])))
+            continue;
+        QVariantList row = v;
+        const Bill b = *bills.value(fold(v[billAt]));
+        // A bill's own receipt row carries the bill's number as its own.
+        if (bill::isOwnReceipt(b.ownReceipt, v[c.number].toString(), v[billAt].toString()))
+            row[c.number] = b.number;
+        row[billAt] = b.number;
+        kept << row;
+    }
+    *rows = std::move(kept);
+    return true;
 }
 
 void Run::moveStock(const QString& lineTable, const Columns& c, const QList<QVariantList>& lines)
@@ -442,6 +566,8 @@ bool Run::unit(const Unit& u)
     remap(u.header, h, hc, &hv);
     if (withLines)
         remap(u.lines, l, lc, &lv);
+    if (!joinSlips(u, hc, &hv))
+        return false;
 
     // The incoming bills by number, in the order first seen.
     QStringList numbers;
@@ -526,8 +652,20 @@ bool Run::unit(const Unit& u)
 
     QList<QVariantList> headerRows, lineRows;
     QHash<QString, QString>& renamed = m_renamed[u.header.toLower()];
+    QHash<QString, QString>& merged = m_merged[u.header.toLower()];
+    QSet<QString>& ownReceipt = m_ownReceipt[u.header.toLower()];
+    const int subKindAt = int(hc.names.indexOf(kSubKind));
+    // By sub-kind: whether its bills wrote their own receipt row.
+    QHash<QString, bool> writesOwnReceipt;
     for (const QString& n : numbers) {
         const QString f = plat::foldCase(n);
+        // The bill's own kind, by its sub-kind.
+        const QString subKind = subKindAt < 0 ? QString() : hv[headerOf.value(f).first()][subKindAt].toString();
+        auto own = writesOwnReceipt.constFind(subKind);
+        if (own == writesOwnReceipt.constEnd())
+            own = writesOwnReceipt.insert(subKind, bill::writesOwnReceipt(u.header, subKind));
+        if (*own)
+            ownReceipt.insert(f);
         QString number = n;
         if (ours.contains(f)) {
             QList<QVariantList> ih, il;
@@ -540,6 +678,7 @@ bool Run::unit(const Unit& u)
                 // The rows naming it name ours.
                 if (plat::foldCase(*same) != f)
                     renamed.insert(f, *same);
+                merged.insert(f, *same);
                 ++out.skipped;
                 continue;
             }
@@ -554,8 +693,10 @@ bool Run::unit(const Unit& u)
             }
             number = next;
             renamed.insert(f, number);
-            out.renumbered << Renumbered{u.kind, n, number};
+            const QString kind = maintenance::kindName(u.header, subKind);
+            out.renumbered << Renumbered{kind.isEmpty() ? u.kind : kind, n, number};
         }
+        merged.insert(f, number);
         ours.insert(plat::foldCase(number));
         for (int r : headerOf.value(f)) {
             QVariantList v = hv[r];
@@ -585,8 +726,8 @@ bool Run::unit(const Unit& u)
 bool Run::stock()
 {
     // The pairs as the database tells them apart (letters folded), each
-    // spelled as first met; a pair whose own moves net to nothing still
-    // takes its stock row as adding nothing would have.
+    // spelled as first met.  Moves that net to nothing write no row: a row
+    // of 0 and none are the same stock (stock_moves::sameStock).
     struct Pair {
         QString code, store;
         double num = 0;

@@ -10,8 +10,14 @@
 // column but the number: it came over before); otherwise it takes the next
 // free number, and the incoming rows naming it (stock-in lines naming an
 // order, a return naming its bill, a payment or receipt naming its bill, a
-// sale naming its order, a cash sale's own receipt) follow.  The running
-// stock moves by the merged lines as their saves would have moved it.
+// sale naming its order, a cash or retail sale's own receipt) follow.  The
+// running stock moves by the merged lines as their saves would have moved it.
+//
+// A payment or receipt joins only the bill it was made against: that bill's
+// merged copy (under its new number where it was renumbered), or the same
+// bill already in ours (same number, date and party) when it lies outside
+// the range.  A payment or receipt with a row that joins neither is not
+// merged, none of its rows, and is listed (Outcome::notMerged).
 
 #include "platform/sqldb.h"
 
@@ -37,7 +43,7 @@ enum class Class {
 Class classOf(const QString& table);
 
 struct Renumbered {
-    QString kind;  // the kind's name ("进仓单")
+    QString kind;  // the bill's own kind, as the deletion tool names it ("进仓单", "现款销售单")
     QString oldNumber;
     QString newNumber;
 };
@@ -48,11 +54,20 @@ struct KeptMaster {
     QString key;
 };
 
+// A payment or receipt left out: the bills it names that neither came over
+// nor are ours.
+struct NotMerged {
+    QString kind;  // "进仓付款单", "销售收款单"
+    QString number;
+    QStringList bills;
+};
+
 struct Outcome {
     bool ok = false;
     QString error;
     QList<Renumbered> renumbered;
     QList<KeptMaster> kept;
+    QList<NotMerged> notMerged;
     int bills = 0;    // bills, slips and entries copied
     int skipped = 0;  // incoming bills ours already has
     qint64 rows = 0;  // rows written

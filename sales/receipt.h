@@ -2,7 +2,8 @@
 // The receipt row of a bill paid at once (cash sale, retail counter): one row
 // of show_sk recording the bill's whole total as received, so the receipt
 // form counts the bill as settled.  The row's code and show_code are both the
-// bill number: that pair marks a bill's own receipt row.
+// bill number; that pair on a bill of such a kind (Kind::ownReceipt) marks a
+// bill's own receipt row (bill::isOwnReceipt), never the pair alone.
 
 #include <QDate>
 #include <QString>

@@ -74,6 +74,8 @@ const bill::Kind& retail()
                            col("explain"),    col("check_code"), col("sk_name"),  col("department"), col("sfk"),
                            col("wz_money"),   col("table1"),  col("sk_lx"),      col("sk_source")};
         k.subKind = {col("type1"), kRetail};
+        // Received at once: the save writes the bill's own receipt row.
+        k.ownReceipt = true;
         k.stock = bill::StockRule::store(-1, col("show"), QStringLiteral("销售"));
         // Lines without tax: the amount is the line's whole money.
         k.money.total = col("wz_money");

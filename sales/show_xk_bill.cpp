@@ -38,6 +38,8 @@ const bill::Kind& cashSale()
         k.rightsKey = col("show_xk");
         k.numberPrefix = QStringLiteral("xk");
         k.subKind = {col("type1"), QStringLiteral("现款")};
+        // Received at once: the save writes the bill's own receipt row.
+        k.ownReceipt = true;
         // No order link: a cash sale keeps no number of the order its lines
         // came from.
         k.headerColumns.removeAll(col("reshow_code"));

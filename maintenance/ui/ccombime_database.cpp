@@ -93,6 +93,16 @@ Tcombime_databaseForm::Tcombime_databaseForm(TgrobalsForm& g, QWidget* parent) :
     lists->addWidget(renumberGrid, 3);
     lists->addWidget(keptGrid, 2);
     layout->addLayout(lists, 1);
+    // A payment or receipt whose bill neither came over nor is ours.
+    notMergedGrid = new QTableWidget(0, 3, this);
+    notMergedGrid->setObjectName(QStringLiteral("notMergedGrid"));
+    notMergedGrid->setHorizontalHeaderLabels(
+        {QStringLiteral("未合并的付款/收款单"), QStringLiteral("单号"), QStringLiteral("对应的单据(本机没有)")});
+    notMergedGrid->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    notMergedGrid->verticalHeader()->hide();
+    notMergedGrid->setMinimumHeight(80);
+    plat::fitColumns(notMergedGrid);
+    layout->addWidget(notMergedGrid);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
@@ -105,7 +115,7 @@ Tcombime_databaseForm::Tcombime_databaseForm(TgrobalsForm& g, QWidget* parent) :
     buttons->addWidget(okBitBtn);
     buttons->addWidget(cancelBitBtn);
     layout->addLayout(buttons);
-    resize(560, 420);
+    resize(560, 500);
     connect(okBitBtn, &QPushButton::clicked, this, &Tcombime_databaseForm::okBitBtnClick);
     connect(cancelBitBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
@@ -144,6 +154,7 @@ void Tcombime_databaseForm::okBitBtnClick()
     ProgressBar1->setValue(0);
     renumberGrid->setRowCount(0);
     keptGrid->setRowCount(0);
+    notMergedGrid->setRowCount(0);
     okBitBtn->setEnabled(false);
     QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     const merge::Outcome out = merge::run(m_g, source, from, to, [this](int done) {
@@ -169,6 +180,13 @@ void Tcombime_databaseForm::okBitBtnClick()
         keptGrid->insertRow(row);
         keptGrid->setItem(row, 0, new QTableWidgetItem(menuCaption(k.table)));
         keptGrid->setItem(row, 1, new QTableWidgetItem(k.key));
+    }
+    for (const merge::NotMerged& n : out.notMerged) {
+        const int row = notMergedGrid->rowCount();
+        notMergedGrid->insertRow(row);
+        notMergedGrid->setItem(row, 0, new QTableWidgetItem(n.kind));
+        notMergedGrid->setItem(row, 1, new QTableWidgetItem(n.number));
+        notMergedGrid->setItem(row, 2, new QTableWidgetItem(n.bills.join(u',')));
     }
     tjLabel->setText(QStringLiteral("合并数据库完毕"));
     plat::messageBox(QStringLiteral("合并数据库完毕"));

@@ -24,6 +24,7 @@ public:
     QProgressBar* ProgressBar1;
     QTableWidget* renumberGrid;  // the bills renumbered: kind, old number, new number
     QTableWidget* keptGrid;      // our master rows kept where the incoming ones differ: table, key
+    QTableWidget* notMergedGrid; // payments and receipts left out: kind, number, the bills it names
 
     // Rights and dates.
     void FormActivate();

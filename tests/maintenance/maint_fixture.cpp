@@ -87,8 +87,7 @@ QVariantMap slipLine(const QString& amountColumn, const QString& billColumn, con
 bool save(TestDb& t, const Stored& s)
 {
     bill::Bill b = kindBill(s);
-    const bool paidAtOnce = s.kind == &sales::cashSale() || s.kind == &sales::retail();
-    if (paidAtOnce) {
+    if (s.kind->ownReceipt) {
         TgrobalsForm* g = &t.g();
         double total = 0;
         for (const QVariantMap& l : s.lines)
@@ -195,6 +194,12 @@ bool saveBackground(TestDb& t)
             return false;
     return saveEntry(t, QStringLiteral("zj2_in_all"), QStringLiteral("BG-zj2"), 7) &&
            saveEntry(t, QStringLiteral("zj2_out_all"), QStringLiteral("BG-zj2"), 8);
+}
+
+bool backgroundWorld(TestDb& t)
+{
+    t.g().setOperator(ptest::kSuper);
+    return seedWorld(t) && saveBackground(t);
 }
 
 bool saveEntry(TestDb& t, const QString& table, const QString& number, double amount)

@@ -46,6 +46,8 @@ Stored billOf(const QString& tag, const QString& number);
 // One bill of every tag, numbered apart from the tests' own ("BG-" + tag).
 QList<Stored> background();
 bool saveBackground(TestDb& t);
+// The superuser at work on the world (seedWorld) holding the background.
+bool backgroundWorld(TestDb& t);
 
 // Other income or expense entries (zj2_in_all, zj2_out_all) of that number.
 bool saveEntry(TestDb& t, const QString& table, const QString& number, double amount);

@@ -371,6 +371,64 @@ private slots:
         QVERIFY(stock_check::check(t.g()).clean());
     }
 
+    // A row of 0 and no row are the same stock: a row of 0 that no line
+    // gives, or lines that net to 0 without a row, are no difference; what
+    // differs by a thousandth or more still is.  The rebuild leaves nothing
+    // to list either way.
+    void zeroStockIsNoStock_data()
+    {
+        QTest::addColumn<QStringList>("lines");   // "TABLE GOODS WAREHOUSE QUANTITY": written as stored, moving nothing
+        QTest::addColumn<QStringList>("stock");   // "GOODS WAREHOUSE QUANTITY": the running stock's rows
+        QTest::addColumn<QStringList>("listed");  // the differences
+        const QString in = QStringLiteral("in_all G1 总仓 2"), out = QStringLiteral("togf_all G1 总仓 2");
+        QTest::newRow("a row of 0 no line gives") << QStringList{} << QStringList{"G1 总仓 0"} << QStringList{};
+        QTest::newRow("a row of 0 in a warehouse gone from CK") << QStringList{} << QStringList{"G1 旧仓 0"} << QStringList{};
+        QTest::newRow("a row of 0 left by a deleted transfer") << QStringList{}
+                                                                << QStringList{"G1 总仓 0", "G1 分仓 0", "G2 总仓 -0"} << QStringList{};
+        QTest::newRow("lines netting to 0, no row") << QStringList{in, out} << QStringList{} << QStringList{};
+        QTest::newRow("lines netting to 0, a row of 0") << QStringList{in, out} << QStringList{"G1 总仓 0"} << QStringList{};
+        QTest::newRow("a transfer into its own warehouse, no row")
+            << QStringList{"chg_all G2 分仓 3 分仓"} << QStringList{} << QStringList{};
+        QTest::newRow("a row below a thousandth no line gives") << QStringList{} << QStringList{"G1 总仓 0.0004"} << QStringList{};
+        QTest::newRow("a row of a thousandth no line gives")
+            << QStringList{} << QStringList{"G1 总仓 0.001"} << QStringList{"库存多行 总仓 G1"};
+        QTest::newRow("a row of 1 in a warehouse gone from CK")
+            << QStringList{} << QStringList{"G1 旧仓 1"} << QStringList{"仓库已不存在 旧仓 G1"};
+        QTest::newRow("lines netting to 0, a row of 5")
+            << QStringList{in, out} << QStringList{"G1 总仓 5"} << QStringList{"数量不符 总仓 G1"};
+        QTest::newRow("lines netting to a thousandth, no row")
+            << QStringList{in, "togf_all G1 总仓 1.999"} << QStringList{} << QStringList{"库存缺行 总仓 G1"};
+    }
+    void zeroStockIsNoStock()
+    {
+        QFETCH(QStringList, lines);
+        QFETCH(QStringList, stock);
+        QFETCH(QStringList, listed);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedWorld(t));
+        for (const QString& l : lines) {
+            const QStringList w = l.split(u' ');
+            // A transfer's fifth word: the warehouse it moves out of.
+            QVERIFY2(storeLines(t, {w[0], QStringLiteral("CG-1"), w[2], w[1], w[3].toDouble(), {}, 0, w.value(4)}), qPrintable(l));
+        }
+        QVERIFY(t.exec(QStringLiteral("delete from kc_name_all")));
+        for (const QString& r : stock) {
+            const QStringList w = r.split(u' ');
+            QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
+                                          "select code, name, shape, units, ?, ? from wzdm where code = ?"),
+                           {w[1], w[2].toDouble(), w[0]}));
+        }
+        stock_check::Outcome o = stock_check::check(t.g());
+        QCOMPARE(o.state, stock_check::Outcome::Done);
+        QCOMPARE(describe(o.differences), listed);
+
+        const stock_check::Outcome r = stock_check::rebuild(t.g());
+        QVERIFY2(r.state == stock_check::Outcome::Done, qPrintable(r.error));
+        o = stock_check::check(t.g());
+        QVERIFY2(o.clean(), qPrintable(describe(o.differences).join(u'\n')));
+    }
+
     // A stock that is infinite or not a number (as saves once left it) is
     // listed as a difference, and the rebuild mends it: a stored line of
     // such a quantity moves nothing.

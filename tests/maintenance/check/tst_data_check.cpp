@@ -140,9 +140,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        t.g().setOperator(ptest::kSuper);
-        QVERIFY(seedWorld(t));
-        QVERIFY(saveBackground(t));
+        QVERIFY(backgroundWorld(t));
         const QMap<QString, QStringList> before = tables(t);
         const QString folder = QDir(t.dir()).filePath(QStringLiteral("copies"));
         t.dialogs().expect(QStringLiteral("数据校验完毕"));

@@ -33,8 +33,7 @@ QStringList filesIn(const QString& folder) { return QDir(folder).entryList(QDir:
 
 bool world(TestDb& t)
 {
-    t.g().setOperator(ptest::kSuper);
-    return seedWorld(t) && saveBackground(t) &&
+    return backgroundWorld(t) &&
            t.exec(QStringLiteral("insert into delete_mx (date1, code1) values (?, 'X1')"), {ptest::kDay});
 }
 

@@ -104,9 +104,7 @@ private Q_SLOTS:
         QFETCH(QString, tag);
         TestDb t;
         TESTDB_VERIFY(t);
-        t.g().setOperator(ptest::kSuper);
-        QVERIFY(seedWorld(t));
-        QVERIFY(saveBackground(t));
+        QVERIFY(backgroundWorld(t));
         const Snapshot before = snapshot(t);
         const QString number = QStringLiteral("DEL-0001");
         if (tag.startsWith(u"zj2"))
@@ -136,6 +134,121 @@ private Q_SLOTS:
         QVERIFY2(after == before, qPrintable(differences(before, after)));
         const stock_check::Outcome checked = stock_check::check(t.g());
         QVERIFY2(checked.clean(), qPrintable(checked.error + QString::number(checked.differences.size())));
+    }
+
+    // A bill's own receipt row is told by the bill's kind, not by its number
+    // alone: a cash or retail sale goes with the receipt row its save wrote,
+    // while a payment or receipt of a slip numbered like the bill it pays
+    // (numbers are made alike) keeps the bill and is named in the refusal.
+    void receiptsNumberedLikeTheirBill_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QStringList>("slips");  // slips paying the bill, by number
+        QTest::addColumn<QStringList>("shown");  // after the question
+        const QString linked = QStringLiteral("此单已有关联单据,不能删除:");
+        const QString deleted = QStringLiteral("已经删除此单");
+        const QString n = QStringLiteral("XS-2612160001");
+        const auto s = [](const char* text) { return QString::fromUtf8(text); };
+        QTest::newRow("a sale and a receipt numbered like it") << s("销售单") << s("show") << QStringList{n} << QStringList{linked + n};
+        QTest::newRow("a sale and receipts numbered like it and apart")
+            << s("销售单") << s("show") << QStringList{s("SK-9"), n} << QStringList{linked + s("SK-9,") + n};
+        QTest::newRow("a weight bill and a receipt numbered like it")
+            << s("销售单") << s("show_tie") << QStringList{n} << QStringList{linked + n};
+        QTest::newRow("a sales return and a receipt numbered like it")
+            << s("销售退货退款单") << s("toxf") << QStringList{n} << QStringList{linked + n};
+        QTest::newRow("a stock-in and a payment numbered like it") << s("进仓单") << s("in") << QStringList{n} << QStringList{linked + n};
+        QTest::newRow("a cash sale with its own receipt") << s("现款销售单") << s("show_xk") << QStringList{} << QStringList{deleted};
+        QTest::newRow("a retail sale with its own receipt") << s("前台零售单") << s("show_ls") << QStringList{} << QStringList{deleted};
+        QTest::newRow("a cash sale received again on another slip")
+            << s("现款销售单") << s("show_xk") << QStringList{s("SK-9")} << QStringList{linked + s("SK-9")};
+    }
+    void receiptsNumberedLikeTheirBill()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, tag);
+        QFETCH(QStringList, slips);
+        QFETCH(QStringList, shown);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(backgroundWorld(t));
+        const Snapshot background = snapshot(t);
+        const QString number = QStringLiteral("XS-2612160001");
+        QVERIFY(save(t, billOf(tag, number)));
+        const bool payment = tag == u"in";
+        for (const QString& slip : slips) {
+            Stored st = billOf(payment ? QStringLiteral("fk") : QStringLiteral("sk"), slip);
+            st.lines.first().insert(payment ? QStringLiteral("in_code") : QStringLiteral("show_code"), number);
+            QVERIFY(save(t, st));
+        }
+        const bool ownReceipt = tag == u"show_xk" || tag == u"show_ls";
+        const QString slipTable = payment ? QStringLiteral("in_fk") : QStringLiteral("show_sk");
+        const QString billColumn = payment ? QStringLiteral("in_code") : QStringLiteral("show_code");
+        QCOMPARE(count(t, slipTable, billColumn, number), int(slips.size()) + (ownReceipt ? 1 : 0));
+        const Snapshot before = snapshot(t);
+
+        t.dialogs().reset();
+        t.dialogs().expect(QStringLiteral("确定要删除吗?"), plat::Ok);
+        for (const QString& text : shown)
+            t.dialogs().expect(text);
+        const deletion::Result r = deletion::delete1(t.g(), {name, number, QStringLiteral("录错了")});
+        QVERIFY2(t.dialogs().allMet(), qPrintable(ptest::problems(t) + u'\n' + ptest::shown(t)));
+        QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("确定要删除吗?")} + shown);
+        if (r.state == deletion::Result::Deleted) {
+            // The bill and its own receipt row went; every other row stays.
+            QCOMPARE(count(t, slipTable, billColumn, number), 0);
+            QVERIFY(t.exec(QStringLiteral("delete from delete_mx")));
+            const Snapshot after = snapshot(t);
+            QVERIFY2(after == background, qPrintable(differences(background, after)));
+        } else {
+            QCOMPARE(int(r.state), int(deletion::Result::Refused));
+            const Snapshot after = snapshot(t);
+            QVERIFY2(after == before, qPrintable(differences(before, after)));
+        }
+    }
+
+    // Deleting the last bill that moved a goods in a warehouse leaves its
+    // stock row at 0: the stock check finds nothing to list, before and
+    // after a rebuild, and no stock remains.
+    void deletingTheLastBillOfAGoods_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("tag");
+        const auto row = [](const char* name, const char* tag) { QTest::newRow(tag) << QString::fromUtf8(name) << QString::fromLatin1(tag); };
+        row("进仓单", "in");        // two lines of one goods
+        row("转仓单", "chg");       // two goods, out of one warehouse into another
+        row("报废单", "bad");       // below 0, then back
+        row("借出/归还单", "loan_in");
+        row("现款销售单", "show_xk");
+        row("仓库盘点单", "check_win");
+    }
+    void deletingTheLastBillOfAGoods()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, tag);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(ptest::kSuper);
+        QVERIFY(seedWorld(t));
+        const QString number = QStringLiteral("DEL-0001");
+        QVERIFY(save(t, billOf(tag, number)));
+        QVERIFY(!stock(t).isEmpty());
+        const int rows = t.scalar(QStringLiteral("select count(*) from kc_name_all")).toInt();
+        QVERIFY2(stock_check::check(t.g()).clean(), "before");
+
+        const deletion::Result r = deletion::deleteBill(t.g(), {name, number, QStringLiteral("录错了")}, kAt);
+        QVERIFY2(r.state == deletion::Result::Deleted, qPrintable(r.messages.join(u'\n') + u'\n' + r.error));
+        // The rows stay, at 0.
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all")).toInt(), rows);
+        QCOMPARE(stock(t), (QMap<QString, double>{}));
+        stock_check::Outcome checked = stock_check::check(t.g());
+        QVERIFY2(checked.clean(), qPrintable(checked.error + QString::number(checked.differences.size())));
+
+        const stock_check::Outcome rebuilt = stock_check::rebuild(t.g());
+        QVERIFY2(rebuilt.state == stock_check::Outcome::Done, qPrintable(rebuilt.error));
+        checked = stock_check::check(t.g());
+        QVERIFY2(checked.clean(), qPrintable(checked.error + QString::number(checked.differences.size())));
+        QCOMPARE(stock(t), (QMap<QString, double>{}));
     }
 
     // What the tool refuses changes nothing and logs nothing: the texts the
@@ -190,9 +303,7 @@ private Q_SLOTS:
         QFETCH(QStringList, shown);
         TestDb t;
         TESTDB_VERIFY(t);
-        t.g().setOperator(ptest::kSuper);
-        QVERIFY(seedWorld(t));
-        QVERIFY(saveBackground(t));
+        QVERIFY(backgroundWorld(t));
         if (setup == u"operator") {
             t.g().setOperator(QStringLiteral("张三"));
             // A query right is not the right to delete.
@@ -251,9 +362,7 @@ private Q_SLOTS:
     {
         TestDb t;
         TESTDB_VERIFY(t);
-        t.g().setOperator(ptest::kSuper);
-        QVERIFY(seedWorld(t));
-        QVERIFY(saveBackground(t));
+        QVERIFY(backgroundWorld(t));
         QVERIFY(t.exec(QStringLiteral("drop table delete_mx")));
         Snapshot before = snapshot(t);
         for (const char* tag : {"in", "show_xk"}) {

@@ -145,8 +145,9 @@ void prepare(TestDb& t, const QStringList& theirs, const QStringList& ours)
     QVERIFY2(rebuilt.state == stock_check::Outcome::Done, qPrintable(rebuilt.error));
 }
 
-// Runs the merge through its window over the range; the renumbered bills it
-// lists, "old>new".
+// Runs the merge through its window over the range; what it lists: the
+// renumbered bills, "KIND old>new"; our master rows kept, "kept TABLE KEY";
+// payments and receipts left out, "未合并 KIND NUMBER BILLS".
 QStringList mergeThroughTheWindow(TestDb& t, const QDate& from, const QDate& to, const QString& expected)
 {
     Tcombime_databaseForm f(t.g());
@@ -159,9 +160,12 @@ QStringList mergeThroughTheWindow(TestDb& t, const QDate& from, const QDate& to,
     click(f.okBitBtn);
     QStringList out;
     for (int r = 0; r < f.renumberGrid->rowCount(); ++r)
-        out << f.renumberGrid->item(r, 1)->text() + u'>' + f.renumberGrid->item(r, 2)->text();
+        out << f.renumberGrid->item(r, 0)->text() + u' ' + f.renumberGrid->item(r, 1)->text() + u'>' + f.renumberGrid->item(r, 2)->text();
     for (int r = 0; r < f.keptGrid->rowCount(); ++r)
         out << QStringLiteral("kept ") + f.keptGrid->item(r, 0)->text() + u' ' + f.keptGrid->item(r, 1)->text();
+    for (int r = 0; r < f.notMergedGrid->rowCount(); ++r)
+        out << QStringLiteral("未合并 ") + f.notMergedGrid->item(r, 0)->text() + u' ' + f.notMergedGrid->item(r, 1)->text() + u' ' +
+                   f.notMergedGrid->item(r, 2)->text();
     if (!out.isEmpty()) {
         QTest::qWait(50);  // the columns fitted, as the operator sees them
         ptest::keepPicture(f.grab(), QStringLiteral("combime_database_") + TestDb::backendName());
@@ -242,7 +246,7 @@ private Q_SLOTS:
         QTest::newRow("another bill under a taken number is renumbered, its return and payment follow")
             << QStringList{"in A-2403050001 2024-03-05 G2*3", "in A-2403050002 2024-03-06 G1*1",
                            "togf T-2403070001 2024-03-07 A-2403050001 G2*1", "fk F-2403080001 2024-03-08 A-2403050001 6"}
-            << QStringList{"in A-2403050001 2024-03-05 G1*5"} << false << QStringList{"A-2403050001>A-2403050003"}
+            << QStringList{"in A-2403050001 2024-03-05 G1*5"} << false << QStringList{"进仓单 A-2403050001>A-2403050003"}
             << QStringList{"select count(*) from in_all where code = 'A-2403050003' and wz_code = 'G2' => 1",
                            "select count(*) from in_all where code = 'A-2403050001' and wz_code = 'G1' => 1",
                            "select count(*) from in_name where code = 'A-2403050002' => 1",
@@ -252,14 +256,55 @@ private Q_SLOTS:
                            "select num from kc_name_all where code1 = 'G1' => 6"};
         QTest::newRow("a cash sale renumbered takes its own receipt along")
             << QStringList{"show S-2403050001 2024-03-05 现款 G1*2", "sk S-2403050001 2024-03-05 S-2403050001 4"}
-            << QStringList{"show S-2403050001 2024-03-05 销售 G1*1"} << false << QStringList{"S-2403050001>S-2403050002"}
+            << QStringList{"show S-2403050001 2024-03-05 销售 G1*1"} << false << QStringList{"现款销售单 S-2403050001>S-2403050002"}
             << QStringList{"select type1 from show_name where code = 'S-2403050002' => 现款",
                            "select show_code from show_sk where code = 'S-2403050002' => S-2403050002",
                            "select count(*) from show_sk where code = 'S-2403050001' => 0",
                            "select num from kc_name_all where code1 = 'G1' => -3"};
+        QTest::newRow("each renumbered bill named by its own kind")
+            << QStringList{"in A-2403050001 2024-03-05 G2*3", "show S-2403050001 2024-03-05 销售 G1*2",
+                           "show S-2403050002 2024-03-05 零售 G1*1"}
+            << QStringList{"in A-2403050001 2024-03-05 G1*5", "show S-2403050001 2024-03-05 现款 G1*1",
+                           "show S-2403050002 2024-03-05 销售 G1*1"}
+            << false
+            << QStringList{"进仓单 A-2403050001>A-2403050002", "销售单 S-2403050001>S-2403050003", "前台零售单 S-2403050002>S-2403050004"}
+            << QStringList{"select type1 from show_name where code = 'S-2403050003' => 销售",
+                           "select type1 from show_name where code = 'S-2403050004' => 零售",
+                           "select num from kc_name_all where code1 = 'G1' => 0"};
+        QTest::newRow("a receipt numbered like the sale it pays keeps its number when the sale is renumbered")
+            << QStringList{"show S-2403050001 2024-03-05 销售 G1*2", "sk S-2403050001 2024-03-05 S-2403050001 4"}
+            << QStringList{"show S-2403050001 2024-03-05 销售 G1*1"} << false << QStringList{"销售单 S-2403050001>S-2403050002"}
+            << QStringList{"select show_code from show_sk where code = 'S-2403050001' => S-2403050002",
+                           "select count(*) from show_sk where code = 'S-2403050002' => 0"};
+        QTest::newRow("a payment of a bill out of the range whose number ours gives another bill is not merged")
+            << QStringList{"in Z-2402200001 2024-02-20 G1*1", "in A-2403050001 2024-03-05 G2*3", "fk F-2403080001 2024-03-08 Z-2402200001 3",
+                           "fk F-2403080002 2024-03-08 A-2403050001 2", "fk F-2403080002 2024-03-08 Z-2402200001 1"}
+            << QStringList{"in Z-2402200001 2024-02-21 G1*9"} << false
+            << QStringList{"未合并 进仓付款单 F-2403080001 Z-2402200001", "未合并 进仓付款单 F-2403080002 Z-2402200001"}
+            << QStringList{"select count(*) from in_fk => 0", "select count(*) from in_name where code = 'A-2403050001' => 1",
+                           "select num from kc_name_all where code1 = 'G1' => 9"};
+        QTest::newRow("a payment of a bill out of the range that ours lacks is not merged")
+            << QStringList{"in Z-2402200001 2024-02-20 G1*1", "fk F-2403080001 2024-03-08 Z-2402200001 3"} << QStringList{} << false
+            << QStringList{"未合并 进仓付款单 F-2403080001 Z-2402200001"} << QStringList{"select count(*) from in_fk => 0"};
+        QTest::newRow("a payment of a bill out of the range that ours has joins it")
+            << QStringList{"in Z-2402200001 2024-02-20 G1*1", "fk F-2403080001 2024-03-08 Z-2402200001 3"}
+            << QStringList{"in Z-2402200001 2024-02-20 G1*7"} << false << QStringList{}
+            << QStringList{"select in_code from in_fk where code = 'F-2403080001' => Z-2402200001",
+                           "select fk_money from in_fk where code = 'F-2403080001' => 3"};
+        QTest::newRow("a receipt of a sale out of the range: joins ours when the same sale, else not merged")
+            << QStringList{"show S-2402200001 2024-02-20 销售 G1*1", "show S-2402200002 2024-02-20 销售 G1*1",
+                           "sk K-2403080001 2024-03-08 S-2402200001 3", "sk K-2403080002 2024-03-08 S-2402200002 3"}
+            << QStringList{"show S-2402200001 2024-02-20 销售 G1*5", "show S-2402200002 2024-02-19 销售 G1*1"} << false
+            << QStringList{"未合并 销售收款单 K-2403080002 S-2402200002"}
+            << QStringList{"select show_code from show_sk where code = 'K-2403080001' => S-2402200001",
+                           "select count(*) from show_sk where code = 'K-2403080002' => 0"};
+        QTest::newRow("moves that net to nothing write no stock row")
+            << QStringList{"in A-2403050001 2024-03-05 G3*2", "togf T-2403060001 2024-03-06 A-2403050001 G3*2"} << QStringList{} << false
+            << QStringList{} << QStringList{"select count(*) from kc_name_all where code1 = 'G3' => 0",
+                                            "select count(*) from togf_all where code = 'T-2403060001' => 1"};
         QTest::newRow("a second run adds nothing")
             << QStringList{"in A-2403050001 2024-03-05 G2*3", "fk F-2403080001 2024-03-08 A-2403050001 6", "wzdm G9 新品"}
-            << QStringList{"in A-2403050001 2024-03-05 G1*5"} << true << QStringList{"A-2403050001>A-2403050002"}
+            << QStringList{"in A-2403050001 2024-03-05 G1*5"} << true << QStringList{"进仓单 A-2403050001>A-2403050002"}
             << QStringList{"select count(*) from in_name => 2", "select count(*) from in_all => 2", "select count(*) from in_fk => 1",
                            "select count(*) from wzdm where code = 'G9' => 1",
                            "select num from kc_name_all where code1 = 'G2' => 3"};
@@ -301,7 +346,12 @@ private Q_SLOTS:
             const QVariant got = t.scalar(sql);
             QVERIFY2(mtest::cellText(got) == want, qPrintable(QStringLiteral("%1 gave %2").arg(sql, mtest::cellText(got))));
         }
-        const stock_check::Outcome checked = stock_check::check(t.g());
+        // The stock check finds nothing to list, before and after a rebuild.
+        stock_check::Outcome checked = stock_check::check(t.g());
+        QVERIFY2(checked.clean(), qPrintable(checked.error + QStringLiteral(" differences: %1").arg(checked.differences.size())));
+        const stock_check::Outcome rebuilt = stock_check::rebuild(t.g());
+        QVERIFY2(rebuilt.state == stock_check::Outcome::Done, qPrintable(rebuilt.error));
+        checked = stock_check::check(t.g());
         QVERIFY2(checked.clean(), qPrintable(checked.error + QStringLiteral(" differences: %1").arg(checked.differences.size())));
         mtest::dropMergeSource(t.db());
     }

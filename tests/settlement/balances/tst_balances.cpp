@@ -175,7 +175,15 @@ private Q_SLOTS:
             {"a return naming another party's bill", {"bill B1 X1 1 50", "return A1 R1 3 X1 10"}, 1, 31, "-10 0 -10",
              {"R1 -10 0 - - 未结帐"}},
             {"returned in full", {"bill A1 K1 1 100", "return A1 R1 2 K1 100"}, 1, 31, "0 0 0", {"K1 0 0 - - 已结帐"}},
+            // Slip numbers are made like bills' numbers: a slip numbered like
+            // the bill it pays is a slip of its own, whatever the bill's kind.
+            {"a slip numbered like the bill it pays", {"bill A1 K1 1 100", "slip A1 K1 K1 12 30"}, 10, 15, "100 30 70",
+             {"K1 100 30 12 K1 未结帐"}},
+            {"a slip numbered like another bill", {"bill A1 K1 1 100", "bill A1 K2 1 40", "slip A1 K2 K1 12 100"}, 10, 15, "140 100 40",
+             {"K1 100 100 12 K2 已结帐", "K2 40 0 - - 未结帐"}},
             {"a cash sale", {"cash A1 C1 12 60"}, 10, 15, "60 60 0", {"C1 60 60 12 C1 已结帐"}, true},
+            {"a cash sale received again on a slip numbered like it", {"cash A1 C1 12 60", "slip A1 C1 C1 13 5"}, 10, 15, "60 65 -5",
+             {"C1 60 60 12 C1 未结帐", "C1 60 5 13 C1 未结帐"}, true},
             {"a weight bill received", {"weight A1 W1 1 80", "slip A1 S1 W1 12 80"}, 10, 15, "0 80 -80", {"W1 0 80 12 S1 未结帐"}, true},
         };
         for (const Case& c : cases)
