@@ -1,6 +1,7 @@
 #include "app/app_forms.h"
 #include "core/datamodel1.h"
 #include "core/grobals.h"
+#include "core/scratch_folder.h"
 #include "core/ui/csecu_sales.h"
 #include "platform/dialogs.h"
 #include "platform/print/output.h"
@@ -37,6 +38,9 @@ int main(int argc, char* argv[])
         plat::messageBox(QStringLiteral("本程序已经在运行，你不能再次运行本程序!"), QStringLiteral("警告!"), plat::Ok, plat::Icon::Warning);
         return 0;
     }
+
+    // What a restore that was ended half way left in the temporary folder.
+    scratch::removeLeftovers();
 
     plat::setWorkDir(QDir::currentPath());
     Tdm1 dm;

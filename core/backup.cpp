@@ -9,7 +9,11 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtEndian>
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
+#include <sodium.h>
 
 namespace backup {
 
@@ -24,20 +28,72 @@ bool dumpPostgres(const plat::ConnectionSettings& s, const QString& target, QStr
 {
     const QString pgDump = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
     if (pgDump.isEmpty()) {
-        *error = QStringLiteral("pg_dump is not installed (package postgresql-client)");
+        *error = QStringLiteral("找不到 pg_dump,请安装 postgresql-client");
         return false;
     }
     QProcess p;
     child::start(p, pgDump,
-                 {QStringLiteral("--host"), s.host, QStringLiteral("--port"), QString::number(s.port), QStringLiteral("--username"), s.user,
-                  QStringLiteral("--no-password"), QStringLiteral("--format=custom"), QStringLiteral("--file"), target, s.database},
+                 {child::serverArgument(s), QStringLiteral("--no-password"), QStringLiteral("--format=custom"),
+                  QStringLiteral("--file=") + target},
                  &s);
     if (!p.waitForStarted(10000)) {
-        *error = QStringLiteral("pg_dump did not start: %1").arg(p.errorString());
+        *error = QStringLiteral("pg_dump 未能启动\n") + p.errorString();
         return false;
     }
     if (!p.waitForFinished(30 * 60 * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *error = QStringLiteral("pg_dump failed: %1").arg(QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
+        *error = QStringLiteral("pg_dump 出错\n") + QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        return false;
+    }
+    return true;
+}
+
+constexpr char kMark[] = "JXCBKSUM";
+constexpr qsizetype kMarkSize = 8;
+constexpr quint32 kSealVersion = 1;
+constexpr qsizetype kHashSize = crypto_generichash_BYTES;  // 32
+constexpr qsizetype kSealSize = kHashSize + 8 + 4 + kMarkSize;
+constexpr qint64 kBlock = 1 << 20;
+
+bool sodiumReady()
+{
+    static const bool ok = sodium_init() >= 0;
+    return ok;
+}
+
+QString fileError(const QFile& f) { return QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(f.fileName()), f.errorString()); }
+
+// Appends the seal of the file's content to it.
+bool seal(const QString& path, QString* error)
+{
+    if (!sodiumReady()) {
+        *error = QStringLiteral("libsodium 未能初始化");
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite)) {
+        *error = fileError(f);
+        return false;
+    }
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, kHashSize);
+    qint64 length = 0;
+    while (!f.atEnd()) {
+        const QByteArray block = f.read(kBlock);
+        if (block.isEmpty()) {
+            *error = fileError(f);
+            return false;
+        }
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(block.constData()), quint64(block.size()));
+        length += block.size();
+    }
+    QByteArray trailer(kSealSize, '\0');
+    auto* out = reinterpret_cast<unsigned char*>(trailer.data());
+    crypto_generichash_final(&state, out, kHashSize);
+    qToLittleEndian<quint64>(quint64(length), out + kHashSize);
+    qToLittleEndian<quint32>(kSealVersion, out + kHashSize + 8);
+    memcpy(out + kHashSize + 12, kMark, kMarkSize);
+    if (!f.seek(length) || f.write(trailer) != trailer.size() || !f.flush()) {
+        *error = fileError(f);
         return false;
     }
     return true;
@@ -66,13 +122,15 @@ bool writeCopy(Tdm1& dm, const QString& target, QString* error)
     } else {
         ok = dumpPostgres(db.settings(), temporary, error);
     }
+    if (ok)
+        ok = seal(temporary, error);
     if (!ok) {
         QFile::remove(temporary);
         return false;
     }
     // An earlier file of that name is replaced, in one step, only by a complete one.
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
-        *error = QStringLiteral("cannot rename %1 to %2").arg(temporary, target);
+        *error = QStringLiteral("不能把 %1 改名为 %2").arg(QDir::toNativeSeparators(temporary), QDir::toNativeSeparators(target));
         QFile::remove(temporary);
         return false;
     }
@@ -82,7 +140,7 @@ bool writeCopy(Tdm1& dm, const QString& target, QString* error)
 bool backup2(Tdm1& dm, const QString& folder, const QDate& day, QString* path, QString* error)
 {
     if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("cannot make the folder %1").arg(folder);
+        *error = QStringLiteral("不能建立文件夹 %1").arg(QDir::toNativeSeparators(folder));
         return false;
     }
     const QString final = QDir(folder).absoluteFilePath(fileName(day));
@@ -101,7 +159,7 @@ QString safetyName(const QDateTime& at, const QString& purpose)
 bool safetyCopy(Tdm1& dm, const QString& folder, const QString& purpose, QString* path, QString* error)
 {
     if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("cannot make the folder %1").arg(folder);
+        *error = QStringLiteral("不能建立文件夹 %1").arg(QDir::toNativeSeparators(folder));
         return false;
     }
     const QDir dir(folder);
@@ -113,6 +171,77 @@ bool safetyCopy(Tdm1& dm, const QString& folder, const QString& purpose, QString
         return false;
     if (path)
         *path = target;
+    return true;
+}
+
+bool unseal(const QString& file, const QString& target, Seal* seal, QString* error)
+{
+    if (!sodiumReady()) {
+        *error = QStringLiteral("libsodium 未能初始化");
+        return false;
+    }
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly)) {
+        *error = fileError(in);
+        return false;
+    }
+    // The seal, when the file ends in one.
+    const qint64 size = in.size();
+    QByteArray trailer;
+    if (size >= kSealSize) {
+        if (!in.seek(size - kSealSize) || (trailer = in.read(kSealSize)).size() != kSealSize || !in.seek(0)) {
+            *error = fileError(in);
+            return false;
+        }
+        if (!trailer.endsWith(QByteArrayView(kMark, kMarkSize)))
+            trailer.clear();
+    }
+    *seal = trailer.isEmpty() ? Seal::Missing : Seal::Sound;
+    qint64 length = size;
+    if (!trailer.isEmpty()) {
+        const auto* t = reinterpret_cast<const unsigned char*>(trailer.constData());
+        length = qint64(qFromLittleEndian<quint64>(t + kHashSize));
+        if (qFromLittleEndian<quint32>(t + kHashSize + 8) != kSealVersion || length != size - kSealSize) {
+            *seal = Seal::Broken;
+            return true;
+        }
+    }
+    if (!plat::createOwnerOnly(target, error))
+        return false;
+    QFile out(target);
+    if (!out.open(QIODevice::WriteOnly)) {
+        *error = fileError(out);
+        QFile::remove(target);
+        return false;
+    }
+    crypto_generichash_state state;
+    crypto_generichash_init(&state, nullptr, 0, kHashSize);
+    for (qint64 left = length; left > 0;) {
+        const QByteArray block = in.read(std::min(left, kBlock));
+        if (block.isEmpty() || out.write(block) != block.size()) {
+            *error = block.isEmpty() ? fileError(in) : fileError(out);
+            out.close();
+            QFile::remove(target);
+            return false;
+        }
+        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(block.constData()), quint64(block.size()));
+        left -= block.size();
+    }
+    if (!out.flush()) {
+        *error = fileError(out);
+        out.close();
+        QFile::remove(target);
+        return false;
+    }
+    out.close();
+    if (*seal == Seal::Sound) {
+        unsigned char hash[kHashSize];
+        crypto_generichash_final(&state, hash, kHashSize);
+        if (sodium_memcmp(hash, trailer.constData(), kHashSize) != 0) {
+            *seal = Seal::Broken;
+            QFile::remove(target);
+        }
+    }
     return true;
 }
 

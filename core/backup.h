@@ -6,6 +6,14 @@
 // owner only from the moment it is made.  SQLite: VACUUM INTO;
 // PostgreSQL: pg_dump (custom format, for pg_restore) run from this
 // workstation.
+//
+// Every backup file ends in a seal of 52 bytes written before the rename:
+// the checksum of everything before it (libsodium's generic hash, 32
+// bytes), the length that covers (8 bytes, little-endian), the seal's
+// version (4 bytes) and the mark "JXCBKSUM".  A restore checks the seal and
+// works on the content without it, so damage anywhere in the file is seen
+// before anything is replaced.  SQLite and pg_restore both still read a
+// sealed file as it is (neither reads past its own end of data).
 
 #include <QDate>
 #include <QDateTime>
@@ -25,6 +33,19 @@ bool backup2(Tdm1& dm, const QString& folder, const QDate& day, QString* path, Q
 // it, renamed over `target` only once complete (an earlier file there stays
 // whole if the copy fails).  The folder must exist.
 bool writeCopy(Tdm1& dm, const QString& target, QString* error);
+
+// What the end of a backup file says about its content.
+enum class Seal {
+    Sound,    // the checksum matches the content
+    Missing,  // no seal: a backup written before backups were sealed
+    Broken,   // a seal whose checksum or length does not match
+};
+
+// Copies the content of a backup (the file without its seal) to `target`,
+// made new and readable by its owner only, checking the seal on the way;
+// *seal says what it found.  With a broken seal nothing is left at
+// `target`.  False, with *error, when a file could not be read or written.
+bool unseal(const QString& file, const QString& target, Seal* seal, QString* error);
 
 // "dunov" + yyyyMMdd-HHmmss + purpose ("-clear", "-check"): the name of the
 // copy taken before a maintenance step changes the data.  Never the name of

@@ -22,4 +22,10 @@ namespace child {
 void start(QProcess& process, const QString& program, const QStringList& arguments,
            const plat::ConnectionSettings* server = nullptr);
 
+// The one argument that names the server, port, login and database to a
+// client tool: "--dbname=" and a connection string whose every value is
+// quoted, so that no name from db.ini is read as an option of the tool or
+// as a connection string of its own ("-f…", "dbname=…").
+QString serverArgument(const plat::ConnectionSettings& server);
+
 }  // namespace child

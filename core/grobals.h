@@ -184,6 +184,9 @@ public:
     // Gives a stored line table of an older database its line number and
     // numbers the lines it holds, per bill in their physical order.
     StepOutcome addlineno(const QString& table);
+    // The tables the upgrade makes where a database lacks them (an older
+    // database may not have them).
+    static QStringList upgradeTables();
 
     // ---- numbering --------------------------------------------------------------
     // The first bill number of a department's day: the department's short code

@@ -287,6 +287,15 @@ TgrobalsForm::StepOutcome TgrobalsForm::addlineno(const QString& table)
     return StepOutcome::Applied;
 }
 
+QStringList TgrobalsForm::upgradeTables()
+{
+    QStringList out;
+    for (const Step& s : kSteps)
+        if (s.kind == Step::Copy)
+            out << QString::fromLatin1(s.table);
+    return out;
+}
+
 UpgradeReport TgrobalsForm::addfield()
 {
     UpgradeReport report;

@@ -1,10 +1,11 @@
 #include "maintenance/backup_restore.h"
 
 #include "core/backup.h"
-#include "core/child_process.h"
 #include "core/datamodel1.h"
 #include "core/grobals.h"
 #include "core/schema.h"
+#include "inventory/stock_data.h"
+#include "maintenance/archive_rows.h"
 #include "maintenance/plain_indexes.h"
 #include "platform/sqldb.h"
 #include "platform/workdir.h"
@@ -13,11 +14,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
-#include <QSet>
-#include <QStandardPaths>
-#include <QTemporaryFile>
-#include <QTextStream>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QUrl>
 #include <cstdio>
 
@@ -28,9 +26,20 @@ namespace {
 QAtomicInt g_connections;
 std::function<void(const QString&)> g_hook;
 
-QString notOurs() { return QStringLiteral("所选文件不是本系统的备份文件"); }
-
 QString connectionName(const char* what) { return QStringLiteral("restore_%1_%2").arg(QLatin1String(what)).arg(++g_connections); }
+
+// A message and, on a line of its own below it, what was found or what the
+// system said.
+QString refusal(const QString& message, const QString& detail)
+{
+    return detail.isEmpty() ? message : message + u'\n' + detail;
+}
+
+bool isSqliteFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+}
 
 // Our stored tables: every table of the schema but the templates.
 QList<const schema::Table*> storedTables()
@@ -42,11 +51,41 @@ QList<const schema::Table*> storedTables()
     return list;
 }
 
+// The first stored table of ours that a backup lacks, or empty.  Every one
+// is required but those the start-up upgrade makes, which a backup of an
+// older database may lack (the restore leaves them empty, as the upgrade
+// of that database would have made them).
+QString missingTable(const QStringList& tables)
+{
+    static const QStringList madeByUpgrade = TgrobalsForm::upgradeTables();
+    for (const schema::Table* t : storedTables())
+        if (!tables.contains(t->name) && !madeByUpgrade.contains(t->name, Qt::CaseInsensitive))
+            return t->name;
+    return {};
+}
+
 // A column the table may hold: one of the schema's or one the live table has
 // (columns the start-up upgrade added to older databases).
 bool knownColumn(plat::Db& live, const schema::Table& t, const QString& column)
 {
     return schema::findColumn(t, column) || live.columnExists(t.name, column);
+}
+
+// The kind of a column of ours: by our schema, else as the live table has it.
+plat::ColumnKind kindOf(plat::Db& live, const schema::Table& t, const QString& column)
+{
+    if (const schema::Column* c = schema::findColumn(t, column)) {
+        switch (c->type) {
+        case schema::Type::Text: return plat::ColumnKind::Text;
+        case schema::Type::Number: return plat::ColumnKind::Number;
+        case schema::Type::Date: return plat::ColumnKind::Date;
+        case schema::Type::Blob: return plat::ColumnKind::Blob;
+        }
+    }
+    for (const plat::ColumnInfo& c : live.columns(t.name))
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return c.kind;
+    return plat::ColumnKind::Other;
 }
 
 QString canonical(const QString& path)
@@ -56,54 +95,52 @@ QString canonical(const QString& path)
     return c.isEmpty() ? fi.absoluteFilePath() : c;
 }
 
-bool checkSqlite(plat::Db& live, const QString& file, FileCheck* check)
+// `content`: the checked content of the file the operator chose.
+bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check)
 {
-    const bool liveSqlite = live.backend() == plat::Backend::Sqlite;
-    if (liveSqlite && canonical(file) == canonical(live.settings().sqliteFile)) {
-        check->reason = notOurs() + QStringLiteral(": 这是正在使用的数据库");
-        return false;
-    }
     // The first bytes tell a database file from anything else before SQLite
     // is asked to open it.
-    {
-        QFile f(file);
-        if (!f.open(QIODevice::ReadOnly) || f.read(16) != QByteArray("SQLite format 3\0", 16)) {
-            check->reason = notOurs();
-            return false;
-        }
+    if (!isSqliteFile(content)) {
+        check->reason = notOurs();
+        return false;
     }
     plat::Db copy(connectionName("check"));
     plat::ConnectionSettings s;
-    s.sqliteFile = file;
+    s.sqliteFile = content;
     s.readOnly = true;
     if (!copy.open(s)) {
-        check->reason = notOurs() + QStringLiteral(": ") + copy.lastError();
+        check->reason = refusal(notOurs(), copy.lastError());
         return false;
     }
     plat::Rows rows;
-    if (!copy.select(QStringLiteral("PRAGMA quick_check"), {}, &rows) || rows.isEmpty() ||
-        rows.value(0, 0).toString() != u"ok") {
-        check->reason = notOurs() + QStringLiteral(": ") +
-                        (copy.lastError().isEmpty() && !rows.isEmpty() ? rows.value(0, 0).toString() : copy.lastError());
+    if (!copy.select(QStringLiteral("PRAGMA quick_check"), {}, &rows) || rows.isEmpty() || rows.value(0, 0).toString() != u"ok") {
+        check->reason =
+            refusal(notOurs(), copy.lastError().isEmpty() && !rows.isEmpty() ? rows.value(0, 0).toString() : copy.lastError());
         return false;
     }
     plat::Rows names;
-    if (!copy.select(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite\\_%' escape '\\'"),
+    if (!copy.select(QStringLiteral("select type, name from sqlite_master where type in ('table', 'view', 'trigger') "
+                                    "and name not like 'sqlite\\_%' escape '\\'"),
                      {}, &names)) {
-        check->reason = notOurs() + QStringLiteral(": ") + copy.lastError();
+        check->reason = refusal(notOurs(), copy.lastError());
         return false;
     }
     bool ours = false;
     for (qsizetype r = 0; r < names.size(); ++r) {
-        const QString name = names.value(r, 0).toString();
+        const QString name = names.value(r, 1).toString();
+        // Our databases hold tables and their indexes only.
+        if (names.value(r, 0).toString() != u"table") {
+            check->reason = refusal(notOurs(), names.value(r, 0).toString() + u' ' + name);
+            return false;
+        }
         const schema::Table* t = schema::find(name);
         if (!t) {
-            check->reason = notOurs() + QStringLiteral(": 表 %1").arg(name);
+            check->reason = refusal(notOurs(), QStringLiteral("表 %1").arg(name));
             return false;
         }
         for (const plat::ColumnInfo& c : copy.columns(name)) {
             if (!knownColumn(live, *t, c.name)) {
-                check->reason = notOurs() + QStringLiteral(": 列 %1.%2").arg(name, c.name);
+                check->reason = refusal(notOurs(), QStringLiteral("列 %1.%2").arg(name, c.name));
                 return false;
             }
         }
@@ -116,85 +153,61 @@ bool checkSqlite(plat::Db& live, const QString& file, FileCheck* check)
         check->reason = notOurs();
         return false;
     }
+    if (const QString missing = missingTable(check->tables); !missing.isEmpty()) {
+        check->reason = refusal(damaged(), QStringLiteral("缺少表 %1").arg(missing));
+        return false;
+    }
+    QString found, error;
+    if (!misfit(copy, live, &found, &error)) {
+        check->reason = refusal(notOurs(), error);
+        return false;
+    }
+    if (!found.isEmpty()) {
+        check->reason = refusal(damaged(), found);
+        return false;
+    }
     return true;
 }
 
-// "COPY public.wzdm (code, name) FROM stdin;" -> table and columns.
-bool copyHeader(const QString& line, QString* table, QStringList* columns)
+// The columns of our table that rows are read for, with their kinds: those
+// the target's table has (our schema's when it has none).
+archive_rows::ColumnsOf columnsIn(plat::Db& target)
 {
-    if (!line.startsWith(QStringLiteral("COPY ")))
-        return false;
-    const qsizetype open = line.indexOf(u'(');
-    const qsizetype close = line.indexOf(QStringLiteral(") FROM stdin;"));
-    QString name = line.mid(5, (open < 0 ? line.indexOf(QStringLiteral(" FROM stdin;")) : open) - 5).trimmed();
-    if (name.contains(u'.'))
-        name = name.section(u'.', -1);
-    name.remove(u'"');
-    *table = name;
-    columns->clear();
-    if (open >= 0 && close > open)
-        for (QString c : line.mid(open + 1, close - open - 1).split(u',')) {
-            c = c.trimmed();
-            c.remove(u'"');
-            *columns << c;
-        }
-    return true;
+    return [&target](const schema::Table& t) {
+        QList<archive_rows::Column> out;
+        const QList<plat::ColumnInfo> have = target.columns(t.name);
+        for (const plat::ColumnInfo& c : have)
+            out << archive_rows::Column{c.name.toLower(), kindOf(target, t, c.name)};
+        if (have.isEmpty())
+            for (const schema::Column& c : t.columns)
+                out << archive_rows::Column{c.name.toLower(), kindOf(target, t, c.name)};
+        return out;
+    };
 }
 
-bool checkPostgres(plat::Db& live, const QString& file, FileCheck* check)
+// Why an archive that did not read was refused.
+QString describe(const archive_rows::Outcome& o)
 {
-    const QString pgRestore = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
-    if (pgRestore.isEmpty()) {
-        check->reason = QStringLiteral("pg_restore is not installed (package postgresql-client)");
+    switch (o.verdict) {
+    case archive_rows::Outcome::Fits: break;
+    case archive_rows::Outcome::NotOurs: return refusal(notOurs(), o.reason);
+    case archive_rows::Outcome::Damaged: return refusal(damaged(), o.reason);
+    case archive_rows::Outcome::Failed: return o.reason;
+    }
+    return {};
+}
+
+bool checkPostgres(plat::Db& live, const QString& content, FileCheck* check)
+{
+    // Every row read and checked; none kept.
+    const archive_rows::Outcome o = archive_rows::read(content, columnsIn(live), nullptr);
+    if (!o.ok()) {
+        check->reason = describe(o);
         return false;
     }
-    // The archive's data as a script: pg_restore reads the whole file, so a
-    // file that is not an archive, or one cut short, fails here.
-    QTemporaryFile script(QDir::temp().absoluteFilePath(QStringLiteral("jxc-restore-XXXXXX.sql")));
-    script.setAutoRemove(false);
-    if (!script.open()) {
-        check->reason = script.errorString();
-        return false;
-    }
-    check->script = script.fileName();
-    script.close();
-    QProcess p;
-    child::start(p, pgRestore,
-                 {QStringLiteral("--data-only"), QStringLiteral("--no-owner"), QStringLiteral("--no-privileges"), QStringLiteral("--file"),
-                  check->script, file});
-    if (!p.waitForStarted(10000) || !p.waitForFinished(60 * 60 * 1000) || p.exitStatus() != QProcess::NormalExit ||
-        p.exitCode() != 0) {
-        check->reason = notOurs() + QStringLiteral(": ") + QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
-        return false;
-    }
-    QFile f(check->script);
-    if (!f.open(QIODevice::ReadOnly)) {
-        check->reason = f.errorString();
-        return false;
-    }
-    bool inData = false, ours = false;
-    while (!f.atEnd()) {
-        const QByteArray raw = f.readLine();
-        if (inData) {
-            if (raw == "\\.\n")
-                inData = false;
-            continue;
-        }
-        QString table;
-        QStringList columns;
-        if (!copyHeader(QString::fromUtf8(raw).trimmed(), &table, &columns))
-            continue;
-        inData = true;
-        const schema::Table* t = schema::find(table);
-        if (!t) {
-            check->reason = notOurs() + QStringLiteral(": 表 %1").arg(table);
-            return false;
-        }
-        for (const QString& c : columns)
-            if (!knownColumn(live, *t, c)) {
-                check->reason = notOurs() + QStringLiteral(": 列 %1.%2").arg(table, c);
-                return false;
-            }
+    bool ours = false;
+    for (const QString& name : o.tables) {
+        const schema::Table* t = schema::find(name);
         if (t->name.compare(QStringLiteral("empowers"), Qt::CaseInsensitive) == 0)
             ours = true;
         if (!t->isTemplate)
@@ -204,14 +217,42 @@ bool checkPostgres(plat::Db& live, const QString& file, FileCheck* check)
         check->reason = notOurs();
         return false;
     }
+    if (const QString missing = missingTable(check->tables); !missing.isEmpty()) {
+        check->reason = refusal(damaged(), QStringLiteral("缺少表 %1").arg(missing));
+        return false;
+    }
     return true;
 }
 
-// SQLite: the file attached read-only, each of our tables it holds emptied
-// and filled with its rows (the columns both have), in one transaction.
-bool loadSqlite(plat::Db& db, const QString& file, const FileCheck& check, QString* error)
+// The start of a restore's transaction on the server: our tables emptied,
+// waiting at most a few seconds for another workstation's open transaction
+// on one of them, and said so in Chinese when it would not end.
+bool emptyTables(plat::Db& db, const QStringList& tables, QString* error)
 {
-    QUrl url = QUrl::fromLocalFile(QFileInfo(file).absoluteFilePath());
+    if (!db.exec(QStringLiteral("SET LOCAL lock_timeout = '5s'"))) {
+        *error = db.lastError();
+        return false;
+    }
+    if (tables.isEmpty())
+        return true;
+    QSqlQuery q(db.handle());
+    if (q.exec(QStringLiteral("TRUNCATE ") + tables.join(QStringLiteral(", "))))
+        return true;
+    const QSqlError e = q.lastError();
+    const QString system = e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText().trimmed();
+    // lock_not_available
+    *error = e.nativeErrorCode() == u"55P03"
+                 ? refusal(QStringLiteral("其他工作站正在使用数据库,数据恢复未能进行,请稍后再试"), system)
+                 : system;
+    db.setError(*error);
+    return false;
+}
+
+// SQLite: the content attached read-only, every stored table emptied and
+// given the content's rows (the columns both have), in one transaction.
+bool loadSqlite(plat::Db& db, const FileCheck& check, QString* error)
+{
+    QUrl url = QUrl::fromLocalFile(QFileInfo(check.content).absoluteFilePath());
     url.setQuery(QStringLiteral("mode=ro"));
     if (!db.exec(QStringLiteral("ATTACH DATABASE ? AS backupfile"), {url.toString(QUrl::FullyEncoded)})) {
         *error = db.lastError();
@@ -220,6 +261,12 @@ bool loadSqlite(plat::Db& db, const QString& file, const FileCheck& check, QStri
     bool ok = db.begin();
     if (ok) {
         for (const schema::Table* t : storedTables()) {
+            if (!db.tableExists(t->name))
+                continue;
+            const QString table = db.tableSql(t->name);
+            ok = db.exec(QStringLiteral("delete from %1").arg(table));
+            if (!ok)
+                break;
             if (!check.tables.contains(t->name))
                 continue;
             // The columns the backup's table has that ours has too.
@@ -244,11 +291,9 @@ bool loadSqlite(plat::Db& db, const QString& file, const FileCheck& check, QStri
             bool sameTable = columns.size() == ours.size() && info.size() == ours.size();
             for (qsizetype i = 0; sameTable && i < ours.size(); ++i)
                 sameTable = ours[i].name.compare(info.value(i, 0).toString(), Qt::CaseInsensitive) == 0;
-            const QString table = db.tableSql(t->name);
-            ok = db.exec(QStringLiteral("delete from %1").arg(table));
-            if (ok && sameTable) {
+            if (sameTable) {
                 ok = db.exec(QStringLiteral("insert into %1 select * from backupfile.%1").arg(table));
-            } else if (ok && !columns.isEmpty()) {
+            } else if (!columns.isEmpty()) {
                 const QString list = columns.join(QStringLiteral(", "));
                 ok = db.exec(QStringLiteral("insert into %1 (%2) select %2 from backupfile.%1").arg(table, list));
             }
@@ -269,74 +314,69 @@ bool loadSqlite(plat::Db& db, const QString& file, const FileCheck& check, QStri
     return ok;
 }
 
-// PostgreSQL: psql runs, in one transaction, the emptying of our tables the
-// archive holds and the archive's data; the commit waits for the hook point.
-bool loadPostgres(const plat::ConnectionSettings& s, const FileCheck& check, plat::Db& target, QString* error)
-{
-    const QString psql = QStandardPaths::findExecutable(QStringLiteral("psql"));
-    if (psql.isEmpty()) {
-        *error = QStringLiteral("psql is not installed (package postgresql-client)");
-        return false;
+// The rows of an archive, written into the target's tables as they come.
+class RowWriter : public archive_rows::Sink {
+public:
+    explicit RowWriter(plat::Db& db) : m_db(db) {}
+
+    bool table(const schema::Table& table, const QList<archive_rows::Column>& columns, QString*) override
+    {
+        // Templates hold no rows; a table the target lacks takes none.
+        m_skip = table.isTemplate || !m_db.tableExists(table.name);
+        m_table = table.name;
+        m_columns.clear();
+        for (const archive_rows::Column& c : columns)
+            m_columns << c.name;
+        return true;
     }
+
+    bool rows(const QList<QVariantList>& rows, QString* error) override
+    {
+        return m_skip || stock_data::insertRows(m_db, m_table, m_columns, rows, error);
+    }
+
+private:
+    plat::Db& m_db;
+    QString m_table;
+    QStringList m_columns;
+    bool m_skip = true;
+};
+
+// PostgreSQL: in one transaction on the target's connection, every stored
+// table emptied, the archive's rows read and inserted, the commit after the
+// hook point.  The plain indexes go while the rows go in and are built once
+// at the end.
+bool loadPostgres(plat::Db& target, const FileCheck& check, QString* error)
+{
     QStringList tables;
     for (const schema::Table* t : storedTables())
-        if (check.tables.contains(t->name) && target.tableExists(t->name))
+        if (target.tableExists(t->name))
             tables << target.tableSql(t->name);
-    // The plain indexes of those tables, dropped inside the transaction and
-    // built again once every row is in.
     plain_indexes::Set indexes;
     if (!plain_indexes::of(target, tables, &indexes, error))
         return false;
-    if (check.script.contains(u'\'') || check.script.contains(u'\\')) {
-        *error = QStringLiteral("bad temporary file name %1").arg(check.script);
+    if (!target.begin()) {
+        *error = target.lastError();
         return false;
     }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    child::start(p, psql,
-                 {QStringLiteral("--no-psqlrc"), QStringLiteral("--quiet"), QStringLiteral("--set=ON_ERROR_STOP=1"), QStringLiteral("--host"),
-                  s.host, QStringLiteral("--port"), QString::number(s.port), QStringLiteral("--username"), s.user,
-                  QStringLiteral("--no-password"), QStringLiteral("--dbname"), s.database},
-                 &s);
-    if (!p.waitForStarted(10000)) {
-        *error = QStringLiteral("psql did not start: %1").arg(p.errorString());
-        return false;
+    bool ok = emptyTables(target, tables, error) && plain_indexes::drop(target, indexes, error);
+    if (ok) {
+        RowWriter writer(target);
+        const archive_rows::Outcome o = archive_rows::read(check.content, columnsIn(target), &writer);
+        ok = o.ok();
+        if (!ok)
+            *error = describe(o);
     }
-    QByteArray commands = "BEGIN;\n"
-                          // Another workstation's open transaction makes the
-                          // restore fail after a while, not wait for ever.
-                          "SET LOCAL lock_timeout = '5s';\n";
-    if (!tables.isEmpty())
-        commands += "TRUNCATE " + tables.join(QStringLiteral(", ")).toUtf8() + ";\n";
-    if (!indexes.isEmpty())
-        commands += "DROP INDEX " + indexes.names.join(QStringLiteral(", ")).toUtf8() + ";\n";
-    commands += "\\i '" + check.script.toUtf8() + "'\n";
-    if (!indexes.isEmpty())
-        for (const QString& d : plain_indexes::kBuildSettings + indexes.definitions)
-            commands += d.toUtf8() + ";\n";
-    commands += "\\echo restore-loaded\n";
-    p.write(commands);
-    // Wait until every row is in, inside the transaction.
-    QByteArray out;
-    while (!out.contains("restore-loaded") && p.state() != QProcess::NotRunning) {
-        p.waitForReadyRead(1000);
-        out += p.readAllStandardOutput();
+    ok = ok && plain_indexes::build(target, indexes, error);
+    if (ok) {
+        reachPoint(QStringLiteral("restore-loaded"));
+        ok = target.commit();
+        if (!ok)
+            *error = target.lastError();
     }
-    out += p.readAllStandardOutput();
-    if (!out.contains("restore-loaded")) {
-        p.closeWriteChannel();
-        p.waitForFinished(30000);
-        *error = QStringLiteral("psql: %1").arg(QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
-        return false;
-    }
-    reachPoint(QStringLiteral("restore-loaded"));
-    p.write("COMMIT;\n");
-    p.closeWriteChannel();
-    if (!p.waitForFinished(60 * 60 * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *error = QStringLiteral("psql: %1").arg(QString::fromLocal8Bit(p.readAllStandardError()).trimmed());
-        return false;
-    }
-    return true;
+    if (!ok && target.inTransaction())
+        target.rollback();
+    return ok;
 }
 
 // Copies a file to `target` owner-only, replacing it only once complete.
@@ -362,7 +402,7 @@ bool copyFile(const QString& file, const QString& target, QString* error)
     }
     out.close();
     if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-        *error = QStringLiteral("cannot rename %1 to %2").arg(part, target);
+        *error = QStringLiteral("不能把 %1 改名为 %2").arg(QDir::toNativeSeparators(part), QDir::toNativeSeparators(target));
         QFile::remove(part);
         return false;
     }
@@ -371,11 +411,9 @@ bool copyFile(const QString& file, const QString& target, QString* error)
 
 }  // namespace
 
-FileCheck::~FileCheck()
-{
-    if (!script.isEmpty())
-        QFile::remove(script);
-}
+QString notOurs() { return QStringLiteral("所选文件不是本系统的备份文件"); }
+
+QString damaged() { return QStringLiteral("备份文件已损坏,不能恢复"); }
 
 void setPointHook(std::function<void(const QString&)> hook) { g_hook = std::move(hook); }
 
@@ -412,25 +450,96 @@ plat::ConnectionSettings mergeSource(const plat::Db& live)
     return s;
 }
 
+bool misfit(plat::Db& file, plat::Db& live, QString* found, QString* error)
+{
+    found->clear();
+    plat::Rows names;
+    if (!file.select(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite\\_%' escape '\\'"), {},
+                     &names)) {
+        *error = file.lastError();
+        return false;
+    }
+    for (qsizetype r = 0; r < names.size(); ++r) {
+        const schema::Table* t = schema::find(names.value(r, 0).toString());
+        if (!t || t->isTemplate)
+            continue;
+        // One pass over the table: for each column, whether a value misfits.
+        QStringList columns, tests;
+        for (const plat::ColumnInfo& c : file.columns(t->name)) {
+            const QString col = file.columnSql(c.name);
+            if (col.isEmpty() || !knownColumn(live, *t, c.name))
+                continue;
+            QString test;
+            switch (kindOf(live, *t, c.name)) {
+            case plat::ColumnKind::Number: test = QStringLiteral("typeof(%1) not in ('integer', 'real', 'null')"); break;
+            case plat::ColumnKind::Text: test = QStringLiteral("typeof(%1) not in ('text', 'null')"); break;
+            case plat::ColumnKind::Blob: test = QStringLiteral("typeof(%1) not in ('blob', 'null')"); break;
+            case plat::ColumnKind::Date:
+                test = QStringLiteral("%1 is not null and (typeof(%1) <> 'text' or "
+                                      "%1 not glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')");
+                break;
+            case plat::ColumnKind::Other: continue;
+            }
+            columns << c.name;
+            tests << QStringLiteral("coalesce(max(%1), 0)").arg(test.arg(col));
+        }
+        if (tests.isEmpty())
+            continue;
+        plat::Rows result;
+        if (!file.select(QStringLiteral("select %1 from %2").arg(tests.join(QStringLiteral(", ")), file.tableSql(t->name)), {}, &result)) {
+            *error = file.lastError();
+            return false;
+        }
+        for (int c = 0; c < columns.size(); ++c)
+            if (result.value(0, c).toInt() != 0) {
+                *found = QStringLiteral("表 %1 的列 %2 有不合其类型的值").arg(t->name, columns[c].toLower());
+                return true;
+            }
+    }
+    return true;
+}
+
 bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool forSqliteSource)
 {
     check->ok = false;
     check->tables.clear();
+    check->content.clear();
+    check->folder.reset();
     const QFileInfo fi(file);
     if (!fi.isFile()) {
         check->reason = notOurs();
         return false;
     }
     check->written = fi.lastModified();
-    bool sqliteFile = false;
-    {
-        QFile f(file);
-        sqliteFile = f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+    if (live.backend() == plat::Backend::Sqlite && canonical(file) == canonical(live.settings().sqliteFile)) {
+        check->reason = refusal(notOurs(), QStringLiteral("这是正在使用的数据库"));
+        return false;
     }
-    if (live.backend() == plat::Backend::Sqlite || (forSqliteSource && sqliteFile))
-        check->ok = checkSqlite(live, file, check);
+    // The content without its seal, in a folder of this user's alone: what
+    // is checked below is what a restore loads.
+    check->folder = std::make_unique<scratch::Folder>();
+    if (!check->folder->ok()) {
+        check->reason = check->folder->error();
+        return false;
+    }
+    const QString content = check->folder->file(QStringLiteral("content"));
+    backup::Seal seal = backup::Seal::Missing;
+    QString error;
+    if (!backup::unseal(file, content, &seal, &error)) {
+        check->reason = refusal(QStringLiteral("不能读取备份文件"), error);
+        return false;
+    }
+    if (seal == backup::Seal::Broken) {
+        check->reason = refusal(damaged(), QStringLiteral("校验码不符"));
+        return false;
+    }
+    check->sealed = seal == backup::Seal::Sound;
+    check->content = content;
+    check->sqlite = isSqliteFile(content);
+    if (live.backend() == plat::Backend::Sqlite || (forSqliteSource && check->sqlite))
+        check->ok = checkSqlite(live, content, check);
     else
-        check->ok = checkPostgres(live, file, check);
+        check->ok = checkPostgres(live, content, check);
     return check->ok;
 }
 
@@ -448,13 +557,13 @@ bool restoreLive(TgrobalsForm& g, const QString& file, const FileCheck& check, c
 
 bool loadLive(TgrobalsForm& g, const QString& file, const FileCheck& check, QString* error)
 {
+    Q_UNUSED(file);
     if (!check.ok) {
         *error = check.reason;
         return false;
     }
     plat::Db& db = g.db();
-    const bool ok = db.backend() == plat::Backend::Sqlite ? loadSqlite(db, file, check, error)
-                                                           : loadPostgres(db.settings(), check, db, error);
+    const bool ok = db.backend() == plat::Backend::Sqlite ? loadSqlite(db, check, error) : loadPostgres(db, check, error);
     if (!ok)
         return false;
     // The backup may come from an older version.
@@ -468,20 +577,18 @@ bool loadLive(TgrobalsForm& g, const QString& file, const FileCheck& check, QStr
 
 bool restoreMergeSource(TgrobalsForm& g, const QString& file, const FileCheck& check, QString* error)
 {
+    Q_UNUSED(file);
     if (!check.ok) {
         *error = check.reason;
         return false;
     }
     plat::Db& live = g.db();
-    QFile sqliteHeader(file);
-    const bool sqliteFile = sqliteHeader.open(QIODevice::ReadOnly) && sqliteHeader.read(16) == QByteArray("SQLite format 3\0", 16);
-    sqliteHeader.close();
-    if (live.backend() == plat::Backend::Sqlite || sqliteFile)
-        return copyFile(file, mergeSourceFile(live), error);
+    if (live.backend() == plat::Backend::Sqlite || check.sqlite)
+        return copyFile(check.content, mergeSourceFile(live), error);
     // PostgreSQL: the database beside ours, made with our tables when missing.
     const plat::ConnectionSettings s = mergeSource(live);
     if (!plat::isSafeIdentifier(s.database)) {
-        *error = QStringLiteral("not a database name: %1").arg(s.database);
+        *error = QStringLiteral("数据库名 %1 不能用于合并").arg(s.database);
         return false;
     }
     QVariant have;
@@ -505,7 +612,7 @@ bool restoreMergeSource(TgrobalsForm& g, const QString& file, const FileCheck& c
         *error = r.error;
         return false;
     }
-    return loadPostgres(s, check, target, error);
+    return loadPostgres(target, check, error);
 }
 
 }  // namespace backup_restore

@@ -3,20 +3,32 @@
 // backup's writer at any path) and the restore of such a copy into the
 // program's database or into the merge source.
 //
-// A file is restored only after it has been checked to be a backup of this
-// program on this engine: SQLite opens it read-only, runs its quick check
-// and finds only tables and columns of our schema; PostgreSQL has pg_restore
-// read the whole archive (a truncated one fails) and finds in its data only
-// our tables and columns.  The restore runs in one transaction: SQLite
-// attaches the file read-only and replaces each table's rows; PostgreSQL
-// empties our tables and loads the archive's data through psql in a single
-// transaction, waiting at most a few seconds for other workstations' locks.
-// Either way a failure leaves the database as it was.
+// A file is restored only after it has been checked, before anything is
+// replaced: its seal (core/backup.h) must match its content, and the
+// content, copied without the seal into a folder of this user's alone
+// (what is checked is what is loaded), must be a backup of this program on
+// this engine holding every table of ours: SQLite opens it read-only, runs
+// its quick check, finds only tables and columns of our schema and in
+// every column only values of its type; PostgreSQL reads the archive's
+// rows strictly (maintenance/archive_rows.h).  A file written before
+// backups were sealed has no seal: the form asks before restoring it.
+//
+// A restore or merge only ever loads rows, into our tables and columns, by
+// statements of the program's own; nothing of the file runs as SQL or as a
+// command of a client tool.  The restore runs in one transaction on the
+// program's connection: every stored table emptied and given the file's
+// rows (SQLite: from the content attached read-only; PostgreSQL: the rows
+// read from the archive, inserted as bound values), waiting at most a few
+// seconds for other workstations' locks.  A failure leaves the database as
+// it was, and the folder goes with the check however the restore ends.
+
+#include "core/scratch_folder.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <memory>
 
 class Tdm1;
 class TgrobalsForm;
@@ -42,15 +54,20 @@ bool backupTo(Tdm1& dm, const QString& path, QString* error);
 plat::ConnectionSettings mergeSource(const plat::Db& live);
 QString mergeSourceFile(const plat::Db& live);
 
+// The refusals of a file.
+QString notOurs();   // "所选文件不是本系统的备份文件"
+QString damaged();   // "备份文件已损坏,不能恢复"
+
 struct FileCheck {
     bool ok = false;
     QString reason;        // why the file was refused
     QDateTime written;     // when the file was last written
     QStringList tables;    // our tables the file holds rows for
-    // PostgreSQL: the archive's data as psql reads it (a temporary file of
-    // this user's, removed when the check goes away).
-    QString script;
-    ~FileCheck();
+    bool sealed = false;   // the file carried its checksum (false: a backup of an earlier version)
+    bool sqlite = false;   // the content is a SQLite database
+    // The checked content, in the folder that goes with the check.
+    QString content;
+    std::unique_ptr<scratch::Folder> folder;
 };
 
 // Checks that `file` is a backup of this program made on the live
@@ -71,6 +88,13 @@ bool loadLive(TgrobalsForm& g, const QString& file, const FileCheck& check, QStr
 // Restores the checked file into the merge source (made when missing); no
 // safety copy.  SQLite files are copied whole.
 bool restoreMergeSource(TgrobalsForm& g, const QString& file, const FileCheck& check, QString* error);
+
+// The first value of a SQLite database of ours that does not fit its
+// column (text in a number column, an image in a text column, a date that
+// is none), as "表 … 的列 … 有不合其类型的值"; empty when every value fits.
+// Columns are ours by our schema or by `live`.  False, with *error, when a
+// statement failed.
+bool misfit(plat::Db& file, plat::Db& live, QString* found, QString* error);
 
 // For the tests: called at named points of a restore ("restore-loaded":
 // inside the transaction, every table written, before the commit).

@@ -834,6 +834,16 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
         return out;
     }
     plat::Db& db = g.db();
+    // A SQLite source is taken as a backup is: every value fitting its column.
+    if (source.backend == plat::Backend::Sqlite) {
+        QString misfit;
+        if (!backup_restore::misfit(src, db, &misfit, &out.error))
+            return out;
+        if (!misfit.isEmpty()) {
+            out.error = backup_restore::damaged() + u'\n' + misfit;
+            return out;
+        }
+    }
     // The source is read as one state: a read transaction over every step.
     src.exec(source.backend == plat::Backend::Sqlite ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
     if (!db.begin()) {

@@ -124,7 +124,7 @@ void Tbackup_salesForm::okBitBtnClick()
         return;
     }
     if (!fi.absoluteDir().exists()) {
-        plat::messageBox(QStringLiteral("数据备份出错: 文件夹 %1 不存在").arg(QDir::toNativeSeparators(fi.absolutePath())), QString(),
+        plat::messageBox(QStringLiteral("数据备份出错,文件夹 %1 不存在").arg(QDir::toNativeSeparators(fi.absolutePath())), QString(),
                          plat::Ok, plat::Icon::Critical);
         return;
     }
@@ -132,7 +132,7 @@ void Tbackup_salesForm::okBitBtnClick()
         return;
     QString error;
     if (!backup_restore::backupTo(m_g.dm(), path, &error)) {
-        plat::messageBox(QStringLiteral("数据备份出错: ") + error, QString(), plat::Ok, plat::Icon::Critical);
+        plat::messageBox(QStringLiteral("数据备份出错\n") + error, QString(), plat::Ok, plat::Icon::Critical);
         return;
     }
     plat::messageBox(QStringLiteral("数据备份完成"));
@@ -207,6 +207,10 @@ void Trestore_salesForm::restore(bool mergeSource)
         plat::messageBox(check.reason, QString(), plat::Ok, plat::Icon::Warning);
         return;
     }
+    // A backup of an earlier version carries no checksum: its damage cannot be seen.
+    if (!check.sealed &&
+        !plat::confirm(QStringLiteral("此备份文件没有校验码,无法确认其完整,确定要恢复吗?"), msg::hintCaption(), plat::Cancel))
+        return;
     const QString what = mergeSource ? QStringLiteral("dunov_temp") : QStringLiteral("数据库");
     if (!plat::confirm(QStringLiteral("确定要用备份文件%1(%2)恢复%3吗?")
                            .arg(QDir::toNativeSeparators(file), check.written.toString(QStringLiteral("yyyy-MM-dd HH:mm")), what),
@@ -223,7 +227,7 @@ void Trestore_salesForm::restore(bool mergeSource)
     okBitBtn->setEnabled(true);
     BitBtn1->setEnabled(true);
     if (!ok) {
-        plat::messageBox(QStringLiteral("数据恢复出错: ") + error, QString(), plat::Ok, plat::Icon::Critical);
+        plat::messageBox(QStringLiteral("数据恢复出错\n") + error, QString(), plat::Ok, plat::Icon::Critical);
         return;
     }
     if (mergeSource) {

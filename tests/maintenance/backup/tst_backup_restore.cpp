@@ -1,15 +1,20 @@
 // Backup and restore through their windows: the round trip of every stored
-// table, the files the restore refuses, the backup's path checks and
-// rights, a restore that meets another workstation's open transaction, and a
-// restore killed inside its transaction.
+// table, the files the restore refuses (damaged, incomplete, unsealed, or
+// holding more than rows), the backup's path checks and rights, names from
+// db.ini that look like options, a restore that meets another workstation's
+// open transaction, and a restore killed inside its transaction.  No test
+// leaves a restore's temporary files behind.
 #include "../maint_snapshot.h"
 #include "app/kinds/all_kinds.h"
 #include "core/backup.h"
+#include "core/child_process.h"
 #include "core/messages.h"
+#include "core/scratch_folder.h"
 #include "core/settings.h"
 #include "core/ui/cmenu_sales.h"
 #include "file_modes.h"
 #include "maintenance/backup_restore.h"
+#include "maintenance/merge.h"
 #include "maintenance/ui/cbackup_sales.h"
 #include "pictures.h"
 #include "platform/workdir.h"
@@ -24,12 +29,16 @@
 #include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QtTest>
 #include <csignal>
+#include <unistd.h>
 
 namespace {
 
 const QString kNotOurs = QStringLiteral("所选文件不是本系统的备份文件");
+const QString kDamaged = QStringLiteral("备份文件已损坏,不能恢复");
+const QString kUnsealed = QStringLiteral("此备份文件没有校验码,无法确认其完整,确定要恢复吗?");
 
 void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
@@ -88,6 +97,73 @@ bool fileOfBytes(const QString& path, const QByteArray& bytes)
     return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
 }
 
+// The restore's temporary folders and files in `folder`.
+QStringList leftovers(const QString& folder)
+{
+    return QDir(folder).entryList({QStringLiteral("jxc-restore-*")}, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+// The backup as a backup of an earlier version was: its content without the seal.
+bool cutSealOff(const QString& path)
+{
+    backup::Seal seal;
+    QString error;
+    const QString content = path + QStringLiteral(".content");
+    if (!backup::unseal(path, content, &seal, &error) || seal != backup::Seal::Sound) {
+        qWarning() << "no sound seal:" << error;
+        return false;
+    }
+    return QFile::remove(path) && QFile::rename(content, path);
+}
+
+// Replaces the one place of `from` in the file by `to`, as long, padded with
+// `pad`: the archive's framing stays whole, only what it says changes.
+bool replaceInFile(const QString& path, const QByteArray& from, QByteArray to, char pad = ' ')
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadWrite))
+        return false;
+    QByteArray bytes = f.readAll();
+    const qsizetype at = bytes.indexOf(from);
+    if (at < 0 || bytes.indexOf(from, at + 1) >= 0 || to.size() > from.size()) {
+        qWarning() << "not once in the file, or too long:" << from;
+        return false;
+    }
+    while (to.size() < from.size())
+        to.append(pad);
+    bytes.replace(at, from.size(), to);
+    return f.seek(0) && f.write(bytes) == bytes.size();
+}
+
+// An archive of the test database as pg_dump writes it uncompressed, so
+// that a test can change what it says in place.
+bool plainArchive(TestDb& t, const QString& path)
+{
+    QProcess p;
+    const plat::ConnectionSettings& s = t.db().settings();
+    child::start(p, QStandardPaths::findExecutable(QStringLiteral("pg_dump")),
+                 {child::serverArgument(s), QStringLiteral("--no-password"), QStringLiteral("--format=custom"), QStringLiteral("--compress=0"),
+                  QStringLiteral("--file=") + path},
+                 &s);
+    if (!p.waitForFinished(120000) || p.exitCode() != 0) {
+        qWarning() << p.readAllStandardError();
+        return false;
+    }
+    return true;
+}
+
+// A check of the file that says it was all right: what the loaders do with
+// a file that got past the check.
+void passedCheck(const QString& file, backup_restore::FileCheck* check)
+{
+    check->ok = true;
+    check->sealed = true;
+    check->content = file;
+    for (const schema::Table& t : schema::tables())
+        if (!t.isTemplate)
+            check->tables << t.name;
+}
+
 // Sessions on the database besides this connection, after they had a few
 // seconds to go.
 int otherSessions(TestDb& t)
@@ -136,6 +212,28 @@ class TestBackupRestore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { registerAllKinds(); }
+
+    // Every test runs with a temporary folder of its own, which a restore,
+    // however it ended, leaves without its files.
+    void init()
+    {
+        m_savedTmp = qgetenv("TMPDIR");
+        m_tmp = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_tmp->isValid());
+        qputenv("TMPDIR", QFile::encodeName(m_tmp->path()));
+        QCOMPARE(QDir(QDir::tempPath()).canonicalPath(), QDir(m_tmp->path()).canonicalPath());
+    }
+
+    void cleanup()
+    {
+        const QStringList left = leftovers(m_tmp->path());
+        if (m_savedTmp.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", m_savedTmp);
+        m_tmp.reset();
+        QVERIFY2(left.isEmpty(), qPrintable(left.join(u' ')));
+    }
 
     // Rows in every stored table, backed up through the window; bills added
     // and deleted and a master edited since; the restore through its window
@@ -258,6 +356,277 @@ private Q_SLOTS:
                 QDir(settings::backupFolder()).entryList({QStringLiteral("*-restore")}, QDir::Files).isEmpty());
         const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    // A backup whose content changed after it was written, or that lacks a
+    // table of ours, is refused before anything is replaced; one without a
+    // checksum (written before backups had one) is restored only when the
+    // operator says so.
+    void damagedAndUncheckedBackups_data()
+    {
+        QTest::addColumn<QString>("damage");
+        QTest::addColumn<QStringList>("boxes");  // the boxes expected, in order: "<ok>"/"<cancel>" answer a question
+        QTest::addColumn<QString>("detail");     // the second line of the refusal
+        QTest::addColumn<bool>("restored");
+        QTest::newRow("a byte flipped in a row") << "flip" << QStringList{kDamaged} << "校验码不符" << false;
+        QTest::newRow("a table left out") << "table" << QStringList{kDamaged} << "缺少表 gfdm" << false;
+        QTest::newRow("no checksum, not confirmed") << "unsealed" << QStringList{kUnsealed + "<cancel>"} << "" << false;
+        QTest::newRow("no checksum, confirmed")
+            << "unsealed" << QStringList{kUnsealed + "<ok>", "确定要用备份文件<ok>", "数据库已还原成功"} << "" << true;
+    }
+
+    void damagedAndUncheckedBackups()
+    {
+        QFETCH(QString, damage);
+        QFETCH(QStringList, boxes);
+        QFETCH(QString, detail);
+        QFETCH(bool, restored);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(msg::superUser());
+        QString error;
+        QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("a"), &error), qPrintable(error));
+        QVERIFY(t.exec(QStringLiteral("insert into xfdm (code, unitname) values ('K001', '东方商行')")));
+        if (damage == u"table")
+            QVERIFY(t.exec(QStringLiteral("drop table gfdm")));
+        const QString file = t.dir() + QStringLiteral("/copy");
+        QVERIFY2(backup::writeCopy(t.dm(), file, &error), qPrintable(error));
+        const mtest::Snapshot atBackup = mtest::snapshot(t.db());
+        if (damage == u"flip") {
+            // The customer's name 东方商行 becomes 东方商衍 (SQLite stores it
+            // as it is; the server's archive is compressed: a byte amid it).
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            QByteArray bytes = f.readAll();
+            qsizetype at = bytes.indexOf(QStringLiteral("东方商行").toUtf8());
+            at = at >= 0 ? at + 11 : bytes.size() / 2;
+            bytes[at] = char(bytes[at] ^ 0x01);
+            QVERIFY(f.seek(0) && f.write(bytes) == bytes.size());
+        } else if (damage == u"table") {
+            const schema::InstallReport r = schema::install(t.db());
+            QVERIFY2(r.ok(), qPrintable(r.error));
+        } else if (damage == u"unsealed") {
+            QVERIFY(cutSealOff(file));
+        }
+        // Work after the backup, which a refused restore keeps.
+        QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("b"), &error), qPrintable(error));
+        const mtest::Snapshot before = mtest::snapshot(t.db());
+        for (QString b : boxes) {
+            plat::Button answer = plat::Ok;
+            if (b.endsWith(QStringLiteral("<cancel>")))
+                answer = plat::Cancel;
+            b.remove(QStringLiteral("<cancel>")).remove(QStringLiteral("<ok>"));
+            t.dialogs().expect(QString(), answer);
+        }
+        bool ended = false;
+        restoreThroughTheForm(t, file, &ended);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        const QStringList texts = t.dialogs().shownTexts();
+        QCOMPARE(texts.size(), boxes.size());
+        for (int i = 0; i < boxes.size(); ++i) {
+            const QString b = QString(boxes[i]).remove(QStringLiteral("<cancel>")).remove(QStringLiteral("<ok>"));
+            QVERIFY2(texts[i].startsWith(b), qPrintable(texts[i]));
+        }
+        if (!detail.isEmpty())
+            QCOMPARE(texts.first(), kDamaged + u'\n' + detail);
+        QCOMPARE(ended, restored);
+        const QString diff = mtest::difference(restored ? atBackup : before, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    // A server backup is only rows: an archive whose table data ends early
+    // and goes on with SQL, whose stored COPY command is other SQL, or whose
+    // row holds text in a number column is refused by the check, and by the
+    // loads of the restore and of the merge source should one get past it;
+    // none of its SQL runs and the database stays as it was.
+    void archivesHoldingMoreThanRows_data()
+    {
+        QTest::addColumn<QByteArray>("from");
+        QTest::addColumn<QByteArray>("to");
+        QTest::addColumn<QString>("detail");  // the start of the refusal's second line
+        QTest::newRow("data ended early, then SQL")
+            << QByteArray(60, 'P') << QByteArray("\\.\nDROP TABLE xfdm; CREATE TABLE xfdm (x integer); --")
+            << "第 ";
+        QTest::newRow("the COPY command is other SQL")
+            << QByteArray("COPY public.units (units) FROM stdin;") << QByteArray("CREATE ROLE jxc_forged SUPERUSER;") << "第 ";
+        QTest::newRow("the COPY command runs a program")
+            << QByteArray("COPY public.units (units) FROM stdin;") << QByteArray("COPY units FROM PROGRAM 'true';") << "第 ";
+        QTest::newRow("text in a number column") << QByteArray("123456.5") << QByteArray("12x456.5") << "表 wzdm 的列 pf_show";
+        QTest::newRow("a psql command in a row")
+            << QByteArray(60, 'P') << QByteArray("x\n\\! touch jxc_forged") << "表 units 的列 units 有不合其类型的值";
+    }
+
+    void archivesHoldingMoreThanRows()
+    {
+        if (TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("an archive of the server");
+        QFETCH(QByteArray, from);
+        QFETCH(QByteArray, to);
+        QFETCH(QString, detail);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QString error;
+        QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("a"), &error), qPrintable(error));
+        QVERIFY(t.exec(QStringLiteral("insert into units (units) values (?)"), {QString(60, u'P')}));
+        QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, pf_show) values ('Z9', 123456.5)")));
+        const QString file = t.dir() + QStringLiteral("/archive");
+        QVERIFY(plainArchive(t, file));
+        QVERIFY(replaceInFile(file, from, to));
+        const mtest::Snapshot before = mtest::snapshot(t.db());
+
+        backup_restore::FileCheck check;
+        QVERIFY(!backup_restore::checkFile(t.db(), file, &check));
+        QVERIFY2(check.reason.startsWith(kDamaged + u'\n' + detail), qPrintable(check.reason));
+        backup_restore::FileCheck merged;
+        QVERIFY(!backup_restore::checkFile(t.db(), file, &merged, true));
+        QCOMPARE(merged.reason, check.reason);
+
+        backup_restore::FileCheck passed;
+        passedCheck(file, &passed);
+        QVERIFY(!backup_restore::loadLive(t.g(), file, passed, &error));
+        QVERIFY2(error.startsWith(kDamaged + u'\n' + detail), qPrintable(error));
+        error.clear();
+        QVERIFY(!backup_restore::restoreMergeSource(t.g(), file, passed, &error));
+        QVERIFY2(error.startsWith(kDamaged + u'\n' + detail), qPrintable(error));
+        mtest::dropMergeSource(t.db());
+
+        const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from pg_roles where rolname = 'jxc_forged'")).toInt(), 0);
+        QVERIFY(!QFile::exists(QDir::current().absoluteFilePath(QStringLiteral("jxc_forged"))));
+    }
+
+    // A SQLite backup or merge source whose value does not fit its column
+    // (text in a number column, an image in a name column, a date that is
+    // none) is refused naming the table and column: by the restore, by the
+    // restore of the merge source, and by the merge from such a source.
+    void sqliteValuesThatDoNotFit_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("value");  // an SQL literal
+        QTest::newRow("text in a number column") << "wzdm" << "pf_show" << "'12x456.5'";
+        QTest::newRow("an image in a name column") << "xfdm" << "unitname" << "x'e4b89ce696b9'";
+        QTest::newRow("a date that is none") << "in_name" << "date1" << "'tomorrow'";
+    }
+
+    void sqliteValuesThatDoNotFit()
+    {
+        if (TestDb::backend() != plat::Backend::Sqlite)
+            QSKIP("the server keeps every value in its column's type");
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, value);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(msg::superUser());
+        QString error;
+        QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("a"), &error), qPrintable(error));
+        // Stored as it is: SQLite keeps text that is no number, and any
+        // image, whatever the column's type.
+        const QString stored = QStringLiteral("cast(%1 as %2)").arg(value, value.startsWith(u'x') ? QStringLiteral("blob") : QStringLiteral("text"));
+        QVERIFY(t.exec(QStringLiteral("update %1 set %2 = %3").arg(table, column, stored)));
+        QCOMPARE(t.scalar(QStringLiteral("select typeof(%1) from %2").arg(column, table)).toString(),
+                 value.startsWith(u'x') ? QStringLiteral("blob") : QStringLiteral("text"));
+        const QString file = t.dir() + QStringLiteral("/copy");
+        QVERIFY2(backup::writeCopy(t.dm(), file, &error), qPrintable(error));
+        QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("b"), &error), qPrintable(error));
+        QVERIFY(t.exec(QStringLiteral("delete from %1 where %2 = %3").arg(table, column, stored)));
+        const mtest::Snapshot before = mtest::snapshot(t.db());
+        const QString expected = kDamaged + QStringLiteral("\n表 %1 的列 %2 有不合其类型的值").arg(table, column);
+
+        for (const bool mergeSource : {false, true}) {
+            t.dialogs().reset();
+            t.dialogs().expect(QString());
+            Trestore_salesForm f(t.g());
+            bool ended = false;
+            f.setEnd([&ended] { ended = true; });
+            f.show();
+            QVERIFY(QTest::qWaitForWindowActive(&f));
+            t.dialogs().expectOpenFile(file);
+            click(mergeSource ? f.BitBtn1 : f.okBitBtn);
+            QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+            QCOMPARE(t.dialogs().shownTexts().value(0), expected);
+            QVERIFY(!ended);
+        }
+        QVERIFY(!QFile::exists(backup_restore::mergeSourceFile(t.db())));
+
+        // A merge source put in place some other way is refused by the merge.
+        QVERIFY(QFile::copy(file, backup_restore::mergeSourceFile(t.db())));
+        plat::ConnectionSettings source;
+        QVERIFY(merge::findSource(t.db(), &source));
+        const merge::Outcome o = merge::run(t.g(), source, QDate(2000, 1, 1), QDate(2100, 1, 1));
+        QVERIFY(!o.ok);
+        QCOMPARE(o.error, expected);
+        const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    // db.ini names a database whose name reads like an option of pg_dump or
+    // like a connection string: the backup is of that database, written where
+    // the operator said, and restores into it; no other database is touched.
+    void databaseNamesThatLookLikeOptions_data()
+    {
+        QTest::addColumn<QString>("name");  // "<other>": the test database's own name
+        QTest::newRow("an option of pg_dump") << "-fjxc_hijacked.out";
+        QTest::newRow("a connection string") << "dbname=<other>";
+        QTest::newRow("quotes and blanks") << "a 'b' c";
+    }
+
+    void databaseNamesThatLookLikeOptions()
+    {
+        if (TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("SQLite names a file, not a database");
+        QFETCH(QString, name);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const QString other = t.db().settings().database;
+        name.replace(QStringLiteral("<other>"), other);
+        QVERIFY(t.exec(QStringLiteral("insert into units (units) values ('other')")));
+        PgServer server;
+        QString error;
+        QVERIFY2(PgServer::load(&server, &error), qPrintable(error));
+        const QString quoted = u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        {
+            plat::Db admin(QStringLiteral("admin_odd_name"));
+            QVERIFY(admin.open(server.settings(QStringLiteral("postgres"))));
+            QVERIFY2(admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted)), qPrintable(admin.lastError()));
+            QVERIFY2(admin.exec(QStringLiteral("CREATE DATABASE %1").arg(quoted)), qPrintable(admin.lastError()));
+        }
+        const auto dropOdd = qScopeGuard([&] {
+            plat::Db admin(QStringLiteral("admin_odd_drop"));
+            if (admin.open(server.settings(QStringLiteral("postgres"))))
+                admin.exec(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted));
+        });
+        // The workstation's db.ini names it.
+        QStringList ini;
+        QVERIFY(plat::readLines(plat::workFile(QStringLiteral("db.ini")), &ini));
+        for (QString& line : ini)
+            if (line.startsWith(QStringLiteral("database=")))
+                line = QStringLiteral("database=") + name;
+        QVERIFY(plat::writeLines(plat::workFile(QStringLiteral("db.ini")), ini));
+        const QString file = t.dir() + QStringLiteral("/odd");
+        {
+            Tdm1 dm(QStringLiteral("odd"));
+            TgrobalsForm g(dm);
+            QVERIFY2(dm.connect(&error), qPrintable(error));
+            QCOMPARE(dm.ADOConnection1.settings().database, name);
+            const schema::InstallReport r = schema::install(dm.ADOConnection1);
+            QVERIFY2(r.ok(), qPrintable(r.error));
+            QVERIFY(dm.ADOConnection1.exec(QStringLiteral("insert into units (units) values ('odd')")));
+            QVERIFY2(backup_restore::backupTo(dm, file, &error), qPrintable(error));
+            QVERIFY(dm.ADOConnection1.exec(QStringLiteral("update units set units = 'changed'")));
+            backup_restore::FileCheck check;
+            QVERIFY2(backup_restore::checkFile(dm.ADOConnection1, file, &check), qPrintable(check.reason));
+            QVERIFY(check.sealed);
+            QVERIFY2(backup_restore::loadLive(g, file, check, &error), qPrintable(error));
+            QVariant v;
+            QVERIFY(dm.ADOConnection1.scalar(QStringLiteral("select string_agg(units, ',') from units"), {}, &v));
+            QCOMPARE(v.toString(), QStringLiteral("odd"));
+        }
+        QVERIFY(!QFile::exists(QStringLiteral("jxc_hijacked.out")));
+        QVERIFY(!QFile::exists(t.dir() + QStringLiteral("/jxc_hijacked.out")));
+        QCOMPARE(t.scalar(QStringLiteral("select string_agg(units, ',') from units")).toString(), QStringLiteral("other"));
     }
 
     // The backup window's path box and rights, through real keys, clicks and
@@ -434,7 +803,8 @@ private Q_SLOTS:
         QVERIFY2(backup_restore::checkFile(t.db(), file, &check), qPrintable(check.reason));
         QString safety;
         QVERIFY(!backup_restore::restoreLive(t.g(), file, check, t.dir() + QStringLiteral("/safety"), &safety, &error));
-        QVERIFY2(error.contains(QStringLiteral("lock")), qPrintable(error));
+        // Said in Chinese; the server's own words on a line of their own.
+        QVERIFY2(error.startsWith(QStringLiteral("其他工作站正在使用数据库,数据恢复未能进行,请稍后再试\n")), qPrintable(error));
         other->rollback();
         const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
@@ -460,12 +830,38 @@ private Q_SLOTS:
         env.insert(QStringLiteral("JXC_KILL_POINT"), QStringLiteral("restore-loaded"));
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForStarted(30000));
+        const qint64 childPid = child.processId();
         QVERIFY(child.waitForFinished(120000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
         QCOMPARE(otherSessions(t), 0);
         const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
+
+        // The killed program's checked copy of the backup (every table, the
+        // password hashes too) is still in the temporary folder; the next
+        // start removes it, and a restore script of an earlier version, but
+        // keeps the folder of a program still running.
+        const QString tmp = QDir::tempPath();
+        const QStringList killed = leftovers(tmp);
+        QCOMPARE(killed.size(), 1);
+        QVERIFY2(killed.first().startsWith(QStringLiteral("jxc-restore-%1-").arg(childPid)), qPrintable(killed.first()));
+        QCOMPARE(modeOf(tmp + u'/' + killed.first()), 0700);
+        QVERIFY(fileOfBytes(tmp + QStringLiteral("/jxc-restore-Ab3xYz.sql"), "COPY public.userunit (username) FROM stdin;\n"));
+        {
+            scratch::Folder running;
+            QVERIFY(running.ok());
+            QVERIFY(fileOfBytes(running.file(QStringLiteral("content")), "in use"));
+            scratch::removeLeftovers();
+            QCOMPARE(leftovers(tmp), QStringList{QFileInfo(running.path()).fileName()});
+            QVERIFY(QFile::exists(running.file(QStringLiteral("content"))));
+        }
+        QVERIFY(leftovers(tmp).isEmpty());
     }
+
+private:
+    std::unique_ptr<QTemporaryDir> m_tmp;
+    QByteArray m_savedTmp;
 };
 
 int main(int argc, char** argv)

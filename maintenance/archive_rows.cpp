@@ -1,0 +1,478 @@
+#include "maintenance/archive_rows.h"
+
+#include "core/child_process.h"
+
+#include <QDate>
+#include <QHash>
+#include <QProcess>
+#include <QSet>
+#include <QStandardPaths>
+#include <QStringDecoder>
+#include <charconv>
+#include <cmath>
+
+namespace archive_rows {
+
+namespace {
+
+constexpr qsizetype kBatch = 5000;
+
+bool isLower(char c) { return (c >= 'a' && c <= 'z') || c == '_'; }
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// An identifier of a COPY header at *at: bare (lower-case letters, digits,
+// "_", "$"), or in double quotes with "" for a quote inside.
+bool identifier(QByteArrayView line, qsizetype* at, QByteArray* out)
+{
+    out->clear();
+    qsizetype i = *at;
+    if (i < line.size() && line[i] == '"') {
+        for (++i;; ++i) {
+            if (i >= line.size())
+                return false;
+            if (line[i] == '"') {
+                if (i + 1 < line.size() && line[i + 1] == '"') {
+                    *out += '"';
+                    ++i;
+                    continue;
+                }
+                ++i;
+                break;
+            }
+            *out += line[i];
+        }
+    } else {
+        const qsizetype from = i;
+        if (i >= line.size() || !isLower(line[i]))
+            return false;
+        while (i < line.size() && (isLower(line[i]) || isDigit(line[i]) || line[i] == '$'))
+            ++i;
+        *out = line.sliced(from, i - from).toByteArray();
+    }
+    *at = i;
+    return !out->isEmpty();
+}
+
+bool expect(QByteArrayView line, qsizetype* at, QByteArrayView text)
+{
+    if (*at > line.size() || !line.sliced(*at).startsWith(text))
+        return false;
+    *at += text.size();
+    return true;
+}
+
+// "COPY <schema>.<table> (<column>, <column>, …) FROM stdin;", and nothing
+// else on the line.
+bool copyHeader(QByteArrayView line, QByteArray* table, QList<QByteArray>* columns)
+{
+    qsizetype at = 0;
+    QByteArray schemaName;
+    if (!expect(line, &at, "COPY ") || !identifier(line, &at, &schemaName) || !expect(line, &at, ".") ||
+        !identifier(line, &at, table) || !expect(line, &at, " ("))
+        return false;
+    columns->clear();
+    for (;;) {
+        QByteArray c;
+        if (!identifier(line, &at, &c))
+            return false;
+        *columns << c;
+        if (!expect(line, &at, ", "))
+            break;
+    }
+    return expect(line, &at, ") FROM stdin;") && at == line.size();
+}
+
+// The settings pg_restore writes before the data ("SET name = value;" and
+// the search path); never run, only let by.
+bool isSetting(QByteArrayView line)
+{
+    if (line == "SELECT pg_catalog.set_config('search_path', '', false);")
+        return true;
+    qsizetype at = 0;
+    QByteArray name;
+    return expect(line, &at, "SET ") && identifier(line, &at, &name) && expect(line, &at, " = ") && line.endsWith(';');
+}
+
+// "\restrict <key>" / "\unrestrict <key>": the key, letters and digits.
+bool restrictKey(QByteArrayView line, QByteArrayView command, QByteArray* key)
+{
+    if (!line.startsWith(command) || line.size() == command.size())
+        return false;
+    const QByteArrayView k = line.sliced(command.size());
+    for (const char c : k)
+        if (!isDigit(c) && !(c >= 'a' && c <= 'z') && !(c >= 'A' && c <= 'Z'))
+            return false;
+    *key = k.toByteArray();
+    return true;
+}
+
+// A field of COPY's text form: the escapes COPY writes (\b \f \n \r \t \v
+// \\) and no other.
+bool unescape(QByteArrayView field, QByteArray* out)
+{
+    out->clear();
+    out->reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c != '\\') {
+            *out += c;
+            continue;
+        }
+        if (++i >= field.size())
+            return false;
+        switch (field[i]) {
+        case 'b': *out += '\b'; break;
+        case 'f': *out += '\f'; break;
+        case 'n': *out += '\n'; break;
+        case 'r': *out += '\r'; break;
+        case 't': *out += '\t'; break;
+        case 'v': *out += '\v'; break;
+        case '\\': *out += '\\'; break;
+        default: return false;
+        }
+    }
+    return true;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+// bytea as the server writes it: "\x" and hex digits, or the escape form
+// (a backslash doubled, "\ooo" for a byte).
+bool bytes(const QByteArray& text, QByteArray* out)
+{
+    out->clear();
+    if (text.startsWith("\\x")) {
+        if (text.size() % 2 != 0)
+            return false;
+        for (qsizetype i = 2; i < text.size(); i += 2) {
+            const int hi = hexDigit(text[i]), lo = hexDigit(text[i + 1]);
+            if (hi < 0 || lo < 0)
+                return false;
+            *out += char(hi * 16 + lo);
+        }
+        return true;
+    }
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != '\\') {
+            *out += text[i];
+            continue;
+        }
+        if (i + 1 < text.size() && text[i + 1] == '\\') {
+            *out += '\\';
+            ++i;
+            continue;
+        }
+        int v = 0;
+        for (qsizetype k = 1; k <= 3; ++k) {
+            if (i + k >= text.size() || text[i + k] < '0' || text[i + k] > '7')
+                return false;
+            v = v * 8 + (text[i + k] - '0');
+        }
+        if (v > 255)
+            return false;
+        *out += char(v);
+        i += 3;
+    }
+    return true;
+}
+
+int digits(QByteArrayView t, qsizetype at, qsizetype n)
+{
+    int v = 0;
+    for (qsizetype i = at; i < at + n; ++i) {
+        if (i >= t.size() || !isDigit(t[i]))
+            return -1;
+        v = v * 10 + (t[i] - '0');
+    }
+    return v;
+}
+
+// A timestamp as the server writes it in the ISO style: "yyyy-MM-dd",
+// optionally " HH:mm:ss" and a fraction of a second.
+bool isTimestamp(QByteArrayView t)
+{
+    if (t.size() < 10 || t[4] != '-' || t[7] != '-' || !QDate(digits(t, 0, 4), digits(t, 5, 2), digits(t, 8, 2)).isValid())
+        return false;
+    if (t.size() == 10)
+        return true;
+    if (t.size() < 19 || t[10] != ' ' || t[13] != ':' || t[16] != ':')
+        return false;
+    const int h = digits(t, 11, 2), m = digits(t, 14, 2), s = digits(t, 17, 2);
+    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
+        return false;
+    if (t.size() == 19)
+        return true;
+    if (t[19] != '.' || t.size() == 20)
+        return false;
+    for (qsizetype i = 20; i < t.size(); ++i)
+        if (!isDigit(t[i]))
+            return false;
+    return true;
+}
+
+using Verdict = Outcome::Verdict;
+
+// The start of a line, for a message.
+QString shown(QByteArrayView line) { return QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 120))); }
+
+class Reader {
+public:
+    Reader(const ColumnsOf& columnsOf, Sink* sink) : m_columnsOf(columnsOf), m_sink(sink) {}
+
+    bool line(QByteArrayView line);
+    bool finish();
+
+    Verdict verdict = Outcome::Fits;
+    QString reason;
+    QStringList tables;
+
+private:
+    bool refuse(Verdict v, const QString& why)
+    {
+        verdict = v;
+        reason = why;
+        return false;
+    }
+    bool begin(QByteArrayView line);
+    bool row(QByteArrayView line);
+    bool flush();
+    bool value(QByteArrayView field, plat::ColumnKind kind, QVariant* out);
+
+    const ColumnsOf& m_columnsOf;
+    Sink* m_sink;
+    enum class State { Start, Between, InBlock, Finished } m_state = State::Start;
+    QByteArray m_key;
+    qint64 m_line = 0;
+    QString m_table;
+    QList<Column> m_columns;
+    QSet<QString> m_seen;
+    QList<QVariantList> m_rows;
+    qint64 m_tableRows = 0;
+    QByteArray m_field;
+    QStringDecoder m_utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+};
+
+bool Reader::line(QByteArrayView line)
+{
+    ++m_line;
+    if (m_state == State::InBlock) {
+        if (line == "\\.") {
+            m_state = State::Between;
+            return flush();
+        }
+        return row(line);
+    }
+    if (line.isEmpty() || line.startsWith("--"))
+        return true;
+    if (m_state == State::Finished)
+        return refuse(Outcome::Damaged, QStringLiteral("第 %1 行不是数据: %2").arg(m_line).arg(shown(line)));
+    // pg_restore fences its output for psql: "\restrict <key>" before the
+    // settings, "\unrestrict <key>" at the very end.
+    if (m_state == State::Start && m_key.isEmpty() && restrictKey(line, "\\restrict ", &m_key))
+        return true;
+    if (m_state == State::Between && !m_key.isEmpty()) {
+        QByteArray key;
+        if (restrictKey(line, "\\unrestrict ", &key) && key == m_key) {
+            m_state = State::Finished;
+            return true;
+        }
+    }
+    if (line.startsWith("COPY "))
+        return begin(line);
+    if (m_state == State::Start && isSetting(line)) {
+        if (line.startsWith("SET client_encoding = ") && line != "SET client_encoding = 'UTF8';")
+            return refuse(Outcome::Failed, QStringLiteral("备份文件的字符集不是 UTF8,不能恢复\n") + QString::fromUtf8(line));
+        return true;
+    }
+    return refuse(Outcome::Damaged, QStringLiteral("第 %1 行不是数据: %2").arg(m_line).arg(shown(line)));
+}
+
+bool Reader::begin(QByteArrayView line)
+{
+    QByteArray name;
+    QList<QByteArray> names;
+    if (!copyHeader(line, &name, &names))
+        return refuse(Outcome::Damaged, QStringLiteral("第 %1 行不是数据: %2").arg(m_line).arg(shown(line)));
+    const schema::Table* t = schema::find(QString::fromUtf8(name));
+    if (!t)
+        return refuse(Outcome::NotOurs, QStringLiteral("表 %1").arg(QString::fromUtf8(name)));
+    if (m_seen.contains(t->name))
+        return refuse(Outcome::Damaged, QStringLiteral("表 %1 的数据出现两次").arg(t->name));
+    m_seen.insert(t->name);
+    QHash<QString, plat::ColumnKind> ours;
+    for (const Column& c : m_columnsOf(*t))
+        ours.insert(c.name.toLower(), c.kind);
+    m_columns.clear();
+    QSet<QString> named;
+    for (const QByteArray& n : names) {
+        const QString c = QString::fromUtf8(n);
+        const auto it = ours.constFind(c.toLower());
+        if (it == ours.constEnd())
+            return refuse(Outcome::NotOurs, QStringLiteral("列 %1.%2").arg(t->name, c));
+        if (named.contains(c.toLower()))
+            return refuse(Outcome::Damaged, QStringLiteral("表 %1 的列 %2 出现两次").arg(t->name, c));
+        named.insert(c.toLower());
+        m_columns << Column{c.toLower(), *it};
+    }
+    m_table = t->name;
+    m_tableRows = 0;
+    m_state = State::InBlock;
+    tables << t->name;
+    QString error;
+    if (m_sink && !m_sink->table(*t, m_columns, &error))
+        return refuse(Outcome::Failed, error);
+    return true;
+}
+
+bool Reader::value(QByteArrayView field, plat::ColumnKind kind, QVariant* out)
+{
+    if (field == "\\N") {
+        *out = QVariant();
+        return true;
+    }
+    if (!unescape(field, &m_field))
+        return false;
+    switch (kind) {
+    case plat::ColumnKind::Number: {
+        double d = 0;
+        const char* end = m_field.constData() + m_field.size();
+        const auto r = std::from_chars(m_field.constData(), end, d);
+        if (r.ec != std::errc() || r.ptr != end || m_field.isEmpty())
+            return false;
+        *out = d;
+        return true;
+    }
+    case plat::ColumnKind::Date:
+        if (!isTimestamp(m_field))
+            return false;
+        *out = QString::fromLatin1(m_field);
+        return true;
+    case plat::ColumnKind::Blob: {
+        QByteArray b;
+        if (!bytes(m_field, &b))
+            return false;
+        *out = b;
+        return true;
+    }
+    case plat::ColumnKind::Text:
+    case plat::ColumnKind::Other:
+        break;
+    }
+    if (m_field.contains('\0'))
+        return false;
+    const QString text = m_utf8(m_field);
+    if (m_utf8.hasError()) {
+        m_utf8.resetState();
+        return false;
+    }
+    *out = text;
+    return true;
+}
+
+bool Reader::row(QByteArrayView line)
+{
+    ++m_tableRows;
+    QVariantList values;
+    values.reserve(m_columns.size());
+    qsizetype from = 0;
+    for (qsizetype i = 0; i < m_columns.size(); ++i) {
+        qsizetype tab = line.indexOf('\t', from);
+        const bool last = i + 1 == m_columns.size();
+        if (last ? tab >= 0 : tab < 0)
+            return refuse(Outcome::Damaged, QStringLiteral("表 %1 第 %2 行的栏数不对").arg(m_table).arg(m_tableRows));
+        if (last)
+            tab = line.size();
+        QVariant v;
+        if (!value(line.sliced(from, tab - from), m_columns[i].kind, &v))
+            return refuse(Outcome::Damaged,
+                          QStringLiteral("表 %1 的列 %2 有不合其类型的值 (第 %3 行)").arg(m_table, m_columns[i].name).arg(m_tableRows));
+        values << v;
+        from = tab + 1;
+    }
+    m_rows << values;
+    return m_rows.size() < kBatch || flush();
+}
+
+bool Reader::flush()
+{
+    if (m_rows.isEmpty())
+        return true;
+    QString error;
+    const bool ok = !m_sink || m_sink->rows(m_rows, &error);
+    m_rows.clear();
+    return ok || refuse(Outcome::Failed, error);
+}
+
+bool Reader::finish()
+{
+    if (m_state == State::InBlock)
+        return refuse(Outcome::Damaged, QStringLiteral("表 %1 的数据不完整").arg(m_table));
+    if (tables.isEmpty())
+        return refuse(Outcome::NotOurs, QString());
+    return true;
+}
+
+}  // namespace
+
+Outcome read(const QString& archive, const ColumnsOf& columnsOf, Sink* sink)
+{
+    Outcome out;
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+    if (tool.isEmpty()) {
+        out.reason = QStringLiteral("找不到 pg_restore,请安装 postgresql-client");
+        return out;
+    }
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    child::start(p, tool, {QStringLiteral("--data-only"), QStringLiteral("--file=-"), archive});
+    if (!p.waitForStarted(10000)) {
+        out.reason = QStringLiteral("pg_restore 未能启动\n") + p.errorString();
+        return out;
+    }
+    Reader reader(columnsOf, sink);
+    QByteArray buffer;
+    bool reading = true;
+    for (;;) {
+        const bool ended = p.state() == QProcess::NotRunning;
+        if (!ended)
+            p.waitForReadyRead(1000);
+        buffer += p.readAllStandardOutput();
+        qsizetype start = 0;
+        for (qsizetype nl; reading && (nl = buffer.indexOf('\n', start)) >= 0; start = nl + 1)
+            reading = reader.line(QByteArrayView(buffer).sliced(start, nl - start));
+        buffer.remove(0, start);
+        if (!reading) {
+            p.kill();
+            p.waitForFinished(30000);
+            break;
+        }
+        if (ended)
+            break;
+    }
+    if (reading && (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)) {
+        // Not an archive, or one cut short.
+        out.verdict = Outcome::NotOurs;
+        out.reason = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        return out;
+    }
+    // The output ends in a line break: text after the last one is a line cut short.
+    if (reading && !buffer.isEmpty())
+        reading = reader.line(buffer);
+    if (reading)
+        reading = reader.finish();
+    out.verdict = reader.verdict;
+    out.reason = reader.reason;
+    out.tables = reader.tables;
+    return out;
+}
+
+}  // namespace archive_rows

@@ -1,0 +1,65 @@
+#pragma once
+// The rows of a PostgreSQL backup (a pg_dump archive), and nothing else.
+//
+// pg_restore writes the archive's data out as text, which is read here
+// line by line against what that output is: around the tables' blocks only
+// comments, before the first block the settings pg_restore starts with, and
+// the fence it puts around the whole for psql ("\restrict", "\unrestrict");
+// each block a COPY header naming one of our tables and columns of it, rows
+// of exactly as many fields, each fitting its column, and the end mark.
+// Anything else (SQL after a block that ended early, a stored COPY command
+// that is other SQL, a command of psql, a table twice) refuses the file.
+// Nothing of the file is ever run: the rows go to the caller, which writes
+// them into its own tables with statements of its own.
+
+#include "core/schema.h"
+#include "platform/sqldb.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+namespace archive_rows {
+
+// A column of ours as values are read for it: numbers as doubles, dates as
+// the archive's text of their day and time, images as bytes, text as text;
+// NULL as a null QVariant.
+struct Column {
+    QString name;
+    plat::ColumnKind kind = plat::ColumnKind::Text;
+};
+
+// Where the rows go.
+class Sink {
+public:
+    virtual ~Sink() = default;
+    // A table's block begins: `columns` are those it holds, in its order.
+    virtual bool table(const schema::Table& table, const QList<Column>& columns, QString* error) = 0;
+    // Rows of the table whose block is open, in the archive's order.
+    virtual bool rows(const QList<QVariantList>& rows, QString* error) = 0;
+};
+
+struct Outcome {
+    enum Verdict {
+        Fits,     // every line read as above, every row handed on
+        NotOurs,  // no archive (pg_restore cannot read it), or one of a table or column we do not have
+        Damaged,  // an archive of ours whose content does not fit (damaged or made up)
+        Failed,   // the tool missing, or the sink refused the rows
+    };
+    Verdict verdict = Failed;
+    QString reason;      // why the file was refused (the tool's own text included)
+    QStringList tables;  // our tables the archive holds, in its order
+    bool ok() const { return verdict == Fits; }
+};
+
+// The columns a table of ours may hold, with their kinds; a column missing
+// from the list is not ours.
+using ColumnsOf = std::function<QList<Column>(const schema::Table& table)>;
+
+// Reads the archive through pg_restore, handing every block's rows to
+// `sink` (none: the archive is only checked).
+Outcome read(const QString& archive, const ColumnsOf& columnsOf, Sink* sink);
+
+}  // namespace archive_rows
