@@ -62,6 +62,15 @@ Opened openedOf(std::shared_ptr<T> e, std::function<void(T&, const QString&)> ty
     return o;
 }
 
+// An editor whose boxes are set and read by column.
+template <typename T>
+Opened boxesOpened(std::shared_ptr<T> e, const char* column, std::function<std::optional<bool>(T&)> save)
+{
+    const QString c = QString::fromLatin1(column);
+    return openedOf<T>(
+        e, [c](T& ed, const QString& text) { ed.setBox(c, text); }, [c](T& ed) { return ed.box(c); }, save);
+}
+
 // A form's own editor, driven through its members.
 template <typename Form>
 Opened formOpened(TestDb& t, const char* column)
@@ -78,101 +87,90 @@ Opened formOpened(TestDb& t, const char* column)
         });
 }
 
+// The statements of a case on the record of `table` that `where` picks:
+// this workstation types into `typed`, the other one changes `other` (or
+// deletes the record).
+EditorCase onRecord(const char* name, const QString& table, const QString& where, const QString& typed, const QString& other,
+                    const QString& otherValue)
+{
+    EditorCase c;
+    c.name = QString::fromUtf8(name);
+    const QString w = where.isEmpty() ? QString() : QStringLiteral(" where ") + where;
+    c.typedStored = QStringLiteral("select %1 from %2").arg(typed, table) + w;
+    c.otherChange = QStringLiteral("update %1 set %2='%3'").arg(table, other, otherValue) + w;
+    c.otherStored = QStringLiteral("select %1 from %2").arg(other, table) + w;
+    c.otherValue = otherValue;
+    c.deletion = QStringLiteral("delete from %1").arg(table) + w;
+    return c;
+}
+
 QList<EditorCase> editorCases()
 {
     QList<EditorCase> list;
-    const QString goodsRow = QStringLiteral(
-        "insert into wzdm (code, name, short, type, units, ck_inprice, ck_show, alarm_point, rate_show, rate_in, rate_jg, "
-        "alarm_point_hight, tax_rate_show) values ('LS-00001', '螺丝', 'LS', '螺丝', '个', 1, 2, 0, 100, 0, 0, 10000, 0)");
-    {
-        EditorCase c;
-        c.name = QStringLiteral("goods");
-        c.fixture = {QStringLiteral("insert into wzdml (code, name, short, unit) values ('C00001', '螺丝', 'LS', '个')"), goodsRow};
-        c.open = [](TestDb& t) {
-            auto e = std::make_shared<recedit::Editor>(t.g(), goods::editorConfig());
-            e->FormActivate();
-            return openedOf<recedit::Editor>(
-                e, [](recedit::Editor& ed, const QString& text) { ed.setBox(QStringLiteral("comment"), text); },
-                [](recedit::Editor& ed) { return ed.box(QStringLiteral("comment")); },
-                [](recedit::Editor& ed) { return ed.okBitBtnClick(); });
-        };
-        c.typedStored = QStringLiteral("select comment from wzdm where code='LS-00001'");
-        c.otherChange = QStringLiteral("update wzdm set area='温州' where code='LS-00001'");
-        c.otherStored = QStringLiteral("select area from wzdm where code='LS-00001'");
-        c.otherValue = QStringLiteral("温州");
-        c.deletion = QStringLiteral("delete from wzdm where code='LS-00001'");
-        list << c;
-    }
-    {
-        EditorCase c;
-        c.name = QStringLiteral("goods search");
-        c.fixture = list.first().fixture;
-        c.open = [](TestDb& t) {
-            auto e = std::make_shared<goods::SearchEditor>(t.g());
-            e->FormActivate();
-            e->findBitBtnClick(QStringLiteral("螺丝"));
-            return openedOf<goods::SearchEditor>(
-                e, [](goods::SearchEditor& s, const QString& text) { s.setBox(QStringLiteral("comment"), text); },
-                [](goods::SearchEditor& s) { return s.box(QStringLiteral("comment")); },
-                [](goods::SearchEditor& s) { return s.okBitBtnClick(QStringLiteral("螺丝")); });
-        };
-        c.typedStored = list.first().typedStored;
-        c.otherChange = list.first().otherChange;
-        c.otherStored = list.first().otherStored;
-        c.otherValue = list.first().otherValue;
-        c.deletion = list.first().deletion;
-        list << c;
-    }
-    const auto partnerCase = [](const char* name, const char* table, auto form) {
-        EditorCase c;
-        c.name = QString::fromUtf8(name);
-        const QString t = QString::fromLatin1(table);
-        c.fixture = {QStringLiteral("insert into %1 (code, unitname, short) values ('C00001', '张记五金店', 'ZJWJD')").arg(t)};
-        c.open = form;
-        c.typedStored = QStringLiteral("select address from %1 where code='C00001'").arg(t);
-        c.otherChange = QStringLiteral("update %1 set tel='0571-8888' where code='C00001'").arg(t);
-        c.otherStored = QStringLiteral("select tel from %1 where code='C00001'").arg(t);
-        c.otherValue = QStringLiteral("0571-8888");
-        c.deletion = QStringLiteral("delete from %1 where code='C00001'").arg(t);
-        return c;
+    const QStringList goods = {
+        QStringLiteral("insert into wzdml (code, name, short, unit) values ('C00001', '螺丝', 'LS', '个')"),
+        QStringLiteral("insert into wzdm (code, name, short, type, units, ck_inprice, ck_show, alarm_point, rate_show, rate_in, "
+                       "rate_jg, alarm_point_hight, tax_rate_show) "
+                       "values ('LS-00001', '螺丝', 'LS', '螺丝', '个', 1, 2, 0, 100, 0, 0, 10000, 0)")};
+    EditorCase c = onRecord("goods", QStringLiteral("wzdm"), QStringLiteral("code='LS-00001'"), QStringLiteral("comment"), QStringLiteral("area"),
+                            QStringLiteral("温州"));
+    c.fixture = goods;
+    c.open = [](TestDb& t) {
+        auto e = std::make_shared<recedit::Editor>(t.g(), goods::editorConfig());
+        e->FormActivate();
+        return boxesOpened<recedit::Editor>(e, "comment", [](recedit::Editor& ed) { return ed.okBitBtnClick(); });
     };
-    list << partnerCase("customers", "xfdm", [](TestDb& t) { return formOpened<TxfdmForm>(t, "address"); });
-    list << partnerCase("suppliers", "gfdm", [](TestDb& t) { return formOpened<TgfdmForm>(t, "address"); });
-    {
-        EditorCase c = partnerCase("customer search", "xfdm", [](TestDb& t) {
-            auto e = std::make_shared<partner::SearchEditor>(t.g(), partner::Kind::Customer);
-            e->FormActivate();
-            e->findBitBtnClick(QStringLiteral("张记"));
-            return openedOf<partner::SearchEditor>(
-                e, [](partner::SearchEditor& s, const QString& text) { s.setBox(QStringLiteral("address"), text); },
-                [](partner::SearchEditor& s) { return s.box(QStringLiteral("address")); },
-                [](partner::SearchEditor& s) { return s.okBitBtnClick(QStringLiteral("张记")); });
-        });
-        c.savedText = QStringLiteral("存盘成功");
+    list << c;
+
+    c.name = QStringLiteral("goods search");
+    c.open = [](TestDb& t) {
+        auto e = std::make_shared<goods::SearchEditor>(t.g());
+        e->FormActivate();
+        e->findBitBtnClick(QStringLiteral("螺丝"));
+        return boxesOpened<goods::SearchEditor>(e, "comment", [](goods::SearchEditor& s) { return s.okBitBtnClick(QStringLiteral("螺丝")); });
+    };
+    list << c;
+
+    for (const bool customers : {true, false}) {
+        const QString t = customers ? QStringLiteral("xfdm") : QStringLiteral("gfdm");
+        c = onRecord(customers ? "customers" : "suppliers", t, QStringLiteral("code='C00001'"), QStringLiteral("address"),
+                     QStringLiteral("tel"), QStringLiteral("0571-8888"));
+        c.fixture = {QStringLiteral("insert into %1 (code, unitname, short) values ('C00001', '张记五金店', 'ZJWJD')").arg(t)};
+        if (customers)
+            c.open = [](TestDb& db) { return formOpened<TxfdmForm>(db, "address"); };
+        else
+            c.open = [](TestDb& db) { return formOpened<TgfdmForm>(db, "address"); };
         list << c;
     }
-    {
-        EditorCase c;
-        c.name = QStringLiteral("staff");
-        c.fixture = {QStringLiteral("insert into name (code, name, sex, department) values ('001', '王五', '男', '销售部')")};
-        c.open = [](TestDb& t) { return formOpened<TNameForm>(t, "address"); };
-        c.typedStored = QStringLiteral("select address from name where code='001'");
-        c.otherChange = QStringLiteral("update name set tel='139' where code='001'");
-        c.otherStored = QStringLiteral("select tel from name where code='001'");
-        c.otherValue = QStringLiteral("139");
-        c.deletion = QStringLiteral("delete from name where code='001'");
-        c.asksFirst = true;
-        list << c;
-    }
-    // Departments and warehouses are changed in their grid; a refused edit
-    // shows the stored row again there.
-    const auto codeCase = [](const char* name, codes::CodeKind kind, const char* table, const char* nameColumn,
-                             const char* secondColumn, const char* stored) {
-        EditorCase c;
-        c.name = QString::fromUtf8(name);
-        const QString t = QString::fromLatin1(table), n = QString::fromLatin1(nameColumn), s = QString::fromLatin1(secondColumn);
-        const QString where = QStringLiteral(" where %1='%2'").arg(n, QString::fromUtf8(stored));
-        c.fixture = {QStringLiteral("insert into %1 (%2, %3) values ('%4', 'A')").arg(t, n, s, QString::fromUtf8(stored))};
+    c = list[2];  // the customer, found by the search form
+    c.name = QStringLiteral("customer search");
+    c.open = [](TestDb& t) {
+        auto e = std::make_shared<partner::SearchEditor>(t.g(), partner::Kind::Customer);
+        e->FormActivate();
+        e->findBitBtnClick(QStringLiteral("张记"));
+        return boxesOpened<partner::SearchEditor>(e, "address",
+                                                  [](partner::SearchEditor& s) { return s.okBitBtnClick(QStringLiteral("张记")); });
+    };
+    c.savedText = QStringLiteral("存盘成功");
+    list << c;
+
+    c = onRecord("staff", QStringLiteral("name"), QStringLiteral("code='001'"), QStringLiteral("address"), QStringLiteral("tel"),
+                 QStringLiteral("139"));
+    c.fixture = {QStringLiteral("insert into name (code, name, sex, department) values ('001', '王五', '男', '销售部')")};
+    c.open = [](TestDb& t) { return formOpened<TNameForm>(t, "address"); };
+    c.asksFirst = true;
+    list << c;
+
+    // Departments and warehouses are changed in their grid (both workstations
+    // the second column); a refused edit shows the stored row again there.
+    for (const codes::CodeKind kind : {codes::CodeKind::Department, codes::CodeKind::Warehouse}) {
+        const bool department = kind == codes::CodeKind::Department;
+        const QString table = department ? QStringLiteral("department") : QStringLiteral("ck");
+        const QString nameColumn = department ? QStringLiteral("department") : QStringLiteral("storename");
+        const QString second = department ? QStringLiteral("short") : QStringLiteral("storeplace");
+        c = onRecord(department ? "departments" : "warehouses", table, nameColumn + QStringLiteral("='一号'"), second, second,
+                     QStringLiteral("Z"));
+        c.fixture = {QStringLiteral("insert into %1 (%2, %3) values ('一号', 'A')").arg(table, nameColumn, second)};
         c.open = [kind](TestDb& t) {
             auto e = std::make_shared<codes::CodeEditor>(t.g(), kind);
             e->FormActivate();
@@ -182,77 +180,55 @@ QList<EditorCase> editorCases()
                 e, [typed](codes::CodeEditor&, const QString& text) { *typed = text; }, {},
                 [typed](codes::CodeEditor& ed) { return ed.gridEdit(0, 1, *typed); });
         };
-        c.typedStored = QStringLiteral("select %1 from %2").arg(s, t) + where;
-        c.otherChange = QStringLiteral("update %1 set %2='Z'").arg(t, s) + where;
-        c.otherStored = c.typedStored;
-        c.otherValue = QStringLiteral("Z");
-        c.deletion = QStringLiteral("delete from %1").arg(t) + where;
-        return c;
+        list << c;
+    }
+
+    // A row of a list is known by its place alone: a row changed and a row
+    // deleted meanwhile are told alike.
+    c = onRecord("payment methods", QStringLiteral("sfk"), QString(), QStringLiteral("beizhu"), QStringLiteral("bank_code"), QStringLiteral("6222"));
+    c.fixture = {QStringLiteral("insert into sfk (sfk_name, bank_name, bank_code, beizhu) values ('现金', '现金', '', '')")};
+    c.open = [](TestDb& t) {
+        auto e = std::make_shared<codes::GridList>(t.g(), codes::sfkList());
+        e->FormActivate();
+        return openedOf<codes::GridList>(
+            e, [](codes::GridList& l, const QString& text) { l.setCell(0, 3, text); }, [](codes::GridList& l) { return l.cell(0, 3); },
+            [](codes::GridList& l) { return l.post(); });
     };
-    list << codeCase("departments", codes::CodeKind::Department, "department", "department", "short", "销售部");
-    list << codeCase("warehouses", codes::CodeKind::Warehouse, "ck", "storename", "storeplace", "一号库");
-    {
-        // A row of a list is known by its place alone: a row changed and a
-        // row deleted meanwhile are told alike.
-        EditorCase c;
-        c.name = QStringLiteral("payment methods");
-        c.fixture = {QStringLiteral("insert into sfk (sfk_name, bank_name, bank_code, beizhu) values ('现金', '现金', '', '')")};
-        c.open = [](TestDb& t) {
-            auto e = std::make_shared<codes::GridList>(t.g(), codes::sfkList());
-            e->FormActivate();
-            return openedOf<codes::GridList>(
-                e, [](codes::GridList& l, const QString& text) { l.setCell(0, 3, text); },
-                [](codes::GridList& l) { return l.cell(0, 3); }, [](codes::GridList& l) { return l.post(); });
-        };
-        c.typedStored = QStringLiteral("select beizhu from sfk");
-        c.otherChange = QStringLiteral("update sfk set bank_code='6222'");
-        c.otherStored = QStringLiteral("select bank_code from sfk");
-        c.otherValue = QStringLiteral("6222");
-        c.deletion = QStringLiteral("delete from sfk");
-        c.deletedText = msg::changedMeanwhile();
-        list << c;
-    }
-    {
-        EditorCase c;
-        c.name = QStringLiteral("own company");
-        c.fixture = {QStringLiteral("insert into mycompany (unitname, tel) values ('本公司', '')")};
-        c.open = [](TestDb& t) {
-            auto e = std::make_shared<company::CompanyEditor>(t.g());
-            e->FormActivate();
-            return openedOf<company::CompanyEditor>(
-                e, [](company::CompanyEditor& ed, const QString& text) { ed.setBox(QStringLiteral("address"), text); },
-                [](company::CompanyEditor& ed) { return ed.box(QStringLiteral("address")); },
-                [](company::CompanyEditor& ed) { return ed.okBitBtnClick(); });
-        };
-        c.typedStored = QStringLiteral("select address from mycompany");
-        c.otherChange = QStringLiteral("update mycompany set tel='0571-8888'");
-        c.otherStored = QStringLiteral("select tel from mycompany");
-        c.otherValue = QStringLiteral("0571-8888");
-        c.deletion = QStringLiteral("delete from mycompany");
-        list << c;
-    }
-    {
-        EditorCase c;
-        c.name = QStringLiteral("bill of materials");
-        c.fixture = {QStringLiteral("insert into bom (code, wz_code, wz_name, wz_num, in_price, in_money, show_price, show_money) "
-                                    "values ('P-1', 'LS-00001', '螺丝', 2, 1, 2, 3, 6)"),
-                     QStringLiteral("insert into bom (code, wz_code, wz_name, wz_num, in_price, in_money, show_price, show_money) "
-                                    "values ('P-1', 'DQ-00001', '垫圈', 4, 0.5, 2, 1, 4)")};
-        c.open = [](TestDb& t) {
-            auto e = std::make_shared<bom::BomEditor>(t.g());
-            e->FormActivate();
-            return openedOf<bom::BomEditor>(
-                e, [](bom::BomEditor& ed, const QString& text) { ed.setCell(0, bom::WzNum, text); },
-                [](bom::BomEditor& ed) { return bom::cellText(ed.lines().value(0), bom::WzNum); },
-                [](bom::BomEditor& ed) { return ed.ok1(); });
-        };
-        c.typedStored = QStringLiteral("select wz_num from bom where code='P-1' and wz_code='LS-00001'");
-        c.otherChange = QStringLiteral("update bom set show_price=9 where code='P-1' and wz_code='DQ-00001'");
-        c.otherStored = QStringLiteral("select show_price from bom where code='P-1' and wz_code='DQ-00001'");
-        c.otherValue = QStringLiteral("9");
-        c.deletion = QStringLiteral("delete from bom where code='P-1'");
-        list << c;
-    }
+    c.deletedText = msg::changedMeanwhile();
+    list << c;
+
+    c = onRecord("own company", QStringLiteral("mycompany"), QString(), QStringLiteral("address"), QStringLiteral("tel"),
+                 QStringLiteral("0571-8888"));
+    c.fixture = {QStringLiteral("insert into mycompany (unitname, tel) values ('本公司', '')")};
+    c.open = [](TestDb& t) {
+        auto e = std::make_shared<company::CompanyEditor>(t.g());
+        e->FormActivate();
+        return boxesOpened<company::CompanyEditor>(e, "address", [](company::CompanyEditor& ed) { return ed.okBitBtnClick(); });
+    };
+    list << c;
+
+    // The product's list is the record: this workstation types a quantity of
+    // its first line, the other one changes a price of its second.
+    c = onRecord("bill of materials", QStringLiteral("bom"), QStringLiteral("code='P-1'"), QStringLiteral("wz_num"), QStringLiteral("show_price"),
+                 QStringLiteral("9"));
+    c.typedStored += QStringLiteral(" and wz_code='LS-00001'");
+    c.otherChange += QStringLiteral(" and wz_code='DQ-00001'");
+    c.otherStored += QStringLiteral(" and wz_code='DQ-00001'");
+    const auto bomLine = [](const char* code, const char* name) {
+        return QStringLiteral("insert into bom (code, wz_code, wz_name, wz_num, in_price, in_money, show_price, show_money) "
+                              "values ('P-1', '%1', '%2', 2, 1, 2, 3, 6)")
+            .arg(QString::fromLatin1(code), QString::fromUtf8(name));
+    };
+    c.fixture = {bomLine("LS-00001", "螺丝"), bomLine("DQ-00001", "垫圈")};
+    c.open = [](TestDb& t) {
+        auto e = std::make_shared<bom::BomEditor>(t.g());
+        e->FormActivate();
+        return openedOf<bom::BomEditor>(
+            e, [](bom::BomEditor& ed, const QString& text) { ed.setCell(0, bom::WzNum, text); },
+            [](bom::BomEditor& ed) { return bom::cellText(ed.lines().value(0), bom::WzNum); },
+            [](bom::BomEditor& ed) { return ed.ok1(); });
+    };
+    list << c;
     return list;
 }
 
