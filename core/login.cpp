@@ -13,26 +13,24 @@ namespace login {
 
 DatabaseStart startup(Tdm1& dm, TgrobalsForm& g)
 {
-    DatabaseStart r = openDatabase(dm, g);
-    if (!r.ok())
-        return r;
-    QVariant rows;
-    if (!dm.ADOConnection1.scalar(QStringLiteral("select count(*) from userunit"), {}, &rows)) {
-        r.error = dm.ADOConnection1.lastError();
-        return r;
-    }
-    if (rows.toInt() == 0) {
+    plat::Db& db = dm.ADOConnection1;
+    // The settings row is made in the same turn as the tables, so that two
+    // first starts make one row.
+    const auto firstRun = [&db] {
+        QVariant rows;
+        if (!db.scalar(QStringLiteral("select count(*) from userunit"), {}, &rows))
+            return false;
+        if (rows.toInt() > 0)
+            return true;
         // First run: the settings row with the built-in superuser.
         const QString initial = settings::superuserInitialPassword();
-        plat::Transaction tx(dm.ADOConnection1);
-        if (!tx.ok() ||
-            !dm.ADOConnection1.exec(QStringLiteral("insert into userunit (userunit, superuser, secu) values (?, ?, ?)"),
-                                    {settings::defaultCompany(), msg::superUser(),
-                                     initial.isEmpty() ? QString() : passwords::hash(initial)}) ||
-            !tx.commit())
-            r.error = dm.ADOConnection1.lastError();
-    }
-    return r;
+        plat::Transaction tx(db);
+        return tx.ok() &&
+               db.exec(QStringLiteral("insert into userunit (userunit, superuser, secu) values (?, ?, ?)"),
+                       {settings::defaultCompany(), msg::superUser(), initial.isEmpty() ? QString() : passwords::hash(initial)}) &&
+               tx.commit();
+    };
+    return openDatabase(dm, g, firstRun);
 }
 
 bool operatorList(TgrobalsForm& g, QStringList* names)

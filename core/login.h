@@ -14,7 +14,8 @@ namespace login {
 
 // Connects (a failure is reported within the connect timeout, before any
 // schema work), installs an empty database, runs the upgrade and makes the
-// settings row with the superuser on the first run.
+// settings row with the superuser on the first run; workstations starting
+// together take turns at all but the connection.
 DatabaseStart startup(Tdm1& dm, TgrobalsForm& g);
 
 // The operators that may log in: the superuser, then the staff whose

@@ -12,6 +12,10 @@ namespace msg {
 inline QString dbError() { return QStringLiteral("数据库出错,恢复原来数据库"); }
 // The shorter form some routines show.
 inline QString restored() { return QStringLiteral("恢复原来数据库"); }
+// A save refused because another workstation changed, or deleted, the
+// record shown since it was read.
+inline QString changedMeanwhile() { return QStringLiteral("此记录已被其他工作站修改,请重新打开"); }
+inline QString deletedMeanwhile() { return QStringLiteral("此记录已被其他工作站删除"); }
 // A file that could not be read or written, and why.
 inline QString fileError(const QString& detail) { return QStringLiteral("文件读写出错: ") + detail; }
 // The confirmation of every delete.

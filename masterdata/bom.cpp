@@ -91,15 +91,34 @@ bool fromCsvRow(const QStringList& values, Line* line)
 
 // ---- stored lists -----------------------------------------------------------------
 
-bool loadLines(TgrobalsForm& g, const QString& product, QList<Line>* lines)
+namespace {
+
+// The columns of a stored line that the editor reads.
+QStringList lineColumns()
+{
+    return {QStringLiteral("wz_code"),  QStringLiteral("wz_name"),  QStringLiteral("wz_type"),    QStringLiteral("wz_unit"),
+            QStringLiteral("wz_num"),   QStringLiteral("in_price"), QStringLiteral("in_money"),   QStringLiteral("show_price"),
+            QStringLiteral("show_money"), QStringLiteral("remark")};
+}
+
+QString productWhere() { return QStringLiteral("code=?"); }
+
+}  // namespace
+
+bool loadLines(TgrobalsForm& g, const QString& product, QList<Line>* lines, recedit::Shown* shown)
 {
     lines->clear();
     plat::Db& db = g.db();
     QList<QSqlRecord> rows;
     if (!db.select(QStringLiteral("select * from bom where code=? order by ") + db.rowOrderColumn(), {product}, &rows)) {
         g.error_db(QStringLiteral("bom"));
+        // Nothing was read: a save expects no stored line.
+        if (shown)
+            *shown = recedit::Shown{lineColumns(), {}};
         return false;
     }
+    if (shown)
+        *shown = recedit::Shown::of(lineColumns(), rows);
     for (const QSqlRecord& r : rows) {
         Line l;
         l.wz_code = r.value(QStringLiteral("wz_code")).toString();
@@ -117,11 +136,18 @@ bool loadLines(TgrobalsForm& g, const QString& product, QList<Line>* lines)
     return true;
 }
 
-bool saveLines(TgrobalsForm& g, const QString& product, const QList<Line>& lines)
+recedit::WriteOutcome saveLines(TgrobalsForm& g, const QString& product, const QList<Line>& lines, recedit::Shown* shown)
 {
     plat::Db& db = g.db();
     plat::Transaction tx(db);
-    bool ok = tx.ok() && db.exec(QStringLiteral("delete from bom where code=?"), {product});
+    bool ok = tx.ok() && recedit::takeTurn(db, QStringLiteral("bom"));
+    if (ok && shown) {
+        const recedit::WriteOutcome o = recedit::refusal(recedit::recheck(db, QStringLiteral("bom"), productWhere(), {product}, *shown));
+        ok = o != recedit::WriteOutcome::Failed;
+        if (ok && o != recedit::WriteOutcome::Saved)
+            return o;
+    }
+    ok = ok && db.exec(QStringLiteral("delete from bom where code=?"), {product});
     for (const Line& l : lines) {
         if (!ok)
             break;
@@ -130,11 +156,19 @@ bool saveLines(TgrobalsForm& g, const QString& product, const QList<Line>& lines
                      {product, l.wz_code, l.wz_name, l.wz_type, l.wz_unit, l.wz_num, l.in_price, l.in_money, l.show_price,
                       l.show_money, l.remark});
     }
+    // The lines as stored are what the next save expects.
+    recedit::Shown stored{lineColumns(), {}};
+    if (ok && shown)
+        ok = recedit::readShown(db, QStringLiteral("bom"), productWhere(), {product}, false, &stored);
     if (ok)
         ok = tx.commit();
-    if (!ok)
+    if (!ok) {
         g.error_db(QStringLiteral("bom"));
-    return ok;
+        return recedit::WriteOutcome::Failed;
+    }
+    if (shown)
+        *shown = stored;
+    return recedit::WriteOutcome::Saved;
 }
 
 bool deleteProduct(TgrobalsForm& g, const QString& product)
@@ -215,7 +249,8 @@ bool BomEditor::FormActivate()
 
 void BomEditor::loadSource()
 {
-    if (!loadLines(m_g, wzdmEdit, &m_lines))
+    m_shownProduct = wzdmEdit;
+    if (!loadLines(m_g, wzdmEdit, &m_lines, &m_shown))
         plat::messageBox(msg::dbError());
     m_current = m_lines.isEmpty() ? -1 : 0;
 }
@@ -402,11 +437,20 @@ bool BomEditor::ok1()
         plat::messageBox(QStringLiteral("没有商品，不能存盘"));
         return false;
     }
-    if (!saveLines(m_g, wzdmEdit, lines)) {
+    return save(wzdmEdit, lines);
+}
+
+bool BomEditor::save(const QString& product, const QList<Line>& lines)
+{
+    // The source product's list is saved only as it was loaded; another
+    // product's is replaced whole, as a copy does.
+    const bool shownProduct = !m_shownProduct.isEmpty() && product.compare(m_shownProduct, Qt::CaseInsensitive) == 0;
+    const recedit::WriteOutcome o = saveLines(m_g, product, lines, shownProduct ? &m_shown : nullptr);
+    if (o == recedit::WriteOutcome::Saved)
+        return true;
+    if (!recedit::tellChangedMeanwhile(o))
         plat::messageBox(msg::dbError());
-        return false;
-    }
-    return true;
+    return false;
 }
 
 bool BomEditor::ok2()
@@ -420,11 +464,7 @@ bool BomEditor::ok2()
         plat::messageBox(QStringLiteral("新商品代码为空，不能存盘"));
         return false;
     }
-    if (!saveLines(m_g, wzdm_newEdit, lines)) {
-        plat::messageBox(msg::dbError());
-        return false;
-    }
-    return true;
+    return save(wzdm_newEdit, lines);
 }
 
 void BomEditor::firstBitBtnClick()
@@ -473,6 +513,7 @@ void BomEditor::nextBitBtnClick()
 
 void BomEditor::appendBitBtnClick()
 {
+    m_shownProduct.clear();
     wzdmEdit.clear();
     wzmcEdit.clear();
     remarksEdit.clear();
@@ -491,6 +532,9 @@ bool BomEditor::deleteBitBtn1Click()
         plat::messageBox(msg::dbError());
         return false;
     }
+    // Nothing of it is stored any more, as a save now expects.
+    if (wzdmEdit.compare(m_shownProduct, Qt::CaseInsensitive) == 0)
+        m_shown.rows.clear();
     return true;
 }
 

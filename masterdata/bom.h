@@ -6,6 +6,7 @@
 // transaction; the same lines can be saved under another product to copy a
 // list.
 
+#include "masterdata/record_editor.h"
 #include "platform/csv.h"
 
 #include <QList>
@@ -45,10 +46,16 @@ plat::CsvRow csvRow(const Line& line);
 bool fromCsvRow(const QStringList& values, Line* line);
 
 // ---- stored lists -----------------------------------------------------------------
-// The stored lines of a product in the order they were saved.
-bool loadLines(TgrobalsForm& g, const QString& product, QList<Line>* lines);
-// Replaces the product's stored lines by these, in one transaction.
-bool saveLines(TgrobalsForm& g, const QString& product, const QList<Line>& lines);
+// The stored lines of a product in the order they were saved; with `shown`,
+// also their stored values as a save of the product expects them.
+bool loadLines(TgrobalsForm& g, const QString& product, QList<Line>* lines, recedit::Shown* shown = nullptr);
+// Replaces the product's stored lines by these, in one transaction.  With
+// `shown` (from loadLines), only while the product's stored lines are still
+// those: else nothing is stored and the outcome is Changed, or Missing when
+// none is left; once saved, *shown holds the lines as stored.  Saved, or
+// Failed when a statement failed.
+recedit::WriteOutcome saveLines(TgrobalsForm& g, const QString& product, const QList<Line>& lines,
+                                recedit::Shown* shown = nullptr);
 // Deletes the product's stored lines in one transaction.
 bool deleteProduct(TgrobalsForm& g, const QString& product);
 // Every product that has a bill of materials, by code.
@@ -105,7 +112,10 @@ public:
     bool setCell(int line, int column, const QString& text);
     // "删除部件": the current line.
     bool deleteBitBtnClick();
-    // "原商品存盘" / "新商品存盘".  True when saved.
+    // "原商品存盘" / "新商品存盘".  A product's stored list that another
+    // workstation changed since it was loaded is not written over (nor the
+    // source product's by a copy onto it): the operator is told and the
+    // lines stay on screen.  True when saved.
     bool ok1();
     bool ok2();
     void firstBitBtnClick();
@@ -130,6 +140,7 @@ public:
 private:
     void showSource(const QString& code);
     void loadSource();
+    bool save(const QString& product, const QList<Line>& lines);
     bool showGoodsPicker();
     bool holds(const QString& code, int except = -1) const;
     void fillFromGoods(Line& line);
@@ -140,6 +151,9 @@ private:
     int m_current = -1;
     QStringList m_products;
     int m_productIndex = -1;
+    // The stored lines of the source product as they were loaded.
+    QString m_shownProduct;
+    recedit::Shown m_shown;
 };
 
 }  // namespace bom

@@ -321,10 +321,23 @@ bool CodeEditor::gridEdit(int row, int column, const QString& text)
     if (!canChange() || row < 0 || row >= m_rows.size() || column < 0 || column > 1)
         return false;
     m_nameTaken = false;
-    const QString oldKey = m_rows[row].value(0);
+    const QStringList gridRow = m_rows[row];
+    const QString oldKey = gridRow.value(0);
     const QString col = column == 0 ? nameColumn() : secondColumn();
     if (!m_editor.showKey(oldKey))
         return false;
+    // The row is changed only as the grid showed it: another workstation may
+    // have changed or deleted it since.
+    if (!m_editor.showsStored() || m_editor.currentKey().compare(oldKey, Qt::CaseInsensitive) != 0) {
+        plat::messageBox(msg::deletedMeanwhile());
+        reloadRows();
+        return false;
+    }
+    if (m_editor.box(nameColumn()) != gridRow.value(0) || m_editor.box(secondColumn()) != gridRow.value(1)) {
+        plat::messageBox(msg::changedMeanwhile());
+        reloadRows();
+        return false;
+    }
     if (m_editor.box(col) == text) {
         reloadRows();
         return true;
@@ -545,38 +558,48 @@ bool GridList::write(Row& row)
 {
     plat::Db& db = m_g.db();
     const QString table = db.tableSql(m_config.table);
-    QStringList names, marks, sets, guards;
-    QVariantList values, guardValues;
+    QStringList names, marks, sets;
+    QVariantList values;
+    recedit::Shown shown;
     for (int i = 0; i < m_config.columns.size(); ++i) {
         const QString c = db.columnSql(m_config.columns[i].column);
         names << c;
         marks << QStringLiteral("?");
         sets << c + QStringLiteral("=?");
         values << valueOf(i, row.texts[i]);
-        // The row must still hold what was read: another workstation's change
-        // is not overwritten.
-        if (row.original[i].isNull()) {
-            guards << c + QStringLiteral(" is null");
-        } else {
-            guards << c + QStringLiteral("=?");
-            guardValues << row.original[i];
-        }
+        shown.columns << m_config.columns[i].column;
     }
+    shown.rows << row.original;
     const bool isNew = !row.rid.isValid();
     QString sql;
     QVariantList binds = values;
     if (isNew) {
-        sql = QStringLiteral("insert into %1 (%2) values (%3) returning %4").arg(table, names.join(u','), marks.join(u','), ridExpression());
+        sql = QStringLiteral("insert into %1 (%2) values (%3) returning %4, %2").arg(table, names.join(u','), marks.join(u','), ridExpression());
     } else {
-        sql = QStringLiteral("update %1 set %2 where %3 and %4 returning %5")
-                  .arg(table, sets.join(u','), ridCondition(), guards.join(QStringLiteral(" and ")), ridExpression());
-        binds << row.rid << guardValues;
+        sql = QStringLiteral("update %1 set %2 where %3 returning %4, %5")
+                  .arg(table, sets.join(u','), ridCondition(), ridExpression(), names.join(u','));
+        binds << row.rid;
     }
     plat::Transaction tx(db);
+    bool ok = tx.ok();
+    // A stored row is written over only while it holds what was read: another
+    // workstation's change is not lost.  A row is known by its place in the
+    // table alone, which PostgreSQL moves on every change, so a row changed
+    // and a row deleted meanwhile are told alike.
+    recedit::Recheck check = recedit::Recheck::Same;
+    if (ok && !isNew) {
+        check = recedit::recheck(db, m_config.table, ridCondition(), {row.rid}, shown);
+        ok = check != recedit::Recheck::Failed;
+    }
+    if (ok && check != recedit::Recheck::Same) {
+        tx.rollback();
+        plat::messageBox(msg::changedMeanwhile());
+        return false;  // the row keeps what was typed
+    }
     QList<QSqlRecord> result;
-    bool ok = tx.ok() && db.select(sql, binds, &result);
+    ok = ok && db.select(sql, binds, &result);
     if (ok && result.size() != 1) {
-        db.setError(QStringLiteral("the row was changed or deleted meanwhile"));
+        db.setError(QStringLiteral("the row was deleted meanwhile"));
         ok = false;
     }
     if (ok)
@@ -586,11 +609,11 @@ bool GridList::write(Row& row)
         plat::messageBox(msg::dbError());
         return false;
     }
+    // What the row holds now, as stored.
     row.rid = result.first().value(0);
-    row.original = values;
-    for (int i = 0; i < row.original.size(); ++i)
-        if (row.texts[i].trimmed().isEmpty())
-            row.original[i] = QVariant();
+    row.original.clear();
+    for (int i = 0; i < m_config.columns.size(); ++i)
+        row.original << result.first().value(i + 1);
     row.changed = false;
     return true;
 }

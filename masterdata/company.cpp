@@ -62,21 +62,33 @@ bool CompanyEditor::FormActivate()
     return companeytoedit();
 }
 
+namespace {
+
+QStringList columns()
+{
+    QStringList c;
+    for (const Field& f : fields())
+        c << f.column;
+    return c;
+}
+
+}  // namespace
+
 bool CompanyEditor::companeytoedit()
 {
     plat::Db& db = m_g.db();
-    QList<QSqlRecord> rows;
-    const QString order = db.backend() == plat::Backend::Sqlite ? QStringLiteral(" order by rowid") : QString();
-    if (!db.select(QStringLiteral("select * from mycompany") + order, {}, &rows)) {
+    m_shown = recedit::Shown{columns(), {}};
+    if (!recedit::readShown(db, QStringLiteral("mycompany"), QString(), {}, false, &m_shown)) {
         m_g.error_db(QStringLiteral("mycompany"));
         plat::messageBox(msg::dbError());
         return false;
     }
     editfirst();
-    if (rows.isEmpty())
+    if (m_shown.rows.isEmpty())
         return true;
-    for (const Field& f : fields())
-        m_boxes[f.column] = rows.first().value(f.column).toString();
+    // The table holds one row; should it hold more, the first is shown.
+    for (int i = 0; i < fields().size(); ++i)
+        m_boxes[fields()[i].column] = m_shown.rows.first().value(i).toString();
     return true;
 }
 
@@ -91,22 +103,34 @@ bool CompanyEditor::edittomycompany()
         values << m_boxes.value(f.column);
     }
     // The card is replaced whole; the table never stays empty, and the own
-    // company name changes with it or not at all.
+    // company name changes with it or not at all.  It is replaced only while
+    // it is as the boxes were filled from it.
     plat::Transaction tx(db);
-    bool ok = tx.ok() && db.exec(QStringLiteral("delete from mycompany")) &&
-              db.exec(QStringLiteral("insert into mycompany (%1) values (%2)").arg(columns.join(u','), marks.join(u',')), values);
+    bool ok = tx.ok();
+    recedit::WriteOutcome outcome = recedit::WriteOutcome::Saved;
+    if (ok) {
+        outcome = recedit::refusal(recedit::recheck(db, QStringLiteral("mycompany"), QString(), {}, m_shown));
+        ok = outcome != recedit::WriteOutcome::Failed;
+    }
+    if (ok && recedit::tellChangedMeanwhile(outcome))
+        return false;
+    ok = ok && db.exec(QStringLiteral("delete from mycompany")) &&
+         db.exec(QStringLiteral("insert into mycompany (%1) values (%2)").arg(columns.join(u','), marks.join(u',')), values);
     if (ok && !(ok = db.exec(QStringLiteral("update userunit set userunit=?"), {m_boxes.value(QStringLiteral("unitname"))}))) {
         m_g.error_db(QStringLiteral("userunit"));
         plat::messageBox(msg::dbError());
         return false;
     }
+    // The card as stored is what the next save expects.
+    recedit::Shown stored{m_shown.columns, {}};
     if (ok)
-        ok = tx.commit();
+        ok = recedit::readShown(db, QStringLiteral("mycompany"), QString(), {}, false, &stored) && tx.commit();
     if (!ok) {
         m_g.error_db(QStringLiteral("mycompany"));
         plat::messageBox(msg::dbError());
         return false;
     }
+    m_shown = stored;
     return true;
 }
 

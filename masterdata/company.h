@@ -3,6 +3,8 @@
 // own company name (userunit.userunit) that every printout puts before its
 // title.
 
+#include "masterdata/record_editor.h"
+
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -39,9 +41,12 @@ public:
     bool companeytoedit();
     // "存盘": the card replaces the stored row and its name becomes the own
     // company name, all in one transaction; a failure keeps the stored row
-    // and the boxes.  True when saved.
+    // and the boxes.  A card that another workstation changed since it was
+    // shown is not written over: the operator is told and the boxes keep
+    // what was typed.  True when saved.
     bool okBitBtnClick();
-    // "刷新": the table read again; the boxes keep what they show.
+    // "刷新": the table read again; the boxes keep what they show (and a save
+    // still expects the card they were filled from).
     void refreshBitBtnClick() {}
 
 private:
@@ -50,6 +55,8 @@ private:
     TgrobalsForm& m_g;
     Card m_boxes;
     bool m_canSave = false;
+    // The stored card the boxes were filled from.
+    recedit::Shown m_shown;
 };
 
 }  // namespace company

@@ -196,8 +196,16 @@ bool SearchEditor::okBitBtnClick(const QString& findText)
         plat::messageBox(msg::dbError());
         return false;
     }
-    if (!l.found())
-        return false;  // no goods has that code: nothing to store
+    // The goods shown, when the code box names it.
+    const bool showsIt = m_index >= 0 && m_index < m_rows.size() &&
+                         m_rows[m_index].value(QStringLiteral("code")).toString().compare(code, Qt::CaseInsensitive) == 0;
+    if (!l.found()) {
+        // No goods has that code: nothing to store (the one shown was
+        // deleted at another workstation meanwhile).
+        if (showsIt)
+            recedit::tellChangedMeanwhile(recedit::WriteOutcome::Missing);
+        return false;
+    }
     const QString self = l.text(QStringLiteral("code"));
     if (!recedit::numbersInRange(searchFields(), m_boxes) || !runChecks(m_g, searchChecks(), m_boxes, self, false))
         return false;
@@ -209,8 +217,13 @@ bool SearchEditor::okBitBtnClick(const QString& findText)
             w.fields << f;
     w.boxes = m_boxes;
     w.self = self;
-    if (!recedit::writeRecord(m_g, w).saved()) {
-        plat::messageBox(msg::dbError());
+    // The goods shown is written over only as it was found (another one
+    // named in the code box, as it is now).
+    w.shown = showsIt ? m_rows[m_index] : l.rows.first();
+    const recedit::WriteOutcome o = recedit::writeRecord(m_g, w).outcome;
+    if (o != recedit::WriteOutcome::Saved) {
+        if (!recedit::tellChangedMeanwhile(o))
+            plat::messageBox(msg::dbError());
         return false;
     }
     findBitBtnClick(findText);

@@ -350,7 +350,11 @@ bool SearchEditor::okBitBtnClick(const QString& findText)
     if (!ok1(m_g, m_kind, m_boxes, code))
         return false;
     bool saved = false;
-    switch (recedit::writeRecord(m_g, recordWrite(m_kind, m_fields, m_boxes, code)).outcome) {
+    recedit::Write w = recordWrite(m_kind, m_fields, m_boxes, code);
+    // The party shown is written over only as it was found.
+    if (m_index >= 0 && m_index < m_rows.size())
+        w.shown = m_rows[m_index];
+    switch (const recedit::WriteOutcome o = recedit::writeRecord(m_g, w).outcome) {
     case recedit::WriteOutcome::Saved:
         plat::messageBox(S("存盘成功"));
         saved = true;
@@ -359,6 +363,10 @@ bool SearchEditor::okBitBtnClick(const QString& findText)
         plat::messageBox(S("存盘不成功"));
         return false;
     case recedit::WriteOutcome::Missing:
+    case recedit::WriteOutcome::Changed:
+        // Nothing stored; the boxes keep what was typed.
+        recedit::tellChangedMeanwhile(o);
+        return false;
     case recedit::WriteOutcome::Taken:
         break;
     }
@@ -430,6 +438,7 @@ bool QuickAdd::okBitBtnClick()
         plat::messageBox(S("代码重复，请重新输入代码"));
         return false;
     case recedit::WriteOutcome::Missing:
+    case recedit::WriteOutcome::Changed:
     case recedit::WriteOutcome::Failed:
         break;
     }

@@ -7,6 +7,8 @@
 
 #include <QDebug>
 
+#include <algorithm>
+
 namespace recedit {
 
 QString numberBox(double value) { return money::numberText(value); }
@@ -86,7 +88,121 @@ bool repeats(TgrobalsForm& g, const QString& table, const QString& keyColumn, co
     return true;
 }
 
+// A stored value as it compares: empty, a number, or text exactly as stored.
+QString comparable(const QVariant& v)
+{
+    if (v.isNull() || !v.isValid())
+        return QStringLiteral("\x01");
+    switch (v.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double: {
+        const double d = v.toDouble();
+        return QStringLiteral("#") + QString::number(d == 0 ? 0.0 : d, 'g', 17);
+    }
+    default:
+        return QStringLiteral("'") + v.toString();
+    }
+}
+
+// The rows as they compare, in an order of their own.
+QList<QStringList> comparable(const QList<QVariantList>& rows)
+{
+    QList<QStringList> out;
+    for (const QVariantList& row : rows) {
+        QStringList values;
+        for (const QVariant& v : row)
+            values << comparable(v);
+        out << values;
+    }
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
 }  // namespace
+
+Shown Shown::of(const QStringList& columns, const QList<QSqlRecord>& rows)
+{
+    Shown s;
+    for (const QString& c : columns)
+        s.columns << c.toLower();
+    for (const QSqlRecord& r : rows) {
+        QVariantList values;
+        for (const QString& c : s.columns)
+            values << r.value(c);
+        s.rows << values;
+    }
+    return s;
+}
+
+bool takeTurn(plat::Db& db, const QString& table)
+{
+    return db.backend() != plat::Backend::Postgres || db.exec(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"), {table});
+}
+
+bool readShown(plat::Db& db, const QString& table, const QString& where, const QVariantList& binds, bool lock, Shown* out)
+{
+    out->rows.clear();
+    QStringList columns;
+    for (const QString& c : out->columns) {
+        columns << db.columnSql(c);
+        if (columns.last().isEmpty()) {
+            db.setError(QStringLiteral("unsafe column name"));
+            return false;
+        }
+    }
+    const QString t = db.tableSql(table);
+    if (t.isEmpty() || columns.isEmpty()) {
+        db.setError(QStringLiteral("unsafe table name"));
+        return false;
+    }
+    QString sql = QStringLiteral("select %1 from %2").arg(columns.join(u','), t);
+    if (!where.isEmpty())
+        sql += QStringLiteral(" where ") + where;
+    if (lock && db.backend() == plat::Backend::Postgres)
+        sql += QStringLiteral(" for update");
+    plat::Rows rows;
+    if (!db.select(sql, binds, &rows))
+        return false;
+    out->rows = rows.values;
+    return true;
+}
+
+Recheck recheck(plat::Db& db, const QString& table, const QString& where, const QVariantList& binds, const Shown& shown)
+{
+    Shown now;
+    now.columns = shown.columns;
+    if (!takeTurn(db, table) || !readShown(db, table, where, binds, true, &now))
+        return Recheck::Failed;
+    if (!shown.rows.isEmpty() && now.rows.isEmpty())
+        return Recheck::Deleted;
+    return comparable(shown.rows) == comparable(now.rows) ? Recheck::Same : Recheck::Changed;
+}
+
+WriteOutcome refusal(Recheck recheck)
+{
+    switch (recheck) {
+    case Recheck::Same: return WriteOutcome::Saved;
+    case Recheck::Changed: return WriteOutcome::Changed;
+    case Recheck::Deleted: return WriteOutcome::Missing;
+    case Recheck::Failed: break;
+    }
+    return WriteOutcome::Failed;
+}
+
+bool tellChangedMeanwhile(WriteOutcome outcome)
+{
+    if (outcome == WriteOutcome::Changed)
+        plat::messageBox(msg::changedMeanwhile());
+    else if (outcome == WriteOutcome::Missing)
+        plat::messageBox(msg::deletedMeanwhile());
+    else
+        return false;
+    return true;
+}
 
 bool runChecks(TgrobalsForm& g, const QString& table, const QString& keyColumn, const QList<Check>& checks, const Values& boxes,
                const QString& self, bool stopAtFirst, bool* dbFailed)
@@ -171,10 +287,20 @@ WriteResult writeRecord(TgrobalsForm& g, const Write& w)
     plat::Transaction tx(db);
     if (!tx.ok())
         return failed();
-    // Workstations storing into this table take turns; SQLite's writing
-    // transaction already holds the whole database.
-    if (db.backend() == plat::Backend::Postgres && !db.exec(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"), {w.table}))
+    // Workstations storing into this table take turns.
+    if (!takeTurn(db, w.table))
         return failed();
+    if (!w.self.isEmpty() && w.shown) {
+        // The record is written over only while it is as it was shown.
+        QStringList columns;
+        for (const Field& f : w.fields)
+            columns << f.column;
+        const WriteOutcome o = refusal(recheck(db, w.table, k + QStringLiteral("=?"), {w.self}, Shown::of(columns, {*w.shown})));
+        if (o == WriteOutcome::Failed)
+            return failed();
+        if (o != WriteOutcome::Saved)
+            return refused(o);
+    }
     for (int i = 0; i < w.unique.size(); ++i) {
         bool repeat = false;
         if (!repeats(g, w.table, w.keyColumn, w.unique[i], w.boxes, w.self, &repeat))
@@ -289,6 +415,7 @@ void Editor::show(int index)
 
 void Editor::editfirst()
 {
+    m_shown.reset();
     m_boxes.clear();
     for (const Field& f : m_config.fields)
         m_boxes[f.column] = f.initial;
@@ -298,6 +425,9 @@ void Editor::toedit()
 {
     m_boxes.clear();
     const Lookup l = m_g.seek11(m_config.table, m_config.keyColumn, currentKey());
+    // What a save of this record expects to find stored (a record that could
+    // not be read expects nothing, so no save writes over it unseen).
+    m_shown = l.rows.isEmpty() ? QSqlRecord() : l.rows.first();
     for (const Field& f : m_config.fields) {
         m_boxes[f.column] = shownText(f, l.rows.isEmpty() ? QVariant() : l.rows.first().value(f.column));
     }
@@ -356,6 +486,9 @@ bool Editor::edittotable1()
 bool Editor::store(const Write& write, const std::function<QString(int)>& repeatText)
 {
     Write w = write;
+    // A write over the record shown expects it as it was shown.
+    if (!w.self.isEmpty() && !w.shown && showsStored() && m_shown && w.self.compare(currentKey(), Qt::CaseInsensitive) == 0)
+        w.shown = m_shown;
     WriteResult r = writeRecord(m_g, w);
     // A new record whose key another workstation took meanwhile goes under
     // the next free key (a few tries: each may be taken again).
@@ -381,8 +514,9 @@ bool Editor::store(const Write& write, const std::function<QString(int)>& repeat
         plat::messageBox(repeatText(r.takenGroup));
         return false;
     case WriteOutcome::Missing:
-        plat::messageBox(msg::dbError());
-        reload();
+    case WriteOutcome::Changed:
+        // Nothing stored; what was typed stays on screen.
+        tellChangedMeanwhile(r.outcome);
         return false;
     case WriteOutcome::Failed:
         break;

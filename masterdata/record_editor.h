@@ -7,6 +7,7 @@
 
 #include "platform/text.h"
 #include <QDate>
+#include <QSqlRecord>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -16,6 +17,9 @@
 #include <optional>
 
 class TgrobalsForm;
+namespace plat {
+class Db;
+}
 
 namespace recedit {
 
@@ -106,14 +110,56 @@ QString shownText(const Field& field, const QVariant& value);
 bool runChecks(TgrobalsForm& g, const QString& table, const QString& keyColumn, const QList<Check>& checks, const Values& boxes,
                const QString& self, bool stopAtFirst, bool* dbFailed = nullptr);
 
+// ---- what an editor showed ---------------------------------------------------------
+
+// The stored values behind what an editor shows (one record, or the lines of
+// a bill of materials), column by column as the database handed them over.
+// A save goes ahead only while the stored rows still hold them: what another
+// workstation stored since is never written over.
+struct Shown {
+    QStringList columns;  // lower case
+    QList<QVariantList> rows;
+    // The columns of rows read.
+    static Shown of(const QStringList& columns, const QList<QSqlRecord>& rows);
+};
+
+// Workstations storing into one table take turns until their transactions
+// end (PostgreSQL; SQLite's writing transaction holds the whole file).
+bool takeTurn(plat::Db& db, const QString& table);
+
+// The rows of the table that `where` picks (every row when it is empty), in
+// the columns of `out`.  lock: inside a transaction, the rows stay locked
+// against other writers until it ends (PostgreSQL).
+bool readShown(plat::Db& db, const QString& table, const QString& where, const QVariantList& binds, bool lock, Shown* out);
+
+enum class Recheck {
+    Same,     // the rows hold what was shown
+    Changed,  // another workstation changed them (or stored some where none were)
+    Deleted,  // rows were shown and none is left
+    Failed,   // a statement failed
+};
+// Inside the caller's transaction: takes the table's turn, reads the rows
+// that `where` picks again, locked, and compares them with what was shown,
+// rows in any order.  Texts compare exactly (letter case too), numbers as
+// numbers, an empty value only with an empty one.
+Recheck recheck(plat::Db& db, const QString& table, const QString& where, const QVariantList& binds, const Shown& shown);
+
 // ---- one record written ----------------------------------------------------------
 
 enum class WriteOutcome {
     Saved,
     Taken,    // another record holds the values of a unique group; nothing written
-    Missing,  // no stored record has the key self; nothing written
+    Missing,  // no stored record has the key self (deleted meanwhile); nothing written
+    Changed,  // the stored record is no longer as it was shown; nothing written
     Failed,   // a statement failed; nothing written
 };
+// Tells the operator why a save was refused when another workstation
+// changed ("此记录已被其他工作站修改,请重新打开") or deleted
+// ("此记录已被其他工作站删除") the record meanwhile; false (nothing told)
+// for any other outcome.
+bool tellChangedMeanwhile(WriteOutcome outcome);
+// The outcome of a save refused by a recheck (Same: none).
+WriteOutcome refusal(Recheck recheck);
 struct WriteResult {
     WriteOutcome outcome = WriteOutcome::Failed;
     int takenGroup = -1;  // Taken: the index of the group in Write::unique
@@ -127,6 +173,10 @@ struct Write {
     Values boxes;
     // The key of the stored record written over; empty: a new record.
     QString self;
+    // The stored record as the editor showed it (its row as read; no fields
+    // when none was found): written over only while its columns of `fields`
+    // still hold those values, else Changed (Missing when it is gone).
+    std::optional<QSqlRecord> shown;
     // Groups of columns that no two records hold alike (letter case ignored,
     // an empty box matching an empty column), tested again inside the
     // transaction: another workstation may have stored a repeat since the
@@ -138,8 +188,8 @@ struct Write {
     std::function<bool()> alongside;
 };
 // Writes one record, an insert or an update by its key, in one transaction.
-// Writers of one table take turns, so that the repeat tests hold.  A failed
-// statement is logged against the table.
+// Writers of one table take turns, so that the repeat tests and the record
+// shown hold.  A failed statement is logged against the table.
 WriteResult writeRecord(TgrobalsForm& g, const Write& write);
 
 // A step through `count` records from the one at `index` (-1: none shown) by
@@ -194,9 +244,10 @@ public:
     bool cansave1();
     bool edittotable1();
     // Writes a record as a save does and tells the operator what went wrong:
-    // a repeat its message (repeatText of the group), a record deleted
-    // meanwhile at another workstation or a failed statement
-    // "数据库出错,恢复原来数据库" (the table is then read again).  True when
+    // a repeat its message (repeatText of the group), a record changed or
+    // deleted meanwhile at another workstation its message (a write over the
+    // record shown is checked against it), a failed statement
+    // "数据库出错,恢复原来数据库".  The boxes keep what was typed.  True when
     // stored; the caller shows what it stored.
     bool store(const Write& write, const std::function<QString(int takenGroup)>& repeatText);
     bool okBitBtnClick();
@@ -226,6 +277,8 @@ private:
     bool m_canChange = false;
     bool m_inUse = false;
     Values m_boxes;
+    // The stored row of the record shown, as read when it was shown.
+    std::optional<QSqlRecord> m_shown;
     QString m_error;
     QDate m_scope;
 };

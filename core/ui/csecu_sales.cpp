@@ -111,7 +111,9 @@ void Tsecu_salesForm::FormActivate()
     nameBox->setEnabled(m_ready);
     SecuEdit->setEnabled(m_ready);
     if (!m_ready) {
-        plat::messageBox(QStringLiteral("请输入正确的服务器ip地址"));
+        // An address that leads nowhere, or a database that could not be
+        // made ready: each says what failed.
+        plat::messageBox(start.message());
         return;
     }
     nameBoxEnter();

@@ -168,6 +168,27 @@ private Q_SLOTS:
         QVERIFY(!l.form->SecuEdit->isEnabled());
     }
 
+    void tablesThatCannotBeMadeAreNamedNotTheAddress()
+    {
+        Login l;
+        TESTDB_VERIFY(l.t);
+        // An object holds the name of a table to be made.
+        if (TestDb::backend() == plat::Backend::Postgres) {
+            QVERIFY(l.t.exec(QStringLiteral("create sequence units")));
+        } else {
+            QVERIFY(l.t.exec(QStringLiteral("create table zz (x)")));
+            QVERIFY(l.t.exec(QStringLiteral("create index units on zz (x)")));
+        }
+        l.t.dialogs().expect(QString());
+        l.open();
+        QVERIFY(l.t.dialogs().allMet());
+        const QString shown = l.t.dialogs().shownTexts().value(0);
+        QVERIFY2(shown.startsWith(QStringLiteral("建立数据表失败:\n")) && shown.contains(QStringLiteral("units")), qPrintable(shown));
+        QVERIFY(!l.form->databaseReady());
+        QVERIFY(!l.form->nameBox->isEnabled());
+        QVERIFY(!l.form->SecuEdit->isEnabled());
+    }
+
     void theFirstLoginIsTheSuperuserAnEmptyPasswordAndEnter_data()
     {
         QTest::addColumn<bool>("byMouse");   // the operator chosen by mouse, else by Alt+Down, Return

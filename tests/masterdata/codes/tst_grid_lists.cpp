@@ -242,10 +242,12 @@ private Q_SLOTS:
         auto other = t.secondConnection();
         QVERIFY(other && other->exec(QStringLiteral("update units set units='只'")));
         f.DBGrid1CellEdited(0, 0, QStringLiteral("箱"));
-        t.dialogs().expect(QStringLiteral("数据库出错,恢复原来数据库"));
+        t.dialogs().expect(QStringLiteral("此记录已被其他工作站修改,请重新打开"));
         f.okBitBtnClick();
         VERIFY_DIALOGS(t);
         QCOMPARE(t.scalar(QStringLiteral("select units from units")).toString(), QStringLiteral("只"));
+        // What was typed stays in the grid.
+        QCOMPARE(f.DBGrid1->item(0, 0)->text(), QStringLiteral("箱"));
     }
 
     void csvFiles_data()
