@@ -18,6 +18,17 @@ namespace slipworld {
 using settlement::Side;
 using settlement::SlipBill;
 
+// The question before a slip is saved.
+inline const QString kConfirm = QStringLiteral("确定存盘么,一旦存盘就不能修改该单据了,如果要更改,只能补单处理?");
+
+// A test's rows: one per side, its column "side" naming it.
+inline void sideRows()
+{
+    QTest::addColumn<QString>("side");
+    QTest::newRow("payment") << QStringLiteral("payment");
+    QTest::newRow("receipt") << QStringLiteral("receipt");
+}
+
 inline const Side& sideNamed(const QString& name)
 {
     return name == u"receipt" ? settlement::receiptSide() : settlement::paymentSide();

@@ -18,7 +18,6 @@ using namespace ptest;
 
 namespace {
 
-const QString kConfirm = QStringLiteral("确定存盘么,一旦存盘就不能修改该单据了,如果要更改,只能补单处理?");
 const QString kChanged = QStringLiteral("以下单据已有变动,请重新选择:");
 
 bool isReceipt(const Side& s) { return &s == &settlement::receiptSide(); }
@@ -98,17 +97,10 @@ class TestSlipChanges : public QObject {
 private Q_SLOTS:
     void initTestCase() { registerAllKinds(); }
 
-    void sides_data()
-    {
-        QTest::addColumn<QString>("side");
-        QTest::newRow("payment") << QStringLiteral("payment");
-        QTest::newRow("receipt") << QStringLiteral("receipt");
-    }
-
     // One bill paid, one deleted, one returned since the list was built: the
     // save names the three, stores nothing and builds the list again, which
     // then saves.
-    void aListChangedMeanwhile_data() { sides_data(); }
+    void aListChangedMeanwhile_data() { sideRows(); }
     void aListChangedMeanwhile()
     {
         QFETCH(QString, side);
@@ -159,7 +151,7 @@ private Q_SLOTS:
 
     // What the list showed of a bill not paid now may change: the save
     // stores the bills it pays.
-    void aBillNotPaidNowMayChange_data() { sides_data(); }
+    void aBillNotPaidNowMayChange_data() { sideRows(); }
     void aBillNotPaidNowMayChange()
     {
         QFETCH(QString, side);

@@ -63,6 +63,31 @@ int columnOf(QTableView* grid, const QString& caption)
 
 QString cellText(QTableView* grid, int row, int column) { return grid->model()->index(row, column).data().toString(); }
 
+// The header filled as a person fills it: the department by mouse (the
+// number follows), the handler by keys, the party's name typed and Enter
+// (its two open bills follow).  Empty when all went so; else what did not.
+QString fillByHand(settlement::TslipForm* w, const Side& s)
+{
+    if (!chooseByMouse(w->departmentBox, QStringLiteral("采购部")))
+        return QStringLiteral("department by mouse");
+    QTest::qWait(20);
+    if (!w->CodeEdit->text().startsWith(QStringLiteral("CG-")))
+        return QStringLiteral("number proposed");
+    if (!chooseByKeys(nullptr, w->name1Box, QStringLiteral("张三")))
+        return QStringLiteral("handler by keys");
+    // The list closed, the window system makes the window active again.
+    w->activateWindow();
+    if (!QTest::qWaitForWindowActive(w))
+        return QStringLiteral("active again after the list");
+    QTest::mouseClick(w->partnerEdit, Qt::LeftButton);
+    typeChinese(w->partnerEdit, partyName(s));
+    QTest::keyClick(w->partnerEdit, Qt::Key_Return);
+    QTest::qWait(20);
+    if (w->DBGrid1->model()->rowCount() != 2)
+        return QStringLiteral("the party's two open bills");
+    return {};
+}
+
 // What the operator did on the slip's window, and what was wrong.
 struct Visit {
     QString failure;
@@ -90,19 +115,13 @@ void operate(TestDb& t, const Side& s, Visit* v)
     VISIT_CHECK(QTest::qWaitForWindowActive(w), "the slip's window active");
     VISIT_CHECK(w->windowTitle().startsWith(s.caption), "caption");
     ptest::keepPicture(w->grab(), QStringLiteral("slip_%1_%2_open").arg(s.slipTable, TestDb::backendName()));
-    VISIT_CHECK(chooseByMouse(w->departmentBox, QStringLiteral("采购部")), "department by mouse");
-    QTest::qWait(20);
-    VISIT_CHECK(w->CodeEdit->text().startsWith(QStringLiteral("CG-")), "number proposed");
-    VISIT_CHECK(chooseByKeys(nullptr, w->name1Box, QStringLiteral("张三")), "handler by keys");
-    // The list closed, the window system makes the window active again.
-    w->activateWindow();
-    VISIT_CHECK(QTest::qWaitForWindowActive(w), "active again after the list");
     // The party's name typed, Enter: the list of its open bills.
-    QTest::mouseClick(w->partnerEdit, Qt::LeftButton);
-    typeChinese(w->partnerEdit, partyName(s));
-    QTest::keyClick(w->partnerEdit, Qt::Key_Return);
-    QTest::qWait(20);
-    VISIT_CHECK(w->DBGrid1->model()->rowCount() == 2, "the party's two open bills");
+    const QString filled = fillByHand(w, s);
+    if (!filled.isEmpty()) {
+        v->failure = filled;
+        w->close();
+        return;
+    }
     VISIT_CHECK(cellText(w->DBGrid1, 0, columnOf(w->DBGrid1, QStringLiteral("单号"))) == billsOf(s)[0], "first bill");
     VISIT_CHECK(ptest::clippedCells(w->DBGrid1).isEmpty(), "every cell of the list shown whole");
     ptest::keepPicture(w->grab(), QStringLiteral("slip_%1_%2_list").arg(s.slipTable, TestDb::backendName()));
@@ -206,7 +225,7 @@ private Q_SLOTS:
         QTimer::singleShot(0, [&] { operate(t, s, &v); });
         click(bill->paymentBitBtn);
         QVERIFY2(v.failure.isEmpty(), qPrintable(v.failure));
-        QCOMPARE(v.boxes, (QStringList{s.amountWrong, QStringLiteral("确定存盘么,一旦存盘就不能修改该单据了,如果要更改,只能补单处理?")}));
+        QCOMPARE(v.boxes, (QStringList{s.amountWrong, kConfirm}));
         const QString today = QDate::currentDate().toString(QStringLiteral("yyMMdd"));
         QCOMPARE(v.saved, QStringLiteral("CG-") + today + QStringLiteral("0001"));
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from %1").arg(s.slipTable)).toInt(), 1);
@@ -216,6 +235,86 @@ private Q_SLOTS:
         QCOMPARE(v.navigated, (QStringList{billsOf(s)[0], QStringLiteral("40"), QStringLiteral("60"), QStringLiteral("40")}));
         QCOMPARE(v.queriesOpened, 1);
         bill->close();
+    }
+
+    // An amount above what is open, typed into the grid: "存盘" asks naming
+    // the bill, Enter answers Cancel, nothing is stored and the amount stays.
+    // Another workstation pays the bill meanwhile: the save is refused
+    // naming it, and the grid shows the list built again; the amount typed
+    // again, the slip is stored.
+    void aboveWhatIsOpenThenPaidMeanwhile_data() { sideRows(); }
+    void aboveWhatIsOpenThenPaidMeanwhile()
+    {
+        QFETCH(QString, side);
+        const Side& s = sideNamed(side);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seed(t));
+        t.g().setOperator(ptest::kSuper);
+        RealMessageBoxes real;
+        settlement::TslipForm w(t.g(), s);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const QString filled = fillByHand(&w, s);
+        QVERIFY2(filled.isEmpty(), qPrintable(filled));
+        const QString bill = billsOf(s)[0];
+        const int now = columnOf(w.DBGrid1, s.nowCaption);
+        const int open = columnOf(w.DBGrid1, s.openCaption);
+        QCOMPARE(cellText(w.DBGrid1, 0, columnOf(w.DBGrid1, QStringLiteral("单号"))), bill);
+        const auto save = [&w](const std::shared_ptr<BoxSeen>& answered) {
+            click(w.okBitBtn);
+            QTRY_VERIFY_WITH_TIMEOUT(answered->shown, 5000);
+            w.activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(&w));
+        };
+
+        typeIntoCell(w.DBGrid1, 0, now, QStringLiteral("150"));
+        QCOMPARE(cellText(w.DBGrid1, 0, now), QStringLiteral("150"));
+        const auto question = answerNextBox(Qt::Key_Return);
+        save(question);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(question->text, QStringLiteral("以下单据%1超过%2:\n%3 %1 150 %2 100\n确定要存盘吗?").arg(s.nowCaption, s.openCaption, bill));
+        QCOMPARE(question->defaultButton, QStringLiteral("取消"));
+        QCOMPARE(ptest::count(t, s.slipTable), 0);
+        QCOMPARE(cellText(w.DBGrid1, 0, now), QStringLiteral("150"));
+
+        {
+            Tdm1 dm(QStringLiteral("other"));
+            QString error;
+            QVERIFY2(dm.connect(&error), qPrintable(error));
+            TgrobalsForm g(dm);
+            g.setOperator(ptest::kSuper);
+            SlipBill other(g, s);
+            QVERIFY(other.FormActivate());
+            fill(other);
+            other.header().number = QStringLiteral("QT-2612140001");
+            QVERIFY(other.setCell(rowOf(other, bill), QStringLiteral("sfk_money"), QStringLiteral("30")));
+            QVERIFY(other.ok1().ok);
+        }
+        typeIntoCell(w.DBGrid1, 0, now, QStringLiteral("40"));
+        auto refusal = std::make_shared<std::shared_ptr<BoxSeen>>(std::make_shared<BoxSeen>());
+        const auto confirmed = answerNextBox(Qt::Key_Return, [refusal] { *refusal = answerNextBox(Qt::Key_Return); });
+        save(*refusal);
+        if (QTest::currentTestFailed())
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT((*refusal)->shown, 5000);
+        QCOMPARE(confirmed->text, kConfirm);
+        QCOMPARE((*refusal)->text, QStringLiteral("以下单据已有变动,请重新选择:\n") + bill);
+        QCOMPARE(ptest::count(t, s.slipTable), 1);
+        QCOMPARE(w.DBGrid1->model()->rowCount(), 2);
+        QCOMPARE(cellText(w.DBGrid1, 0, open), QStringLiteral("70"));
+        QCOMPARE(cellText(w.DBGrid1, 0, now), QString());
+
+        typeIntoCell(w.DBGrid1, 0, now, QStringLiteral("70"));
+        const auto last = answerNextBox(Qt::Key_Return);
+        save(last);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(last->text, confirmed->text);
+        QCOMPARE(t.scalar(QStringLiteral("select sum(%1) from %2 where %3=?").arg(s.amountColumn, s.slipTable, s.billColumn), {bill}).toDouble(),
+                 100.0);
+        w.close();
     }
 };
 

@@ -16,8 +16,6 @@ using namespace ptest;
 
 namespace {
 
-const QString kConfirm = QStringLiteral("确定存盘么,一旦存盘就不能修改该单据了,如果要更改,只能补单处理?");
-
 // Expected messages with the side's words: %D the department's box, %N the
 // number's name, %P the missing party, %S a stored number, %K 类型, %T
 // 方式, %R 来源.
@@ -83,12 +81,7 @@ void refuseRowsOf(TestDb& t, const Side& s, const QString& bill)
 class TestSlips : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void sides_data()
-    {
-        QTest::addColumn<QString>("side");
-        QTest::newRow("payment") << QStringLiteral("payment");
-        QTest::newRow("receipt") << QStringLiteral("receipt");
-    }
+    void sides_data() { sideRows(); }
 
     // The party chosen lists its open bills; the list takes amounts in its
     // last column alone.
