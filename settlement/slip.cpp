@@ -23,6 +23,26 @@ const QString kRemark = QStringLiteral("remark");
 const QString kCheque = QStringLiteral("支票");
 const QString kListChanged = QStringLiteral("以下单据已有变动,请重新选择:");
 
+// A list row with an amount of at least a cent: its bill, the amount, and
+// the amount and the open amount the list showed in whole cents.
+struct PaidNow {
+    QString code;
+    double amount = 0;
+    qint64 cents = 0;
+    qint64 openCents = 0;
+};
+
+QList<PaidNow> paidNow(const QList<billform::Line>& lines)
+{
+    QList<PaidNow> paid;
+    for (const billform::Line& l : lines) {
+        const double amount = l.value(col("sfk_money")).toDouble();
+        if (money::cents(amount) != 0)
+            paid.append({l.value(col("code")).toString(), amount, money::cents(amount), money::cents(l.value(col("unmoney")).toDouble())});
+    }
+    return paid;
+}
+
 bill::HeaderField box(const QString& column, const QString& label, bill::HeaderField::Box kind, bill::HeaderField::Source source,
                       int row, int at, const QString& required = QString(), const QString& sql = QString())
 {
@@ -335,15 +355,11 @@ bool SlipBill::confirmSave()
     if (!readLines(&ls))
         return dbFailed();
     QStringList over;
-    for (const billform::Line& l : std::as_const(ls)) {
-        const double amount = l.value(col("sfk_money")).toDouble();
-        const qint64 now = money::cents(amount);
-        const qint64 open = money::cents(l.value(col("unmoney")).toDouble());
-        if (now != 0 && (open >= 0 ? now > open : now < open))
+    for (const PaidNow& p : paidNow(ls))
+        if (p.openCents >= 0 ? p.cents > p.openCents : p.cents < p.openCents)
             over << QStringLiteral("%1 %2 %3 %4 %5")
-                        .arg(l.value(col("code")).toString(), m_side.nowCaption, money::numberText(amount), m_side.openCaption,
-                             money::numberText(double(open) / 100.0));
-    }
+                        .arg(p.code, m_side.nowCaption, money::numberText(p.amount), m_side.openCaption,
+                             money::numberText(double(p.openCents) / 100.0));
     if (over.isEmpty())
         return BillForm::confirmSave();
     return plat::confirm(QStringLiteral("以下单据%1超过%2:\n%3\n确定要存盘吗?").arg(m_side.nowCaption, m_side.openCaption, over.join(u'\n')),
@@ -360,9 +376,8 @@ void SlipBill::prepareBill(bill::Bill& b)
         return;
     }
     QList<ListedItem> listed;
-    for (const billform::Line& l : std::as_const(ls))
-        if (money::cents(l.value(col("sfk_money")).toDouble()) != 0)
-            listed.append({l.value(col("code")).toString(), money::cents(l.value(col("unmoney")).toDouble())});
+    for (const PaidNow& p : paidNow(ls))
+        listed.append({p.code, p.openCents});
     const QString partner = header().partnerCode;
     b.guard = [this, partner, listed](QStringList* problems) {
         QStringList changed;
