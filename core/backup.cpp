@@ -112,8 +112,10 @@ bool writeCopy(Tdm1& dm, const QString& target, QString* error)
     // is readable by its owner only before a byte is written into it (VACUUM
     // INTO and pg_dump both write into an existing empty file and keep its
     // permissions).  Every backup file starts here.
-    if (!plat::createOwnerOnly(temporary, error))
+    if (!plat::createOwnerOnly(temporary, error)) {
+        *error = QStringLiteral("不能建立备份文件\n") + *error;
         return false;
+    }
     bool ok;
     if (db.backend() == plat::Backend::Sqlite) {
         ok = db.exec(QStringLiteral("VACUUM INTO ?"), {temporary});
@@ -206,8 +208,10 @@ bool unseal(const QString& file, const QString& target, Seal* seal, QString* err
             return true;
         }
     }
-    if (!plat::createOwnerOnly(target, error))
+    if (!plat::createOwnerOnly(target, error)) {
+        *error = QStringLiteral("不能建立临时文件\n") + *error;
         return false;
+    }
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {
         *error = fileError(out);

@@ -1,9 +1,8 @@
 #pragma once
-// Starting the PostgreSQL client tools (pg_dump, pg_restore, psql) as child
+// Starting the PostgreSQL client tools (pg_dump, pg_restore) as child
 // processes of the program.  Every child makes its files readable by this
-// user only and is killed when the program dies, so that no pg_restore or
-// psql goes on writing into the database after the program was ended, and
-// no pg_dump goes on writing a backup nobody waits for.
+// user only and is killed when the program dies, so that no pg_dump goes on
+// writing a backup nobody waits for, and no pg_restore on reading one.
 
 #include <QProcess>
 #include <QString>

@@ -384,8 +384,10 @@ bool copyFile(const QString& file, const QString& target, QString* error)
 {
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);
-    if (!plat::createOwnerOnly(part, error))
+    if (!plat::createOwnerOnly(part, error)) {
+        *error = QStringLiteral("不能建立文件\n") + *error;
         return false;
+    }
     QFile in(file), out(part);
     if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         *error = in.isOpen() ? out.errorString() : in.errorString();

@@ -71,13 +71,18 @@ struct FileCheck {
 };
 
 // Checks that `file` is a backup of this program made on the live
-// connection's engine.  `forSqliteSource`: a SQLite file is checked whatever
-// the live engine (the merge source of a PostgreSQL database may be one).
+// connection's engine, as the top of this file says: its seal (a broken one
+// refuses it; none leaves `sealed` false, for the form to ask), then its
+// content, copied into the check's folder.  `forSqliteSource`: a SQLite
+// file is checked whatever the live engine (the merge source of a
+// PostgreSQL database may be one).
 bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool forSqliteSource = false);
 
-// Restores the checked file into the program's database: first the safety
-// copy in `safetyFolder` (its path in *safetyPath), then the restore in one
-// transaction, then the start-up upgrade.  False with *error: nothing changed.
+// Restores the checked file (`file` is the one the check was made of: what
+// is loaded is the check's content) into the program's database: first the
+// safety copy in `safetyFolder` (its path in *safetyPath), then the restore
+// in one transaction, then the start-up upgrade.  False with *error:
+// nothing changed.
 bool restoreLive(TgrobalsForm& g, const QString& file, const FileCheck& check, const QString& safetyFolder,
                  QString* safetyPath, QString* error);
 
@@ -86,7 +91,8 @@ bool restoreLive(TgrobalsForm& g, const QString& file, const FileCheck& check, c
 bool loadLive(TgrobalsForm& g, const QString& file, const FileCheck& check, QString* error);
 
 // Restores the checked file into the merge source (made when missing); no
-// safety copy.  SQLite files are copied whole.
+// safety copy.  A SQLite content is copied whole; an archive's rows are
+// loaded into the source database as into ours.
 bool restoreMergeSource(TgrobalsForm& g, const QString& file, const FileCheck& check, QString* error);
 
 // The first value of a SQLite database of ours that does not fit its

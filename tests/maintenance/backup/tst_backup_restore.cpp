@@ -65,8 +65,9 @@ QString backupThroughTheForm(TestDb& t, const QString& path, bool* ended)
     return path;
 }
 
-// A restore through the window: the file chosen, the question answered.
-void restoreThroughTheForm(TestDb& t, const QString& file, bool* ended)
+// A restore through the window, of the database or of the merge source:
+// the file chosen, the questions answered as the test expects them.
+void restoreThroughTheForm(TestDb& t, const QString& file, bool* ended, bool mergeSource = false)
 {
     Trestore_salesForm f(t.g());
     f.setEnd([ended] { *ended = true; });
@@ -74,7 +75,7 @@ void restoreThroughTheForm(TestDb& t, const QString& file, bool* ended)
     QVERIFY(QTest::qWaitForWindowActive(&f));
     QVERIFY(f.okBitBtn->isEnabled());
     t.dialogs().expectOpenFile(file);
-    click(f.okBitBtn);
+    click(mergeSource ? f.BitBtn1 : f.okBitBtn);
 }
 
 // A SQLite database that is not ours: a table of another program.
@@ -538,13 +539,8 @@ private Q_SLOTS:
         for (const bool mergeSource : {false, true}) {
             t.dialogs().reset();
             t.dialogs().expect(QString());
-            Trestore_salesForm f(t.g());
             bool ended = false;
-            f.setEnd([&ended] { ended = true; });
-            f.show();
-            QVERIFY(QTest::qWaitForWindowActive(&f));
-            t.dialogs().expectOpenFile(file);
-            click(mergeSource ? f.BitBtn1 : f.okBitBtn);
+            restoreThroughTheForm(t, file, &ended, mergeSource);
             QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
             QCOMPARE(t.dialogs().shownTexts().value(0), expected);
             QVERIFY(!ended);

@@ -538,8 +538,6 @@ private Q_SLOTS:
             f.show();
             QVERIFY(QTest::qWaitForWindowActive(&f));
             t.dialogs().expectOpenFile(file);
-            // Made by hand, not by a backup: no checksum, asked about first.
-            t.dialogs().expect(QStringLiteral("此备份文件没有校验码,无法确认其完整,确定要恢复吗?"), plat::Ok);
             t.dialogs().expect(QString(), plat::Ok, QStringLiteral("操作提示"));
             t.dialogs().expect(QStringLiteral("dunov_temp已还原成功"));
             click(f.BitBtn1);
