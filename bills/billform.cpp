@@ -1098,8 +1098,9 @@ bool BillForm::setCell(const QString& key, const QString& column, const QVariant
 {
     const QString c = column.toLower();
     if (kind().rows.isSet()) {
-        // Lines that are not goods take their amount alone: a number, or
-        // nothing (an emptied cell clears it).
+        // Lines that are not goods take their amount alone: a number, taken
+        // in whole cents as it will be stored, or nothing (an emptied cell
+        // clears it).
         if (!editable() || key.isEmpty() || c.compare(kind().rows.workingAmount(), Qt::CaseInsensitive) != 0)
             return false;
         const QString typed = value.toString().trimmed();
@@ -1108,7 +1109,7 @@ bool BillForm::setCell(const QString& key, const QString& column, const QVariant
             tell(kind().rows.amountWrong);
             return false;
         }
-        if (!updateLine(key, {{c, typed.isEmpty() ? QVariant() : QVariant(amount)}}))
+        if (!updateLine(key, {{c, typed.isEmpty() ? QVariant() : QVariant(money::wholeCents(amount))}}))
             return dbFailed();
         return All_money11();
     }

@@ -105,7 +105,7 @@ recedit::Config config(const Side& side)
         f.source = QString::fromLatin1(source);
         return f;
     };
-    Field amount = field("", "", Field::Number);
+    Field amount = field("", "", Field::Money);
     amount.column = side.amountColumn;
     amount.label = side.amountLabel;
     c.fields = {field(kDate, "日期:", Field::Date),

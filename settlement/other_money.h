@@ -61,7 +61,7 @@ inline constexpr const char* kHandler = "name1";
 inline constexpr const char* kRemarks = "remarks";
 
 // The record editor's configuration of a side: the boxes (the day, 部门 from
-// the departments, 摘要, 单号, the amount, 经手人, 备注), the checks (部门,
+// the departments, 摘要, 单号, the amount in whole cents, 经手人, 备注), the checks (部门,
 // 单号, 摘要 not empty, the first failure alone told; a stored 单号, letter
 // case aside, told whatever they found; an amount that is not a number), an
 // empty amount stored as 0, write-once over the day, a number taken meanwhile
