@@ -524,6 +524,7 @@ bool BillForm::switchSubKind(const QString& value)
 
 void BillForm::findBitBtnClick()
 {
+    m_header.number = plat::typedNumber(m_header.number);
     const QString number = m_header.number;
     const Lookup l = storedHeader(number);
     if (l.failed()) {
@@ -739,6 +740,7 @@ bool BillForm::okBitBtnClick()
 {
     if (!okEnabled())
         return false;
+    m_header.number = plat::typedNumber(m_header.number);
     const QString nothing = m_kind.form.nothingToSave;
     if (!kind().rows.isSet() && !m_g.can_save(workTable())) {
         tell(nothing);
@@ -846,6 +848,7 @@ bill::Saved BillForm::ok1()
         return m_saved;
     }
     bill::Bill b;
+    m_header.number = plat::typedNumber(m_header.number);
     b.number = m_header.number;
     b.department = m_header.department;
     b.date = m_header.date;
@@ -1494,8 +1497,9 @@ bool BillForm::orderBoxEnter(QStringList* orders)
     return true;
 }
 
-bool BillForm::orderBoxChange(const QString& order)
+bool BillForm::orderBoxChange(const QString& typed)
 {
+    const QString order = plat::typedNumber(typed);
     if (!editable() || order.isEmpty())
         return false;
     m_header.orderCode = order;

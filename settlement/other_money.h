@@ -112,7 +112,8 @@ public:
     // The operator's typing into a box (the expense's number watch runs).
     void setBox(const QString& column, const QString& text);
     // "存盘": the checks, then the entry in the boxes stored alone in one
-    // transaction; the day read again and the stored entry shown.  True when
+    // transaction (单号 without its trailing blanks, the amount in whole
+    // cents); the day read again and the stored entry shown.  True when
     // stored.
     bool okBitBtnClick();
     // "增加": empty boxes on the picked day and the proposed number.
@@ -130,6 +131,9 @@ public:
 
 private:
     bool readDay();
+    // The number in 单号 as it is stored and looked up: without trailing
+    // blanks.
+    QString number() const;
     void watchNumber();
 
     const Side& m_side;

@@ -6,6 +6,7 @@
 #include "core/money.h"
 #include "core/schema.h"
 #include "platform/sqldb.h"
+#include "platform/text.h"
 #include "settlement/open_items.h"
 
 #include <QSqlRecord>
@@ -314,6 +315,7 @@ void SlipBill::appendBitBtnClick()
 
 void SlipBill::findBitBtnClick()
 {
+    header().number = plat::typedNumber(header().number);
     const Lookup l = g().seek11(m_side.slipTable, col("code"), header().number);
     if (l.failed()) {
         dbFailed();
