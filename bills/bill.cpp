@@ -282,9 +282,11 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
     for (qsizetype i = 0; i < bill.lines.size(); ++i) {
         QVariantMap l = bill.lines[i];
         if (rowStorage.isSet()) {
-            const double amount = l.value(rowStorage.amountColumn).toDouble();
+            // The amount is stored in whole cents, however it came.
+            const double amount = money::wholeCents(l.value(rowStorage.amountColumn).toDouble());
             if (money::cents(amount) == 0)
                 continue;
+            l.insert(rowStorage.amountColumn, amount);
             for (const QVariant& v : std::as_const(l))
                 if (isNumber(v) && !money::storableMoney(v.toDouble())) {
                     r.refused << QStringLiteral("第%1行金额超出范围，不能存盘").arg(i + 1);

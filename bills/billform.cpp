@@ -524,6 +524,7 @@ bool BillForm::switchSubKind(const QString& value)
 
 void BillForm::findBitBtnClick()
 {
+    m_header.number = plat::typedNumber(m_header.number);
     const QString number = m_header.number;
     const Lookup l = storedHeader(number);
     if (l.failed()) {
@@ -739,6 +740,7 @@ bool BillForm::okBitBtnClick()
 {
     if (!okEnabled())
         return false;
+    m_header.number = plat::typedNumber(m_header.number);
     const QString nothing = m_kind.form.nothingToSave;
     if (!kind().rows.isSet() && !m_g.can_save(workTable())) {
         tell(nothing);
@@ -852,6 +854,7 @@ bill::Saved BillForm::ok1()
         return m_saved;
     }
     bill::Bill b;
+    m_header.number = plat::typedNumber(m_header.number);
     b.number = m_header.number;
     b.department = m_header.department;
     b.date = m_header.date;
@@ -1104,8 +1107,9 @@ bool BillForm::setCell(const QString& key, const QString& column, const QVariant
 {
     const QString c = column.toLower();
     if (kind().rows.isSet()) {
-        // Lines that are not goods take their amount alone: a number, or
-        // nothing (an emptied cell clears it).
+        // Lines that are not goods take their amount alone: a number, taken
+        // in whole cents as it will be stored, or nothing (an emptied cell
+        // clears it).
         if (!editable() || key.isEmpty() || c.compare(kind().rows.workingAmount(), Qt::CaseInsensitive) != 0)
             return false;
         const QString typed = value.toString().trimmed();
@@ -1114,7 +1118,7 @@ bool BillForm::setCell(const QString& key, const QString& column, const QVariant
             tell(kind().rows.amountWrong);
             return false;
         }
-        if (!updateLine(key, {{c, typed.isEmpty() ? QVariant() : QVariant(amount)}}))
+        if (!updateLine(key, {{c, typed.isEmpty() ? QVariant() : QVariant(money::wholeCents(amount))}}))
             return dbFailed();
         return All_money11();
     }
@@ -1499,8 +1503,9 @@ bool BillForm::orderBoxEnter(QStringList* orders)
     return true;
 }
 
-bool BillForm::orderBoxChange(const QString& order)
+bool BillForm::orderBoxChange(const QString& typed)
 {
+    const QString order = plat::typedNumber(typed);
     if (!editable() || order.isEmpty())
         return false;
     m_header.orderCode = order;

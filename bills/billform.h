@@ -139,8 +139,9 @@ public:
     // labels, messages and print follow the chosen sub-kind, and today's
     // bills of it are shown.  False for a value that is no choice.
     bool switchSubKind(const QString& value);
-    // "查找单号": the bill whose number is in the number box; the number of
-    // a bill of another sub-kind shows that bill's lines read-only.
+    // "查找单号": the bill whose number is in the number box (its trailing
+    // blanks cut, plat::typedNumber); the number of a bill of another
+    // sub-kind shows that bill's lines read-only.
     virtual void findBitBtnClick();
 
     // Header boxes.
@@ -173,7 +174,8 @@ public:
 
     // ---- saving ------------------------------------------------------------------
     // "存盘": the checks, the kind's question (Config::confirmSave), then the
-    // save; afterwards the saved bill is shown
+    // save, the number taken without its trailing blanks (as by ok1);
+    // afterwards the saved bill is shown
     // read-only with the next number proposed.  True when the bill was saved.
     bool okBitBtnClick();
     // The checks of the header and lines (Config::checks), with their messages.
@@ -181,7 +183,7 @@ public:
     // goods names), as a till runs them before each scan.
     bool cansave1(bool boxesOnly = false);
     // The write: the lines' money, then header, lines and stock in one
-    // transaction.  No checks.
+    // transaction, under the number without its trailing blanks.  No checks.
     bill::Saved ok1();
     // The result of the last save.
     const bill::Saved& lastSave() const { return m_saved; }
@@ -251,7 +253,8 @@ public:
     bool tjBitBtnClick();
     // Entering the order box: the partner's orders that are not shipped.
     bool orderBoxEnter(QStringList* orders);
-    // An order chosen: its lines replace the bill's lines, prices as ordered.
+    // An order chosen (its number without trailing blanks): its lines
+    // replace the bill's lines, prices as ordered.
     bool orderBoxChange(const QString& order);
     // "从BOM导入": the BOM picker, as the goods picker.
     bool in_bomBitBtnClick();

@@ -606,12 +606,12 @@ struct CsvSpec {
 // it): every row carries the header's columns (Kind::headerColumns) and the
 // bill's date in a column of its own, besides the columns of one line.  Its
 // lines are not goods: the grid shows the kind's columns and takes input
-// in one amount alone; the save writes one row per line whose amount is
-// not 0 cents.
+// in one amount alone, in whole cents; the save writes one row per line
+// whose amount is not 0 cents, the amount rounded to whole cents.
 struct RowStorage {
     QString dateColumn;  // the bill's date on every row: "fk_date"
-    // The stored column of the amount typed ("fk_money"); a line whose amount
-    // is 0 cents is not stored.
+    // The stored column of the amount typed ("fk_money"), in whole cents
+    // (half to even); a line whose amount is 0 cents is not stored.
     QString amountColumn;
     // The stored columns of a line and the working columns they come from
     // (stored, working), the amount among them.

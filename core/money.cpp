@@ -96,6 +96,14 @@ qint64 cents(double value)
 
 bool sameMoney(double a, double b) { return cents(a) == cents(b); }
 
+double wholeCents(double value)
+{
+    // A double this large has no cents left to round.
+    if (!std::isfinite(value) || std::abs(value) >= 1e15)
+        return value;
+    return double(cents(value)) / 100.0;
+}
+
 namespace {
 
 const char16_t* const kDigits[] = {u"零", u"壹", u"贰", u"叁", u"肆", u"伍", u"陆", u"柒", u"捌", u"玖"};

@@ -20,6 +20,10 @@ QString valueText(const QVariant& value);
 // An amount in whole cents, rounded as above; amounts are compared this way.
 qint64 cents(double value);
 bool sameMoney(double a, double b);
+// An amount taken in whole cents, as a typed amount is stored: rounded as
+// above to two decimals, never a negative zero (5.005 -> 5, 5.015 -> 5.02,
+// -0.004 -> 0).
+double wholeCents(double value);
 
 // An amount in Chinese capitals, the standard financial form:
 // 100 -> "壹佰元整", 10005.3 -> "壹万零伍元叁角", -0.05 -> "负伍分".

@@ -28,7 +28,8 @@ using Values = QMap<QString, QString>;  // column (lower case) -> box text
 struct Field {
     QString column;
     QString label;
-    enum Kind { Text, Number, Currency, Date } kind = Text;  // Date: a day, yyyy-MM-dd
+    // Date: a day, yyyy-MM-dd; Money: an amount in whole cents.
+    enum Kind { Text, Number, Currency, Money, Date } kind = Text;
     QString initial;          // a new record's box text
     bool keyLocked = false;   // read-only while a stored record is shown
     QString emptyShowsAs;     // shown for an empty stored value ("0")
@@ -92,8 +93,8 @@ struct Config {
 using plat::gbkBytes;
 
 // The value a box stores: text as typed; a number, a currency amount rounded
-// to four decimals; an empty number box (or one without a number within
-// range) stores nothing (null).
+// to four decimals, money in whole cents (half to even); an empty number box
+// (or one without a number within range) stores nothing (null).
 QVariant storedValue(const Field& field, const QString& text);
 // Every number box holds a number within range, or none: a number out of
 // range ("1e400", "inf", 12 digits before the point) is told with
@@ -101,6 +102,9 @@ QVariant storedValue(const Field& field, const QString& text);
 bool numbersInRange(const QList<Field>& fields, const Values& boxes);
 // The text a box shows for a stored value (a field's emptyShowsAs for none).
 QString shownText(const Field& field, const QVariant& value);
+// The text a money box shows once the operator leaves it: the amount typed
+// as it will be stored ("5.005" -> "5"); any other text as it is.
+QString enteredMoney(const QString& text);
 
 // Runs the checks over the boxes of a record of the table.  self: the key of
 // the stored record being changed (empty for a new one); it is left out of the

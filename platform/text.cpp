@@ -17,4 +17,12 @@ int gbkBytes(const QString& text)
     return int(bytes.size());
 }
 
+QString typedNumber(const QString& text)
+{
+    qsizetype end = text.size();
+    while (end > 0 && text.at(end - 1) == u' ')
+        --end;
+    return end == 0 || end == text.size() ? text : text.left(end);
+}
+
 }  // namespace plat

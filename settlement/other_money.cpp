@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/money.h"
 #include "platform/dialogs.h"
+#include "platform/text.h"
 
 #include <QDebug>
 
@@ -105,7 +106,7 @@ recedit::Config config(const Side& side)
         f.source = QString::fromLatin1(source);
         return f;
     };
-    Field amount = field("", "", Field::Number);
+    Field amount = field("", "", Field::Money);
     amount.column = side.amountColumn;
     amount.label = side.amountLabel;
     c.fields = {field(kDate, "日期:", Field::Date),
@@ -211,13 +212,15 @@ bool Entry::readDay()
     return true;
 }
 
+QString Entry::number() const { return plat::typedNumber(box(kCodeColumn)); }
+
 void Entry::watchNumber()
 {
     // The fields always stand on the picked day.
     m_editor.setBox(QString::fromLatin1(kDate), dayText(day()));
     if (!m_side.watchesNumber || !canChange())
         return;
-    const bool stored = numberStored(g(), m_side, box(kCodeColumn));
+    const bool stored = numberStored(g(), m_side, number());
     m_saveOn = !stored;
     m_writable = !stored;
 }
@@ -259,8 +262,16 @@ bool Entry::okBitBtnClick()
     if (!saveEnabled())
         return false;
     m_editor.setBox(QString::fromLatin1(kDate), dayText(day()));
-    if (!m_editor.okBitBtnClick())
+    // 单号 is checked and stored without the blanks after it; a refused
+    // save leaves it as typed.
+    const QString typed = box(kCodeColumn);
+    const QString taken = number();
+    m_editor.setBox(kCodeColumn, taken);
+    if (!m_editor.okBitBtnClick()) {
+        if (box(kCodeColumn) == taken)
+            m_editor.setBox(kCodeColumn, typed);
         return false;
+    }
     readDay();
     watchNumber();
     return true;
@@ -270,7 +281,7 @@ bool Entry::addBitBtnClick()
 {
     if (!canChange())
         return false;
-    const QString current = box(kCodeColumn);
+    const QString current = number();
     m_editor.addBitBtnClick();
     const QString number = proposedNumber(g(), m_side, current, day());
     if (number.isEmpty())
@@ -330,7 +341,7 @@ bool Entry::entryToPrint(recedit::Values* entry)
         plat::messageBox(QStringLiteral("没有数据，不能打印"));
         return false;
     }
-    if (m_editor.showsStored() && box(kCodeColumn).compare(m_editor.currentKey(), Qt::CaseInsensitive) == 0) {
+    if (m_editor.showsStored() && number().compare(m_editor.currentKey(), Qt::CaseInsensitive) == 0) {
         // The stored entry as stored, whatever was typed over it.
         m_editor.showIndex(m_editor.index());
         watchNumber();

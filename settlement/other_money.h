@@ -61,7 +61,7 @@ inline constexpr const char* kHandler = "name1";
 inline constexpr const char* kRemarks = "remarks";
 
 // The record editor's configuration of a side: the boxes (the day, 部门 from
-// the departments, 摘要, 单号, the amount, 经手人, 备注), the checks (部门,
+// the departments, 摘要, 单号, the amount in whole cents, 经手人, 备注), the checks (部门,
 // 单号, 摘要 not empty, the first failure alone told; a stored 单号, letter
 // case aside, told whatever they found; an amount that is not a number), an
 // empty amount stored as 0, write-once over the day, a number taken meanwhile
@@ -112,7 +112,8 @@ public:
     // The operator's typing into a box (the expense's number watch runs).
     void setBox(const QString& column, const QString& text);
     // "存盘": the checks, then the entry in the boxes stored alone in one
-    // transaction; the day read again and the stored entry shown.  True when
+    // transaction (单号 without its trailing blanks, the amount in whole
+    // cents); the day read again and the stored entry shown.  True when
     // stored.
     bool okBitBtnClick();
     // "增加": empty boxes on the picked day and the proposed number.
@@ -130,6 +131,9 @@ public:
 
 private:
     bool readDay();
+    // The number in 单号 as it is stored and looked up: without trailing
+    // blanks.
+    QString number() const;
     void watchNumber();
 
     const Side& m_side;

@@ -7,6 +7,7 @@
 #include "core/schema.h"
 #include "platform/dialogs.h"
 #include "platform/sqldb.h"
+#include "platform/text.h"
 #include "settlement/open_items.h"
 
 #include <QSqlRecord>
@@ -336,6 +337,7 @@ void SlipBill::appendBitBtnClick()
 
 void SlipBill::findBitBtnClick()
 {
+    header().number = plat::typedNumber(header().number);
     const Lookup l = g().seek11(m_side.slipTable, col("code"), header().number);
     if (l.failed()) {
         dbFailed();

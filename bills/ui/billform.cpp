@@ -6,6 +6,7 @@
 #include "core/money.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
+#include "platform/text.h"
 #include "platform/ui/qtdialogs.h"
 #include "platform/ui/widgets.h"
 #include "bills/ui/line_editor_form.h"
@@ -460,7 +461,7 @@ QComboBox* TbillForm::comboBox(const QString& column) const { return qobject_cas
 void TbillForm::collect()
 {
     billform::Header& h = m_bill->header();
-    h.number = CodeEdit->text();
+    h.number = plat::typedNumber(CodeEdit->text());
     h.date = DateTimePicker1->date();
     using Box = bill::HeaderField::Box;
     for (const bill::HeaderField& f : m_bill->fields()) {

@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "maintenance/deletion.h"
 #include "platform/dialogs.h"
+#include "platform/text.h"
 #include "platform/ui/qtdialogs.h"
 
 #include <QComboBox>
@@ -121,7 +122,7 @@ bool Tdelete_codeForm::eventFilter(QObject* watched, QEvent* event)
 
 void Tdelete_codeForm::okBitBtnClick()
 {
-    deletion::delete1(m_g, {functionBox->currentText(), codeEdit->text(), remarksEdit->text()});
+    deletion::delete1(m_g, {functionBox->currentText(), plat::typedNumber(codeEdit->text()), remarksEdit->text()});
 }
 
 void Tdelete_codeForm::quitBitBtnClick() { reject(); }

@@ -58,6 +58,13 @@ void RecordForm::layBoxes(QGridLayout* grid, const QList<recedit::Field>& fields
         e->installEventFilter(this);
         m_edits.insert(f.column, e);
         connect(e, &QLineEdit::textEdited, this, [this, col = f.column](const QString& t) { typeInto(col, t); });
+        // An amount is taken in whole cents: leaving its box shows it so.
+        if (f.kind == recedit::Field::Money)
+            connect(e, &QLineEdit::editingFinished, this, [this, e, col = f.column] {
+                const QString shown = recedit::enteredMoney(e->text());
+                if (!m_filling && !e->isReadOnly() && shown != e->text())
+                    typeInto(col, shown);
+            });
         const QString label = starred.contains(f.column) ? f.label + QStringLiteral(" *") : f.label;
         const int row = i % perColumn, col = (i / perColumn) * 2;
         grid->addWidget(new QLabel(label, this), row, col);

@@ -6,6 +6,7 @@
 #include "platform/forms.h"
 #include "platform/print/output.h"
 #include "platform/print/slip.h"
+#include "platform/text.h"
 #include "platform/ui/qtdialogs.h"
 #include "platform/dialogs.h"
 #include "platform/ui/widgets.h"
@@ -376,7 +377,7 @@ void Tshow_lsForm::collect()
     bill::Header& h = m_bill->header();
     h.department = departmentBox->currentText();
     h.store = storeBox->currentText();
-    h.number = codeEdit->text();
+    h.number = plat::typedNumber(codeEdit->text());
     h.extra.insert(QStringLiteral("sk_lx"), sfk_lxBox->currentText());
     h.extra.insert(QStringLiteral("sfk"), sfkBox->currentText());
     h.extra.insert(QStringLiteral("sk_source"), sfk_sourceBox->currentText());

@@ -9,6 +9,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -63,6 +64,15 @@ inline std::shared_ptr<BoxSeen> answerNextBox(Qt::Key key, std::function<void()>
     };
     QTimer::singleShot(0, *poll);
     return seen;
+}
+
+// Clicks into a line box, selects what it holds and types over it by keys
+// (Latin text).
+inline void typeOverByKeys(QLineEdit* e, const QString& text)
+{
+    QTest::mouseClick(e, Qt::LeftButton);
+    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(e, text);
 }
 
 // The row of the item of that text once the drop-down's list is open; -1

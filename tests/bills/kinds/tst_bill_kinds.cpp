@@ -1,16 +1,21 @@
 // What the bill frame does for every kind alike, as rows over the registered
 // kinds (a kind registered is a row): the
 // number a department proposes, the save through the form with the stock the
-// kind's rule moves, the first check a bill without header meets, and the
-// stored bill shown again.  What differs between the kinds is the data of the
+// kind's rule moves, the first check a bill without header meets, the
+// stored bill shown again, and a number typed with blanks after it in the
+// kind's window.  What differs between the kinds is the data of the
 // rows; what each kind does beyond the frame is tested with the kind.
 
 #include "app/kinds/all_kinds.h"
 #include "bill_fixture.h"
 #include "bills/registry.h"
 #include "bills/order_bill.h"
+#include "bills/ui/billform.h"
 #include "purchasing/stockin_bill.h"
+#include "window_events.h"
 
+#include <QLineEdit>
+#include <QPushButton>
 #include <QtTest>
 #include <functional>
 #include <memory>
@@ -311,6 +316,93 @@ private slots:
         QCOMPARE(count(t, k.kind->headerTable), before + (moves ? 0 : 1));
         QCOMPARE(stock(t, QStringLiteral("G1")), 10.0);
         QCOMPARE(stock(t, QStringLiteral("G1"), QStringLiteral("三号仓")), 0.0);
+    }
+
+    // A number typed with blanks after it is the number without them: the
+    // bill is stored under the number alone, "查找单号" with the blanks finds
+    // it, and a new bill typed under it with blanks meets the kind's rule for
+    // a number that is taken.  Through the kind's window: the number typed by
+    // keys, the buttons clicked.
+    void blanksAfterATypedNumber_data()
+    {
+        registerAllKinds();
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("blanks");
+        for (const bill::KindEntry& e : bill::kinds())
+            if (!e.kind->rows.isSet())
+                for (const QString& blanks : {QStringLiteral(" "), QStringLiteral("   ")})
+                    QTest::addRow("%s, %d blank(s)", qPrintable(e.name), int(blanks.size())) << e.name << blanks;
+    }
+    void blanksAfterATypedNumber()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, blanks);
+        const KindRow k = row(kind);
+        QVERIFY(k.kind);
+        if (!k.notDriven.isEmpty())
+            QSKIP(qPrintable(k.notDriven));
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedStock(t));
+        t.g().setOperator(kSuper);
+        TbillForm w(t.g(), k.entry.makeForm(t.g()));
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        BillForm& f = w.bill();
+        const QString number = k.firstNumber;
+        // A new bill, ready but for its number, which is typed with blanks.
+        const auto typedBill = [&] {
+            f.appendBitBtnClick();
+            fillHeader(f);
+            readyHeader(f);
+            typeLine(f, QStringLiteral("G1"), 1);
+            w.refresh();
+            typeOverByKeys(w.CodeEdit, number + blanks);
+        };
+        const auto stored = [&](const QString& code) {
+            return t.scalar(QStringLiteral("select count(*) from %1 where code=?").arg(k.kind->headerTable), {code}).toInt();
+        };
+        const QString confirm = f.config().confirmSave;
+
+        typedBill();
+        t.dialogs().reset();
+        if (!confirm.isEmpty())
+            t.dialogs().expect(confirm, plat::Ok, QStringLiteral("操作提示"));
+        QTest::mouseClick(w.okBitBtn, Qt::LeftButton);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QVERIFY2(f.lastSave().ok, qPrintable(shown(t)));
+        QCOMPARE(f.lastSave().number, number);
+        QCOMPARE(stored(number), 1);
+        QCOMPARE(stored(number + blanks), 0);
+
+        typeOverByKeys(w.CodeEdit, number + blanks);
+        QTest::mouseClick(w.findBitBtn, Qt::LeftButton);
+        QCOMPARE(f.state(), BillForm::State::Stored);
+        QCOMPARE(f.loadedNumber(), number);
+        QCOMPARE(w.CodeEdit->text(), number);
+
+        // The number is taken: refused by the kind's check, or stored under
+        // the next free number and told so.
+        typedBill();
+        const auto taken = std::find_if(f.config().checks.cbegin(), f.config().checks.cend(),
+                                        [](const bill::Check& c) { return c.kind == bill::Check::NumberStored; });
+        t.dialogs().reset();
+        if (taken == f.config().checks.cend()) {
+            if (!confirm.isEmpty())
+                t.dialogs().expect(confirm, plat::Ok, QStringLiteral("操作提示"));
+            t.dialogs().expect(QString());
+        } else {
+            t.dialogs().expect(taken->message);
+        }
+        QTest::mouseClick(w.okBitBtn, Qt::LeftButton);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        if (taken == f.config().checks.cend()) {
+            QVERIFY(f.lastSave().renumbered);
+            QCOMPARE(t.dialogs().shownTexts().last(),
+                     QStringLiteral("%1%2已被使用，本单已存为%3").arg(k.kind->word, number, f.lastSave().number));
+        }
+        QCOMPARE(stored(number), 1);
+        QCOMPARE(stored(number + blanks), 0);
     }
 };
 

@@ -1,7 +1,7 @@
 // The deletion tool and the delete log as a person uses them: opened from
 // the main menu, the kind chosen by mouse, number and reason typed, the real
 // message boxes answered; the log listed and printed; an operator who may
-// open the log but not read it.
+// open the log but not read it; a number typed with blanks after it.
 
 #include "app/app_forms.h"
 #include "app/kinds/all_kinds.h"
@@ -225,6 +225,41 @@ private Q_SLOTS:
         QCOMPARE(rows, 0);
         QVERIFY(second);
         QCOMPARE(second->text, QStringLiteral("没有记录，无法打印"));
+    }
+
+    // A number typed with blanks after it names the bill without them: the
+    // bill of that number is deleted and logged under it.
+    void aNumberWithBlanksAfterIt_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("tag");
+        QTest::addColumn<QString>("blanks");
+        QTest::newRow("进仓单, a blank") << QStringLiteral("进仓单") << QStringLiteral("in") << QStringLiteral(" ");
+        QTest::newRow("销售单, three blanks") << QStringLiteral("销售单") << QStringLiteral("show") << QStringLiteral("   ");
+    }
+    void aNumberWithBlanksAfterIt()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, tag);
+        QFETCH(QString, blanks);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedWorld(t));
+        const Stored bill = billOf(tag, QStringLiteral("XS-2612140007"));
+        QVERIFY(save(t, bill));
+        t.g().setOperator(ptest::kSuper);
+        Tdelete_codeForm f(t.g());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(chooseByMouse(f.functionBox, kind));
+        typeOver(f.codeEdit, bill.number + blanks);
+        typeOver(f.remarksEdit, QStringLiteral("重复录入"));
+        t.dialogs().reset();
+        t.dialogs().expect(QStringLiteral("确定要删除吗?")).expect(QStringLiteral("已经删除此单"));
+        QTest::mouseClick(f.okBitBtn, Qt::LeftButton);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(ptest::problems(t)));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from %1 where code=?").arg(bill.kind->headerTable), {bill.number}).toInt(), 0);
+        QCOMPARE(t.scalar(QStringLiteral("select code1 from delete_mx")).toString(), bill.number);
     }
 };
 

@@ -164,6 +164,16 @@ private Q_SLOTS:
                 << side << false << boxes("财务部", "2612140009", "电费", "") << QStringList{} << "2612140009 2026-12-14 电费 0";
             QTest::addRow("%s: a negative amount", s.data())
                 << side << false << boxes("财务部", "2612140009", "冲回", "-5.5") << QStringList{} << "2612140009 2026-12-14 冲回 -5.5";
+            QTest::addRow("%s: an amount past the cent, half to even below", s.data())
+                << side << false << boxes("财务部", "2612140009", "电费", "5.005") << QStringList{} << "2612140009 2026-12-14 电费 5";
+            QTest::addRow("%s: an amount past the cent, half to even above", s.data())
+                << side << false << boxes("财务部", "2612140009", "电费", "2.675") << QStringList{} << "2612140009 2026-12-14 电费 2.68";
+            QTest::addRow("%s: less than half a cent below 0", s.data())
+                << side << false << boxes("财务部", "2612140009", "电费", "-0.004") << QStringList{} << "2612140009 2026-12-14 电费 0";
+            QTest::addRow("%s: 单号 with blanks after it", s.data())
+                << side << false << boxes("财务部", "2612140009  ", "电费", "5") << QStringList{} << "2612140009 2026-12-14 电费 5";
+            QTest::addRow("%s: a stored 单号 with a blank after it", s.data())
+                << side << false << boxes("财务部", "2612140001 ", "电费", "5") << (watch ? QStringList{} : QStringList{repeat}) << "";
             QTest::addRow("%s: long texts stored whole", s.data())
                 << side << false << boxes("财务部", "2612140009", "一二三四五六七八九十一二三四五六七八九十", "1") << QStringList{}
                 << "2612140009 2026-12-14 一二三四五六七八九十一二三四五六七八九十 1";

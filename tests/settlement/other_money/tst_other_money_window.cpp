@@ -1,6 +1,7 @@
 // The other income and expense windows as a person uses them: opened from
 // the main menu, the boxes filled by mouse and keys, the real message boxes
-// answered, the slip and the list printed; an operator who may only look.
+// answered, the slip and the list printed; an operator who may only look;
+// amounts taken in whole cents and numbers typed with blanks after them.
 #include "other_money_world.h"
 
 #include "core/menu.h"
@@ -28,14 +29,6 @@ using namespace omtest;
 
 namespace {
 
-// Clicks into a line box, selects what it holds and types over it.
-void typeOver(QLineEdit* e, const QString& text)
-{
-    QTest::mouseClick(e, Qt::LeftButton);
-    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(e, text);
-}
-
 QStringList gridColumn(const listing::Grid* grid, int column)
 {
     QStringList out;
@@ -60,6 +53,26 @@ int runWindow(QDialog* d)
 
 const QStringList kForms = {"Tzj2_inForm", "Tzj2_outForm", "Tzj2_inprintForm", "Tzj2_outprintForm",
                             "Tzj2_in_cxForm", "Tzj2_out_cxForm", "Tzj2_in_cxprintForm", "Tzj2_out_cxprintForm"};
+
+// The entry window of a side over the world, the superuser at work, shown on
+// today with 部门 chosen by mouse and 摘要 typed.  Empty when all went so;
+// else what did not.
+QString openEntry(TestDb& t, OtherMoneyForm& f)
+{
+    if (!seedWorld(t))
+        return QStringLiteral("the world not stored");
+    t.g().setOperator(kSuper);
+    f.show();
+    if (!QTest::qWaitForWindowActive(&f))
+        return QStringLiteral("the window not active");
+    if (!chooseByMouse(f.combo(QStringLiteral("department")), QStringLiteral("财务部")))
+        return QStringLiteral("部门 not chosen");
+    f.activateWindow();
+    if (!QTest::qWaitForWindowActive(&f))
+        return QStringLiteral("active again after the list");
+    typeOverByKeys(f.edit(QStringLiteral("brief")), QStringLiteral("Rent"));
+    return {};
+}
 
 struct MenuWorld {
     explicit MenuWorld(TestDb& t, const QString& op)
@@ -151,7 +164,7 @@ private Q_SLOTS:
             f->activateWindow();
             if (!QTest::qWaitForWindowActive(f))
                 failure = QStringLiteral("the window did not come back");
-            typeOver(amount, QStringLiteral("1200.5"));
+            typeOverByKeys(amount, QStringLiteral("1200.5"));
             if (!chooseByKeys(nullptr, f->combo(QStringLiteral("name1")), QStringLiteral("李四"))) {
                 failure = QStringLiteral("经手人 not chosen");
                 return;
@@ -307,6 +320,97 @@ private Q_SLOTS:
         QCOMPARE(found, (QStringList{"AB-7", "C-3"}));
         QCOMPARE(foundTotal, QStringLiteral("60"));
         QCOMPARE(out.jobs().size(), 1);
+    }
+
+    // An amount typed is taken in whole cents, half to even: leaving its box
+    // shows what the save stores, and the day's list shows what was stored.
+    void amountsInWholeCents_data()
+    {
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("taken");
+        const QList<std::pair<const char*, const char*>> cases = {
+            {"5.005", "5"}, {"5.015", "5.02"}, {"-0.004", "0"}, {"10", "10"}, {"1200.125", "1200.12"}};
+        for (const QString& side : kSides)
+            for (const auto& [typed, taken] : cases)
+                QTest::addRow("%s: %s", qPrintable(side), typed) << side << QString::fromLatin1(typed) << QString::fromLatin1(taken);
+    }
+    void amountsInWholeCents()
+    {
+        QFETCH(QString, side);
+        QFETCH(QString, typed);
+        QFETCH(QString, taken);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const SideNames& s = sideOf(side);
+        OtherMoneyForm f(t.g(), s.side());
+        const QString opened = openEntry(t, f);
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        QLineEdit* amount = f.edit(s.amount);
+        typeOverByKeys(amount, typed);
+        QTest::keyClick(amount, Qt::Key_Tab);
+        QCOMPARE(amount->text(), taken);
+        const QString number = f.edit(QStringLiteral("code1"))->text();
+        QTest::mouseClick(f.okBitBtn, Qt::LeftButton);
+        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(shown(t)));
+        QCOMPARE(t.scalar(QStringLiteral("select %1 from %2 where code1=?").arg(s.amount, s.table), {number}).toDouble(), taken.toDouble());
+        QCOMPARE(gridColumn(f.DBGrid1, 4), QStringList{taken});
+        QCOMPARE(amount->text(), taken);
+    }
+
+    // A number typed with blanks after it is the number without them: the
+    // entry is stored under the number alone; typed again with blanks it is
+    // a stored number (income: refused by the save; expense: "存盘" off at
+    // once).
+    void blanksAfterTheNumber_data()
+    {
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<QString>("blanks");
+        for (const QString& side : kSides)
+            for (const QString& blanks : {QStringLiteral(" "), QStringLiteral("   ")})
+                QTest::addRow("%s, %d blank(s)", qPrintable(side), int(blanks.size())) << side << blanks;
+    }
+    void blanksAfterTheNumber()
+    {
+        QFETCH(QString, side);
+        QFETCH(QString, blanks);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const SideNames& s = sideOf(side);
+        OtherMoneyForm f(t.g(), s.side());
+        const QString opened = openEntry(t, f);
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        const QString number = QStringLiteral("QT-7");
+        const auto stored = [&](const QString& code) {
+            return t.scalar(QStringLiteral("select count(*) from %1 where code1=?").arg(s.table), {code}).toInt();
+        };
+        QLineEdit* code = f.edit(QStringLiteral("code1"));
+        typeOverByKeys(code, number + blanks);
+        typeOverByKeys(f.edit(s.amount), QStringLiteral("12"));
+        QTest::mouseClick(f.okBitBtn, Qt::LeftButton);
+        QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(shown(t)));
+        QCOMPARE(stored(number), 1);
+        QCOMPARE(stored(number + blanks), 0);
+        QCOMPARE(code->text(), number);
+        QCOMPARE(gridColumn(f.DBGrid1, 3), QStringList{number});
+
+        QTest::mouseClick(f.addBitBtn, Qt::LeftButton);
+        QVERIFY(chooseByMouse(f.combo(QStringLiteral("department")), QStringLiteral("财务部")));
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        typeOverByKeys(f.edit(QStringLiteral("brief")), QStringLiteral("Again"));
+        typeOverByKeys(code, number + blanks);
+        if (s.side().watchesNumber) {
+            QVERIFY(!f.okBitBtn->isEnabled());
+        } else {
+            t.dialogs().reset();
+            t.dialogs().expect(QStringLiteral("单号重复,请重新输入一个单号"));
+            QTest::mouseClick(f.okBitBtn, Qt::LeftButton);
+            QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        }
+        QCOMPARE(stored(number), 1);
+        QCOMPARE(stored(number + blanks), 0);
+        QCOMPARE(storedRows(t, s).size(), 1);
     }
 };
 

@@ -3,8 +3,14 @@
 // the right, opened with it), the department and handler chosen from their
 // lists, the party's name typed, an amount typed into the grid, "存盘" and
 // its question answered, the slip stored and found again by the day's
-// buttons, "查找单据" opening the query as the menu opens it.
+// buttons, "查找单据" opening the query as the menu opens it; amounts taken
+// in whole cents as they are typed, and numbers typed with blanks after
+// them.
 #include "core/menu.h"
+#include "core/money.h"
+#include "settlement/balances.h"
+#include "settlement/ledger.h"
+#include "settlement/open_items.h"
 #include "platform/forms.h"
 #include "purchasing/ui/cin_store.h"
 #include "sales/ui/cshow_xk.h"
@@ -18,6 +24,7 @@
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSqlRecord>
 #include <QTableView>
 
 using namespace slipworld;
@@ -62,6 +69,59 @@ int columnOf(QTableView* grid, const QString& caption)
 }
 
 QString cellText(QTableView* grid, int row, int column) { return grid->model()->index(row, column).data().toString(); }
+
+// A party of its own, 东方商行 (P0002), with two bills of 10 dated the 3rd.
+const QString kOwnParty = QStringLiteral("东方商行");
+const QString kOwnCode = QStringLiteral("P0002");
+const QStringList kOwnBills = {QStringLiteral("DF-2612030001"), QStringLiteral("DF-2612030002")};
+
+bool seedOwnParty(TestDb& t, const Side& s)
+{
+    if (!t.exec(QStringLiteral("insert into %1 (code, unitname) values (?, ?)").arg(s.partnerTable), {kOwnCode, kOwnParty}))
+        return false;
+    for (const QString& b : kOwnBills) {
+        const bool ok = &s == &settlement::receiptSide()
+                            ? t.exec(QStringLiteral("insert into show_name (code, date1, xfdm, wz_money, type1) values (?, ?, ?, 10, '销售')"),
+                                     {b, QDate(2026, 12, 3), kOwnCode})
+                            : t.exec(QStringLiteral("insert into in_name (code, date1, gfdm, all_money) values (?, ?, ?, 10)"),
+                                     {b, QDate(2026, 12, 3), kOwnCode});
+        if (!ok)
+            return false;
+    }
+    return true;
+}
+
+// The department chosen by mouse, the handler by keys (a payment slip
+// empties both after each save).  Empty when all went so; else what did not.
+QString chooseHandler(settlement::TslipForm& w)
+{
+    if (!chooseByMouse(w.departmentBox, QStringLiteral("采购部")))
+        return QStringLiteral("department by mouse");
+    if (!chooseByKeys(nullptr, w.name1Box, QStringLiteral("张三")))
+        return QStringLiteral("handler by keys");
+    w.activateWindow();
+    if (!QTest::qWaitForWindowActive(&w))
+        return QStringLiteral("active again after the list");
+    return {};
+}
+
+// The slip's window shown; the department and the handler chosen, the
+// party's name typed and Enter: its list.  Empty when all went so; else
+// what did not.
+QString openFor(settlement::TslipForm& w, const QString& party)
+{
+    w.show();
+    if (!QTest::qWaitForWindowActive(&w))
+        return QStringLiteral("the window not active");
+    if (const QString failed = chooseHandler(w); !failed.isEmpty())
+        return failed;
+    QTest::mouseClick(w.partnerEdit, Qt::LeftButton);
+    typeChinese(w.partnerEdit, party);
+    QTest::keyClick(w.partnerEdit, Qt::Key_Return);
+    QTest::qWait(20);
+    return {};
+}
+
 
 // The header filled as a person fills it: the department by mouse (the
 // number follows), the handler by keys, the party's name typed and Enter
@@ -235,6 +295,183 @@ private Q_SLOTS:
         QCOMPARE(v.navigated, (QStringList{billsOf(s)[0], QStringLiteral("40"), QStringLiteral("60"), QStringLiteral("40")}));
         QCOMPARE(v.queriesOpened, 1);
         bill->close();
+    }
+
+    // An amount typed into the list is taken in whole cents, half to even,
+    // as it is entered: the cell shows what the save stores.  Two bills of
+    // 10 each get the amount typed, on one slip or on two; then the slip's
+    // list built again, the summary and the ledger agree on what is paid and
+    // open.
+    void amountsInWholeCents_data()
+    {
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<int>("slips");
+        QTest::addColumn<QString>("shown");  // the cell once typed: what is stored
+        QTest::addColumn<int>("paid");       // cents stored against each bill, every slip together
+        struct Case {
+            const char* name;
+            const char* typed;
+            int slips;
+            const char* shown;
+            int paid;
+        };
+        const Case cases[] = {
+            {"5.005 to the even cent below", "5.005", 1, "5", 500},
+            {"5.015 to the even cent above", "5.015", 1, "5.02", 502},
+            {"-0.004 is no amount", "-0.004", 1, "0", 0},
+            {"10 whole", "10", 1, "10", 1000},
+            {"5.005 on two slips settles", "5.005", 2, "5", 1000},
+        };
+        for (const char* side : {"payment", "receipt"})
+            for (const Case& c : cases)
+                QTest::addRow("%s: %s", side, c.name) << QString::fromLatin1(side) << QString::fromLatin1(c.typed) << c.slips
+                                                      << QString::fromLatin1(c.shown) << c.paid;
+    }
+    void amountsInWholeCents()
+    {
+        QFETCH(QString, side);
+        QFETCH(QString, typed);
+        QFETCH(int, slips);
+        QFETCH(QString, shown);
+        QFETCH(int, paid);
+        const Side& s = sideNamed(side);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seed(t));
+        QVERIFY(seedOwnParty(t, s));
+        TgrobalsForm& g = t.g();
+        g.setOperator(ptest::kSuper);
+        settlement::TslipForm w(g, s);
+        const QString opened = openFor(w, kOwnParty);
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        const int now = columnOf(w.DBGrid1, s.nowCaption);
+        for (int slip = 0; slip < slips; ++slip) {
+            if (slip > 0) {
+                click(w.appendBitBtn);
+                const QString again = chooseHandler(w);
+                QVERIFY2(again.isEmpty(), qPrintable(again));
+            }
+            QCOMPARE(w.DBGrid1->model()->rowCount(), 2);
+            for (int row : {0, 1}) {
+                typeIntoCell(w.DBGrid1, row, now, typed);
+                QCOMPARE(cellText(w.DBGrid1, row, now), shown);
+            }
+            t.dialogs().reset();
+            t.dialogs().expect(paid == 0 ? QStringLiteral("没有数据, 不能存盘") : kConfirm);
+            click(w.okBitBtn);
+            QVERIFY2(t.dialogs().allMet(), qPrintable(ptest::problems(t)));
+        }
+
+        // Stored in whole cents: each row what its cell showed.
+        for (const QString& b : kOwnBills) {
+            QList<QSqlRecord> rows;
+            QVERIFY(t.db().select(QStringLiteral("select %1 from %2 where %3=?").arg(s.amountColumn, s.slipTable, s.billColumn), {b},
+                                  &rows));
+            QCOMPARE(rows.size(), paid == 0 ? 0 : slips);
+            for (const QSqlRecord& r : std::as_const(rows))
+                QCOMPARE(r.value(0).toDouble(), shown.toDouble());
+        }
+        const QString open = money::numberText((1000 - paid) / 100.0);
+
+        // The slip's list built again: each bill with what stays open, a
+        // settled one left out.
+        click(w.appendBitBtn);
+        QStringList listed;
+        for (int r = 0; r < w.DBGrid1->model()->rowCount(); ++r)
+            listed << cellText(w.DBGrid1, r, columnOf(w.DBGrid1, QStringLiteral("单号"))) + u' ' +
+                          cellText(w.DBGrid1, r, columnOf(w.DBGrid1, s.openCaption));
+        QStringList expected;
+        if (paid < 1000)
+            for (const QString& b : kOwnBills)
+                expected << b + u' ' + open;
+        QCOMPARE(listed, expected);
+        QList<settlement::OpenItem> items;
+        QVERIFY(settlement::openItems(g, s, kOwnCode, true, &items));
+        qint64 itemsOpen = 0;
+        for (const settlement::OpenItem& i : std::as_const(items))
+            itemsOpen += i.openCents;
+
+        // The summary and the ledger.
+        settlement::PartyBalance b;
+        QVERIFY(settlement::partyBalance(g, s, kOwnCode, &b));
+        QCOMPARE(b.dueCents, qint64(2000));
+        QCOMPARE(b.paidCents, qint64(2 * paid));
+        QCOMPARE(b.openCents, qint64(2000 - 2 * paid));
+        QCOMPARE(itemsOpen, b.openCents);
+        settlement::Ledger l;
+        QVERIFY(settlement::ledger(g, s, kOwnCode, QDate(2026, 1, 1), QDate::currentDate().addDays(1), QStringLiteral("全部"), &l));
+        QCOMPARE(l.totals.paidCents, b.paidCents);
+        QCOMPARE(l.totals.openCents, b.openCents);
+        double ledgerPaid = 0;
+        for (const settlement::LedgerLine& line : std::as_const(l.lines)) {
+            QCOMPARE(line.settled, paid == 1000);
+            ledgerPaid += line.paid;
+            if (!line.slip.isEmpty())
+                QCOMPARE(money::numberText(line.paid), shown);
+        }
+        QCOMPARE(money::cents(ledgerPaid), qint64(2 * paid));
+    }
+
+    // A number typed with blanks after it is the number without them: the
+    // slip is stored under the number alone, "查找单号" with the blanks shows
+    // it, and a new slip typed under it is refused as a number stored.
+    void blanksAfterTheNumber_data()
+    {
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<QString>("blanks");
+        for (const char* side : {"payment", "receipt"})
+            for (const char* blanks : {" ", "   "})
+                QTest::addRow("%s, %d blank(s)", side, int(qstrlen(blanks))) << QString::fromLatin1(side) << QString::fromLatin1(blanks);
+    }
+    void blanksAfterTheNumber()
+    {
+        QFETCH(QString, side);
+        QFETCH(QString, blanks);
+        const Side& s = sideNamed(side);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seed(t));
+        TgrobalsForm& g = t.g();
+        g.setOperator(ptest::kSuper);
+        settlement::TslipForm w(g, s);
+        const QString opened = openFor(w, partyName(s));
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        const QString number = QStringLiteral("CG-2612149001");
+        const int now = columnOf(w.DBGrid1, s.nowCaption);
+        const auto stored = [&](const QString& code) {
+            return t.scalar(QStringLiteral("select count(*) from %1 where code=?").arg(s.slipTable), {code}).toInt();
+        };
+
+        typeIntoCell(w.DBGrid1, 0, now, QStringLiteral("40"));
+        typeOverByKeys(w.CodeEdit, number + blanks);
+        t.dialogs().reset();
+        t.dialogs().expect(kConfirm);
+        click(w.okBitBtn);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(ptest::problems(t)));
+        QCOMPARE(stored(number), 1);
+        QCOMPARE(stored(number + blanks), 0);
+
+        typeOverByKeys(w.CodeEdit, number + blanks);
+        click(w.findBitBtn);
+        QCOMPARE(w.CodeEdit->text(), number);
+        QVERIFY(!w.okBitBtn->isEnabled());
+        QCOMPARE(w.DBGrid1->model()->rowCount(), 1);
+        QCOMPARE(cellText(w.DBGrid1, 0, columnOf(w.DBGrid1, QStringLiteral("单号"))), billsOf(s)[0]);
+        QCOMPARE(cellText(w.DBGrid1, 0, now), QStringLiteral("40"));
+
+        click(w.appendBitBtn);
+        const QString again = chooseHandler(w);
+        QVERIFY2(again.isEmpty(), qPrintable(again));
+        typeIntoCell(w.DBGrid1, 0, now, QStringLiteral("5"));
+        typeOverByKeys(w.CodeEdit, number + blanks);
+        t.dialogs().reset();
+        t.dialogs().expect(s.numberStored);
+        click(w.okBitBtn);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(ptest::problems(t)));
+        QCOMPARE(stored(number), 1);
+        QCOMPARE(stored(number + blanks), 0);
+        QCOMPARE(ptest::count(t, s.slipTable), 1);
     }
 
     // An amount above what is open, typed into the grid: "存盘" asks naming

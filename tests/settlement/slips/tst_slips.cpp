@@ -387,6 +387,45 @@ private Q_SLOTS:
         QCOMPARE(count(t, s.slipTable), 0);
     }
 
+    // An amount that reaches the save past the cent, by any road but the
+    // grid (here written into the list row directly), is stored in whole
+    // cents, half to even; one below half a cent is no amount.
+    void theSaveStoresWholeCents_data()
+    {
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<double>("amount");
+        QTest::addColumn<QString>("stored");  // empty: nothing
+        for (const char* side : {"payment", "receipt"}) {
+            QTest::addRow("%s: 5.005", side) << side << 5.005 << "5";
+            QTest::addRow("%s: 5.015", side) << side << 5.015 << "5.02";
+            QTest::addRow("%s: 2.675", side) << side << 2.675 << "2.68";
+            QTest::addRow("%s: -7.125", side) << side << -7.125 << "-7.12";
+            QTest::addRow("%s: 0.004", side) << side << 0.004 << "";
+        }
+    }
+    void theSaveStoresWholeCents()
+    {
+        QFETCH(QString, side);
+        QFETCH(double, amount);
+        QFETCH(QString, stored);
+        const Side& s = sideNamed(side);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seed(t));
+        auto f = openSlip(t, s);
+        fill(*f);
+        QVERIFY(f->updateLine(rowOf(*f, billsOf(s).first()), {{QStringLiteral("sfk_money"), amount}}));
+        const bill::Saved saved = f->ok1();
+        QCOMPARE(saved.ok, !stored.isEmpty());
+        QList<QSqlRecord> rows;
+        QVERIFY(t.db().select(QStringLiteral("select %1 from %2").arg(s.amountColumn, s.slipTable), {}, &rows));
+        QCOMPARE(rows.size(), stored.isEmpty() ? 0 : 1);
+        if (stored.isEmpty())
+            return;
+        QCOMPARE(rows.first().value(0).toDouble(), stored.toDouble());
+        QCOMPARE(saved.total, stored.toDouble());
+    }
+
     // A second insert that fails leaves nothing; the slip stays on screen.
     void aFailingInsertLeavesNothing_data() { sides_data(); }
     void aFailingInsertLeavesNothing()
