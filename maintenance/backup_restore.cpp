@@ -112,8 +112,11 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check)
         check->reason = refusal(notOurs(), copy.lastError());
         return false;
     }
+    // A sound seal says the file is as the program wrote it; without one,
+    // SQLite's own check looks for damage.
     plat::Rows rows;
-    if (!copy.select(QStringLiteral("PRAGMA quick_check"), {}, &rows) || rows.isEmpty() || rows.value(0, 0).toString() != u"ok") {
+    if (!check->sealed &&
+        (!copy.select(QStringLiteral("PRAGMA quick_check"), {}, &rows) || rows.isEmpty() || rows.value(0, 0).toString() != u"ok")) {
         check->reason =
             refusal(notOurs(), copy.lastError().isEmpty() && !rows.isEmpty() ? rows.value(0, 0).toString() : copy.lastError());
         return false;
@@ -465,7 +468,8 @@ bool misfit(plat::Db& file, plat::Db& live, QString* found, QString* error)
         const schema::Table* t = schema::find(names.value(r, 0).toString());
         if (!t || t->isTemplate)
             continue;
-        // One pass over the table: for each column, whether a value misfits.
+        // One pass over the table finds a row with a value that misfits;
+        // only then is the column looked for.
         QStringList columns, tests;
         for (const plat::ColumnInfo& c : file.columns(t->name)) {
             const QString col = file.columnSql(c.name);
@@ -473,30 +477,42 @@ bool misfit(plat::Db& file, plat::Db& live, QString* found, QString* error)
                 continue;
             QString test;
             switch (kindOf(live, *t, c.name)) {
-            case plat::ColumnKind::Number: test = QStringLiteral("typeof(%1) not in ('integer', 'real', 'null')"); break;
+            case plat::ColumnKind::Number: test = QStringLiteral("typeof(%1) in ('text', 'blob')"); break;
             case plat::ColumnKind::Text: test = QStringLiteral("typeof(%1) not in ('text', 'null')"); break;
             case plat::ColumnKind::Blob: test = QStringLiteral("typeof(%1) not in ('blob', 'null')"); break;
             case plat::ColumnKind::Date:
-                test = QStringLiteral("%1 is not null and (typeof(%1) <> 'text' or "
-                                      "%1 not glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*')");
+                test = QStringLiteral("(%1 is not null and (typeof(%1) <> 'text' or "
+                                      "%1 not glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'))");
                 break;
             case plat::ColumnKind::Other: continue;
             }
             columns << c.name;
-            tests << QStringLiteral("coalesce(max(%1), 0)").arg(test.arg(col));
+            tests << test.arg(col);
         }
+        const QString table = file.tableSql(t->name);
+        const auto holds = [&](const QString& condition, bool* yes) {
+            QVariant v;
+            if (!file.scalar(QStringLiteral("select exists (select 1 from %1 where %2)").arg(table, condition), {}, &v)) {
+                *error = file.lastError();
+                return false;
+            }
+            *yes = v.toInt() != 0;
+            return true;
+        };
         if (tests.isEmpty())
             continue;
-        plat::Rows result;
-        if (!file.select(QStringLiteral("select %1 from %2").arg(tests.join(QStringLiteral(", ")), file.tableSql(t->name)), {}, &result)) {
-            *error = file.lastError();
+        bool any = false;
+        if (!holds(tests.join(QStringLiteral(" or ")), &any))
             return false;
-        }
-        for (int c = 0; c < columns.size(); ++c)
-            if (result.value(0, c).toInt() != 0) {
+        for (int c = 0; any && c < columns.size(); ++c) {
+            bool here = false;
+            if (!holds(tests[c], &here))
+                return false;
+            if (here) {
                 *found = QStringLiteral("表 %1 的列 %2 有不合其类型的值").arg(t->name, columns[c].toLower());
                 return true;
             }
+        }
     }
     return true;
 }

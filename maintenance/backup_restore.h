@@ -7,9 +7,9 @@
 // replaced: its seal (core/backup.h) must match its content, and the
 // content, copied without the seal into a folder of this user's alone
 // (what is checked is what is loaded), must be a backup of this program on
-// this engine holding every table of ours: SQLite opens it read-only, runs
-// its quick check, finds only tables and columns of our schema and in
-// every column only values of its type; PostgreSQL reads the archive's
+// this engine holding every table of ours: SQLite opens it read-only
+// (without a seal, it runs its quick check), finds only tables and columns
+// of our schema and in every column only values of its type; PostgreSQL reads the archive's
 // rows strictly (maintenance/archive_rows.h).  A file written before
 // backups were sealed has no seal: the form asks before restoring it.
 //
