@@ -2,6 +2,7 @@
 
 #include "core/child_process.h"
 #include "core/datamodel1.h"
+#include "platform/sessions.h"
 #include "platform/workdir.h"
 
 #include <QDir>
@@ -30,7 +31,9 @@ bool dumpPostgres(const plat::ConnectionSettings& s, const QString& target, QStr
     QProcess p;
     child::start(p, pgDump,
                  {QStringLiteral("--host"), s.host, QStringLiteral("--port"), QString::number(s.port), QStringLiteral("--username"), s.user,
-                  QStringLiteral("--no-password"), QStringLiteral("--format=custom"), QStringLiteral("--file"), target, s.database},
+                  QStringLiteral("--no-password"), QStringLiteral("--format=custom"),
+                  // The sessions restores ended belong to the server, not to a copy.
+                  QStringLiteral("--exclude-table=") + plat::endedSessionsTable(), QStringLiteral("--file"), target, s.database},
                  &s);
     if (!p.waitForStarted(10000)) {
         *error = QStringLiteral("pg_dump did not start: %1").arg(p.errorString());

@@ -58,9 +58,11 @@ struct FileCheck {
 // the live engine (the merge source of a PostgreSQL database may be one).
 bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool forSqliteSource = false);
 
-// Restores the checked file into the program's database: first the safety
-// copy in `safetyFolder` (its path in *safetyPath), then the restore in one
-// transaction, then the start-up upgrade.  False with *error: nothing changed.
+// Restores the checked file into the program's database: first the other
+// workstations' sessions ended (PostgreSQL; refused, naming them, when one
+// cannot be), then the safety copy in `safetyFolder` (its path in
+// *safetyPath), then the restore in one transaction, then the start-up
+// upgrade.  False with *error: nothing changed.
 bool restoreLive(TgrobalsForm& g, const QString& file, const FileCheck& check, const QString& safetyFolder,
                  QString* safetyPath, QString* error);
 
@@ -72,7 +74,8 @@ bool loadLive(TgrobalsForm& g, const QString& file, const FileCheck& check, QStr
 // safety copy.  SQLite files are copied whole.
 bool restoreMergeSource(TgrobalsForm& g, const QString& file, const FileCheck& check, QString* error);
 
-// For the tests: called at named points of a restore ("restore-loaded":
+// For the tests: called at named points of a restore ("sessions-ended": the
+// other workstations' sessions ended, nothing copied yet; "restore-loaded":
 // inside the transaction, every table written, before the commit).
 void setPointHook(std::function<void(const QString& point)> hook);
 void reachPoint(const QString& point);
