@@ -2,6 +2,7 @@
 
 #include "core/child_process.h"
 #include "core/datamodel1.h"
+#include "platform/sessions.h"
 #include "platform/workdir.h"
 
 #include <QDir>
@@ -34,7 +35,8 @@ bool dumpPostgres(const plat::ConnectionSettings& s, const QString& target, QStr
     QProcess p;
     child::start(p, pgDump,
                  {child::serverArgument(s), QStringLiteral("--no-password"), QStringLiteral("--format=custom"),
-                  QStringLiteral("--file=") + target},
+                  // The sessions restores ended belong to the server, not to a copy.
+                  QStringLiteral("--exclude-table=") + plat::endedSessionsTable(), QStringLiteral("--file=") + target},
                  &s);
     if (!p.waitForStarted(10000)) {
         *error = QStringLiteral("pg_dump 未能启动\n") + p.errorString();

@@ -7,6 +7,7 @@
 #include "inventory/stock_data.h"
 #include "maintenance/archive_rows.h"
 #include "maintenance/plain_indexes.h"
+#include "platform/sessions.h"
 #include "platform/sqldb.h"
 #include "platform/workdir.h"
 
@@ -568,6 +569,14 @@ bool restoreLive(TgrobalsForm& g, const QString& file, const FileCheck& check, c
         *error = check.reason;
         return false;
     }
+    // The other workstations are cut off, and kept off, before anything is
+    // copied or replaced.
+    const plat::RestoreFence fence(g.db());
+    if (!fence.ok()) {
+        *error = fence.error();
+        return false;
+    }
+    reachPoint(QStringLiteral("sessions-ended"));
     if (!backup::safetyCopy(g.dm(), safetyFolder, QStringLiteral("-restore"), safetyPath, error))
         return false;
     return loadLive(g, file, check, error);

@@ -80,9 +80,10 @@ bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool forSq
 
 // Restores the checked file (`file` is the one the check was made of: what
 // is loaded is the check's content) into the program's database: first the
-// safety copy in `safetyFolder` (its path in *safetyPath), then the restore
-// in one transaction, then the start-up upgrade.  False with *error:
-// nothing changed.
+// other workstations' sessions ended (PostgreSQL; refused, naming them, when
+// one cannot be), then the safety copy in `safetyFolder` (its path in
+// *safetyPath), then the restore in one transaction, then the start-up
+// upgrade.  False with *error: nothing changed.
 bool restoreLive(TgrobalsForm& g, const QString& file, const FileCheck& check, const QString& safetyFolder,
                  QString* safetyPath, QString* error);
 
@@ -102,7 +103,8 @@ bool restoreMergeSource(TgrobalsForm& g, const QString& file, const FileCheck& c
 // statement failed.
 bool misfit(plat::Db& file, plat::Db& live, QString* found, QString* error);
 
-// For the tests: called at named points of a restore ("restore-loaded":
+// For the tests: called at named points of a restore ("sessions-ended": the
+// other workstations' sessions ended, nothing copied yet; "restore-loaded":
 // inside the transaction, every table written, before the commit).
 void setPointHook(std::function<void(const QString& point)> hook);
 void reachPoint(const QString& point);

@@ -122,6 +122,22 @@ QDate toDate(const QVariant& value)
     }
 }
 
+QSqlDatabase addPostgres(const ConnectionSettings& settings, const QString& connectionName)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), connectionName);
+    db.setHostName(settings.host);
+    db.setPort(settings.port);
+    db.setDatabaseName(settings.database);
+    db.setUserName(settings.user);
+    db.setPassword(settings.password);
+    QString opts = QStringLiteral("connect_timeout=%1").arg(qMax(1, settings.connectTimeoutSeconds));
+    const QString app = conninfoWord(settings.workstation);
+    if (!app.isEmpty())
+        opts += QStringLiteral(";application_name=") + app;
+    db.setConnectOptions(opts);
+    return db;
+}
+
 Db::Db(QString connectionName) : m_name(std::move(connectionName)) {}
 
 Db::~Db() { close(); }
@@ -133,7 +149,7 @@ QSqlDatabase Db::handle() const
 
 bool Db::isOpen() const
 {
-    return QSqlDatabase::contains(m_name) && handle().isOpen();
+    return m_end == SessionEnd::None && QSqlDatabase::contains(m_name) && handle().isOpen();
 }
 
 bool Db::open(const ConnectionSettings& settings)
@@ -141,6 +157,8 @@ bool Db::open(const ConnectionSettings& settings)
     close();
     m_settings = settings;
     m_lastError.clear();
+    m_lastCode.clear();
+    m_restoring = false;
     {
         QSqlDatabase db;
         if (settings.backend == Backend::Sqlite) {
@@ -154,17 +172,7 @@ bool Db::open(const ConnectionSettings& settings)
             db.setConnectOptions(settings.readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
                                                    : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_URI"));
         } else {
-            db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
-            db.setHostName(settings.host);
-            db.setPort(settings.port);
-            db.setDatabaseName(settings.database);
-            db.setUserName(settings.user);
-            db.setPassword(settings.password);
-            QString opts = QStringLiteral("connect_timeout=%1").arg(qMax(1, settings.connectTimeoutSeconds));
-            const QString app = conninfoWord(settings.workstation);
-            if (!app.isEmpty())
-                opts += QStringLiteral(";application_name=") + app;
-            db.setConnectOptions(opts);
+            db = addPostgres(settings, m_name);
         }
         if (!db.isValid()) {
             m_lastError = QStringLiteral("database driver missing: ") +
@@ -205,6 +213,9 @@ bool Db::open(const ConnectionSettings& settings)
              exec(QStringLiteral("SET jit = off"));
         if (ok && settings.readOnly)
             ok = exec(QStringLiteral("SET default_transaction_read_only = on"));
+        // Last: a restore in progress keeps the session waiting here.
+        if (ok)
+            ok = session::admit(*this, &m_identity, &m_restoring);
     }
     if (!ok) {
         const QString e = m_lastError;
@@ -251,6 +262,8 @@ void Db::close()
     }
     QSqlDatabase::removeDatabase(m_name);
     m_inTransaction = false;
+    m_identity = {};
+    m_end = SessionEnd::None;
 }
 
 bool Db::run(QSqlQuery& q, const QString& sql, const QVariantList& binds)
@@ -270,17 +283,56 @@ bool Db::run(QSqlQuery& q, const QString& sql, const QVariantList& binds)
         }
     }
     if (!ok)
-        m_lastError = errorText(q.lastError()) + QStringLiteral(" [") + sql + u']';
+        failed(q, sql);
     return ok;
+}
+
+void Db::failed(const QSqlQuery& q, const QString& sql)
+{
+    const QSqlError e = q.lastError();
+    m_lastError = errorText(e) + QStringLiteral(" [") + sql + u']';
+    m_lastCode = e.nativeErrorCode();
+    // The driver closes a connection whose session is gone (ended by the
+    // server: 57P01 and the like; or the link broke).
+    if (!handle().isOpen() || m_lastCode.startsWith(QStringLiteral("57P0")) || m_lastCode.startsWith(QStringLiteral("08")))
+        noticeEnd();
+}
+
+void Db::noticeEnd()
+{
+    // Told once, and only for a session that was fully open.
+    if (m_settings.backend != Backend::Postgres || m_identity.pid == 0 || m_end != SessionEnd::None)
+        return;
+    m_end = session::whyEnded(m_settings, m_identity, m_name + QStringLiteral("_why"));
+    m_inTransaction = false;
+    if (m_end == SessionEnd::Restored)
+        m_lastError = restoredText() + u'\n' + m_lastError;
+    session::tell(*this, m_end);
+}
+
+bool Db::usable()
+{
+    // The session may have gone while the driver freed an earlier statement.
+    if (m_end == SessionEnd::None && QSqlDatabase::contains(m_name) && !handle().isOpen()) {
+        m_lastError = QStringLiteral("no database connection");
+        noticeEnd();
+    }
+    if (m_end == SessionEnd::Restored) {
+        m_lastError = restoredText();
+        return false;
+    }
+    if (!isOpen()) {
+        m_lastError = QStringLiteral("no database connection");
+        return false;
+    }
+    return true;
 }
 
 bool Db::exec(const QString& sql, const QVariantList& binds)
 {
     m_lastAffected = 0;
-    if (!isOpen()) {
-        m_lastError = QStringLiteral("no database connection");
+    if (!usable())
         return false;
-    }
     QSqlQuery q(handle());
     if (!run(q, sql, binds))
         return false;
@@ -290,10 +342,8 @@ bool Db::exec(const QString& sql, const QVariantList& binds)
 
 bool Db::eachRow(const QString& sql, const QVariantList& binds, const std::function<void(const QSqlQuery&)>& each)
 {
-    if (!isOpen()) {
-        m_lastError = QStringLiteral("no database connection");
+    if (!usable())
         return false;
-    }
     QSqlQuery q(handle());
     q.setForwardOnly(true);
     if (!run(q, sql, binds))
@@ -301,7 +351,7 @@ bool Db::eachRow(const QString& sql, const QVariantList& binds, const std::funct
     while (q.next())
         each(q);
     if (q.lastError().isValid()) {
-        m_lastError = errorText(q.lastError()) + QStringLiteral(" [") + sql + u']';
+        failed(q, sql);
         return false;
     }
     return true;

@@ -2,6 +2,8 @@
 // One database connection, on the embedded SQLite file or on a PostgreSQL
 // server, with bound statements, write transactions and catalog lookups.
 
+#include "platform/sessions.h"
+
 #include <QList>
 #include <functional>
 #include <QSqlDatabase>
@@ -88,7 +90,21 @@ public:
     int lastAffected() const { return m_lastAffected; }
 
     QString lastError() const { return m_lastError; }
-    void setError(const QString& text) { m_lastError = text; }
+    // The server's SQLSTATE of the last failure, when it gave one.
+    QString lastErrorCode() const { return m_lastCode; }
+    void setError(const QString& text, const QString& code = QString())
+    {
+        m_lastError = text;
+        m_lastCode = code;
+    }
+
+    // PostgreSQL: whether the session has ended under this connection (found
+    // at the statement that failed for it; every later statement fails at
+    // once, and the program's handler was told).  open() starts afresh.
+    SessionEnd sessionEnd() const { return m_end; }
+    // The last open() failed because another workstation was restoring the
+    // database all the while it waited.
+    bool restoreRunning() const { return m_restoring; }
 
     // A writing transaction: BEGIN IMMEDIATE on SQLite, so that a second
     // writer waits at the start instead of failing half way.
@@ -123,11 +139,22 @@ private:
     // Runs a select and hands each row to `each`.
     bool eachRow(const QString& sql, const QVariantList& binds, const std::function<void(const QSqlQuery&)>& each);
     bool run(QSqlQuery& query, const QString& sql, const QVariantList& binds);
+    // Notes why a statement failed; on PostgreSQL finds out whether the
+    // session has ended with it.
+    void failed(const QSqlQuery& query, const QString& sql);
+    // The session has ended: finds out why and tells the program, once.
+    void noticeEnd();
+    // False (with the reason) when the session has ended.
+    bool usable();
     bool reorderTextIndexes();
 
     QString m_name;
     ConnectionSettings m_settings;
     QString m_lastError;
+    QString m_lastCode;
+    session::Identity m_identity;
+    SessionEnd m_end = SessionEnd::None;
+    bool m_restoring = false;
     int m_lastAffected = 0;
     qint64 m_statements = 0;
     bool m_inTransaction = false;
@@ -149,6 +176,10 @@ private:
     bool m_ok = false;
     bool m_done = false;
 };
+
+// A PostgreSQL connection of Qt's to the settings' server and database, with
+// their login, connect timeout and workstation name; not yet opened.
+QSqlDatabase addPostgres(const ConnectionSettings& settings, const QString& connectionName);
 
 // Escapes "%", "_" and "\" of operator text for a LIKE pattern written with
 // ESCAPE '\'.

@@ -290,6 +290,10 @@ bool Tmenu_salesForm::FormClose()
 {
     QFile::remove(plat::workFile(QStringLiteral("code.txt")));
     TgrobalsForm::yessystembottom();
+    // Another workstation restored the database under this session: there
+    // is nothing of it to back up.
+    if (m_dm.ADOConnection1.sessionEnd() == plat::SessionEnd::Restored)
+        return true;
     QString error;
     if (!backup::backup2(m_dm, settings::backupFolder(), QDate::currentDate(), &m_lastBackup, &error)) {
         plat::messageBox(QStringLiteral("数据库备份出错: ") + error, QStringLiteral("错误"), plat::Ok, plat::Icon::Critical);

@@ -32,7 +32,8 @@ public:
 
     // "系统退出": asks "确定要退出菜单吗?" and closes the menu on OK.
     void quitmenuClick();
-    // Every closing of the menu: removes code.txt and writes the exit backup.
+    // Every closing of the menu: removes code.txt and writes the exit backup
+    // (none when the session ended under it for a restore).
     // False when the backup failed: the menu then stays open.
     bool FormClose();
     // Left click on the notification icon: bring the menu back.

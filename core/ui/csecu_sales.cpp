@@ -15,6 +15,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -61,7 +62,16 @@ Tsecu_salesForm::Tsecu_salesForm(Tdm1& dm, TgrobalsForm& g, QWidget* parent) : Q
     // list takes its Enter itself, to choose an item).
     for (QWidget* box : {static_cast<QWidget*>(nameBox), static_cast<QWidget*>(SecuEdit), static_cast<QWidget*>(ComboBox1)})
         box->installEventFilter(this);
+
+    // Told on the thread of the statement that found the session ended;
+    // handled here, once that statement's routine has finished.
+    m_previousHandler = plat::setSessionEndHandler([this](plat::Db& db, plat::SessionEnd why) {
+        if (&db == &m_dm.ADOConnection1 && why == plat::SessionEnd::Restored)
+            QMetaObject::invokeMethod(this, &Tsecu_salesForm::sessionRestored, Qt::QueuedConnection);
+    });
 }
+
+Tsecu_salesForm::~Tsecu_salesForm() { plat::setSessionEndHandler(std::move(m_previousHandler)); }
 
 void Tsecu_salesForm::showEvent(QShowEvent* e)
 {
@@ -108,8 +118,14 @@ void Tsecu_salesForm::FormActivate()
 
     const DatabaseStart start = login::startup(m_dm, m_g);
     m_ready = start.ok();
+    m_restoreRunning = !m_ready && m_dm.ADOConnection1.restoreRunning();
     nameBox->setEnabled(m_ready);
     SecuEdit->setEnabled(m_ready);
+    if (m_restoreRunning) {
+        // "确定" tries again.
+        plat::messageBox(plat::restoringText());
+        return;
+    }
     if (!m_ready) {
         // An address that leads nowhere, or a database that could not be
         // made ready: each says what failed.
@@ -142,8 +158,13 @@ void Tsecu_salesForm::ComboBox1Change()
 
 void Tsecu_salesForm::yesBitBtnClick()
 {
-    if (!m_ready)
+    if (!m_ready) {
+        if (m_restoreRunning) {
+            m_started = false;
+            FormActivate();
+        }
         return;
+    }
     const login::Outcome o = m_session.ok1(m_g, ComboBox1->currentText(), nameBox->currentText(), SecuEdit->text());
     switch (o) {
     case login::Outcome::NeedIme:
@@ -168,9 +189,53 @@ void Tsecu_salesForm::yesBitBtnClick()
     }
     SecuEdit->clear();
     hide();
+    m_inMenu = true;
     plat::forms().showModal(QStringLiteral("Tmenu_salesForm"));
+    m_inMenu = false;
+    if (m_returning) {
+        restart();
+        return;
+    }
     // The main menu has ended: so does the program.
     end();
+}
+
+void Tsecu_salesForm::sessionRestored()
+{
+    if (m_returning || m_ending)
+        return;
+    // The failed statement's own message is read first.
+    if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        connect(
+            box, &QDialog::finished, this,
+            [this] { QMetaObject::invokeMethod(this, &Tsecu_salesForm::sessionRestored, Qt::QueuedConnection); },
+            Qt::SingleShotConnection);
+        return;
+    }
+    m_returning = true;
+    plat::messageBox(plat::restoredText());
+    // The windows above the login close (the main menu without its exit
+    // backup); their loops end as this returns.
+    const QList<QWidget*> windows = QApplication::topLevelWidgets();
+    for (QWidget* w : windows)
+        if (w != this && w->isVisible() && !w->close())
+            w->hide();
+    // From the main menu, the login goes on once the menu has closed.
+    if (!m_inMenu)
+        restart();
+}
+
+void Tsecu_salesForm::restart()
+{
+    m_returning = false;
+    m_g.setOperator(QString());
+    SecuEdit->clear();
+    nameBox->clear();
+    show();
+    raise();
+    activateWindow();
+    m_started = false;
+    FormActivate();
 }
 
 void Tsecu_salesForm::aboutBitBtnClick() { plat::forms().showModal(QStringLiteral("TAbout_salesBox")); }

@@ -3,6 +3,7 @@
 // brings the database up; "确定" tests the password and opens the main menu.
 
 #include "core/login.h"
+#include "platform/sessions.h"
 
 #include <QWidget>
 
@@ -17,6 +18,7 @@ class Tsecu_salesForm : public QWidget {
     Q_OBJECT
 public:
     Tsecu_salesForm(Tdm1& dm, TgrobalsForm& g, QWidget* parent = nullptr);
+    ~Tsecu_salesForm() override;
 
     QComboBox* nameBox;
     QLineEdit* SecuEdit;
@@ -37,17 +39,29 @@ public:
     // of the main menu).
     bool ending() const { return m_ending; }
 
+    // Another workstation restored the database and ended this session: the
+    // operator is told "数据库已被恢复,请重新登录" (once any message he is
+    // reading has been answered), every window above the login closes, and
+    // the login starts again on a fresh connection.
+    void sessionRestored();
+
 protected:
     void showEvent(QShowEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void end();
+    // Back at the login after a restore: no operator, the start-up again.
+    void restart();
 
     Tdm1& m_dm;
     TgrobalsForm& m_g;
     login::Session m_session;
+    plat::SessionEndHandler m_previousHandler;
     bool m_started = false;
     bool m_ready = false;
     bool m_ending = false;
+    bool m_inMenu = false;
+    bool m_returning = false;
+    bool m_restoreRunning = false;
 };

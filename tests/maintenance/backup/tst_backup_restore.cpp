@@ -775,8 +775,10 @@ private Q_SLOTS:
         ptest::keepPicture(f.grab(), QStringLiteral("restore_sales_") + TestDb::backendName());
     }
 
-    // Another workstation in the middle of a transaction: the restore gives
-    // up after its lock wait and says why; nothing changed.
+    // A session in the middle of a transaction that came after the other
+    // workstations' sessions were ended (the restoring program's own, or an
+    // administrator's): the restore gives up after its lock wait and says
+    // why; nothing changed.
     void restoreMeetsAnOpenTransaction()
     {
         if (TestDb::backend() != plat::Backend::Postgres)
@@ -790,17 +792,24 @@ private Q_SLOTS:
         QVERIFY2(backup::writeCopy(t.dm(), file, &error), qPrintable(error));
         QVERIFY(t.exec(QStringLiteral("delete from wzdm")));
         const mtest::Snapshot before = mtest::snapshot(t.db());
-        auto other = t.secondConnection();
-        QVERIFY(other);
-        QVERIFY(other->begin());
-        QVariant v;
-        QVERIFY(other->scalar(QStringLiteral("select count(*) from wzdm"), {}, &v));
+        std::unique_ptr<plat::Db> other;
+        backup_restore::setPointHook([&](const QString& point) {
+            if (point != u"sessions-ended")
+                return;
+            other = t.secondConnection();
+            QVERIFY(other);
+            QVERIFY(other->begin());
+            QVariant v;
+            QVERIFY(other->scalar(QStringLiteral("select count(*) from wzdm"), {}, &v));
+        });
         backup_restore::FileCheck check;
         QVERIFY2(backup_restore::checkFile(t.db(), file, &check), qPrintable(check.reason));
         QString safety;
         QVERIFY(!backup_restore::restoreLive(t.g(), file, check, t.dir() + QStringLiteral("/safety"), &safety, &error));
+        backup_restore::setPointHook(nullptr);
         // Said in Chinese; the server's own words on a line of their own.
         QVERIFY2(error.startsWith(QStringLiteral("其他工作站正在使用数据库,数据恢复未能进行,请稍后再试\n")), qPrintable(error));
+        QVERIFY(other);
         other->rollback();
         const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
@@ -830,6 +839,10 @@ private Q_SLOTS:
         const qint64 childPid = child.processId();
         QVERIFY(child.waitForFinished(120000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        // Its restore ended this connection's session, as another
+        // workstation's: connect afresh.
+        t.dm().disconnect();
+        QVERIFY(t.dm().connect());
         QCOMPARE(otherSessions(t), 0);
         const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
