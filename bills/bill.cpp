@@ -334,7 +334,7 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
     }
     // Workstations saving the same kind on the server take turns, so a
     // number cannot be given twice; SQLite's writing transaction does the same.
-    if (!holdSaves(db, kind.headerTable)) {
+    if (!plat::takeTurns(db, kind.headerTable)) {
         r.error = db.lastError();
         return r;
     }
@@ -474,13 +474,6 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
     r.ok = true;
     r.number = number;
     return r;
-}
-
-bool holdSaves(plat::Db& db, const QString& headerTable)
-{
-    // One lock per table, however its name is spelled.
-    return db.backend() != plat::Backend::Postgres ||
-           db.exec(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"), {headerTable.toLower()});
 }
 
 std::function<bool(QStringList* problems)> stockOutGuard(TgrobalsForm& g, const Bill& b, bool always)

@@ -123,13 +123,6 @@ struct Saved {
 // "转出仓库不存在"), checked inside the transaction.
 Saved save(TgrobalsForm& g, const Kind& kind, Bill bill);
 
-// Inside a transaction on the server: waits for the saves under way of the
-// kinds stored in the header table and holds new ones off until the
-// transaction ends, as each such save holds the others off while it runs.
-// Nothing to do on SQLite, whose writing transactions run one at a time.
-// False when the statement failed.
-bool holdSaves(plat::Db& db, const QString& headerTable);
-
 // The stock-out test of an issuing bill about to be stored, for Bill::guard:
 // the stock-out setting ("can_out") read inside the save's transaction; when
 // it asks for the test, the bill's quantities summed per goods against the

@@ -140,7 +140,7 @@ recedit::WriteOutcome saveLines(TgrobalsForm& g, const QString& product, const Q
 {
     plat::Db& db = g.db();
     plat::Transaction tx(db);
-    bool ok = tx.ok() && recedit::takeTurn(db, QStringLiteral("bom"));
+    bool ok = tx.ok() && plat::takeTurns(db, QStringLiteral("bom"));
     if (ok && shown) {
         const recedit::WriteOutcome o = recedit::refusal(recedit::recheck(db, QStringLiteral("bom"), productWhere(), {product}, *shown));
         ok = o != recedit::WriteOutcome::Failed;

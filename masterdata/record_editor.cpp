@@ -4,6 +4,7 @@
 #include "core/messages.h"
 #include "core/money.h"
 #include "platform/dialogs.h"
+#include "platform/sqldb.h"
 
 #include <QDebug>
 
@@ -148,11 +149,6 @@ Shown Shown::of(const QStringList& columns, const QList<QSqlRecord>& rows)
     return s;
 }
 
-bool takeTurn(plat::Db& db, const QString& table)
-{
-    return db.backend() != plat::Backend::Postgres || db.exec(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"), {table});
-}
-
 bool readShown(plat::Db& db, const QString& table, const QString& where, const QVariantList& binds, bool lock, Shown* out)
 {
     out->rows.clear();
@@ -185,7 +181,7 @@ Recheck recheck(plat::Db& db, const QString& table, const QString& where, const 
 {
     Shown now;
     now.columns = shown.columns;
-    if (!takeTurn(db, table) || !readShown(db, table, where, binds, true, &now))
+    if (!plat::takeTurns(db, table) || !readShown(db, table, where, binds, true, &now))
         return Recheck::Failed;
     if (!shown.rows.isEmpty() && now.rows.isEmpty())
         return Recheck::Deleted;
@@ -298,7 +294,7 @@ WriteResult writeRecord(TgrobalsForm& g, const Write& w)
     if (!tx.ok())
         return failed();
     // Workstations storing into this table take turns.
-    if (!takeTurn(db, w.table))
+    if (!plat::takeTurns(db, w.table))
         return failed();
     if (!w.self.isEmpty() && w.shown) {
         // The record is written over only while it is as it was shown.

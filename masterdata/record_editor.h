@@ -127,10 +127,6 @@ struct Shown {
     static Shown of(const QStringList& columns, const QList<QSqlRecord>& rows);
 };
 
-// Workstations storing into one table take turns until their transactions
-// end (PostgreSQL; SQLite's writing transaction holds the whole file).
-bool takeTurn(plat::Db& db, const QString& table);
-
 // The rows of the table that `where` picks (every row when it is empty), in
 // the columns of `out`.  lock: inside a transaction, the rows stay locked
 // against other writers until it ends (PostgreSQL).

@@ -606,6 +606,12 @@ QString Db::rowOrderColumn() const
     return m_settings.backend == Backend::Sqlite ? QStringLiteral("rowid") : QStringLiteral("ctid");
 }
 
+bool takeTurns(Db& db, const QString& table)
+{
+    return db.backend() != Backend::Postgres ||
+           db.exec(QStringLiteral("select pg_advisory_xact_lock(hashtext(?))"), {table.toLower()});
+}
+
 Transaction::Transaction(Db& db) : m_db(db) { m_ok = m_db.begin(); }
 
 Transaction::~Transaction()

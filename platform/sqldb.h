@@ -181,6 +181,13 @@ private:
 // their login, connect timeout and workstation name; not yet opened.
 QSqlDatabase addPostgres(const ConnectionSettings& settings, const QString& connectionName);
 
+// Inside a transaction on the server: waits for the other workstations'
+// transactions that took their turn at the table and holds new ones off
+// until this one ends; one turn per table, however its name is spelled.
+// Nothing to do on SQLite, whose writing transactions run one at a time.
+// False when the statement failed.
+bool takeTurns(Db& db, const QString& table);
+
 // Escapes "%", "_" and "\" of operator text for a LIKE pattern written with
 // ESCAPE '\'.
 QString likeEscape(const QString& text);

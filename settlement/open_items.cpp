@@ -1,6 +1,5 @@
 #include "settlement/open_items.h"
 
-#include "bills/bill.h"
 #include "core/grobals.h"
 #include "core/money.h"
 #include "platform/sqldb.h"
@@ -84,7 +83,7 @@ bool changedItems(TgrobalsForm& g, const Side& side, const QString& partnerCode,
         // A return lowers the bill it names: the returns' saves go first or
         // wait.  The rows of the bills (and of the returns keyed by their own
         // number) stay until the slip is stored: a deletion waits for it.
-        if (!bill::holdSaves(db, side.returnTable)) {
+        if (!plat::takeTurns(db, side.returnTable)) {
             g.error_db(side.returnTable);
             return false;
         }
