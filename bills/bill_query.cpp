@@ -379,7 +379,6 @@ listing::Spec listSpec(const Kind& kind)
     }
     s.print = printedList(kind);
     s.nothingFound = q.nothingFound;
-    s.failedLead = msg::dbError();
     return s;
 }
 

@@ -120,6 +120,13 @@ bool BillForm::dbFailed()
     return false;
 }
 
+bool BillForm::saveFailed()
+{
+    // Nothing stored; the bill stays on screen as typed.
+    tell(msg::saveFailed(m_g.db()));
+    return false;
+}
+
 bool BillForm::showForm(const QString& form, const QVariantMap& args)
 {
     if (form.isEmpty() || !plat::forms().showModal(form, args)) {
@@ -152,6 +159,39 @@ bool BillForm::FormActivate()
     Forminit();
     editfirst();
     return daytoalldbfirst(m_header.date);
+}
+
+bool BillForm::resume()
+{
+    plat::Db& db = m_g.db();
+    if (!m_work || !m_work->ok() || !db.resume() || m_work->session() == db.sessionNumber())
+        return true;
+    const QList<Line> kept = m_lastRead;
+    m_work = std::make_unique<WorkTable>(m_g, m_kind.form.templateTable);
+    if (!m_work->ok() || (kind().rows.isSet() && !keyColumn()))
+        return dbFailed();
+    QSet<QString> columns;
+    for (const plat::ColumnInfo& c : db.columns(workTable()))
+        columns.insert(c.name.toLower());
+    const QString t = db.tableSql(workTable());
+    for (const Line& l : kept) {
+        QStringList names, marks;
+        QVariantList binds;
+        for (auto it = l.cbegin(); it != l.cend(); ++it) {
+            const QString c = db.columnSql(it.key());
+            if (c.isEmpty() || !columns.contains(it.key()))
+                continue;
+            names << c;
+            marks << QStringLiteral("?");
+            binds << it.value();
+        }
+        if (!names.isEmpty() &&
+            !db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(t, names.join(u','), marks.join(u',')), binds)) {
+            m_g.error_db(workTable());
+            return dbFailed();
+        }
+    }
+    return true;
 }
 
 void BillForm::Forminit()
@@ -743,6 +783,9 @@ bool BillForm::okBitBtnClick()
     m_header.number = plat::typedNumber(m_header.number);
     const QString nothing = m_kind.form.nothingToSave;
     if (!kind().rows.isSet() && !m_g.can_save(workTable())) {
+        // A session that has ended read no lines at all.
+        if (m_g.db().sessionEnd() != plat::SessionEnd::None)
+            return saveFailed();
         tell(nothing);
         return false;
     }
@@ -753,14 +796,14 @@ bool BillForm::okBitBtnClick()
     if (kind().rows.isSet()) {
         QList<Line> ls;
         if (!readLines(&ls))
-            return dbFailed();
+            return saveFailed();
         const QString amount = kind().rows.workingAmount();
         n = int(std::count_if(ls.cbegin(), ls.cend(), [&amount](const Line& l) { return money::cents(number(l.value(amount))) != 0; }));
     } else if (!db.scalar(QStringLiteral("select count(*) from %1 w where coalesce(w.wz_num,0)<>0 and "
                                          "exists (select 1 from %2 g where g.code=w.wz_code)")
                               .arg(db.tableSql(workTable()), kGoodsTable),
                           {}, &n))
-        return dbFailed();
+        return saveFailed();
     if (n.toInt() == 0) {
         tell(nothing);
         return false;
@@ -778,7 +821,7 @@ bool BillForm::okBitBtnClick()
         return false;
     }
     if (!s.ok)
-        return dbFailed();
+        return saveFailed();
     if (s.renumbered)
         tell(QStringLiteral("%1%2已被使用，本单已存为%3").arg(kind().word, asked, s.number));
     afterSave();
@@ -945,12 +988,15 @@ bool BillForm::readLines(QList<Line>* lines)
             lines->append(l);
         }
         m_nextKey = qMax(m_nextKey, greatest + 1);
-        if (!keyless)
+        if (!keyless) {
+            m_lastRead = *lines;
             return true;
+        }
         // Lines written by others without a key: keyed in their order.
         if (attempt == 0 && !keyLines())
             return false;
     }
+    m_lastRead = *lines;
     return true;
 }
 

@@ -109,6 +109,11 @@ public:
     // ---- opening, days and bills ----------------------------------------------
     // The opening: rights, a new working table, today's day.
     bool FormActivate();
+    // Before each of the operator's actions.  When the connection to the
+    // server, lost, is made again now, the working table went with the old
+    // session: a new one gets the lines as last read, so that the bill on
+    // screen stays as typed.  False when that failed (told).
+    bool resume();
     // Both date pickers to today.
     void Forminit();
     // Empties the number, handler, warehouse, partner, explain and
@@ -326,6 +331,8 @@ protected:
     // Shows a message box (a failed statement: the database message).
     void tell(const QString& text);
     bool dbFailed();
+    // A save that failed: why (msg::saveFailed), false.
+    bool saveFailed();
     bool showForm(const QString& form, const QVariantMap& args = {});
     // A form for the superuser and holders of the rights key, else
     // "对不起,你无权使用".
@@ -368,6 +375,7 @@ private:
     bool m_printing = false;
     QString m_current;
     int m_nextKey = 1;
+    QList<Line> m_lastRead;  // the working lines as last read
     // Lines whose amount the operator set (MoneyRule::fromAmount), by key;
     // a change of quantity, price or discount lets the rule compute it again.
     QSet<QString> m_keptAmounts;

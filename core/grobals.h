@@ -384,9 +384,12 @@ public:
 
     bool ok() const { return !m_name.isEmpty(); }
     const QString& name() const { return m_name; }
+    // The connection's session the table was made in (Db::sessionNumber).
+    quint64 session() const { return m_session; }
     void drop();
 
 private:
     TgrobalsForm* m_g = nullptr;
     QString m_name;
+    quint64 m_session = 0;  // a lost session took its working tables with it
 };

@@ -150,7 +150,7 @@ bool TgrobalsForm::del_money_equ_0(const QString& table, const QString& column)
         return false;
     if (run(table, QStringLiteral("delete from %1 where %2=0").arg(t, c[0]), {}))
         return true;
-    plat::messageBox(QStringLiteral("操作错误,恢复原来数据库"));
+    plat::messageBox(msg::failed(QStringLiteral("操作错误,恢复原来数据库")));
     return false;
 }
 

@@ -178,11 +178,14 @@ bool TgrobalsForm::alltabletotable2(const QString& source, const QString& target
 
 // ---- WorkTable ----------------------------------------------------------------
 
-WorkTable::WorkTable(TgrobalsForm& g, const QString& templateTable) : m_g(&g), m_name(g.tonewtable(templateTable)) {}
+WorkTable::WorkTable(TgrobalsForm& g, const QString& templateTable)
+    : m_g(&g), m_name(g.tonewtable(templateTable)), m_session(g.db().sessionNumber())
+{
+}
 
 WorkTable::~WorkTable() { drop(); }
 
-WorkTable::WorkTable(WorkTable&& other) noexcept : m_g(other.m_g), m_name(std::move(other.m_name))
+WorkTable::WorkTable(WorkTable&& other) noexcept : m_g(other.m_g), m_name(std::move(other.m_name)), m_session(other.m_session)
 {
     other.m_name.clear();
 }
@@ -193,6 +196,7 @@ WorkTable& WorkTable::operator=(WorkTable&& other) noexcept
         drop();
         m_g = other.m_g;
         m_name = std::move(other.m_name);
+        m_session = other.m_session;
         other.m_name.clear();
     }
     return *this;
@@ -200,7 +204,7 @@ WorkTable& WorkTable::operator=(WorkTable&& other) noexcept
 
 void WorkTable::drop()
 {
-    if (m_g && !m_name.isEmpty() && m_g->db().isOpen())
+    if (m_g && !m_name.isEmpty() && m_g->db().isOpen() && m_g->db().sessionNumber() == m_session)
         m_g->droptable(m_name);
     m_name.clear();
 }

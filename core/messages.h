@@ -3,15 +3,35 @@
 
 #include "core/money.h"
 #include "platform/dialogs.h"
+#include "platform/sessions.h"
+#include "platform/sqldb.h"
 
 #include <QString>
 
 namespace msg {
 
+// A failure as the forms report it: their own text, or "与服务器的连接已断开"
+// when the connection to the server was lost with it (it is made again when
+// the operator goes on).
+inline QString failed(const QString& text) { return plat::connectionLost() ? plat::lostText() : text; }
 // A failed statement, as the forms report it.
-inline QString dbError() { return QStringLiteral("数据库出错,恢复原来数据库"); }
+inline QString dbError() { return failed(QStringLiteral("数据库出错,恢复原来数据库")); }
 // The shorter form some routines show.
-inline QString restored() { return QStringLiteral("恢复原来数据库"); }
+inline QString restored() { return failed(QStringLiteral("恢复原来数据库")); }
+// A save that timed out waiting for another workstation's lock.
+inline QString busyElsewhere() { return QStringLiteral("其他工作站正在使用这些数据,请稍后再存盘"); }
+// A save that failed on `db`: nothing of it was stored, what was typed stays
+// on screen.  A lock that another workstation held too long says so; a lost
+// connection says that the save was not stored; any other failure is told
+// `otherwise`.
+inline QString saveFailed(const plat::Db& db, const QString& otherwise = dbError())
+{
+    if (db.lockTimedOut())
+        return busyElsewhere();
+    if (db.sessionEnd() == plat::SessionEnd::Lost)
+        return plat::lostText() + QStringLiteral(",数据未存盘");
+    return otherwise;
+}
 // A save refused because another workstation changed, or deleted, the
 // record shown since it was read.
 inline QString changedMeanwhile() { return QStringLiteral("此记录已被其他工作站修改,请重新打开"); }

@@ -196,7 +196,6 @@ Spec stockReport(const QString& form, const QString& caption)
     s.doneStatus = QStringLiteral("统计完毕");
     s.doneBox = true;
     s.runningStatus = QStringLiteral("正在统计，请稍候...");
-    s.failedLead = msg::dbError();
     s.progressBar = true;
     s.note = QStringLiteral("注：如果有商品名称为空，请运行  统计管理-〉库存校验");
     s.width = 760;

@@ -208,7 +208,6 @@ const listing::Spec& logList()
         s.print.summary = {{QStringLiteral("打印日期："), listing::PrintText::Value::PrintDate, {}, 0.6, 2, 0.4}};
         s.print.pageCaption = QStringLiteral("页码 ");
         s.noPrint = QStringLiteral("没有记录，无法打印");
-        s.failedLead = msg::dbError();
         return s;
     }();
     return spec;

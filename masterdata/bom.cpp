@@ -449,7 +449,7 @@ bool BomEditor::save(const QString& product, const QList<Line>& lines)
     if (o == recedit::WriteOutcome::Saved)
         return true;
     if (!recedit::tellChangedMeanwhile(o))
-        plat::messageBox(msg::dbError());
+        plat::messageBox(msg::saveFailed(m_g.db()));
     return false;
 }
 

@@ -606,7 +606,7 @@ bool GridList::write(Row& row)
         ok = tx.commit();
     if (!ok) {
         m_g.error_db(m_config.table);
-        plat::messageBox(msg::dbError());
+        plat::messageBox(msg::saveFailed(m_g.db()));
         return false;
     }
     // What the row holds now, as stored.
@@ -713,7 +713,7 @@ bool GridList::rmbOk(const QString& defaultCurrency)
             ok = tx.commit();
         if (!ok) {
             m_g.error_db(m_config.table);
-            plat::messageBox(msg::dbError());
+            plat::messageBox(msg::saveFailed(m_g.db()));
             load();
             return false;
         }

@@ -118,7 +118,7 @@ bool CompanyEditor::edittomycompany()
          db.exec(QStringLiteral("insert into mycompany (%1) values (%2)").arg(columns.join(u','), marks.join(u',')), values);
     if (ok && !(ok = db.exec(QStringLiteral("update userunit set userunit=?"), {m_boxes.value(QStringLiteral("unitname"))}))) {
         m_g.error_db(QStringLiteral("userunit"));
-        plat::messageBox(msg::dbError());
+        plat::messageBox(msg::saveFailed(db));
         return false;
     }
     // The card as stored is what the next save expects.
@@ -127,7 +127,7 @@ bool CompanyEditor::edittomycompany()
         ok = recedit::readShown(db, QStringLiteral("mycompany"), QString(), {}, false, &stored) && tx.commit();
     if (!ok) {
         m_g.error_db(QStringLiteral("mycompany"));
-        plat::messageBox(msg::dbError());
+        plat::messageBox(msg::saveFailed(db));
         return false;
     }
     m_shown = stored;

@@ -116,7 +116,7 @@ bool QuickAdd::okBitBtnClick()
     w.alongside = [&] { return picker::writeHandBack({code}, &fileError); };
     if (!recedit::writeRecord(m_g, w).saved()) {
         picker::clearHandBack();
-        plat::messageBox(fileError.isEmpty() ? msg::dbError() : picker::fileErrorText(fileError));
+        plat::messageBox(fileError.isEmpty() ? msg::saveFailed(m_g.db()) : picker::fileErrorText(fileError));
         return false;
     }
     const std::optional<int> n = m_g.all_num(table());

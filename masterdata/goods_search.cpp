@@ -223,7 +223,7 @@ bool SearchEditor::okBitBtnClick(const QString& findText)
     const recedit::WriteOutcome o = recedit::writeRecord(m_g, w).outcome;
     if (o != recedit::WriteOutcome::Saved) {
         if (!recedit::tellChangedMeanwhile(o))
-            plat::messageBox(msg::dbError());
+            plat::messageBox(msg::saveFailed(m_g.db()));
         return false;
     }
     findBitBtnClick(findText);

@@ -360,7 +360,7 @@ bool SearchEditor::okBitBtnClick(const QString& findText)
         saved = true;
         break;
     case recedit::WriteOutcome::Failed:
-        plat::messageBox(S("存盘不成功"));
+        plat::messageBox(msg::saveFailed(m_g.db(), S("存盘不成功")));
         return false;
     case recedit::WriteOutcome::Missing:
     case recedit::WriteOutcome::Changed:
@@ -444,7 +444,7 @@ bool QuickAdd::okBitBtnClick()
     }
     // Nothing is stored, so nothing is handed back.
     picker::clearHandBack();
-    plat::messageBox(fileError.isEmpty() ? S("存盘不成功") : picker::fileErrorText(fileError));
+    plat::messageBox(fileError.isEmpty() ? msg::saveFailed(m_g.db(), S("存盘不成功")) : picker::fileErrorText(fileError));
     return false;
 }
 

@@ -528,7 +528,7 @@ bool Editor::store(const Write& write, const std::function<QString(int)>& repeat
         break;
     }
     m_error = r.error;
-    plat::messageBox(msg::dbError());
+    plat::messageBox(msg::saveFailed(m_g.db()));
     return false;
 }
 

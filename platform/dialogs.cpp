@@ -2,7 +2,9 @@
 
 #include "platform/workdir.h"
 
+#include <QCoreApplication>
 #include <QFileInfo>
+#include <QThread>
 
 #include <cstdio>
 
@@ -26,8 +28,32 @@ public:
 
 DefaultDialogs g_default;
 Dialogs* g_current = nullptr;
+int g_busyDepth = 0;  // main thread only
+
+bool onMainThread()
+{
+    const QCoreApplication* app = QCoreApplication::instance();
+    return app && QThread::currentThread() == app->thread();
+}
 
 }  // namespace
+
+bool beginBusy()
+{
+    if (!onMainThread())
+        return false;
+    if (g_busyDepth++ == 0)
+        dialogs().busy(true);
+    return true;
+}
+
+void endBusy()
+{
+    if (g_busyDepth > 0 && --g_busyDepth == 0)
+        dialogs().busy(false);
+}
+
+bool isBusy() { return onMainThread() && g_busyDepth > 0; }
 
 Dialogs& dialogs() { return g_current ? *g_current : g_default; }
 
@@ -100,7 +126,7 @@ Button ScriptedDialogs::message(const MessageRequest& r)
         if (!(r.buttons & answer) && !(answer == Ok && r.buttons == NoButton))
             m_problems.append(QStringLiteral("box \"%1\" has no button for the scripted answer").arg(r.text));
     }
-    m_shown.append({r, answer});
+    m_shown.append({r, answer, isBusy()});
     return answer;
 }
 
@@ -149,6 +175,7 @@ void ScriptedDialogs::reset()
     m_saveFiles.clear();
     m_shown.clear();
     m_problems.clear();
+    m_busy.clear();
 }
 
 Button ConsoleDialogs::message(const MessageRequest& r)

@@ -46,6 +46,9 @@ public:
     // The chosen path, or empty when the operator cancelled.
     virtual QString openFileName(const FileRequest& request) = 0;
     virtual QString saveFileName(const FileRequest& request) = 0;
+    // The program waits for the database (a busy cursor while on); boxes
+    // shown meanwhile keep the ordinary cursor.
+    virtual void busy(bool on) { Q_UNUSED(on); }
 };
 
 // The dialogs in use.  Without an installed implementation every box is
@@ -68,6 +71,16 @@ Button messageBox(const QString& text, const QString& caption = QString(), Butto
 //         return false;
 bool confirm(const QString& text, const QString& caption, Button defaultButton = Ok);
 
+// While the program waits on the database in a writing transaction (a save
+// may wait there for another workstation's lock): the dialogs in use are
+// told busy(true) at the first of nested waits and busy(false) at the end of
+// the last.  Only waits of the main thread count (a worker's wait shows
+// nothing); beginBusy() says whether this one counted, and only then is
+// endBusy() called for it.
+bool beginBusy();
+void endBusy();
+bool isBusy();
+
 // A double for tests: each expected box is answered in turn; a box that was
 // not expected is answered with Cancel (or Ok) and recorded in unexpected().
 class ScriptedDialogs : public Dialogs {
@@ -80,6 +93,7 @@ public:
     struct Shown {
         MessageRequest request;
         Button answer = NoButton;
+        bool whileBusy = false;  // shown during a wait on the database
     };
 
     ScriptedDialogs& expect(const QString& text, Button answer = Ok, const QString& caption = QString());
@@ -89,8 +103,11 @@ public:
     Button message(const MessageRequest& request) override;
     QString openFileName(const FileRequest& request) override;
     QString saveFileName(const FileRequest& request) override;
+    void busy(bool on) override { m_busy.append(on); }
 
     const QList<Shown>& shown() const { return m_shown; }
+    // Every busy(on) in the order told.
+    const QList<bool>& busyTold() const { return m_busy; }
     QStringList shownTexts() const;
     // Boxes that came without being expected, or did not match what was
     // expected, and expectations that were never met.
@@ -103,6 +120,7 @@ private:
     QStringList m_openFiles, m_saveFiles;
     QList<Shown> m_shown;
     QStringList m_problems;
+    QList<bool> m_busy;
 };
 
 // For runs without a screen: every box is written to standard error and

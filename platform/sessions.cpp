@@ -28,6 +28,8 @@ const QString kEndedTable = QStringLiteral("ended_sessions");
 
 QMutex g_mutex;
 SessionEndHandler g_handler;
+// The connections whose sessions were lost and are not made again yet.
+QSet<const Db*> g_lost;
 // The databases this program is restoring: its own connections to them are
 // let in.
 QSet<QString> g_fencedHere;
@@ -167,6 +169,14 @@ QList<Other> refused(const QList<Other>& sessions)
 QString restoredText() { return QStringLiteral("数据库已被恢复,请重新登录"); }
 
 QString restoringText() { return QStringLiteral("数据库正在恢复,请稍后再登录"); }
+
+QString lostText() { return QStringLiteral("与服务器的连接已断开"); }
+
+bool connectionLost()
+{
+    QMutexLocker lock(&g_mutex);
+    return !g_lost.isEmpty();
+}
 
 QString endedSessionsTable() { return kEndedTable; }
 
@@ -321,6 +331,15 @@ void tell(Db& db, SessionEnd why)
     }
     if (handler)
         handler(db, why);
+}
+
+void noteLost(const Db* db, bool lost)
+{
+    QMutexLocker lock(&g_mutex);
+    if (lost)
+        g_lost.insert(db);
+    else
+        g_lost.remove(db);
 }
 
 }  // namespace session

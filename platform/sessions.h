@@ -15,6 +15,14 @@
 // whether its session was one of those, and tells the program once, through
 // the handler below, why its session ended.  Nothing is retried.
 //
+// A session lost otherwise (the server restarted, the network broke, an
+// administrator ended it) is made again when the operator goes on: the first
+// statement after the program's event loop has turned opens the connection
+// anew, with the same settings and workstation name.  A transaction the lost
+// session held was rolled back by the server; until its owner ends it, the
+// connection refuses statements, so that nothing of it runs on the new
+// session.  The statement that failed is not run again.
+//
 // SQLite serves one machine (the single-instance lock): nothing happens there.
 
 #include <QString>
@@ -33,6 +41,12 @@ enum class SessionEnd {
 
 // "数据库已被恢复,请重新登录" for Restored.
 QString restoredText();
+// "与服务器的连接已断开" for Lost.
+QString lostText();
+// Whether a connection of the program has lost its session (SessionEnd::Lost)
+// and has not been made again yet: a failure is then reported as the lost
+// connection, not as a fault of the database.
+bool connectionLost();
 // A connect that waited in vain for a restore to finish: "数据库正在恢复,请稍后再登录".
 QString restoringText();
 
@@ -95,6 +109,9 @@ SessionEnd whyEnded(const ConnectionSettings& settings, const Identity& identity
 
 // Hands an ended session to the program's handler.
 void tell(Db& db, SessionEnd why);
+
+// Notes whether `db` stands with a lost session, for connectionLost().
+void noteLost(const Db* db, bool lost);
 
 }  // namespace session
 

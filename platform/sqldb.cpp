@@ -1,8 +1,10 @@
 #include "platform/sqldb.h"
 
+#include "platform/dialogs.h"
 #include "platform/sqlite_text.h"
 #include "platform/workdir.h"
 
+#include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
 #include <QDebug>
@@ -11,6 +13,9 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+
+#include <atomic>
+#include <limits>
 
 namespace plat {
 
@@ -59,6 +64,33 @@ void keepSqliteFilesOwnerOnly(const QString& file)
     for (const QString& f : {file, file + QStringLiteral("-wal"), file + QStringLiteral("-shm")})
         if (!keepOwnerOnly(f, &error))
             qWarning("%s", qPrintable(error));
+}
+
+// The turns of the program's event loop, counted while a lost session waits
+// to be made again: it is, at a statement of a later turn than the one that
+// found it lost (the operator has been told and gone on).  Without an
+// application object every statement is a turn of its own.
+std::atomic<quint64> g_turn{1};
+std::atomic<bool> g_turnAsked{false};
+
+quint64 currentTurn() { return g_turn.load(); }
+
+void countNextTurn()
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        ++g_turn;
+        return;
+    }
+    if (g_turnAsked.exchange(true))
+        return;
+    QMetaObject::invokeMethod(
+        app,
+        [] {
+            g_turnAsked = false;
+            ++g_turn;
+        },
+        Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -169,8 +201,9 @@ bool Db::open(const ConnectionSettings& settings)
             db.setDatabaseName(settings.sqliteFile);
             // URI names let a statement attach another file read-only
             // ("file:...?mode=ro"); plain paths open as before.
-            db.setConnectOptions(settings.readOnly ? QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_READONLY")
-                                                   : QStringLiteral("QSQLITE_BUSY_TIMEOUT=5000;QSQLITE_OPEN_URI"));
+            const int busy = settings.lockWaitMs > 0 ? settings.lockWaitMs : std::numeric_limits<int>::max();
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1;").arg(busy) +
+                                 (settings.readOnly ? QStringLiteral("QSQLITE_OPEN_READONLY") : QStringLiteral("QSQLITE_OPEN_URI")));
         } else {
             db = addPostgres(settings, m_name);
         }
@@ -210,7 +243,9 @@ bool Db::open(const ConnectionSettings& settings)
         // without statistics would often have it compiled).
         ok = exec(QStringLiteral("SET client_min_messages = warning")) && exec(QStringLiteral("SET datestyle = ISO, YMD")) &&
              exec(QStringLiteral("SET work_mem = '64MB'")) && exec(QStringLiteral("SET temp_buffers = '64MB'")) &&
-             exec(QStringLiteral("SET jit = off"));
+             exec(QStringLiteral("SET jit = off")) &&
+             exec(QStringLiteral("select set_config('lock_timeout', ?, false)"),
+                  {QStringLiteral("%1ms").arg(qMax(0, settings.lockWaitMs))});
         if (ok && settings.readOnly)
             ok = exec(QStringLiteral("SET default_transaction_read_only = on"));
         // Last: a restore in progress keeps the session waiting here.
@@ -223,6 +258,7 @@ bool Db::open(const ConnectionSettings& settings)
         m_lastError = e;
         return false;
     }
+    ++m_session;
     return true;
 }
 
@@ -251,19 +287,32 @@ bool Db::reorderTextIndexes()
     return foldNocaseAsciiOnly(handle(), &m_lastError);
 }
 
+void Db::endTransaction()
+{
+    m_inTransaction = false;
+    if (m_busy)
+        endBusy();
+    m_busy = false;
+}
+
 void Db::close()
 {
-    if (!QSqlDatabase::contains(m_name))
+    if (!QSqlDatabase::contains(m_name)) {
+        endTransaction();
+        m_end = SessionEnd::None;
+        session::noteLost(this, false);
         return;
+    }
     {
         QSqlDatabase db = QSqlDatabase::database(m_name, false);
         if (db.isOpen())
             db.close();
     }
     QSqlDatabase::removeDatabase(m_name);
-    m_inTransaction = false;
+    endTransaction();
     m_identity = {};
     m_end = SessionEnd::None;
+    session::noteLost(this, false);
 }
 
 bool Db::run(QSqlQuery& q, const QString& sql, const QVariantList& binds)
@@ -303,29 +352,70 @@ void Db::noticeEnd()
     // Told once, and only for a session that was fully open.
     if (m_settings.backend != Backend::Postgres || m_identity.pid == 0 || m_end != SessionEnd::None)
         return;
+    // A transaction of the session stays open for its owner to end (the
+    // server rolled it back).
     m_end = session::whyEnded(m_settings, m_identity, m_name + QStringLiteral("_why"));
-    m_inTransaction = false;
     if (m_end == SessionEnd::Restored)
         m_lastError = restoredText() + u'\n' + m_lastError;
+    else
+        lose(m_lastError);
     session::tell(*this, m_end);
+}
+
+void Db::lose(const QString& why)
+{
+    m_end = SessionEnd::Lost;
+    m_lostTurn = currentTurn();
+    countNextTurn();
+    session::noteLost(this, true);
+    m_lastError = why;
+}
+
+bool Db::reopen()
+{
+    const ConnectionSettings settings = m_settings;
+    if (open(settings))
+        return true;
+    // Still out of reach: tried again at a later turn.
+    lose(QStringLiteral("server connection lost, not made again: ") + m_lastError);
+    return false;
 }
 
 bool Db::usable()
 {
     // The session may have gone while the driver freed an earlier statement.
     if (m_end == SessionEnd::None && QSqlDatabase::contains(m_name) && !handle().isOpen()) {
-        m_lastError = QStringLiteral("no database connection");
+        setError(QStringLiteral("no database connection"));
         noticeEnd();
     }
     if (m_end == SessionEnd::Restored) {
-        m_lastError = restoredText();
+        setError(restoredText());
         return false;
     }
+    if (m_end == SessionEnd::Lost) {
+        // Made again once the operator has gone on, never inside the
+        // transaction the lost session held.
+        if (m_inTransaction || currentTurn() == m_lostTurn) {
+            setError(QStringLiteral("server connection lost"));
+            return false;
+        }
+        return reopen();
+    }
     if (!isOpen()) {
-        m_lastError = QStringLiteral("no database connection");
+        setError(QStringLiteral("no database connection"));
         return false;
     }
     return true;
+}
+
+bool Db::lockTimedOut() const
+{
+    if (m_settings.backend == Backend::Postgres)
+        return m_lastCode == u"55P03";  // lock_not_available
+    // SQLITE_BUSY, and its extended codes.
+    bool number = false;
+    const int code = m_lastCode.toInt(&number);
+    return number && (code & 0xff) == 5;
 }
 
 bool Db::exec(const QString& sql, const QVariantList& binds)
@@ -429,23 +519,30 @@ bool Db::scalar(const QString& sql, const QVariantList& binds, QVariant* value)
 bool Db::begin()
 {
     if (m_inTransaction) {
-        m_lastError = QStringLiteral("a transaction is already open");
+        setError(QStringLiteral("a transaction is already open"));
         return false;
     }
+    // SQLite waits here for another writer.
+    const bool busy = beginBusy();
     const bool ok = exec(m_settings.backend == Backend::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
-    m_inTransaction = ok;
+    if (ok) {
+        m_inTransaction = true;
+        m_busy = busy;
+    } else if (busy) {
+        endBusy();
+    }
     return ok;
 }
 
 bool Db::commit()
 {
     if (!m_inTransaction) {
-        m_lastError = QStringLiteral("no transaction is open");
+        setError(QStringLiteral("no transaction is open"));
         return false;
     }
     const bool ok = exec(QStringLiteral("COMMIT"));
     if (ok) {
-        m_inTransaction = false;
+        endTransaction();
     } else {
         const QString e = m_lastError;
         rollback();
@@ -458,7 +555,10 @@ bool Db::rollback()
 {
     if (!m_inTransaction)
         return true;
-    m_inTransaction = false;
+    endTransaction();
+    // An ended session took its transaction with it.
+    if (m_end != SessionEnd::None)
+        return true;
     const QString before = m_lastError;
     const bool ok = exec(QStringLiteral("ROLLBACK"));
     if (ok)

@@ -17,6 +17,11 @@ namespace plat {
 
 enum class Backend { Sqlite, Postgres };
 
+// How long a statement waits for a lock that another workstation holds (a
+// row, a table's turn) before it gives up: PostgreSQL's lock_timeout, the
+// busy timeout of SQLite.
+constexpr int kLockWaitMs = 10000;
+
 struct ConnectionSettings {
     Backend backend = Backend::Sqlite;
     QString sqliteFile;          // SQLite: the database file
@@ -27,6 +32,9 @@ struct ConnectionSettings {
     QString password;
     QString workstation;         // sent as application_name
     int connectTimeoutSeconds = 5;
+    // The wait for another workstation's lock (kLockWaitMs); 0 or less: the
+    // wait has no end.
+    int lockWaitMs = kLockWaitMs;
     // Reads only: SQLite opens the file read-only (it must exist) and leaves
     // its journal mode alone; PostgreSQL sessions refuse every write.
     bool readOnly = false;
@@ -90,8 +98,13 @@ public:
     int lastAffected() const { return m_lastAffected; }
 
     QString lastError() const { return m_lastError; }
-    // The server's SQLSTATE of the last failure, when it gave one.
+    // The server's SQLSTATE of the last failure, when it gave one (SQLite:
+    // its result code).
     QString lastErrorCode() const { return m_lastCode; }
+    // The last failure was a wait for another workstation's lock that ran
+    // out (PostgreSQL lock_not_available, SQLite busy): nothing of the
+    // statement was done, and its transaction can only roll back.
+    bool lockTimedOut() const;
     void setError(const QString& text, const QString& code = QString())
     {
         m_lastError = text;
@@ -105,9 +118,18 @@ public:
     // The last open() failed because another workstation was restoring the
     // database all the while it waited.
     bool restoreRunning() const { return m_restoring; }
+    // Counts the sessions this object has opened: what a session holds (its
+    // working tables) belongs to the number it was made under.
+    quint64 sessionNumber() const { return m_session; }
+    // Whether statements can run now: a lost session is made again here
+    // once the operator has gone on (as at any statement).  False, with the
+    // reason, while it cannot be.
+    bool resume() { return usable(); }
 
     // A writing transaction: BEGIN IMMEDIATE on SQLite, so that a second
-    // writer waits at the start instead of failing half way.
+    // writer waits at the start instead of failing half way.  From its start
+    // to its end the program shows that it waits (plat::beginBusy): it may
+    // wait there for another workstation's lock, kLockWaitMs at most.
     bool begin();
     bool commit();
     bool rollback();
@@ -144,8 +166,13 @@ private:
     void failed(const QSqlQuery& query, const QString& sql);
     // The session has ended: finds out why and tells the program, once.
     void noticeEnd();
-    // False (with the reason) when the session has ended.
+    // False (with the reason) when the session has ended; a lost one is
+    // made again here, once the operator has gone on.
     bool usable();
+    // Opens a lost session anew with the same settings; false (and still
+    // lost) when the server cannot be reached.
+    bool reopen();
+    void lose(const QString& why);
     bool reorderTextIndexes();
 
     QString m_name;
@@ -155,9 +182,13 @@ private:
     session::Identity m_identity;
     SessionEnd m_end = SessionEnd::None;
     bool m_restoring = false;
+    quint64 m_session = 0;
+    quint64 m_lostTurn = 0;  // the event loop's turn at which the session was found lost
     int m_lastAffected = 0;
     qint64 m_statements = 0;
     bool m_inTransaction = false;
+    bool m_busy = false;  // the transaction shows the program busy
+    void endTransaction();
 };
 
 // Commits on commit(); rolls back when it goes out of scope unfinished.

@@ -2,6 +2,7 @@
 
 #include "core/csv_value.h"
 #include "core/grobals.h"
+#include "core/messages.h"
 #include "core/money.h"
 #include "inventory/stock_data.h"
 #include "platform/sqldb.h"
@@ -489,7 +490,7 @@ listing::Outcome runCustomer(listing::Context& ctx, const listing::Criteria& c, 
     QHash<QString, Goods> master;
     // The goods' stock-in sums unread: said in the summary's own words.
     if (!purchaseSums(db, codes, &sums))
-        return listing::Outcome::blocked(QStringLiteral("删除数据库出错,恢复原来数据库") + u'\n' + db.lastError());
+        return listing::Outcome::blocked(msg::failed(QStringLiteral("删除数据库出错,恢复原来数据库")) + u'\n' + db.lastError());
     if (!goodsOf(db, codes, &master))
         return listing::Outcome::failed(db.lastError());
 

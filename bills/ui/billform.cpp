@@ -447,8 +447,12 @@ void TbillForm::build()
 
 void TbillForm::run(const std::function<void()>& handler)
 {
+    m_bill->resume();
     collect();
     handler();
+    // A message of the handler let the operator go on: the connection, if
+    // it was lost, is made again for the lines shown next.
+    m_bill->resume();
     refresh();
 }
 

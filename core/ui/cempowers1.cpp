@@ -159,7 +159,7 @@ void Tempower1Form::dbtocheckbox()
         return;
     QStringList keys;
     if (!rights::grantedKeys(m_g, m_rows[row], &keys)) {
-        plat::messageBox(QStringLiteral("数据重复,恢复原来数据库"));
+        plat::messageBox(msg::failed(QStringLiteral("数据重复,恢复原来数据库")));
         return;
     }
     for (const QString& key : keys)
@@ -182,7 +182,7 @@ void Tempower1Form::okBitBtnClick()
         plat::messageBox(msg::restored());
         return;
     case rights::Outcome::Failed:
-        plat::messageBox(msg::dbError());
+        plat::messageBox(msg::saveFailed(m_g.db()));
         return;
     }
 }

@@ -161,7 +161,7 @@ void Tkc_name_allForm::findBitBtnClick()
         break;
     case stock_check::Outcome::Failed:
         tjLabel->setText(found + QStringLiteral("，未重算"));
-        tellFailure(rebuilt.error, QStringLiteral("数据库出错，恢复原来数据库"));
+        tellFailure(rebuilt.error, msg::failed(QStringLiteral("数据库出错，恢复原来数据库")));
         break;
     }
 }

@@ -426,7 +426,7 @@ void ListForm::findBitBtnClick()
     case Outcome::Failed:
         showResult();
         tjLabel->clear();
-        plat::messageBox((s.failedLead.isEmpty() ? msg::dbError() : s.failedLead) + u'\n' + o.error);
+        plat::messageBox(msg::failed(s.failedLead.isEmpty() ? msg::dbError() : s.failedLead) + u'\n' + o.error);
         return;
     case Outcome::Done:
         break;

@@ -23,8 +23,30 @@ ModalRunner g_runner = nullptr;
 QWidget* activeParent() { return QApplication::activeWindow(); }
 }  // namespace
 
+void QtDialogs::busy(bool on)
+{
+    if (on)
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
 Button QtDialogs::message(const MessageRequest& r)
 {
+    // A box shown during a wait is answered with the ordinary cursor.
+    struct Arrow {
+        bool on = isBusy();
+        Arrow()
+        {
+            if (on)
+                QApplication::setOverrideCursor(Qt::ArrowCursor);
+        }
+        ~Arrow()
+        {
+            if (on)
+                QApplication::restoreOverrideCursor();
+        }
+    } arrow;
     QMessageBox box(activeParent());
     box.setWindowTitle(r.caption);
     box.setText(r.text);

@@ -19,6 +19,8 @@ public:
     Button message(const MessageRequest& request) override;
     QString openFileName(const FileRequest& request) override;
     QString saveFileName(const FileRequest& request) override;
+    // The wait cursor over the whole program (an override cursor).
+    void busy(bool on) override;
 };
 
 // Loads Qt's own Chinese translations, so that the standard dialogs (print,

@@ -123,7 +123,7 @@ int printFromArguments(TgrobalsForm& g, const listing::Spec& spec, const QVarian
         return 0;
     }
     if (o.state == listing::Outcome::Failed) {
-        plat::messageBox(spec.failedLead + u'\n' + o.error);
+        plat::messageBox(msg::failed(spec.failedLead) + u'\n' + o.error);
         return 0;
     }
     return (second ? printSecond(list) : listing::print(list)) ? 1 : 0;
@@ -139,7 +139,7 @@ bool printSecond(const listing::List& list, plat::print::PrintOutput& output)
     }
     QVariantMap labels;
     if (!list.printLabels(&labels)) {
-        plat::messageBox(list.spec().failedLead + u'\n' + list.g().db().lastError());
+        plat::messageBox(msg::failed(list.spec().failedLead) + u'\n' + list.g().db().lastError());
         return false;
     }
     plat::print::Report r = listing::printLayout(secondSalesLayout());

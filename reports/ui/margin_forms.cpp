@@ -1,5 +1,7 @@
 #include "reports/ui/margin_forms.h"
 
+#include "core/messages.h"
+
 #include "core/csvtell.h"
 #include "core/grobals.h"
 #include "core/menu.h"
@@ -221,7 +223,7 @@ void Tmargin_xf2Form::findBitBtnClick()
         return;
     case listing::Outcome::Failed:
         showResult(mode);
-        plat::messageBox(kDbError + u'\n' + o.error);
+        plat::messageBox(msg::failed(kDbError) + u'\n' + o.error);
         return;
     case listing::Outcome::Done:
         break;
@@ -289,7 +291,7 @@ void customerWindow(TgrobalsForm& g, listing::ListForm& f)
             return;
         const Lookup l = g.seek11(QStringLiteral("xfdm"), QStringLiteral("code"), codes.first());
         if (l.failed()) {
-            plat::messageBox(kDbError + u'\n' + l.error);
+            plat::messageBox(msg::failed(kDbError) + u'\n' + l.error);
             return;
         }
         if (!l.found())

@@ -138,7 +138,10 @@ bool ensureTemplate(const PgServer& s, QString* name, QString* error)
     *name = QStringLiteral("jxc_tpl_") + QString::fromLatin1(QCryptographicHash::hash(ddl, QCryptographicHash::Sha1).toHex().left(16));
     const QString conn = QStringLiteral("tpladmin%1").arg(++g_counter);
     plat::Db admin(conn);
-    if (!admin.open(s.settings(QStringLiteral("postgres"))) || !admin.exec(QStringLiteral("select pg_advisory_lock(7301)"))) {
+    // The other programs wait for the one making it, however long it takes.
+    plat::ConnectionSettings adminSettings = s.settings(QStringLiteral("postgres"));
+    adminSettings.lockWaitMs = 0;
+    if (!admin.open(adminSettings) || !admin.exec(QStringLiteral("select pg_advisory_lock(7301)"))) {
         *error = admin.lastError();
         return false;
     }
@@ -256,6 +259,11 @@ std::unique_ptr<plat::Db> TestDb::secondConnection()
         return nullptr;
     }
     return second;
+}
+
+bool beginElsewhere(plat::Db& db)
+{
+    return db.exec(db.backend() == plat::Backend::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
 }
 
 bool TestDb::exec(const QString& sql, const QVariantList& binds)

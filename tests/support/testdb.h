@@ -49,6 +49,11 @@ private:
     plat::DialogsScope m_dialogScope{&m_dialogs};
 };
 
+// Starts a writing transaction on `db` as another workstation's program
+// would, out of this program's sight (it shows nothing busy here); it ends
+// by db.exec("ROLLBACK") or "COMMIT".
+bool beginElsewhere(plat::Db& db);
+
 // The throw-away server's address and its administrator login.
 struct PgServer {
     QString host;

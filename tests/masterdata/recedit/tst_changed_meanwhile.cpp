@@ -319,6 +319,61 @@ private Q_SLOTS:
             QCOMPARE(e.shown(), QStringLiteral("7"));
     }
 
+    // Another workstation in the middle of saving the record: this save
+    // waits a bounded time and gives up with "其他工作站正在使用这些数据,
+    // 请稍后再存盘"; nothing is stored and what was typed stays.  Once the
+    // other is done, the same save goes through.
+    void aSaveOverARecordAnotherWorkstationHoldsGivesUp_data()
+    {
+        QTest::addColumn<int>("editor");
+        const QList<EditorCase> cases = editorCases();
+        for (int i = 0; i < cases.size(); ++i)
+            QTest::newRow(qPrintable(cases[i].name)) << i;
+    }
+    void aSaveOverARecordAnotherWorkstationHoldsGivesUp()
+    {
+        QFETCH(int, editor);
+        const EditorCase c = editorCases()[editor];
+        TestDb t;
+        TESTDB_VERIFY(t);
+        plat::ConnectionSettings shortWaits = t.db().settings();
+        shortWaits.lockWaitMs = 300;
+        QVERIFY(t.db().open(shortWaits));
+        t.g().setOperator(msg::superUser());
+        for (const QString& sql : c.fixture)
+            QVERIFY(t.exec(sql));
+        const QString before = storedText(t, c.typedStored);
+        const Opened e = c.open(t);
+        const auto expectSave = [&] {
+            if (c.asksFirst)
+                t.dialogs().expect(QStringLiteral("确定存盘么,一旦存盘就不能修改该条记录了?"), plat::Ok);
+        };
+        auto other = t.secondConnection();
+        QVERIFY(other);
+        QVERIFY(beginElsewhere(*other));
+        QVERIFY2(other->exec(c.otherChange), qPrintable(other->lastError()));
+
+        e.type(QStringLiteral("7"));
+        expectSave();
+        t.dialogs().expect(msg::busyElsewhere());
+        QCOMPARE(e.save().value_or(false), false);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY(!t.db().inTransaction());
+        QVERIFY(!plat::isBusy());
+        QVERIFY(other->exec(QStringLiteral("ROLLBACK")));
+        QCOMPARE(storedText(t, c.typedStored), before);
+        if (e.shown)
+            QCOMPARE(e.shown(), QStringLiteral("7"));
+
+        e.type(QStringLiteral("7"));
+        expectSave();
+        if (!c.savedText.isEmpty())
+            t.dialogs().expect(c.savedText);
+        QCOMPARE(e.save().value_or(true), true);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QCOMPARE(storedText(t, c.typedStored), QStringLiteral("7"));
+    }
+
     void theWindowKeepsWhatWasTypedAndSaysWhy()
     {
         TestDb t;
