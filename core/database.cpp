@@ -13,9 +13,11 @@
 namespace {
 
 // The advisory lock of a database's tables being made or upgraded (a pair
-// of keys, apart from the one-key locks that writers of a table take).
+// of keys, apart from the one-key locks that writers of a table take, and
+// from ("jxc", 1), which every open connection holds shared against a
+// restore: taken alone, that one would wait for every other workstation).
 constexpr int kSchemaLockClass = 0x6A7863;  // "jxc"
-constexpr int kSchemaLockKey = 1;
+constexpr int kSchemaLockKey = 2;
 
 // A workstation's turn at making and upgrading the tables.  On PostgreSQL an
 // advisory lock of the database, held by the session; on SQLite a lock file
