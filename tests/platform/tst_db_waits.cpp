@@ -32,12 +32,6 @@ bool makeTable(TestDb& t)
            db.exec(QStringLiteral("insert into w (k, n) values ('held', 1)"));
 }
 
-int backendPid(plat::Db& db)
-{
-    QVariant v;
-    return db.scalar(QStringLiteral("select pg_backend_pid()"), {}, &v) ? v.toInt() : 0;
-}
-
 // A save as the program writes one: a transaction, the table's turn, a change.
 bool save(plat::Db& db, const QString& sql)
 {

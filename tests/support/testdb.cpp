@@ -261,6 +261,12 @@ std::unique_ptr<plat::Db> TestDb::secondConnection()
     return second;
 }
 
+int backendPid(plat::Db& db)
+{
+    QVariant v;
+    return db.scalar(QStringLiteral("select pg_backend_pid()"), {}, &v) ? v.toInt() : 0;
+}
+
 bool beginElsewhere(plat::Db& db)
 {
     return db.exec(db.backend() == plat::Backend::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));

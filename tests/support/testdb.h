@@ -49,6 +49,10 @@ private:
     plat::DialogsScope m_dialogScope{&m_dialogs};
 };
 
+// The server's process of the connection's session (PostgreSQL); 0 when
+// it cannot be read.
+int backendPid(plat::Db& db);
+
 // Starts a writing transaction on `db` as another workstation's program
 // would, out of this program's sight (it shows nothing busy here); it ends
 // by db.exec("ROLLBACK") or "COMMIT".

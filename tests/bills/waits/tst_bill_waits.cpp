@@ -70,12 +70,6 @@ QPair<int, int> stored(plat::Db& db, const bill::Kind& kind, const QString& numb
 
 double stockOf(plat::Db& db) { return valueOf(db, kStockOf).toDouble(); }
 
-int backendPid(plat::Db& db)
-{
-    QVariant v;
-    return db.scalar(QStringLiteral("select pg_backend_pid()"), {}, &v) ? v.toInt() : 0;
-}
-
 // Ends the session `pid` from a connection of its own as soon as it waits
 // for a lock (as a server restart would, in the middle of a save).
 class EndWhileWaiting {

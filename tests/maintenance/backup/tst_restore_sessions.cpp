@@ -91,12 +91,6 @@ std::unique_ptr<plat::Db> workstation(TestDb& t, const QString& name, const QStr
     return db;
 }
 
-int backendPid(plat::Db& db)
-{
-    QVariant v;
-    return db.scalar(QStringLiteral("select pg_backend_pid()"), {}, &v) ? v.toInt() : 0;
-}
-
 // A backup of the database filled with rows, and work done after it.
 struct Restorable {
     QString file;
