@@ -110,7 +110,21 @@ bool BillForm::editable() const
     return false;
 }
 
-bool BillForm::deleteBillEnabled() const { return m_canEnter && (m_state != State::Stored || !m_lockedStored); }
+bool BillForm::deleteBillEnabled() const
+{
+    if (!m_canEnter)
+        return false;
+    switch (m_state) {
+    case State::Blank:
+    case State::New:
+        return true;
+    case State::Stored:
+        return !m_lockedStored;
+    case State::NotFound:
+        return m_kind.form.deleteWhenNotFound;
+    }
+    return false;
+}
 
 void BillForm::tell(const QString& text) { plat::messageBox(text); }
 
