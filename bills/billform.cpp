@@ -112,18 +112,9 @@ bool BillForm::editable() const
 
 bool BillForm::deleteBillEnabled() const
 {
-    if (!m_canEnter)
-        return false;
-    switch (m_state) {
-    case State::Blank:
-    case State::New:
-        return true;
-    case State::Stored:
-        return !m_lockedStored;
-    case State::NotFound:
-        return m_kind.form.deleteWhenNotFound;
-    }
-    return false;
+    if (m_state == State::NotFound)
+        return m_canEnter && m_kind.form.deleteWhenNotFound;
+    return editable();
 }
 
 void BillForm::tell(const QString& text) { plat::messageBox(text); }

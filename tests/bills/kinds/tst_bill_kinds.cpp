@@ -173,6 +173,20 @@ std::unique_ptr<BillForm> newBill(TestDb& t, const KindRow& k)
     return f;
 }
 
+// The kind's window over the master data and the stock, the superuser at
+// work, shown and active; nullptr when it did not become active.
+std::unique_ptr<TbillForm> kindWindow(TestDb& t, const KindRow& k)
+{
+    if (!seedStock(t))
+        return nullptr;
+    t.g().setOperator(kSuper);
+    auto w = std::make_unique<TbillForm>(t.g(), k.entry.makeForm(t.g()));
+    w->show();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        return nullptr;
+    return w;
+}
+
 // The kind's bill of the lines saved through its form.
 std::unique_ptr<BillForm> saved(TestDb& t, const KindRow& k, const QList<std::pair<QString, double>>& lines, bool* ok)
 {
@@ -343,11 +357,9 @@ private slots:
             QSKIP(qPrintable(k.notDriven));
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(seedStock(t));
-        t.g().setOperator(kSuper);
-        TbillForm w(t.g(), k.entry.makeForm(t.g()));
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const auto window = kindWindow(t, k);
+        QVERIFY(window);
+        TbillForm& w = *window;
         BillForm& f = w.bill();
         const QString number = k.firstNumber;
         // A new bill, ready but for its number, which is typed with blanks.
@@ -427,11 +439,9 @@ private slots:
         QVERIFY(k.kind);
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(seedStock(t));
-        t.g().setOperator(kSuper);
-        TbillForm w(t.g(), k.entry.makeForm(t.g()));
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const auto window = kindWindow(t, k);
+        QVERIFY(window);
+        TbillForm& w = *window;
         BillForm& f = w.bill();
         const int before = count(t, k.kind->headerTable);
 

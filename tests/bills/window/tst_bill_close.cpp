@@ -78,16 +78,20 @@ bool readyLine(TbillForm* w)
         TestDb& t = *visit().t;
         const QString code = QStringLiteral("P0002");
         const bool customer = kind.form.partnerTable.compare(QStringLiteral("xfdm"), Qt::CaseInsensitive) == 0;
-        if (!t.exec(QStringLiteral("insert into %1 (code, unitname) values (?, ?)").arg(kind.form.partnerTable),
-                    {code, QStringLiteral("东方商行")}))
-            return false;
-        const bool billed =
-            customer ? t.exec(QStringLiteral("insert into show_name (code, date1, xfdm, wz_money, type1) values (?, ?, ?, 10, '销售')"),
-                              {QStringLiteral("DF-0001"), QDate::currentDate().addDays(-1), code})
-                     : t.exec(QStringLiteral("insert into in_name (code, date1, gfdm, all_money) values (?, ?, ?, 10)"),
-                              {QStringLiteral("DF-0001"), QDate::currentDate().addDays(-1), code});
-        if (!billed)
-            return false;
+        // Once per database: the party and one open bill of it.
+        const QString seen = QStringLiteral("select count(*) from %1 where code=?").arg(kind.form.partnerTable);
+        if (t.scalar(seen, {code}).toInt() == 0) {
+            const QDate day = QDate::currentDate().addDays(-1);
+            const bool seeded =
+                t.exec(QStringLiteral("insert into %1 (code, unitname) values (?, ?)").arg(kind.form.partnerTable),
+                       {code, QStringLiteral("东方商行")}) &&
+                (customer ? t.exec(QStringLiteral("insert into show_name (code, date1, xfdm, wz_money, type1) values (?, ?, ?, 10, '销售')"),
+                                   {QStringLiteral("DF-0001"), day, code})
+                          : t.exec(QStringLiteral("insert into in_name (code, date1, gfdm, all_money) values (?, ?, ?, 10)"),
+                                   {QStringLiteral("DF-0001"), day, code}));
+            if (!seeded)
+                return false;
+        }
         w->collect();
         w->bill().partnerBy(QStringLiteral("code"), code);
         w->refresh();
@@ -111,6 +115,15 @@ QModelIndex typeableCell(TbillForm* w, bool number)
     return {};
 }
 
+// The editor open on a cell of the grid; nullptr when none is.
+QLineEdit* openEditor(QTableView* grid)
+{
+    for (QLineEdit* e : grid->viewport()->findChildren<QLineEdit*>())
+        if (e->isVisible())
+            return e;
+    return nullptr;
+}
+
 // Opens the cell's editor by its key (F2) and types into it by keys.
 QLineEdit* typeIntoCell(TbillForm* w, bool number, const QString& text)
 {
@@ -118,18 +131,12 @@ QLineEdit* typeIntoCell(TbillForm* w, bool number, const QString& text)
     const QModelIndex at = typeableCell(w, number);
     if (!at.isValid())
         return nullptr;
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(at).center());
+    grid->setFocus(Qt::OtherFocusReason);
     grid->setCurrentIndex(at);
-    // A click on the current cell may open its editor once no double click
-    // can follow: wait for that first.
-    QTest::qWait(QApplication::doubleClickInterval() + 50);
-    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    if (!editor || editor->parentWidget() != grid->viewport()) {
-        QTest::keyClick(grid, Qt::Key_F2);
-        editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-    }
-    if (!editor || editor->parentWidget() != grid->viewport())
+    QTest::keyClick(grid, Qt::Key_F2);
+    if (!QTest::qWaitFor([grid] { return openEditor(grid) != nullptr; }, 3000))
         return nullptr;
+    QLineEdit* editor = openEditor(grid);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, text);
     return editor;
@@ -217,26 +224,24 @@ const char* roadName(Road r)
 
 }  // namespace
 
-Q_DECLARE_METATYPE(Road)
 
 class TestBillClose : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void cleanup() { plat::setModalRunner(nullptr); }
 
+    // One row per kind, its window opened anew for each road, over one
+    // database.
     void aWindowGoesWhileACellIsTyped_data()
     {
         registerAllKinds();
         QTest::addColumn<QString>("kind");
-        QTest::addColumn<Road>("road");
         for (const bill::KindEntry& e : bill::kinds())
-            for (Road r : {Road::CloseBox, Road::AllWindows, Road::ProgramEnds, Road::CellsMessage})
-                QTest::addRow("%s, %s", qPrintable(e.name), roadName(r)) << e.name << r;
+            QTest::newRow(qPrintable(e.name)) << e.name;
     }
     void aWindowGoesWhileACellIsTyped()
     {
         QFETCH(QString, kind);
-        QFETCH(Road, road);
         TestDb t;
         TESTDB_VERIFY(t);
         logInAsSuperuser(t);
@@ -250,38 +255,38 @@ private Q_SLOTS:
         const bill::KindEntry* e = bill::findKind(kind);
         QVERIFY(e);
         const QString form = e->kind->form.formClass;
-        visit() = Visit{};
-        visit().road = road;
-        visit().t = &t;
-        visit().boxes = &boxes;
-        plat::setModalRunner(&runner);
-
-        // The main menu under the bill's window, as the operator opens it.
-        std::unique_ptr<Tmenu_salesForm> menu;
-        if (road == Road::AllWindows) {
-            menu = std::make_unique<Tmenu_salesForm>(t.dm(), t.g());
-            menu->show();
-            QVERIFY(QTest::qWaitForWindowActive(menu.get()));
+        for (Road road : {Road::CloseBox, Road::AllWindows, Road::ProgramEnds, Road::CellsMessage}) {
+            const QString at = QString::fromUtf8(roadName(road)) + QStringLiteral(": ");
+            visit() = Visit{};
+            visit().road = road;
+            visit().t = &t;
+            visit().boxes = &boxes;
+            plat::setModalRunner(&runner);
+            // The main menu under the bill's window, as the operator opens it.
+            std::unique_ptr<Tmenu_salesForm> menu;
+            if (road == Road::AllWindows) {
+                menu = std::make_unique<Tmenu_salesForm>(t.dm(), t.g());
+                menu->show();
+                QVERIFY(QTest::qWaitForWindowActive(menu.get()));
+            }
+            visit().armed = true;
+            const std::optional<int> shown = plat::forms().showModal(form);
+            // Whatever the window left behind runs now.
+            QTest::qWait(20);
+            plat::setModalRunner(nullptr);
+            QVERIFY2(shown.has_value(), qPrintable(form));
+            const Visit& v = visit();
+            if (!v.skipped.isEmpty())
+                QSKIP(qPrintable(v.skipped));
+            QVERIFY2(v.failure.isEmpty(), qPrintable(at + v.failure));
+            QVERIFY2(!v.typed.isEmpty(), qPrintable(at));
+            QVERIFY2(v.visibleAtEnd == (road == Road::ProgramEnds), qPrintable(at));
+            QVERIFY2(road != Road::CellsMessage || v.closedInBox, qPrintable(at));
+            // The cell's own box where it was raised; none about the closing.
+            QVERIFY2(boxes.allMet(), qPrintable(at + boxes.problems().join(u'\n')));
+            QVERIFY2(boxes.shown().size() == (road == Road::CellsMessage ? 1 : 0), qPrintable(at + boxes.shownTexts().join(u'\n')));
+            QVERIFY2(!menu || !menu->isVisible(), qPrintable(at));
         }
-        visit().armed = true;
-        const std::optional<int> shown = plat::forms().showModal(form);
-        // Whatever the window left behind runs now.
-        QTest::qWait(20);
-        plat::setModalRunner(nullptr);
-        QVERIFY2(shown.has_value(), qPrintable(form));
-        const Visit& v = visit();
-        if (!v.skipped.isEmpty())
-            QSKIP(qPrintable(v.skipped));
-        QVERIFY2(v.failure.isEmpty(), qPrintable(v.failure));
-        QVERIFY(!v.typed.isEmpty());
-        QCOMPARE(v.visibleAtEnd, road == Road::ProgramEnds);
-        if (road == Road::CellsMessage)
-            QVERIFY(v.closedInBox);
-        // The cell's own box where it was raised; none about the closing.
-        QVERIFY2(boxes.allMet(), qPrintable(boxes.problems().join(u'\n')));
-        QCOMPARE(boxes.shown().size(), road == Road::CellsMessage ? 1 : 0);
-        if (menu)
-            QVERIFY(!menu->isVisible());
     }
 };
 
