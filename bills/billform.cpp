@@ -110,7 +110,12 @@ bool BillForm::editable() const
     return false;
 }
 
-bool BillForm::deleteBillEnabled() const { return m_canEnter && (m_state != State::Stored || !m_lockedStored); }
+bool BillForm::deleteBillEnabled() const
+{
+    if (m_state == State::NotFound)
+        return m_canEnter && m_kind.form.deleteWhenNotFound;
+    return editable();
+}
 
 void BillForm::tell(const QString& text) { plat::messageBox(text); }
 

@@ -97,7 +97,9 @@ public:
     bool addGoodsEnabled() const { return editable(); }     // "增加商品"
     bool deleteGoodsEnabled() const { return editable(); }  // "删除商品"
     bool editGoodsEnabled() const { return editable(); }    // "编辑商品"
-    bool deleteBillEnabled() const;                         // "删除本单"
+    // "删除本单"; after a failed "查找单号" as the kind says
+    // (FormSpec::deleteWhenNotFound).
+    bool deleteBillEnabled() const;
     bool appendEnabled() const { return m_canEnter; }       // "增加一张单"
     // After a purchase-order import the grid's price column is locked.
     bool priceLocked() const { return m_priceLocked; }

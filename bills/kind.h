@@ -298,6 +298,9 @@ struct FormSpec {
     QString noBills;          // a day without bills: "没有" + the bill's name
     QString emptyNumber;      // the day's first bill has no number
     QString notFound;         // "查找单号" found no bill
+    // "删除本单" once "查找单号" found no bill: enabled, to discard the empty
+    // bill under the number typed, or off with the other editing buttons.
+    bool deleteWhenNotFound = true;
     QList<Check> checks;      // cansave1
     QString nothingToSave = QStringLiteral("没有数据, 不能存盘");
     // A stored bill that is not locked may be saved again under its own

@@ -36,6 +36,7 @@ const bill::Kind& scrap()
         c.noBills = QStringLiteral("没有报废单");
         c.emptyNumber = QStringLiteral("报废单号不能为空");
         c.notFound = QStringLiteral("没有你要查找的报废单");
+        c.deleteWhenNotFound = false;
         // A stored number skips the next three checks; the handler,
         // department and warehouse tell only the first that is empty.  Of
         // the number's checks, a stored number skips the length alone.

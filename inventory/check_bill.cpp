@@ -50,6 +50,7 @@ const bill::Kind& stocktake()
         c.noBills = QStringLiteral("没有盘点单");
         c.emptyNumber = QStringLiteral("盘点单号不能为空");
         c.notFound = QStringLiteral("没有你要查找的盘赢单号");
+        c.deleteWhenNotFound = false;
         // A typed warehouse that the warehouse list does not hold is
         // refused: its stock would go at the next stock verification.
         Check knownStore{Check::Custom, QStringLiteral("盘点仓库不在仓库列表中，不能存盘"), true};

@@ -45,6 +45,7 @@ const bill::Kind& transfer()
         c.noBills = QStringLiteral("没有转仓单");
         c.emptyNumber = QStringLiteral("转仓单号不能为空");
         c.notFound = QStringLiteral("没有你要查找的转仓单");
+        c.deleteWhenNotFound = false;
         // A stored number skips the five checks after it; of the empty
         // boxes only the first is told.
         c.checks = {

@@ -40,6 +40,7 @@ const bill::Kind& loan()
         c.noBills = QStringLiteral("没有借出/归还单");
         c.emptyNumber = QStringLiteral("借出单号不能为空");
         c.notFound = QStringLiteral("没有你要查找的借出单号");
+        c.deleteWhenNotFound = false;
         // A stored number (of either type) skips the next four; the four
         // stop at the first that fails; the rest run whatever came before.
         Check emptyNumber{Check::Required, QString(), true, col("code")};

@@ -70,6 +70,7 @@ bill::Kind issueKind(const QString& rightsKey, const QString& word, const QStrin
     c.noBills = QStringLiteral("没有") + word + QStringLiteral("单");
     c.emptyNumber = word + QStringLiteral("单号不能为空");
     c.notFound = QStringLiteral("没有你要查找的") + word + QStringLiteral("单");
+    c.deleteWhenNotFound = false;
     // The first group stops at its first failure; the tail runs always.
     c.checks = {
         {Check::NumberStored, QStringLiteral("此") + word + QStringLiteral("单号已经存在，不能存盘")},

@@ -32,6 +32,7 @@ const bill::Kind& purchaseReturn()
         billform::returnForm(c, QStringLiteral("供货单位"), QStringLiteral("供货单位不能为空"));
         c.noBills = QStringLiteral("没有进货退货退款单");
         c.notFound = QStringLiteral("没有你要查找的进货单");
+        c.deleteWhenNotFound = false;
         c.columns = {
             {col("wz_code"), QStringLiteral("商品代码"), 18},
             {col("wz_name"), QStringLiteral("商品名称"), 16},

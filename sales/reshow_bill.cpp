@@ -47,6 +47,7 @@ const bill::Kind& salesOrder()
         c.noBills = QStringLiteral("没有销售订单");
         c.emptyNumber = QStringLiteral("销售订单号不能为空");
         c.notFound = QStringLiteral("没有你要查找的销售订单");
+        c.deleteWhenNotFound = false;
         // The first group stops at its first failure; the tail runs always.
         // The open order on screen passes the number test under its own
         // number; another stored order's number is refused.

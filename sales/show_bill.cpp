@@ -65,6 +65,7 @@ const bill::Kind& sale()
         c.noBills = QStringLiteral("没有销售单");
         c.emptyNumber = QStringLiteral("销售单号不能为空");
         c.notFound = QStringLiteral("没有你要查找的销售单");
+        c.deleteWhenNotFound = false;
         // The first group stops at its first failure; the tail runs always.
         c.checks = {
             {Check::Required, QStringLiteral("销售单号不能为空"), true, col("code")},

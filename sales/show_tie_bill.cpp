@@ -121,6 +121,9 @@ const bill::Kind& weightBill()
             field("all_wz_num", "合计结算重量", B::ReadOnly, S::None, 7, 5),
         };
         c.notFound = QStringLiteral("没有你要查找的进货单");
+        // Unlike the sales bill, a number not stored leaves an empty bill
+        // that may be discarded.
+        c.deleteWhenNotFound = true;
         // The first group stops at its first failure; the rest run always.
         c.checks = {
             {Check::NumberStored, QStringLiteral("此销售单号已经存在，不能存盘")},

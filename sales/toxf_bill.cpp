@@ -37,6 +37,8 @@ const bill::Kind& salesReturn()
         billform::returnForm(c, QStringLiteral("客户"), QStringLiteral("客户不能为空"));
         c.noBills = QStringLiteral("没有销售退货退款单");
         c.notFound = QStringLiteral("没有你要查找的销售单");
+        // A number not stored leaves an empty bill that may be discarded.
+        c.deleteWhenNotFound = true;
         c.columns = {
             {col("wz_code"), QStringLiteral("商品代码"), 18},
             {col("wz_name"), QStringLiteral("商品名称"), 16},

@@ -111,13 +111,16 @@ Qt::ItemFlags BillLinesModel::flags(const QModelIndex& index) const
 
 bool BillLinesModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    if (!index.isValid() || role != Qt::EditRole)
+    if (m_closed || !index.isValid() || role != Qt::EditRole)
         return false;
     const billform::GridColumn& c = m_bill.config().columns[index.column()];
     const QString key = keyOf(index.row());
     if (data(index, Qt::EditRole).toString() == value.toString())
         return false;
     const bool changed = m_bill.setCell(key, c.column, value);
+    // The window closed while the cell's message was up: its lines are gone.
+    if (m_closed)
+        return false;
     // The view's editor is still open: rows are added, not reset.
     const QList<billform::Line> now = m_bill.lines();
     if (now.size() > m_lines.size()) {
@@ -145,7 +148,16 @@ TbillForm::TbillForm(TgrobalsForm& g, std::unique_ptr<BillForm> bill, QWidget* p
     build();
 }
 
-TbillForm::~TbillForm() = default;
+TbillForm::~TbillForm()
+{
+    // A window that goes while shown (the program ending) hides first, while
+    // the bill it shows still stands: a cell's editor then loses the focus
+    // with its text dropped, and the grid lets go of the lines.
+    m_model->setClosed(true);
+    if (isVisible())
+        hide();
+    DBGrid1->setModel(nullptr);
+}
 
 namespace {
 
@@ -591,6 +603,7 @@ void TbillForm::FormActivate()
 {
     m_activated = true;
     m_closed = false;
+    m_model->setClosed(false);
     setWindowTitle(m_bill->config().caption + QStringLiteral("-") + TgrobalsForm::get_software_name());
     signer->setText(TgrobalsForm::get_print_label1());
     now_date->setText(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")));
@@ -869,6 +882,9 @@ void TbillForm::showEvent(QShowEvent* event)
 
 void TbillForm::closeEvent(QCloseEvent* event)
 {
+    // What a cell's editor still holds goes with the bill: as the window
+    // hides, the editor loses the focus and the grid no longer takes it.
+    m_model->setClosed(true);
     FormClose();
     QDialog::closeEvent(event);
 }

@@ -37,6 +37,9 @@ public:
     int rowOf(const QString& key) const;
     QString keyOf(int row) const;
     const QList<billform::Line>& lines() const { return m_lines; }
+    // A closed window's grid takes nothing typed: what a cell's editor
+    // still holds as the window closes or goes is dropped with the bill.
+    void setClosed(bool closed) { m_closed = closed; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -52,6 +55,7 @@ Q_SIGNALS:
 private:
     billform::BillForm& m_bill;
     QList<billform::Line> m_lines;
+    bool m_closed = false;
 };
 
 class TbillForm : public QDialog {

@@ -2,8 +2,8 @@
 // kinds (a kind registered is a row): the
 // number a department proposes, the save through the form with the stock the
 // kind's rule moves, the first check a bill without header meets, the
-// stored bill shown again, and a number typed with blanks after it in the
-// kind's window.  What differs between the kinds is the data of the
+// stored bill shown again, a number typed with blanks after it in the
+// kind's window, and "删除本单" after "查找单号" found nothing.  What differs between the kinds is the data of the
 // rows; what each kind does beyond the frame is tested with the kind.
 
 #include "app/kinds/all_kinds.h"
@@ -171,6 +171,20 @@ std::unique_ptr<BillForm> newBill(TestDb& t, const KindRow& k)
     fillHeader(*f);
     readyHeader(*f);
     return f;
+}
+
+// The kind's window over the master data and the stock, the superuser at
+// work, shown and active; nullptr when it did not become active.
+std::unique_ptr<TbillForm> kindWindow(TestDb& t, const KindRow& k)
+{
+    if (!seedStock(t))
+        return nullptr;
+    t.g().setOperator(kSuper);
+    auto w = std::make_unique<TbillForm>(t.g(), k.entry.makeForm(t.g()));
+    w->show();
+    if (!QTest::qWaitForWindowActive(w.get()))
+        return nullptr;
+    return w;
 }
 
 // The kind's bill of the lines saved through its form.
@@ -343,11 +357,9 @@ private slots:
             QSKIP(qPrintable(k.notDriven));
         TestDb t;
         TESTDB_VERIFY(t);
-        QVERIFY(seedStock(t));
-        t.g().setOperator(kSuper);
-        TbillForm w(t.g(), k.entry.makeForm(t.g()));
-        w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        const auto window = kindWindow(t, k);
+        QVERIFY(window);
+        TbillForm& w = *window;
         BillForm& f = w.bill();
         const QString number = k.firstNumber;
         // A new bill, ready but for its number, which is typed with blanks.
@@ -403,6 +415,52 @@ private slots:
         }
         QCOMPARE(stored(number), 1);
         QCOMPARE(stored(number + blanks), 0);
+    }
+
+    // "查找单号" with a number no bill has: the kind's message, the form
+    // cleared and read-only, and "删除本单" on or off as the kind describes
+    // it.  Where it stays on, it discards the empty bill after its question
+    // and stores nothing.  Through the kind's window: the number typed by
+    // keys, the buttons clicked.
+    void deleteAfterAFailedSearch_data()
+    {
+        registerAllKinds();
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("deleteEnabled");
+        for (const bill::KindEntry& e : bill::kinds())
+            if (!e.kind->rows.isSet())
+                QTest::newRow(qPrintable(e.name)) << e.name << e.kind->form.deleteWhenNotFound;
+    }
+    void deleteAfterAFailedSearch()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, deleteEnabled);
+        const KindRow k = row(kind);
+        QVERIFY(k.kind);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const auto window = kindWindow(t, k);
+        QVERIFY(window);
+        TbillForm& w = *window;
+        BillForm& f = w.bill();
+        const int before = count(t, k.kind->headerTable);
+
+        t.dialogs().reset();
+        t.dialogs().expect(f.config().notFound);
+        typeOverByKeys(w.CodeEdit, QStringLiteral("NONE-0001"));
+        QTest::mouseClick(w.findBitBtn, Qt::LeftButton);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QCOMPARE(f.state(), BillForm::State::NotFound);
+        QVERIFY(!w.okBitBtn->isEnabled());
+        QCOMPARE(w.deleteBitBtn1->isEnabled(), deleteEnabled);
+
+        t.dialogs().reset();
+        if (deleteEnabled)
+            t.dialogs().expect(QStringLiteral("确定要删除吗?"), plat::Ok, QStringLiteral("操作提示"));
+        QTest::mouseClick(w.deleteBitBtn1, Qt::LeftButton);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QCOMPARE(f.state() == BillForm::State::NotFound, !deleteEnabled);
+        QCOMPARE(count(t, k.kind->headerTable), before);
     }
 };
 
