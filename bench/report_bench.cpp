@@ -428,10 +428,18 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
                     // Per key, each line priced inside the one grouped
                     // statement: the goods' cost prices (money to 4 places,
                     // the price to 2) joined to the range's lines.
+                    // SQLite: over a wide range the headers in bill order,
+                    // each one's lines along the lines' index on the bill
+                    // number (rather than each line's header looked up),
+                    // the keys grouped as spelt (folded here after).
+                    const bool wide = !pg && range.from.daysTo(range.to) > 62;
                     const auto arm = [&](const char* lines, const char* header, const char* sign) {
-                        return QStringLiteral("select %1 as k, %2 as g, %5l.wz_num as n, %5l.wz_money as m from %3 l join %4 h on h.code = l.code "
-                                              "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0")
-                            .arg(keyOf, folded.arg(QStringLiteral("l.wz_code")), QLatin1String(lines), QLatin1String(header), QLatin1String(sign));
+                        return QStringLiteral("select %1 as k, %2 as g, %5l.wz_num as n, %5l.wz_money as m from %3 "
+                                              "where %4 >= ? and %4 < ? and l.wz_money <> 0")
+                            .arg(pg ? keyOf : keyOf + QStringLiteral(" collate binary"), folded.arg(QStringLiteral("l.wz_code")),
+                                 wide ? QStringLiteral("%1 h cross join %2 l on l.code = h.code").arg(QLatin1String(header), QLatin1String(lines))
+                                      : QStringLiteral("%2 l join %1 h on h.code = l.code").arg(QLatin1String(header), QLatin1String(lines)),
+                                 wide ? QStringLiteral("+l.date1") : QStringLiteral("l.date1"), QLatin1String(sign));
                     };
                     const QString prices =
                         pg ? QStringLiteral("select lower(c) as g, round((round(sum(m)::numeric, 4) / sum(n)::numeric), 2)::float8 as price "
@@ -439,9 +447,19 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
                                             "group by 1 having sum(n) <> 0")
                            : QStringLiteral("select wz_code as g, round(round(sum(all_money), 4) / sum(wz_num), 2) as price from in_all "
                                             "group by wz_code having sum(wz_num) <> 0");
-                    linesSql = QStringLiteral("select u.k, '' as g, sum(u.n), sum(u.m), sum(u.n * coalesce(p.price, 0)) from (%1 union all %2) u "
-                                              "left join (%3) p on p.g = u.g group by u.k")
-                                   .arg(arm("show_all", "show_name", ""), arm("toxf_all", "toxf_name", "-"), prices);
+                    // PostgreSQL joins the prices once, by hash, to both
+                    // arms read in parallel; SQLite looks each line's price
+                    // up in an index it makes on the prices.
+                    if (pg)
+                        linesSql = QStringLiteral("select u.k, '' as g, sum(u.n), sum(u.m), sum(u.n * coalesce(p.price, 0)) from (%1 union all %2) u "
+                                                  "left join (%3) p on p.g = u.g group by u.k")
+                                       .arg(arm("show_all", "show_name", ""), arm("toxf_all", "toxf_name", "-"), prices);
+                    else
+                        linesSql = QStringLiteral("with p as materialized (%3) select k, '' as g, sum(n), sum(m), sum(c) from ("
+                                                  "select a.k, a.n, a.m, a.n * coalesce(p.price, 0) as c from (%1) a left join p on p.g = a.g "
+                                                  "union all select b.k, b.n, b.m, b.n * coalesce(p.price, 0) from (%2) b left join p on p.g = b.g) u "
+                                                  "group by k")
+                                       .arg(arm("show_all", "show_name", ""), arm("toxf_all", "toxf_name", "-"), prices);
                 } else {
                     const auto part = [&](const char* lines, const char* header, const char* sign) {
                         return QStringLiteral("select %1 as k, %2 as g, %5sum(l.wz_num) as n, %5sum(l.wz_money) as m from %3 l join %4 h on h.code = l.code "
