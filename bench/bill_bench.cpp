@@ -499,16 +499,19 @@ std::optional<bench::Paired> pairedSale(TgrobalsForm& g, int pairs, Figures& f)
 
 // The floor of the stock-in query: the rows its list shows, in its columns
 // and order, by a bare select joined to the suppliers on the folded code,
-// read to the client.  SQLite takes the headers of the period along the
-// date index and sorts them (without statistics it would walk the whole
-// number index for a month); PostgreSQL sorts the folded number as text,
-// the order of citext without folding at every comparison.
+// read to the client.  SQLite takes the headers of a month along the date
+// index and sorts them (without statistics it would walk the whole number
+// index for a month), those of a longer period along the number index, in
+// their order, the date tested on each; PostgreSQL sorts the folded number
+// as text, the order of citext without folding at every comparison.
 bool floorQuery(plat::Db& db, const QDate& from, const QDate& to, bench::ResultRows* rows)
 {
     return fetch(db,
                  QStringLiteral("select h.code, %4, h.store, s.unitname, h.name1, h.department, h.all_money "
                                 "from in_name h %1 left join gfdm s on %2 where h.date1 >= ? and h.date1 < ? order by %3")
-                     .arg(onServer(db) ? QString() : QStringLiteral("indexed by ix_in_name_date1"),
+                     .arg(onServer(db)             ? QString()
+                          : from.daysTo(to) > 31 ? QStringLiteral("indexed by ux_in_name_code")
+                                                 : QStringLiteral("indexed by ix_in_name_date1"),
                           sameCode(db, QStringLiteral("s.code"), QStringLiteral("h.gfdm")),
                           onServer(db) ? QStringLiteral("lower(h.code::text)") : QStringLiteral("h.code"),
                           // the day the list shows, read as a date (the driver is slow with timestamps)
@@ -723,6 +726,7 @@ int main(int argc, char* argv[])
             printf("  GOAL MISSED: stock-in query, whole period: PostgreSQL %.2f times SQLite's median (limit 2)\n", ratio);
         }
     }
+    bench::memoryGoal(&kv, &goals);
     kv << QStringLiteral("goals_met=%1").arg(goals ? 1 : 0);
     printf("%s\n", qPrintable(kv.join(u' ')));
     return 0;

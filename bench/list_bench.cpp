@@ -169,37 +169,62 @@ bool build(plat::Db& db, qint64 lines)
 QString floorSql(plat::Db& db)
 {
     const bool pg = db.backend() == plat::Backend::Postgres;
-    const QString goodsKey = pg ? QStringLiteral("g.code = lower(a.wz_code::text)") : QStringLiteral("g.code = +a.wz_code");
     const QString code = pg ? QStringLiteral("lower(a.wz_code::text)") : QStringLiteral("a.wz_code");
     const auto arm = [&](const char* lines, const char* header, const char* sign, int n) {
+        return QStringLiteral("select a.date1 as date1, a.wz_code as wz_code, %1coalesce(a.wz_num,0) as wz_num, a.wz_price as wz_price, "
+                              "%1coalesce(a.wz_money,0) as wz_money, a.store as store, a.code as code, h.department as department, "
+                              "h.name1 as name1, h.explain as explain, a.remark as remark, %2 as k, %3 as arm, a.%4 as seq "
+                              "from %5 a join %6 h on h.code = a.code where a.date1 >= ? and a.date1 < ?")
+            .arg(QLatin1String(sign), code, QString::number(n), db.rowOrderColumn(), QLatin1String(lines), QLatin1String(header));
+    };
+    const QString columns = QStringLiteral("j.date1, j.wz_code, g.name as wz_name, g.shape as wz_type, g.units as wz_unit, j.wz_num, "
+                                           "j.wz_price, j.wz_money, g.txm_code, j.store, j.code, j.department, j.name1, j.explain, j.remark");
+    // PostgreSQL: the goods' few columns by their folded codes (told they
+    // are distinct, it joins them by hash; a bare join of folded codes it
+    // misjudges into a merge join, sorting every line), joined once to both
+    // arms, so that the lines are read by parallel workers.  SQLite looks
+    // them up in an index of its own making (cheaper than the master's
+    // index and rows), the lines read along their bills.
+    if (pg)
+        return QStringLiteral("select %1 from (%2 union all %3) j join (select distinct on (lower(code::text)) lower(code::text) as code, name, shape, "
+                              "units, txm_code from wzdm) g on g.code = j.k order by j.date1, j.k, j.arm, j.seq")
+            .arg(columns, arm("out_all", "out_name", "", 0), arm("turn_all", "turn_name", "-", 1));
+    const auto named = [&](const char* lines, const char* header, const char* sign, int n) {
         return QStringLiteral("select a.date1 as date1, a.wz_code as wz_code, g.name as wz_name, g.shape as wz_type, g.units as wz_unit, "
                               "%1coalesce(a.wz_num,0) as wz_num, a.wz_price as wz_price, %1coalesce(a.wz_money,0) as wz_money, "
                               "g.txm_code as txm_code, a.store as store, a.code as code, h.department as department, h.name1 as name1, "
-                              "h.explain as explain, a.remark as remark, %2 as k, %3 as arm, a.%4 as seq "
-                              "from %5 a join %6 h on h.code = a.code join goods g on %7 where a.date1 >= ? and a.date1 < ?")
-            .arg(QLatin1String(sign), code, QString::number(n), db.rowOrderColumn(), QLatin1String(lines), QLatin1String(header),
-                 goodsKey);
+                              "h.explain as explain, a.remark as remark, a.wz_code as k, %2 as arm, a.%3 as seq "
+                              "from %4 a join %5 h on h.code = a.code join goods g on g.code = +a.wz_code where a.date1 >= ? and a.date1 < ?")
+            .arg(QLatin1String(sign), QString::number(n), db.rowOrderColumn(), QLatin1String(lines), QLatin1String(header));
     };
-    // The goods' few columns read once: SQLite looks them up by an index of
-    // its own making (cheaper than the master's index and rows);
-    // PostgreSQL folds their codes once, and told they are distinct it
-    // joins them by hash (a bare join of folded codes it misjudges into a
-    // merge join, sorting every line).
-    return QStringLiteral("%3select date1, wz_code, wz_name, wz_type, wz_unit, wz_num, wz_price, wz_money, txm_code, store, code, "
+    return QStringLiteral("with goods as materialized (select code, name, shape, units, txm_code from wzdm) "
+                          "select date1, wz_code, wz_name, wz_type, wz_unit, wz_num, wz_price, wz_money, txm_code, store, code, "
                           "department, name1, explain, remark from (%1 union all %2) j order by date1, k, arm, seq")
-        .arg(arm("out_all", "out_name", "", 0), arm("turn_all", "turn_name", "-", 1),
-             pg ? QStringLiteral("with goods as (select distinct on (lower(code::text)) lower(code::text) as code, name, shape, units, "
-                                 "txm_code from wzdm) ")
-                : QStringLiteral("with goods as materialized (select code, name, shape, units, txm_code from wzdm) "));
+        .arg(named("out_all", "out_name", "", 0), named("turn_all", "turn_name", "-", 1));
 }
 
 struct Figures {
     bench::Paired p;
     qint64 rows = 0;
-    qint64 rowsBytes = 0;
-    qint64 listBytes = 0;
-    double memRatio() const { return rowsBytes > 0 ? double(listBytes) / double(rowsBytes) : 0; }
+    qint64 textBytes = 0;  // the rows' own size: the UTF-8 text of every value
+    qint64 rowsBytes = 0;  // what plat::Rows takes for them
+    qint64 listBytes = 0;  // what the shown list takes
+    double memRatio() const { return textBytes > 0 ? double(listBytes) / double(textBytes) : 0; }
+    // At most 300 bytes a row: 300 MB for a million rows.
+    bool memoryMet() const { return listBytes <= rows * 300; }
 };
+
+// The rows' own size: every value's text (numbers and dates as the
+// database would spell them), in UTF-8.
+qint64 textBytes(const plat::Rows& rows)
+{
+    qint64 n = 0;
+    for (const QVariantList& r : rows.values)
+        for (const QVariant& v : r)
+            if (!v.isNull())
+                n += v.typeId() == QMetaType::QString ? v.toString().toUtf8().size() : v.toString().size();
+    return n;
+}
 
 // The journal's window, shown, its dates over the year and 商品代码 chosen.
 class Window {
@@ -297,6 +322,7 @@ bool measure(TgrobalsForm& g, plat::Db& db, CountedDialogs& dialogs, int pairs, 
     if (!db.select(sql, binds, &floorRows))
         return fail(db, "the floor");
     f->rowsBytes = heapInUse() - before;
+    f->textBytes = textBytes(floorRows);
     floorRows = {};
     Window w(g);
     before = heapInUse();
@@ -344,21 +370,23 @@ int main(int argc, char* argv[])
         if (!ok)
             return 1;
         printf("  %s\n", qPrintable(f.p.describe(QStringLiteral("领料流水账 查询 to the first screen, %1 rows").arg(f.rows))));
-        printf("  memory: shown list %s MB, the rows alone %s MB, ratio %.2f\n", qPrintable(mb(f.listBytes)), qPrintable(mb(f.rowsBytes)),
-               f.memRatio());
+        printf("  memory: shown list %s MB, the rows' text %s MB, ratio %.2f (plat::Rows of them %s MB)\n", qPrintable(mb(f.listBytes)),
+               qPrintable(mb(f.textBytes)), f.memRatio(), qPrintable(mb(f.rowsBytes)));
         fflush(stdout);
         const QString p = engine + QStringLiteral("_list");
         kv << p + QStringLiteral("_lines=%1").arg(lines) << p + QStringLiteral("_rows=%1").arg(f.rows)
            << p + QStringLiteral("_build_s=%1").arg(buildS, 0, 'f', 1) << p + QStringLiteral("_pairs=%1").arg(f.p.pairs());
         kv << f.p.keyValues(p);
-        kv << p + QStringLiteral("_rows_mb=") + mb(f.rowsBytes) << p + QStringLiteral("_shown_mb=") + mb(f.listBytes);
+        kv << p + QStringLiteral("_text_mb=") + mb(f.textBytes) << p + QStringLiteral("_rows_mb=") + mb(f.rowsBytes)
+           << p + QStringLiteral("_shown_mb=") + mb(f.listBytes);
         kv << p + QStringLiteral("_1m_ratio=%1").arg(f.p.medianRatio(), 0, 'f', 2)
            << p + QStringLiteral("_1m_mem_ratio=%1").arg(f.memRatio(), 0, 'f', 2);
-        if (f.p.medianRatio() > 1.5 || f.p.p95Ratio() > 1.5 || f.memRatio() > 2) {
+        if (f.p.medianRatio() > 1.5 || f.p.p95Ratio() > 1.5 || !f.memoryMet()) {
             goals = false;
-            printf("  GOAL MISSED: %s (time: median and p95 1.5x the floor; memory 2x the rows)\n", qPrintable(engine));
+            printf("  GOAL MISSED: %s (time: median and p95 1.5x the floor; memory 300 bytes a row)\n", qPrintable(engine));
         }
     }
+    bench::memoryGoal(&kv, &goals);
     kv << QStringLiteral("goals_met=%1").arg(goals ? 1 : 0);
     printf("%s\n", qPrintable(kv.join(u' ')));
     return 0;

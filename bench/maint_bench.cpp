@@ -4,18 +4,24 @@
 // about ten lines a bill, written by bare multi-row inserts (not measured).
 //
 // Then, each against its floor, alternating call by call (bench/paired.h):
-//   - backup (backup::writeCopy at a path) against a plain copy of the
-//     database file (SQLite, after a checkpoint) or pg_dump itself;
+//   - backup (backup::writeCopy at a path) against SQLite's own backup
+//     interface copying the database into a file, or pg_dump itself;
 //   - restore (the file check and the load in one transaction, with the
 //     start-up upgrade; the safety copy is a backup and measured as one)
-//     against the bare "insert ... select" of every table from the attached
-//     file (SQLite) or pg_restore into an empty database (PostgreSQL);
+//     against SQLite's backup interface copying the file into the live
+//     database, or pg_restore into an empty database (PostgreSQL);
 //   - merge of that database, restored as the merge source, into one
 //     holding 100,000 lines of other bills, a tenth of their numbers taken
 //     by the source's bills, against the bare inserts of the same rows in
 //     one transaction (rolled back).
 // Figures in lines a second.  Goals: at least 50,000 lines/s each, on
 // either engine; restore and merge within 2.0 times their floors.
+//   - first, the deletion of a 1,000-line stock-in bill by the bill deletion
+//     tool against the bare statements of the same deletion (at least 10
+//     pairs); goal: a median within 150 ms, median and p95 within 1.5
+//     times the floor's.
+//   JXC_MAINT_ONLY=<pattern>          only the figures it matches (backup,
+//                                     restore, merge, delete)
 //
 //   maint_bench [lines] [pairs]       (default 1000000 lines, 1 pair)
 //   JXC_BENCH_ENGINE=sqlite|postgres  one engine only
@@ -31,8 +37,10 @@
 #include "core/stock_moves.h"
 #include "inventory/stock_data.h"
 #include "maintenance/backup_restore.h"
+#include "maintenance/deletion.h"
 #include "maintenance/merge.h"
 #include "platform/sqldb.h"
+#include "platform/sqlite_text.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -41,11 +49,14 @@
 #include <QHash>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRegularExpression>
 #include <QRandomGenerator>
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
+#include <cmath>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -239,7 +250,115 @@ double linesPerSecond(qint64 lines, double ms) { return ms > 0 ? double(lines) *
 
 struct Figures {
     double backup = 0, backupFloor = 0, restore = 0, restoreFloor = 0, merge = 0, mergeFloor = 0;
+    std::optional<bench::Paired> deletion;  // ms
 };
+
+// Whether a figure (backup, restore, merge, delete) is measured this run
+// (JXC_MAINT_ONLY, a pattern; the restore and the merge need the backup).
+bool wanted(const QString& key)
+{
+    static const QRegularExpression only(qEnvironmentVariable("JXC_MAINT_ONLY", QStringLiteral(".")));
+    return only.match(key).hasMatch() || (key == u"backup" && (only.match(QStringLiteral("restore")).hasMatch() ||
+                                                                only.match(QStringLiteral("merge")).hasMatch()));
+}
+
+constexpr int kDeletedLines = 1000;
+
+// The deletion of a stock-in bill of 1,000 lines (each of its own goods) by
+// the bill deletion tool, against its floor: in one transaction the header
+// found (and locked on the server), the rows naming the bill counted, the
+// running stock moved back by one grouped statement, the lines and the
+// header deleted, the log row written.  Before each call (untimed) the
+// previous one's result is checked (the bill gone, the stock as before the
+// bill, one log row more) and the bill written again with its stock.
+bool measureDeletion(TgrobalsForm& g, plat::Db& db, int pairs, const QString& engine, Figures* f)
+{
+    const QString number = QStringLiteral("SC%1").arg(QStringLiteral("9").repeated(10));
+    const QString where = store(1);
+    QList<QVariantList> body;
+    double total = 0;
+    for (int l = 0; l < kDeletedLines; ++l) {
+        const double num = 1 + l % 7, price = 1 + (l % 100) / 10.0;
+        total += num * price;
+        body << QVariantList{number, kFirstDay, where, goodsCode(1 + l), num, price, num * price, num * price};
+    }
+    const QVariantList header{number, kFirstDay, where, QStringLiteral("张三"), QStringLiteral("业务部"), total};
+    const auto scalar = [&](const QString& sql, const QVariantList& binds) {
+        QVariant v;
+        return db.scalar(sql, binds, &v) ? v.toDouble() : std::nan("");
+    };
+    const double stockBefore = scalar(QStringLiteral("select coalesce(sum(num), 0) from kc_name_all"), {});
+    double logRows = scalar(QStringLiteral("select count(*) from delete_mx"), {});
+    bool pending = false;
+    const auto prepare = [&](int) {
+        QString error;
+        if (pending) {
+            pending = false;
+            const double lines = scalar(QStringLiteral("select count(*) from in_all where code = ?"), {number}) +
+                                 scalar(QStringLiteral("select count(*) from in_name where code = ?"), {number});
+            const double stock = scalar(QStringLiteral("select coalesce(sum(num), 0) from kc_name_all"), {});
+            const double log = scalar(QStringLiteral("select count(*) from delete_mx"), {});
+            if (lines != 0 || !(std::abs(stock - stockBefore) <= 1e-6 * std::max(1.0, std::abs(stockBefore))) || log != logRows + 1)
+                return fail("deletion", QStringLiteral("%1 rows of the bill left, stock %2 (before %3), %4 log rows (%5 expected)")
+                                            .arg(lines).arg(stock).arg(stockBefore).arg(log).arg(logRows + 1));
+            logRows = log;
+        }
+        pending = true;
+        plat::Transaction tx(db);
+        return (tx.ok() &&
+                stock_data::insertRows(db, QStringLiteral("in_name"),
+                                       {QStringLiteral("code"), QStringLiteral("date1"), QStringLiteral("store"), QStringLiteral("name1"),
+                                        QStringLiteral("department"), QStringLiteral("all_money")},
+                                       {header}, &error) &&
+                stock_data::insertRows(db, QStringLiteral("in_all"),
+                                       {QStringLiteral("code"), QStringLiteral("date1"), QStringLiteral("store"), QStringLiteral("wz_code"),
+                                        QStringLiteral("wz_num"), QStringLiteral("wz_price"), QStringLiteral("wz_money"),
+                                        QStringLiteral("all_money")},
+                                       body, &error) &&
+                g.cacu_kc_name_all1(QStringLiteral("in_all"), number, where, 1) && tx.commit()) ||
+               fail("the bill to delete", error + db.lastError() + g.lastError());
+    };
+    const bool pg = db.backend() == plat::Backend::Postgres;
+    const std::optional<bench::Paired> p = bench::alternate(
+        pairs,
+        [&](int) {
+            const deletion::Result r = deletion::deleteBill(g, {QStringLiteral("进仓单"), number, QStringLiteral("测试")});
+            return r.state == deletion::Result::Deleted || fail("deleteBill", r.error + r.messages.join(u' '));
+        },
+        [&](int) {
+            plat::Transaction tx(db);
+            plat::Rows found, dependents;
+            const QDateTime at = QDateTime::currentDateTime();
+            const bool ok =
+                tx.ok() &&
+                db.select(QStringLiteral("select code from in_name where code = ?") + (pg ? QStringLiteral(" for update") : QString()), {number},
+                          &found) &&
+                found.size() == 1 &&
+                db.select(QStringLiteral("select code from in_fk where in_code = ? union all select code from togf_name where in_code = ?"),
+                          {number, number}, &dependents) &&
+                dependents.isEmpty() &&
+                db.exec(QStringLiteral("insert into kc_name_all (code1, store, num) select wz_code, store, -sum(wz_num) from in_all "
+                                       "where code = ? group by wz_code, store order by wz_code, store "
+                                       "on conflict (code1, store) do update set num = coalesce(kc_name_all.num, 0) + excluded.num"),
+                        {number}) &&
+                db.exec(QStringLiteral("delete from in_all where code = ?"), {number}) &&
+                db.exec(QStringLiteral("delete from in_name where code = ?"), {number}) &&
+                db.exec(QStringLiteral("insert into delete_mx (date1, time1, function1, code1, remarks, name1) values (?, ?, ?, ?, ?, ?)"),
+                        {at.date(), at.time().toString(QStringLiteral("HH:mm:ss")), QStringLiteral("进仓单"), number, QStringLiteral("测试"),
+                         g.get_Operator()}) &&
+                tx.commit();
+            return ok || fail("the deletion's floor", db.lastError());
+        },
+        prepare);
+    if (!p || !prepare(0))
+        return false;
+    // The last prepare wrote the bill again: gone with it.
+    if (deletion::deleteBill(g, {QStringLiteral("进仓单"), number, QStringLiteral("测试")}).state != deletion::Result::Deleted)
+        return fail("the last deletion", db.lastError());
+    fprintf(stderr, "%s\n", qPrintable(p->describe(engine + QStringLiteral(" deletion of a 1,000-line bill"))));
+    f->deletion = p;
+    return true;
+}
 
 bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* f)
 {
@@ -253,6 +372,10 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
     if (!writeMasters(db) || !writeBills(db, lines, 1, QStringLiteral("源"), 7))
         return false;
     fprintf(stderr, "%s: %lld lines written in %.1f s\n", qPrintable(engine), lines, fill.elapsed() / 1000.0);
+    if (wanted(QStringLiteral("delete")) && !measureDeletion(g, db, std::max(10, pairs), engine, f))
+        return false;
+    if (!wanted(QStringLiteral("backup")))
+        return true;
     const bool sqlite = db.backend() == plat::Backend::Sqlite;
     const QString folder = QDir(plat::workDir()).absoluteFilePath(QStringLiteral("copies"));
     QDir().mkpath(folder);
@@ -266,8 +389,7 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
             const QString floorFile = folder + QStringLiteral("/floor");
             QFile::remove(floorFile);
             if (sqlite)
-                return (db.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")) && QFile::copy(db.settings().sqliteFile, floorFile)) ||
-                       fail("copy", db.lastError());
+                return plat::sqliteBackupCopy(db.handle(), floorFile, true, &error) || fail("backup interface", error);
             QStringList args = pgArgs(db.settings());
             args << QStringLiteral("--format=custom") << QStringLiteral("--file") << floorFile << db.settings().database;
             return runTool(QStringLiteral("pg_dump"), args, db.settings());
@@ -277,6 +399,8 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
     fprintf(stderr, "%s\n", qPrintable(b->describe(engine + QStringLiteral(" backup"))));
     f->backup = linesPerSecond(lines, b->routine.median());
     f->backupFloor = linesPerSecond(lines, b->floor.median());
+    if (!wanted(QStringLiteral("restore")) && !wanted(QStringLiteral("merge")))
+        return true;
 
     // Restore against the bare load.  Each side's result is compared,
     // untimed before the next call, with the database as it was backed up.
@@ -320,24 +444,8 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
         },
         [&](int) {
             last = Last::Floor;
-            if (sqlite) {
-                if (!db.exec(QStringLiteral("ATTACH DATABASE ? AS floorfile"), {file}))
-                    return fail("attach", db.lastError());
-                bool ok = db.begin();
-                for (const schema::Table& t : schema::tables()) {
-                    if (!ok || t.isTemplate)
-                        continue;
-                    ok = db.exec(QStringLiteral("delete from %1").arg(t.name)) &&
-                         db.exec(QStringLiteral("insert into %1 select * from floorfile.%1").arg(t.name));
-                }
-                ok = ok && db.commit();
-                if (!ok) {
-                    error = db.lastError();
-                    db.rollback();
-                }
-                db.exec(QStringLiteral("DETACH DATABASE floorfile"));
-                return ok || fail("floor load", error);
-            }
+            if (sqlite)
+                return plat::sqliteBackupCopy(db.handle(), file, false, &error) || fail("backup interface", error);
             QStringList args = pgArgs(db.settings());
             args << QStringLiteral("--dbname") << floorDb.database << QStringLiteral("--no-owner") << file;
             return runTool(QStringLiteral("pg_restore"), args, db.settings());
@@ -354,6 +462,8 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
     fprintf(stderr, "%s\n", qPrintable(r->describe(engine + QStringLiteral(" restore"))));
     f->restore = linesPerSecond(lines, r->routine.median());
     f->restoreFloor = linesPerSecond(lines, r->floor.median());
+    if (!wanted(QStringLiteral("merge")))
+        return true;
 
     // Merge: the full database as the source, ours 100,000 lines of other
     // bills whose numbers start where a tenth of the source's are taken.
@@ -499,7 +609,7 @@ int main(int argc, char** argv)
     const int pairs = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1;
     registerAllKinds();
     QStringList keys;
-    bool ok = true;
+    bool ok = true, allMet = true;
     for (const plat::Backend engine : bench::engines()) {
         const QString name = engine == plat::Backend::Sqlite ? QStringLiteral("sqlite") : QStringLiteral("postgres");
         Figures f;
@@ -516,9 +626,22 @@ int main(int argc, char** argv)
              << QStringLiteral("%1_merge_lines_per_s=%2").arg(name).arg(qRound64(f.merge))
              << QStringLiteral("%1_restore_ratio=%2").arg(name).arg(restoreRatio, 0, 'f', 2)
              << QStringLiteral("%1_merge_ratio=%2").arg(name).arg(mergeRatio, 0, 'f', 2);
-        const bool met = f.backup >= 50000 && f.restore >= 50000 && f.merge >= 50000 && restoreRatio <= 2.0 && mergeRatio <= 2.0;
+        bool met = (!wanted(QStringLiteral("backup")) || f.backup >= 50000) &&
+                   (!wanted(QStringLiteral("restore")) || (f.restore >= 50000 && restoreRatio <= 2.0)) &&
+                   (!wanted(QStringLiteral("merge")) || (f.merge >= 50000 && mergeRatio <= 2.0));
+        if (f.deletion) {
+            keys << f.deletion->keyValues(name + QStringLiteral("_delete_1000"));
+            if (f.deletion->routine.median() > 150 || f.deletion->medianRatio() > 1.5 || f.deletion->p95Ratio() > 1.5) {
+                met = false;
+                printf("  GOAL MISSED: %s deletion of a 1,000-line bill (median within 150 ms, median and p95 within 1.5x its floor)\n",
+                       qPrintable(name));
+            }
+        }
         keys << QStringLiteral("%1_goals_met=%2").arg(name).arg(met ? 1 : 0);
+        allMet = allMet && met;
     }
+    bench::memoryGoal(&keys, &allMet);
+    keys << QStringLiteral("goals_met=%1").arg(allMet ? 1 : 0);
     printf("%s\n", qPrintable(keys.join(u' ')));
     return ok ? 0 : 1;
 }

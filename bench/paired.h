@@ -17,7 +17,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <optional>
+
+#include <sys/resource.h>
 
 namespace bench {
 
@@ -129,6 +132,25 @@ template <typename Routine, typename Floor>
 std::optional<Paired> alternate(int n, Routine&& routine, Floor&& floor)
 {
     return alternate(n, routine, floor, [](int) { return true; });
+}
+
+// The process's peak resident set so far, in MB.
+inline double peakRssMb()
+{
+    struct rusage u {};
+    return getrusage(RUSAGE_SELF, &u) == 0 ? double(u.ru_maxrss) / 1024.0 : 0;
+}
+
+// The memory goal of every benchmark process: its peak resident set at
+// most 2 GB.  Appends peak_rss_mb to kv; clears *goals and says so when over.
+inline void memoryGoal(QStringList* kv, bool* goals)
+{
+    const double mb = peakRssMb();
+    *kv << QStringLiteral("peak_rss_mb=%1").arg(mb, 0, 'f', 0);
+    if (mb > 2048) {
+        *goals = false;
+        printf("  GOAL MISSED: the process peaked at %.0f MB (at most 2048)\n", mb);
+    }
 }
 
 }  // namespace bench

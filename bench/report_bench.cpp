@@ -323,6 +323,25 @@ KeyedSums floorSums(const plat::Rows& lines, const plat::Rows& costs, bool round
     return out;
 }
 
+// The figures of a floor that priced its lines itself: (key, goods,
+// quantity, money, cost), keys folded.
+KeyedSums pricedSums(const plat::Rows& rows)
+{
+    KeyedSums out;
+    for (const QVariantList& r : rows.values) {
+        Sums& s = out[plat::foldCase(r.value(0).toString())];
+        s.num += r.value(2).toDouble();
+        s.show += r.value(3).toDouble();
+        s.cost += r.value(4).toDouble();
+    }
+    return out;
+}
+
+// Whether a grouping's floor prices its lines inside its statement (the
+// groupings by bill, salesperson and customer); per goods and category the
+// goods' cost is linear in their quantity and priced from their sums.
+bool keyed(margin::Mode mode) { return mode == margin::Mode::Bill || mode == margin::Mode::Salesperson || mode == margin::Mode::Customer; }
+
 // A report's rows as (key, quantity, sales, cost), in folded key order.
 bench::ResultRows reportFigures(const plat::Rows& rows, const QString& keyColumn)
 {
@@ -404,13 +423,51 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
                                       : mode == margin::Mode::Salesperson ? QStringLiteral("coalesce(%1, '')").arg(folded.arg(QStringLiteral("h.name1")))
                                       : mode == margin::Mode::Customer    ? QStringLiteral("coalesce(%1, '')").arg(folded.arg(QStringLiteral("h.xfdm")))
                                                                           : QStringLiteral("''");
-                const auto part = [&](const char* lines, const char* header, const char* sign) {
-                    return QStringLiteral("select %1 as k, %2 as g, %5sum(l.wz_num) as n, %5sum(l.wz_money) as m from %3 l join %4 h on h.code = l.code "
-                                          "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0 group by 1, 2")
-                        .arg(keyOf, folded.arg(QStringLiteral("l.wz_code")), QLatin1String(lines), QLatin1String(header), QLatin1String(sign));
-                };
-                linesSql = part("show_all", "show_name", "") + QStringLiteral(" union all ") + part("toxf_all", "toxf_name", "-");
                 binds = {range.from, range.to.addDays(1), range.from, range.to.addDays(1)};
+                if (keyed(mode)) {
+                    // Per key, each line priced inside the one grouped
+                    // statement: the goods' cost prices (money to 4 places,
+                    // the price to 2) joined to the range's lines.
+                    // SQLite: over a wide range the headers in bill order,
+                    // each one's lines along the lines' index on the bill
+                    // number (rather than each line's header looked up),
+                    // the keys grouped as spelt (folded here after).
+                    const bool wide = !pg && range.from.daysTo(range.to) > 62;
+                    const auto arm = [&](const char* lines, const char* header, const char* sign) {
+                        return QStringLiteral("select %1 as k, %2 as g, %5l.wz_num as n, %5l.wz_money as m from %3 "
+                                              "where %4 >= ? and %4 < ? and l.wz_money <> 0")
+                            .arg(pg ? keyOf : keyOf + QStringLiteral(" collate binary"), folded.arg(QStringLiteral("l.wz_code")),
+                                 wide ? QStringLiteral("%1 h cross join %2 l on l.code = h.code").arg(QLatin1String(header), QLatin1String(lines))
+                                      : QStringLiteral("%2 l join %1 h on h.code = l.code").arg(QLatin1String(header), QLatin1String(lines)),
+                                 wide ? QStringLiteral("+l.date1") : QStringLiteral("l.date1"), QLatin1String(sign));
+                    };
+                    const QString prices =
+                        pg ? QStringLiteral("select lower(c) as g, round((round(sum(m)::numeric, 4) / sum(n)::numeric), 2)::float8 as price "
+                                            "from (select wz_code::text as c, sum(wz_num) as n, sum(all_money) as m from in_all group by 1) s "
+                                            "group by 1 having sum(n) <> 0")
+                           : QStringLiteral("select wz_code as g, round(round(sum(all_money), 4) / sum(wz_num), 2) as price from in_all "
+                                            "group by wz_code having sum(wz_num) <> 0");
+                    // PostgreSQL joins the prices once, by hash, to both
+                    // arms read in parallel; SQLite looks each line's price
+                    // up in an index it makes on the prices.
+                    if (pg)
+                        linesSql = QStringLiteral("select u.k, '' as g, sum(u.n), sum(u.m), sum(u.n * coalesce(p.price, 0)) from (%1 union all %2) u "
+                                                  "left join (%3) p on p.g = u.g group by u.k")
+                                       .arg(arm("show_all", "show_name", ""), arm("toxf_all", "toxf_name", "-"), prices);
+                    else
+                        linesSql = QStringLiteral("with p as materialized (%3) select k, '' as g, sum(n), sum(m), sum(c) from ("
+                                                  "select a.k, a.n, a.m, a.n * coalesce(p.price, 0) as c from (%1) a left join p on p.g = a.g "
+                                                  "union all select b.k, b.n, b.m, b.n * coalesce(p.price, 0) from (%2) b left join p on p.g = b.g) u "
+                                                  "group by k")
+                                       .arg(arm("show_all", "show_name", ""), arm("toxf_all", "toxf_name", "-"), prices);
+                } else {
+                    const auto part = [&](const char* lines, const char* header, const char* sign) {
+                        return QStringLiteral("select %1 as k, %2 as g, %5sum(l.wz_num) as n, %5sum(l.wz_money) as m from %3 l join %4 h on h.code = l.code "
+                                              "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0 group by 1, 2")
+                            .arg(keyOf, folded.arg(QStringLiteral("l.wz_code")), QLatin1String(lines), QLatin1String(header), QLatin1String(sign));
+                    };
+                    linesSql = part("show_all", "show_name", "") + QStringLiteral(" union all ") + part("toxf_all", "toxf_name", "-");
+                }
             }
             listing::List list(g, summary ? margin::customerSpec() : margin::spec(mode));
             if (list.run(c).state != listing::Outcome::Done)
@@ -419,11 +476,12 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
             qint64 taken = 0;
             const auto p = alongItsFloor(
                 db, list, c, pairs,
-                [&] { return db.select(linesSql, binds, &floorLines) && db.select(costs, costBinds, &floorCosts); }, &taken);
+                [&] { return db.select(linesSql, binds, &floorLines) && (keyed(mode) && !summary ? true : db.select(costs, costBinds, &floorCosts)); },
+                &taken);
             if (!p)
                 return fail(db, qPrintable(key));
             // The figures alike: per key quantity, sales, cost.
-            const KeyedSums sums = floorSums(floorLines, floorCosts, !summary, [&](const QString& k, const QString& goods) {
+            const KeyedSums sums = !summary && keyed(mode) ? pricedSums(floorLines) : floorSums(floorLines, floorCosts, !summary, [&](const QString& k, const QString& goods) {
                 return summary || mode == margin::Mode::Goods ? goods : mode == margin::Mode::Category ? typeOf.value(goods) : k;
             });
             const bench::ResultRows routine = reportFigures(list.result().rows, summary ? QStringLiteral("wz_code") : QLatin1String(keyColumns[m]));
@@ -444,11 +502,11 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
         *kv << QStringLiteral("%1_%2_ms=%3").arg(engine, r.key).arg(r.p.routine.median(), 0, 'f', 2)
             << QStringLiteral("%1_%2_ratio=%3").arg(engine, r.key).arg(r.p.medianRatio(), 0, 'f', 2)
             << QStringLiteral("%1_%2_statements=%3").arg(engine, r.key).arg(r.statements);
-        const bool met = r.p.routine.median() <= r.limitMs && r.p.medianRatio() <= 1.5 &&
+        const bool met = r.p.routine.median() <= r.limitMs && r.p.medianRatio() <= 1.5 && r.p.p95Ratio() <= 1.5 &&
                          r.statements == statementsOf.value(r.key.section(u'_', 0, -2), r.statements);
         if (!met) {
             *goals = false;
-            printf("  GOAL MISSED: %s on %s (median within %.0f ms and 1.5x its floor, statements alike for a month and the whole period)\n",
+            printf("  GOAL MISSED: %s on %s (median within %.0f ms, median and p95 within 1.5x its floor, statements alike for a month and the whole period)\n",
                    qPrintable(r.key), qPrintable(engine), r.limitMs);
         }
     }
@@ -741,10 +799,10 @@ int main(int argc, char* argv[])
                    << QStringLiteral("%1_%2_ratio=%3").arg(engine, r.key).arg(r.p.medianRatio(), 0, 'f', 2)
                    << QStringLiteral("%1_%2_statements=%3").arg(engine, r.key).arg(r.statements);
                 const QString yearKey = QString(r.key).replace(QRegularExpression(QStringLiteral("_(day|month)$")), QStringLiteral("_year"));
-                const bool met = r.p.routine.median() <= r.limitMs && r.p.medianRatio() <= 1.5 && r.statements == statements.value(yearKey, r.statements);
+                const bool met = r.p.routine.median() <= r.limitMs && r.p.medianRatio() <= 1.5 && r.p.p95Ratio() <= 1.5 && r.statements == statements.value(yearKey, r.statements);
                 if (!met) {
                     goals = false;
-                    printf("  GOAL MISSED: %s on %s (median within %.0f ms and 1.5x its floor, statements as a year's)\n", qPrintable(r.key),
+                    printf("  GOAL MISSED: %s on %s (median within %.0f ms, median and p95 within 1.5x its floor, statements as a year's)\n", qPrintable(r.key),
                            qPrintable(engine), r.limitMs);
                 }
             }
@@ -753,6 +811,7 @@ int main(int argc, char* argv[])
         if (!measured)
             return 1;
     }
+    bench::memoryGoal(&kv, &goals);
     kv << QStringLiteral("goals_met=%1").arg(goals ? 1 : 0);
     printf("%s\n", qPrintable(kv.join(u' ')));
     return 0;

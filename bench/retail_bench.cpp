@@ -204,6 +204,7 @@ int main(int argc, char* argv[])
            << p + QStringLiteral("_statements=") + QString::number(f.statements)
            << p + QStringLiteral("_floor_statements=") + QString::number(f.floorStatements);
     }
+    bench::memoryGoal(&kv, &goals);
     kv << QStringLiteral("goals_met=%1").arg(goals ? 1 : 0);
     printf("%s\n", qPrintable(kv.join(u' ')));
     return 0;

@@ -16,13 +16,13 @@
 //     floor: the bare grouped sums of the same tables (the bills, the
 //     returns and the slip rows per party, and the masters' names) read into
 //     memory and put together there;
-//   - without a goal, the open-item list of the busiest supplier
+//   - the open-item list of the busiest supplier
 //     (settlement::openItems, settled bills included) and its ledger over a
 //     year, every line (settlement::ledger: its slip rows of the year, its
 //     bills without one, the settled marks and the three totals), against
 //     bare selects of the same figures put together in memory.
 // Every pair's results are compared row by row and value by value
-// (bench/results.h); the run stops on a difference.  Goals: each summary's
+// (bench/results.h); the run stops on a difference.  Goals: each run's
 // median at most 1 s, its median and 95th percentile at most 1.5 times its
 // floor's, on either engine.
 //
@@ -773,7 +773,7 @@ int main(int argc, char* argv[])
                       measure(QStringLiteral("un_sk"), QStringLiteral("receivables summary, every customer"), true, summary(receive),
                               summaryFloor(receive)) &&
                       measure(QStringLiteral("open_items"),
-                              QStringLiteral("open items of the busiest supplier (%1 bills)").arg(built.busiest.bills), false,
+                              QStringLiteral("open items of the busiest supplier (%1 bills)").arg(built.busiest.bills), true,
                               [&](bench::ResultRows* rows) {
                                   QList<settlement::OpenItem> items;
                                   if (!settlement::openItems(g, pay, busiest, true, &items))
@@ -782,7 +782,7 @@ int main(int argc, char* argv[])
                                   return true;
                               },
                               [&](bench::ResultRows* rows) { return floorItems(db, pay, busiest, rows); }) &&
-                      measure(QStringLiteral("ledger"), QStringLiteral("ledger of the busiest supplier over a year, every line"), false,
+                      measure(QStringLiteral("ledger"), QStringLiteral("ledger of the busiest supplier over a year, every line"), true,
                               [&](bench::ResultRows* rows) {
                                   settlement::Ledger l;
                                   if (!settlement::ledger(g, pay, busiest, kLedgerFrom, kLedgerTo, QString(), &l))
@@ -813,6 +813,7 @@ int main(int argc, char* argv[])
         if (!measured)
             return 1;
     }
+    bench::memoryGoal(&kv, &goals);
     kv << QStringLiteral("goals_met=%1").arg(goals ? 1 : 0);
     printf("%s\n", qPrintable(kv.join(u' ')));
     return 0;

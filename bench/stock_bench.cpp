@@ -36,6 +36,7 @@
 #include "app/kinds/all_kinds.h"
 #include "core/datamodel1.h"
 #include "core/grobals.h"
+#include "core/money.h"
 #include "core/schema.h"
 #include "core/stock_moves.h"
 #include "inventory/stock_check.h"
@@ -51,7 +52,11 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <cstdio>
+#include <algorithm>
+#include <atomic>
 #include <functional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -158,6 +163,9 @@ bool build(plat::Db& db, qint64 lines)
 struct Sql {
     QString sql;
     QVariantList binds;
+    // Each line table's (and warehouse column's) grouped arm on its own,
+    // columns store, code, q.
+    QList<std::pair<QString, QVariantList>> arms;
 };
 Sql netSql(plat::Db& db)
 {
@@ -191,13 +199,67 @@ Sql netSql(plat::Db& db)
     Sql out;
     for (const auto& [table, column] : sources) {
         out.binds << caseBinds.value(table + u'.' + column);
+        out.arms.append({QString(), caseBinds.value(table + u'.' + column)});
         arms << QStringLiteral("select %1 as store, %2 as code, sum(case %3 end) as q from %4 where %2 <> '' group by %1, %2")
                     .arg(text(column), text(QStringLiteral("wz_code")), cases[table + u'.' + column].join(u' '), table);
     }
     out.sql = QStringLiteral("select store, code, %1 as num from (%2) u where q is not null group by store, code")
                   .arg(pg ? QStringLiteral("round(sum(q)::numeric, 3)::float8") : QStringLiteral("round(sum(q), 3)"),
                        arms.join(QStringLiteral(" union all ")));
+    for (qsizetype i = 0; i < arms.size(); ++i)
+        out.arms[i].first = arms.at(i);
     return out;
+}
+
+// SQLite's nets as the routine reads them: each line table's grouped arm on
+// a read connection of its own, in a thread of its own (as many as the
+// machine has cores, each taking the next arm left), the sums put together
+// per folded warehouse and goods and brought to 3 decimals, half to even.
+// Rows store, code, num.
+bool parallelNets(plat::Db& db, const Sql& net, QList<QVariantList>* rows)
+{
+    const int n = int(net.arms.size());
+    QList<plat::Rows> got(n);
+    QList<QString> errors(n);
+    std::atomic<int> next{0};
+    const int threads = std::max(1, std::min<int>(n, int(std::thread::hardware_concurrency())));
+    std::vector<std::thread> readers;
+    for (int t = 0; t < threads; ++t)
+        readers.emplace_back([&, t] {
+            plat::Db reader(QStringLiteral("fl_reader%1").arg(t));
+            if (!reader.open(db.settings())) {
+                errors[0] = reader.lastError();
+                return;
+            }
+            for (int i = next++; i < n; i = next++)
+                if (!reader.select(net.arms.at(i).first, net.arms.at(i).second, &got[i]))
+                    errors[i] = reader.lastError();
+        });
+    for (std::thread& r : readers)
+        r.join();
+    for (const QString& e : std::as_const(errors))
+        if (!e.isEmpty()) {
+            fprintf(stderr, "a reader failed: %s\n", qPrintable(e));
+            return false;
+        }
+    QHash<QString, int> at;
+    rows->clear();
+    for (const plat::Rows& r : std::as_const(got))
+        for (const QVariantList& v : r.values) {
+            if (v.at(2).isNull())
+                continue;
+            const QString key = plat::foldCase(v.at(0).toString()) + QChar(0x1f) + plat::foldCase(v.at(1).toString());
+            const auto it = at.constFind(key);
+            if (it == at.constEnd()) {
+                at.insert(key, int(rows->size()));
+                rows->append({v.at(0), v.at(1), v.at(2).toDouble()});
+            } else {
+                (*rows)[*it][2] = (*rows)[*it][2].toDouble() + v.at(2).toDouble();
+            }
+        }
+    for (QVariantList& r : *rows)
+        r[2] = money::roundHalfEven(r.at(2).toDouble(), 3);
+    return true;
 }
 
 QString kcColumns() { return QStringLiteral("code1, wz_name, wz_type, wz_unit, store, num"); }
@@ -316,22 +378,54 @@ int main(int argc, char* argv[])
             return true;
         };
 
+        // The floors' nets on SQLite, read in parallel as the routine reads
+        // them, go into a working table of their own.
+        if (!db.exec(pg ? QStringLiteral("create temp table fl_net (store text, code text, num float8)")
+                        : QStringLiteral("create temp table fl_net (store text collate nocase, code text collate nocase, num real, "
+                                         "primary key (store, code)) without rowid")))
+            return fail(db, "the floor's working table"), 1;
+        const auto netsIntoTable = [&] {
+            QList<QVariantList> nets;
+            QString error;
+            if (!db.exec(QStringLiteral("delete from fl_net")) || !parallelNets(db, net, &nets))
+                return false;
+            if (!stock_data::insertRows(db, QStringLiteral("fl_net"), {QStringLiteral("store"), QStringLiteral("code"), QStringLiteral("num")},
+                                        nets, &error)) {
+                fprintf(stderr, "the nets: %s\n", qPrintable(error));
+                return false;
+            }
+            return true;
+        };
         // The check's floor: the differences it lists (kind, warehouse, goods,
-        // stored, computed), by one statement.
+        // stored, computed).  PostgreSQL: one statement, the stock rows and
+        // the nets met by one full join, each pair's kinds taken from it.
+        // SQLite: the nets as above, then one statement against them.
         const QString checkSql =
-            QStringLiteral("with s as %1(%2) select kind, store, code, stored, computed from ("
-                           "select 0 as kind, k.store as store, k.code1 as code, k.num as stored, s.num as computed from kc_name_all k join s on %3 "
-                           "where k.num <> s.num "
-                           "union all select 1, s.store, s.code, null, s.num from s where not exists (select 1 from kc_name_all k where %3) "
-                           "union all select 2, k.store, k.code1, k.num, null from kc_name_all k where not exists (select 1 from s where %3) "
-                           "union all select 3, k.store, k.code1, k.num, s.num from kc_name_all k join s on %3 join wzdm w on %4 "
-                           "where k.wz_name <> w.name or k.wz_type <> w.shape or k.wz_unit <> w.units) d order by %5")
-                .arg(QStringLiteral("materialized "), net.sql, key, goodsKey.arg(QStringLiteral("k.code1")),
-                     pg ? QStringLiteral("lower(store::text), lower(code::text), kind") : QStringLiteral("store, code, kind"));
+            pg ? QStringLiteral("select x.kind, x.store, x.code, x.stored, x.computed from kc_name_all k full join (%1) s on %2 "
+                                "left join wzdm w on %3 and s.code is not null "
+                                "cross join lateral (values "
+                                "(case when k.code1 is null then 1 when s.code is null then 2 when k.num <> s.num then 0 end, "
+                                "coalesce(k.store::text, s.store), coalesce(k.code1::text, s.code), k.num, s.num), "
+                                "(case when k.code1 is not null and s.code is not null and (k.wz_name <> w.name or k.wz_type <> w.shape "
+                                "or k.wz_unit <> w.units) then 3 end, k.store::text, k.code1::text, k.num, s.num)) "
+                                "x(kind, store, code, stored, computed) "
+                                "where x.kind is not null order by lower(x.store), lower(x.code), x.kind")
+                     .arg(net.sql, key, goodsKey.arg(QStringLiteral("k.code1")))
+               : QStringLiteral("select kind, store, code, stored, computed from ("
+                                "select 0 as kind, k.store as store, k.code1 as code, k.num as stored, s.num as computed from kc_name_all k "
+                                "join fl_net s on %1 where k.num <> s.num "
+                                "union all select 1, s.store, s.code, null, s.num from fl_net s where not exists (select 1 from kc_name_all k where %1) "
+                                "union all select 2, k.store, k.code1, k.num, null from kc_name_all k where not exists (select 1 from fl_net s where %1) "
+                                "union all select 3, k.store, k.code1, k.num, s.num from kc_name_all k join fl_net s on %1 join wzdm w on %2 "
+                                "where k.wz_name <> w.name or k.wz_type <> w.shape or k.wz_unit <> w.units) d order by store, code, kind")
+                     .arg(key, goodsKey.arg(QStringLiteral("k.code1")));
         Pairing checked;
         const auto floorCheck = [&](int) {
             plat::Rows r;
-            if (!db.select(checkSql, net.binds, &r))
+            // PostgreSQL: as many parallel workers as the routine takes.
+            plat::Transaction tx(db);
+            if (!tx.ok() || (pg && !db.exec(QStringLiteral("set local max_parallel_workers_per_gather = 4"))) || (!pg && !netsIntoTable()) ||
+                !db.select(checkSql, pg ? net.binds : QVariantList(), &r) || !tx.commit())
                 return false;
             checked.floor = r.values;
             checked.haveFloor = true;
@@ -349,13 +443,7 @@ int main(int argc, char* argv[])
         };
         // The rebuild's floor: the nets into a working table, then only the
         // differing rows written.
-        if (!db.exec(pg ? QStringLiteral("create temp table fl_net (store text, code text, num float8)")
-                        : QStringLiteral("create temp table fl_net (store text collate nocase, code text collate nocase, num real, "
-                                         "primary key (store, code)) without rowid")))
-            return fail(db, "the floor's working table"), 1;
         const QStringList rebuildSql = {
-            pg ? QStringLiteral("truncate fl_net") : QStringLiteral("delete from fl_net"),
-            QStringLiteral("insert into fl_net (store, code, num) ") + net.sql,
             QStringLiteral("update kc_name_all set num = s.num from fl_net s where %1 and kc_name_all.num <> s.num")
                 .arg(QString(key).replace(QStringLiteral("k."), QStringLiteral("kc_name_all."))),
             QStringLiteral("insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
@@ -369,8 +457,11 @@ int main(int argc, char* argv[])
             plat::Transaction tx(db);
             if (!tx.ok())
                 return false;
+            if (pg ? !(db.exec(QStringLiteral("set local max_parallel_workers_per_gather = 4")) && db.exec(QStringLiteral("truncate fl_net")) && db.exec(QStringLiteral("insert into fl_net (store, code, num) ") + net.sql, net.binds))
+                   : !netsIntoTable())
+                return false;
             for (const QString& sql : rebuildSql)
-                if (!db.exec(sql, sql.startsWith(QStringLiteral("insert into fl_net")) ? net.binds : QVariantList()))
+                if (!db.exec(sql))
                     return false;
             return tx.commit();
         };
@@ -416,7 +507,9 @@ int main(int argc, char* argv[])
         // The reports: run and read back as the window does.
         const QString one = store(3);
         // The floors select the rows each report lists, in the order it lists
-        // them, named as its columns, with no working table.
+        // them, named as its columns, with no working table.  The stock rows
+        // in their own order come along kc_name_all's unique index (its
+        // folding columns compare as the order folds).
         const QString code1 = pg ? QStringLiteral("lower(k.code1::text)") : QStringLiteral("k.code1");
         const QString byCode = pg ? QStringLiteral("order by lower(k.code1::text), lower(k.store::text)") : QStringLiteral("order by k.code1, k.store");
         const QString nonEmpty = pg ? QStringLiteral("k.code1::text <> ''") : QStringLiteral("k.code1 <> ''");
@@ -430,8 +523,8 @@ int main(int argc, char* argv[])
         };
         const QString goodsOfSums = pg ? QStringLiteral("left join wzdm w on lower(w.code::text) = s.fc") : QStringLiteral("left join wzdm w on w.code = s.fc");
         const QString stockSelect = QStringLiteral("select k.code1 as code1, k.wz_name as wz_name, k.wz_type as wz_type, k.wz_unit as wz_unit, "
-                                                   "k.num as num, k.store as store from kc_name_all k where %1%2 %3")
-                                        .arg(nonEmpty, QStringLiteral("%1"), byCode);
+                                                   "k.num as num, k.store as store from kc_name_all k where %1%2 order by k.code1, k.store")
+                                        .arg(nonEmpty, QStringLiteral("%1"));
         const QString stockSums = QStringLiteral("select s.code1 as code1, coalesce(w.name, '') as wz_name, coalesce(w.shape, '') as wz_type, "
                                                  "coalesce(w.units, '') as wz_unit, s.num as num, ? as store from %1 %2 order by s.fc")
                                       .arg(perGoods({}, QStringLiteral("kc_name_all k")), goodsOfSums);
@@ -552,6 +645,7 @@ int main(int argc, char* argv[])
             }
         }
     }
+    bench::memoryGoal(&kv, &goals);
     kv << QStringLiteral("goals_met=%1").arg(goals ? 1 : 0);
     printf("%s\n", qPrintable(kv.join(u' ')));
     return 0;

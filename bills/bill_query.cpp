@@ -71,8 +71,9 @@ QString partnerJoin(plat::Db& db, const QueryFilter& f, qsizetype n, const QStri
     const QString column = db.columnSql(f.column());
     const QString alias = QStringLiteral("p%1").arg(n);
     return QStringLiteral("left join (%1) %2 on %2.fcode = %3")
-        .arg(masters::firstRows(db, db.tableSql(f.box.partnerTable), {QStringLiteral("unitname")},
-                                QStringLiteral("select h.%1 from %2 h where %3").arg(column, headers, where)),
+        .arg(masters::firstRowsOfMany(db, db.tableSql(f.box.partnerTable), {QStringLiteral("unitname")},
+                                      QStringLiteral("select %1 from %2 h where %3")
+                                          .arg(masters::folded(db, QStringLiteral("h.") + column), headers, where)),
              alias, masters::folded(db, QStringLiteral("h.") + column));
 }
 

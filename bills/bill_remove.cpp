@@ -122,8 +122,16 @@ Removed remove(TgrobalsForm& g, const Removal& kind, const QString& number)
         }
     }
 
-    // The stock each movement of the line table gave, taken back.
+    // The stock each movement of the line table gave, taken back: read for
+    // the stock-out test, moved by one statement per movement.
     QList<StockChange> changes;
+    struct Moved {
+        QString where;
+        QVariantList binds;
+        QString store;
+        double sign;
+    };
+    QList<Moved> moved;
     if (!lines.isEmpty()) {
         for (const stock_moves::Move& m : stock_moves::moves()) {
             if (m.lineTable.compare(kind.lineTable, Qt::CaseInsensitive) != 0)
@@ -141,6 +149,7 @@ Removed remove(TgrobalsForm& g, const Removal& kind, const QString& number)
                                .arg(store, lines, where, taken, schema::lineNumberColumn()),
                            binds, &rows))
                 return failed(db, g);
+            moved.append({where + QStringLiteral(" and ") + taken, binds, m.storeColumn, -m.sign});
             for (qsizetype i = 0; i < rows.size(); ++i) {
                 const QString goods = rows.value(i, 0).toString();
                 const double quantity = -m.sign * rows.value(i, 2).toDouble();
@@ -179,8 +188,8 @@ Removed remove(TgrobalsForm& g, const Removal& kind, const QString& number)
             }
         }
     }
-    for (const StockChange& c : std::as_const(changes))
-        if (!g.inserttokc_name_all(c.goods, c.store, c.quantity))
+    for (const Moved& m : std::as_const(moved))
+        if (!g.cacu_kc_name_all_rows(kind.lineTable, m.where, m.binds, m.store, m.sign))
             return failed(db, g);
 
     if (!lines.isEmpty()) {

@@ -231,6 +231,11 @@ public:
     // ... of the lines whose type1 is the sub-kind
     bool cacu_kc_name_all2(const QString& lineTable, const QString& billCode, const QString& warehouse, double sign,
                            const QString& subKind);
+    // sign x wz_num of the line table's rows that `where` (its values in
+    // `binds`) takes, per goods and the warehouse each line's warehouseColumn
+    // names, by one statement
+    bool cacu_kc_name_all_rows(const QString& lineTable, const QString& where, const QVariantList& binds, const QString& warehouseColumn,
+                               double sign);
     // a transfer: + at the warehouse of each line's inColumn, - at its outColumn
     bool cacu_kc_name_all_chg(const QString& lineTable, const QString& inColumn, const QString& outColumn,
                               const QString& billCode, double sign);

@@ -113,6 +113,14 @@ bool TgrobalsForm::cacu_kc_name_all2(const QString& lineTable, const QString& bi
     });
 }
 
+bool TgrobalsForm::cacu_kc_name_all_rows(const QString& lineTable, const QString& where, const QVariantList& binds,
+                                         const QString& warehouseColumn, double sign)
+{
+    if (warehouseColumn.isEmpty())
+        return fail(lineTable, QStringLiteral("no warehouse column"));
+    return inTransaction([&] { return applyLines(lineTable, where, binds, warehouseColumn, {}, sign); });
+}
+
 bool TgrobalsForm::cacu_kc_name_all_chg(const QString& lineTable, const QString& inColumn, const QString& outColumn,
                                         const QString& billCode, double sign)
 {

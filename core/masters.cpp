@@ -42,6 +42,15 @@ QString firstRows(const plat::Db& db, const QString& table, const QStringList& c
         .arg(listed(columns, QStringLiteral("m.%1")), table, narrowed(codes), db.rowOrderColumn());
 }
 
+QString firstRowsOfMany(const plat::Db& db, const QString& table, const QStringList& columns, const QString& foldedCodes)
+{
+    if (db.backend() != plat::Backend::Postgres)
+        return firstRows(db, table, columns, foldedCodes);
+    const QString key = folded(db, QStringLiteral("m.code"));
+    return QStringLiteral("select distinct on (%1) %1 as fcode, %2 from %3 m where %1 in (%4) order by %1, m.%5")
+        .arg(key, listed(columns, QStringLiteral("m.%1")), table, foldedCodes, db.rowOrderColumn());
+}
+
 QString largest(const plat::Db& db, const QString& table, const QStringList& columns, const QString& codes)
 {
     const QString key = folded(db, QStringLiteral("m.code"));

@@ -33,6 +33,11 @@ QString alongBills(const plat::Db& db, const QString& column);
 // index on the master's code.  Join it as
 //   left join (<firstRows>) w on w.fcode = <folded(db, "x.code")>
 QString firstRows(const plat::Db& db, const QString& table, const QStringList& columns, const QString& codes = {});
+// The same for the codes of many rows (a list's bills): `foldedCodes` selects
+// them folded (folded(db, ...)), and on PostgreSQL the master's rows are
+// matched to them by hash on the folded text rather than looked up along
+// the citext index one by one.
+QString firstRowsOfMany(const plat::Db& db, const QString& table, const QStringList& columns, const QString& foldedCodes);
 
 // The same, each column the largest value among the rows of the code.
 QString largest(const plat::Db& db, const QString& table, const QStringList& columns, const QString& codes = {});

@@ -376,4 +376,31 @@ bool foldNocaseAsciiOnly(const QSqlDatabase& db, QString* error)
     return s && check(sqlite3_create_collation_v2(s, "NOCASE", SQLITE_UTF8, nullptr, compareAscii, nullptr), s, "NOCASE", error);
 }
 
+bool sqliteBackupCopy(const QSqlDatabase& db, const QString& file, bool intoFile, QString* error)
+{
+    sqlite3* live = connectionOf(db, error);
+    if (!live)
+        return false;
+    sqlite3* other = nullptr;
+    const int flags = intoFile ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
+    int rc = sqlite3_open_v2(file.toUtf8().constData(), &other, flags, nullptr);
+    if (rc == SQLITE_OK) {
+        sqlite3* to = intoFile ? other : live;
+        sqlite3* from = intoFile ? live : other;
+        sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
+        if (b) {
+            rc = sqlite3_backup_step(b, -1);
+            rc = sqlite3_backup_finish(b) == SQLITE_OK && rc == SQLITE_DONE ? SQLITE_OK : rc == SQLITE_DONE ? sqlite3_errcode(to) : rc;
+        } else {
+            rc = sqlite3_errcode(to);
+        }
+        if (rc != SQLITE_OK)
+            *error = QStringLiteral("%1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(to)));
+    } else {
+        *error = QStringLiteral("%1: %2").arg(file, QString::fromUtf8(other ? sqlite3_errmsg(other) : sqlite3_errstr(rc)));
+    }
+    sqlite3_close_v2(other);
+    return rc == SQLITE_OK;
+}
+
 }  // namespace plat

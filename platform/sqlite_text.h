@@ -33,4 +33,10 @@ bool foldNocaseAsciiOnly(const QSqlDatabase& db, QString* error);
 // Harmless once SQLite runs already.
 void sqliteWithoutMemoryStatistics();
 
+// Copies a whole database page by page through SQLite's backup interface:
+// the connection's main database into the file `file` (made or replaced)
+// when `intoFile`, else the database in `file` into the connection's main
+// database, in one step each.  False with *error set when it failed.
+bool sqliteBackupCopy(const QSqlDatabase& db, const QString& file, bool intoFile, QString* error);
+
 }  // namespace plat

@@ -1,8 +1,11 @@
 #include "reports/period_stats.h"
 
+#include "inventory/stock_data.h"
+
 #include "core/csv_value.h"
 #include "core/grobals.h"
 #include "core/money.h"
+#include "inventory/stock_data.h"
 #include "platform/sqldb.h"
 #include "reports/print_texts.h"
 #include "reports/row_order.h"
@@ -208,16 +211,39 @@ listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const list
                             "(select l.wz_code collate BINARY as code, sum(l.n) as n, sum(l.m) as m from (%1) l group by 1) b "
                             "group by b.code collate NOCASE")
                  .arg(lines);
-    const QString sql =
-        QStringLiteral("insert into %1 (%2) select s.code, coalesce(w.name, ''), coalesce(w.shape, ''), coalesce(w.units, ''), "
-                       "%3, s.n, s.m, cast(? as text), cast(? as text), cast(? as text) "
-                       "from (select g.code, g.n, g.m, case when g.n = 0 then 0 else g.m / g.n end as p from (%4) g) s %5 "
-                       "returning %6")
-            .arg(table, kResultColumns.join(QStringLiteral(", ")), priceSql(pg, kind == Kind::Requisition), grouped,
-                 goodsJoin(pg, period), kResultColumns.mid(0, kReturned).join(QStringLiteral(", ")));
+    // The rows: per goods its names, price, quantity and money (and the
+    // period's own columns, bound, where the statement writes them).
+    const auto rowsSql = [&](const QString& periodColumns) {
+        return QStringLiteral("select s.code, coalesce(w.name, ''), coalesce(w.shape, ''), coalesce(w.units, ''), %1, s.n, s.m%2 "
+                              "from (select g.code, g.n, g.m, case when g.n = 0 then 0 else g.m / g.n end as p from (%3) g) s %4")
+            .arg(priceSql(pg, kind == Kind::Requisition), periodColumns, grouped, goodsJoin(pg, period));
+    };
     plat::Rows read;
-    if (!db.select(sql, binds, &read))
-        return listing::Outcome::failed(db.lastError());
+    if (pg) {
+        // PostgreSQL reads the lines with its parallel workers only for a
+        // select (never for an insert's): the rows are read first, then
+        // written into the working table by one insert.
+        if (!db.select(rowsSql({}), binds.mid(3), &read))
+            return listing::Outcome::failed(db.lastError());
+        const auto text = [](const QString& v) { return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v); };
+        QList<QVariantList> written;
+        written.reserve(read.size());
+        for (const QVariantList& r : std::as_const(read.values))
+            written << r + QVariantList{text(a.year1), text(a.month1), text(a.day1)};
+        QString error;
+        if (!stock_data::insertAtOnce(db, ctx.table, kResultColumns, {false, false, false, false, true, true, true, false, false, false},
+                                      written, &error)) {
+            db.setError(error);
+            return listing::Outcome::failed(error);
+        }
+    } else {
+        const QString sql = QStringLiteral("insert into %1 (%2) %3 returning %4")
+                                .arg(table, kResultColumns.join(QStringLiteral(", ")),
+                                     rowsSql(QStringLiteral(", cast(? as text), cast(? as text), cast(? as text)")),
+                                     kResultColumns.mid(0, kReturned).join(QStringLiteral(", ")));
+        if (!db.select(sql, binds, &read))
+            return listing::Outcome::failed(db.lastError());
+    }
 
     // Goods code order (letters folded), a stable one.
     const int codeAt = 0;  // the statement hands the columns back in kResultColumns' order
