@@ -306,7 +306,8 @@ QString cellText(const QVariant& v, const Column& column)
         return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : v.toString();
     }
     case Column::Kind::Number:
-        return money::numberText(rounded(v.toDouble(), column.decimals));
+        // To its places, every one written, as the printed list shows it.
+        return column.decimals >= 0 ? money::fixedText(v.toDouble(), column.decimals) : money::numberText(v.toDouble());
     case Column::Kind::Text:
         break;
     }
