@@ -6,6 +6,7 @@
 #include "core/menu.h"
 #include "core/messages.h"
 #include "core/money.h"
+#include "core/pick_args.h"
 #include "core/schema.h"
 #include "masterdata/picker.h"
 #include "masterdata/record_editor.h"
@@ -678,13 +679,34 @@ void BillForm::partnerBitBtnClick()
 {
     if (!editable() || m_kind.form.partnerColumn.isEmpty())
         return;
+    pickPartner({});
+}
+
+bool BillForm::pickPartner(const QVariantMap& args)
+{
     picker::clearHandBack();
-    if (!showForm(m_kind.form.partnerPicker))
-        return;
+    if (!showForm(m_kind.form.partnerPicker, args))
+        return false;
     const QStringList codes = picker::readHandBack();
     if (codes.isEmpty() || codes.first().trimmed().isEmpty())
-        return;  // nothing chosen: the box keeps its text
-    partnerBy(QStringLiteral("code"), codes.first().trimmed());
+        return false;  // nothing chosen: the box keeps its text
+    return partnerBy(QStringLiteral("code"), codes.first().trimmed());
+}
+
+bool BillForm::partnerByName(const QString& name, bool* failed)
+{
+    const QString unitname = QStringLiteral("unitname");
+    const Lookup l = m_g.seekName(m_kind.form.partnerTable, unitname, name);
+    if (failed)
+        *failed = l.failed();
+    if (l.failed())
+        return dbFailed();
+    if (!l.found())
+        return false;
+    if (l.count() == 1)
+        return partnerBy(QStringLiteral("code"), l.text(QStringLiteral("code")));
+    // Names that differ only in letter case: the operator says which.
+    return pickPartner(pick::only(unitname, name));
 }
 
 bool BillForm::partnerBy(const QString& column, const QString& value)

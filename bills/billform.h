@@ -172,6 +172,12 @@ public:
     // becomes the bill's: its code stored, its name shown.  False when none
     // does (nothing changes) or the lookup failed (told).
     bool partnerBy(const QString& column, const QString& value);
+    // A partner's full name typed: the partner of exactly that name becomes
+    // the bill's; when none has it exactly and several have it with letter
+    // case folded, the partner picker opens with just those and the one
+    // chosen becomes the bill's.  False when no partner was taken: none of
+    // that name, nothing chosen, or a failure (told, and *failed set).
+    bool partnerByName(const QString& name, bool* failed = nullptr);
 
     // "增加一张单": a new bill keeping the header of the one shown.
     virtual void appendBitBtnClick();
@@ -336,6 +342,9 @@ protected:
     // A save that failed: why (msg::saveFailed), false.
     bool saveFailed();
     bool showForm(const QString& form, const QVariantMap& args = {});
+    // The partner picker, with its arguments; the partner chosen becomes the
+    // bill's.  False when none was.
+    bool pickPartner(const QVariantMap& args);
     // A form for the superuser and holders of the rights key, else
     // "对不起,你无权使用".
     void openGoverned(const QString& form, const QString& rightsKey, bool queryOnly);

@@ -57,6 +57,15 @@ bool TgrobalsForm::run(const QString& table, const QString& sql, const QVariantL
     return true;
 }
 
+QList<QSqlRecord> exactFirst(const QList<QSqlRecord>& rows, const QString& column, const QString& name)
+{
+    QList<QSqlRecord> exact;
+    for (const QSqlRecord& r : rows)
+        if (r.value(column).toString() == name)
+            exact << r;
+    return exact.isEmpty() ? rows : exact;
+}
+
 Lookup TgrobalsForm::lookup(const QString& table, const QString& sql, const QVariantList& binds, bool exactlyOne)
 {
     Lookup l;
@@ -285,6 +294,34 @@ Lookup TgrobalsForm::seek1(const QString& table, const QString& column, const QS
         return badName(m_lastError);
     return lookup(table, QStringLiteral("select * from %1 where ").arg(t) + plat::containsSql(c[0]), {plat::containsPattern(value)},
                   false);
+}
+
+Lookup TgrobalsForm::seekName(const QString& table, const QString& column, const QString& name)
+{
+    QString t;
+    QStringList c;
+    if (!names(table, {column}, &t, &c))
+        return badName(m_lastError);
+    // The database finds the rows with letter case folded; the exact ones
+    // are told apart here, alike on both engines.
+    Lookup l = lookup(table, QStringLiteral("select * from %1 where %2=? order by %3").arg(t, c[0], db().rowOrderColumn()), {name},
+                      false);
+    l.rows = exactFirst(l.rows, column, name);
+    return l;
+}
+
+bool TgrobalsForm::partyCodeByName(const QString& table, const QString& name, QString* code)
+{
+    code->clear();
+    if (name.isEmpty())
+        return true;
+    const Lookup l = seekName(table, QStringLiteral("unitname"), name);
+    for (const QSqlRecord& r : l.rows) {
+        const QString c = r.value(QStringLiteral("code")).toString();
+        if (!c.isEmpty() && (code->isEmpty() || numberBefore(c, *code)))
+            *code = c;
+    }
+    return !l.failed();
 }
 
 Lookup TgrobalsForm::seek3(const QString& operatorName, const QString& rightsKey, const QString& level)

@@ -42,6 +42,10 @@ struct Lookup {
     QString text(const QString& column) const { return value(column).toString(); }
 };
 
+// Of rows a name found (with letter case folded, as texts compare), those
+// whose column holds exactly the name; all of them when none does.
+QList<QSqlRecord> exactFirst(const QList<QSqlRecord>& rows, const QString& column, const QString& name);
+
 struct UpgradeReport {
     QStringList applied;  // "step: table.column" of each change made
     QStringList failed;   // steps whose statement the server refused, with the reason
@@ -128,6 +132,17 @@ public:
     // the column holds the value anywhere, letter case ignored; "%" and "_"
     // in the value match themselves; found when at least one row
     Lookup seek1(const QString& table, const QString& column, const QString& value);
+    // A name typed where a record (a party) is named: the rows whose column
+    // holds exactly that text; when none does, the rows that hold it with
+    // letter case folded, as the database compares texts ("ACME商贸" finds
+    // "ACME商贸" alone where both it and "Acme商贸" are stored; "acme商贸"
+    // finds both).  Rows in stored order; found when at least one row.
+    // Several rows found: the operator chooses among them.
+    Lookup seekName(const QString& table, const QString& column, const QString& name);
+    // The code of the party (a row of a table of `code` and `unitname`) a
+    // typed full name names, as seekName finds it; of several, the least
+    // code.  Empty when none has the name; false when the statement failed.
+    bool partyCodeByName(const QString& table, const QString& name, QString* code);
     // The rights test: a row of empowers for the operator, rights key and
     // level ("录入" or "查询").  The caller passes the superuser by itself.
     Lookup seek3(const QString& operatorName, const QString& rightsKey, const QString& level);

@@ -245,6 +245,14 @@ QString numberText(double value)
     return s;
 }
 
+QString fixedText(double value, int decimals)
+{
+    if (!std::isfinite(value))
+        return numberText(value);
+    const double r = roundHalfEven(value, decimals);
+    return QString::number(r == 0 ? 0.0 : r, 'f', decimals);
+}
+
 bool enterable(double value) { return std::isfinite(value) && std::fabs(value) < kEntryLimit; }
 
 bool storableMoney(double value) { return std::isfinite(value) && std::fabs(value) < kMoneyLimit; }

@@ -13,6 +13,10 @@ double roundHalfEven(double value, int decimals);
 // A number as display and export text: at most 15 significant digits, a point
 // as decimal separator, no exponent for ordinary magnitudes (0.1 + 0.2 -> "0.3").
 QString numberText(double value);
+// A number to n decimals (halves to even, as roundHalfEven) with every
+// place written, as an amount is printed: 62.7 -> "62.70", 80 -> "80.00";
+// never "-0.00".  Infinite and not-a-number values as numberText.
+QString fixedText(double value, int decimals);
 // A stored value as a grid shows it: a floating-point number by numberText,
 // anything else as its text; empty for none.
 QString valueText(const QVariant& value);

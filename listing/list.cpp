@@ -242,12 +242,18 @@ bool Where::partner(plat::Db& db, const QString& column, const QString& partnerT
         db.setError(QStringLiteral("not a table name: %1").arg(partnerTable));
         return false;
     }
-    QVariant exact;
-    if (!db.scalar(QStringLiteral("select count(*) from %1 where unitname=?").arg(partners), {text}, &exact))
+    QList<QSqlRecord> named;
+    if (!db.select(QStringLiteral("select code, unitname from %1 where unitname=?").arg(partners), {text}, &named))
         return false;
-    if (exact.toInt() > 0) {
-        sql += QStringLiteral(" and %1 in (select s.code from %2 s where s.unitname=?)").arg(column, partners);
-        binds << text;
+    if (!named.isEmpty()) {
+        // The partners of exactly that name; none: those of it with letter
+        // case folded.
+        QStringList marks;
+        for (const QSqlRecord& r : exactFirst(named, QStringLiteral("unitname"), text)) {
+            marks << QStringLiteral("?");
+            binds << r.value(0);
+        }
+        sql += QStringLiteral(" and %1 in (%2)").arg(column, marks.join(u','));
     } else {
         // A part of the name finds the partner.
         sql += QStringLiteral(" and %1 in (select s.code from %2 s where %3)").arg(column, partners, plat::containsSql(QStringLiteral("s.unitname")));
@@ -300,7 +306,8 @@ QString cellText(const QVariant& v, const Column& column)
         return d.isValid() ? d.toString(QStringLiteral("yyyy-MM-dd")) : v.toString();
     }
     case Column::Kind::Number:
-        return money::numberText(rounded(v.toDouble(), column.decimals));
+        // To its places, every one written, as the printed list shows it.
+        return column.decimals >= 0 ? money::fixedText(v.toDouble(), column.decimals) : money::numberText(v.toDouble());
     case Column::Kind::Text:
         break;
     }

@@ -118,8 +118,10 @@ struct Criteria {
 struct Column {
     QString caption;
     QString column;  // the result's column (letter case aside)
-    // How a value shows: Text as it is; Number as its shortest text (to
-    // `decimals`, halves to even, where decimals >= 0); Date as yyyy-MM-dd.
+    // How a value shows: Text as it is; Number as its shortest text, or,
+    // where decimals >= 0 (amounts), to `decimals` places, halves to even,
+    // every place written as the printed list has it ("62.70"); Date as
+    // yyyy-MM-dd.
     enum class Kind { Text, Number, Date };
     Kind kind = Kind::Text;
     int decimals = -1;

@@ -69,24 +69,39 @@ plat::CsvRow csvRow(const Line& l)
             plat::CsvValue(l.remark)};
 }
 
-bool fromCsvRow(const QStringList& values, Line* line)
+std::optional<plat::CsvSkip::Reason> fromCsvRow(const QStringList& values, Line* line)
 {
+    std::optional<plat::CsvSkip::Reason> refused;
     const auto number = [&](int i, double* out) {
         *out = 0;
-        const money::Entry e = money::entered(values.value(i), out);
-        return e == money::Entry::Empty || e == money::Entry::Number;
+        switch (money::entered(values.value(i), out)) {
+        case money::Entry::Empty:
+        case money::Entry::Number:
+            return;
+        case money::Entry::NotNumber:
+            refused = plat::CsvSkip::BadValue;
+            return;
+        case money::Entry::OutOfRange:
+            if (!refused)
+                refused = plat::CsvSkip::OutOfRange;
+            return;
+        }
     };
     Line l;
     l.wz_code = values.value(0);
     l.wz_name = values.value(1);
     l.wz_type = values.value(2);
     l.wz_unit = values.value(3);
-    if (!number(4, &l.in_price) || !number(5, &l.wz_num) || !number(6, &l.in_money) || !number(7, &l.show_price) ||
-        !number(8, &l.show_money))
-        return false;
+    number(4, &l.in_price);
+    number(5, &l.wz_num);
+    number(6, &l.in_money);
+    number(7, &l.show_price);
+    number(8, &l.show_money);
+    if (refused)
+        return refused;
     l.remark = values.value(9);
     *line = l;
-    return true;
+    return std::nullopt;
 }
 
 // ---- stored lists -----------------------------------------------------------------
@@ -571,9 +586,17 @@ bool BomEditor::importCsv(const QString& path)
     plat::CsvTable file;
     QList<Line> lines;
     if (plat::readCsv(path, csvHeader(), &file, &r, true)) {
-        for (const QStringList& values : file.rows) {
+        for (qsizetype row = 0; row < file.rows.size(); ++row) {
+            const QStringList& values = file.rows[row];
             Line l;
-            if (!fromCsvRow(values, &l)) {
+            const std::optional<plat::CsvSkip::Reason> refused = fromCsvRow(values, &l);
+            // A number out of range leaves its row out, named; a value that
+            // is no number at all means a file of another layout.
+            if (refused == plat::CsvSkip::OutOfRange) {
+                r.skip(file.lines[row], values.value(0), *refused);
+                continue;
+            }
+            if (refused) {
                 r.fail(plat::CsvResult::WrongFormat);
                 break;
             }

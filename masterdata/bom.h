@@ -12,6 +12,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 class TgrobalsForm;
 
@@ -42,8 +43,10 @@ double lineMoney(double quantity, double price);
 QStringList csvHeader();
 plat::CsvRow csvRow(const Line& line);
 // A file row of the header's ten values in the export's order.  Empty
-// numbers are 0.  False when a number is not a number.
-bool fromCsvRow(const QStringList& values, Line* line);
+// numbers are 0.  Nothing when the row is taken into *line, else why it is
+// not: BadValue when a number is not a number, OutOfRange when a number is
+// out of the range the program takes.
+std::optional<plat::CsvSkip::Reason> fromCsvRow(const QStringList& values, Line* line);
 
 // ---- stored lists -----------------------------------------------------------------
 // The stored lines of a product in the order they were saved; with `shown`,

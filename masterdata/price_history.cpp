@@ -148,10 +148,9 @@ bool Query::rows(QList<QSqlRecord>* rows)
 
 QString partyCode(TgrobalsForm& g, Kind kind, const QString& unitname)
 {
-    if (unitname.isEmpty())
-        return {};
-    const Lookup l = g.seek11(purchase(kind) ? QStringLiteral("gfdm") : QStringLiteral("xfdm"), QStringLiteral("unitname"), unitname);
-    return l ? l.text(QStringLiteral("code")) : QString();
+    QString code;
+    g.partyCodeByName(purchase(kind) ? QStringLiteral("gfdm") : QStringLiteral("xfdm"), unitname, &code);
+    return code;
 }
 
 QStringList departments(TgrobalsForm& g)

@@ -75,8 +75,9 @@ private:
     WorkTable m_table;
 };
 
-// The code of the party whose full name is exactly the text (empty when
-// none or the text is empty).
+// The code of the party whose full name is the text: exactly that name
+// before one differing in letter case only (TgrobalsForm::partyCodeByName).
+// Empty when none or the text is empty.
 QString partyCode(TgrobalsForm& g, Kind kind, const QString& unitname);
 // The department list and the handlers of one department.
 QStringList departments(TgrobalsForm& g);

@@ -59,9 +59,23 @@ Dialogs& dialogs() { return g_current ? *g_current : g_default; }
 
 void setDialogs(Dialogs* d) { g_current = d; }
 
+namespace {
+
+// Every box the program raises goes through here.
+Button ask(MessageRequest request)
+{
+    if (request.caption.isEmpty())
+        request.caption = defaultCaption();
+    return dialogs().message(request);
+}
+
+}  // namespace
+
+QString defaultCaption() { return QStringLiteral("提示"); }
+
 Button messageBox(const QString& text, const QString& caption, Buttons buttons, Icon icon)
 {
-    return dialogs().message({text, caption, buttons, icon});
+    return ask({text, caption, buttons, icon});
 }
 
 QString askCsvSaveFile(const QString& caption, const QString& suggestedName)
@@ -90,7 +104,7 @@ bool confirm(const QString& text, const QString& caption, Button defaultButton)
 {
     MessageRequest request{text, caption, Ok | Cancel, Icon::Question};
     request.defaultButton = defaultButton;
-    return dialogs().message(request) == Ok;
+    return ask(request) == Ok;
 }
 
 ScriptedDialogs& ScriptedDialogs::expect(const QString& text, Button answer, const QString& caption)

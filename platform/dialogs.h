@@ -62,7 +62,12 @@ void setDialogs(Dialogs* dialogs);
 QString askCsvSaveFile(const QString& caption, const QString& suggestedName = QString());
 QString askCsvOpenFile(const QString& caption);
 
-// Shorthands.
+// The caption of a box whose caller names none.  Without one the window
+// system would put the application's name there (the name of the
+// single-instance lock), cut short in a small box.
+QString defaultCaption();  // "提示"
+
+// Shorthands.  An empty caption is the default caption.
 Button messageBox(const QString& text, const QString& caption = QString(), Buttons buttons = Ok, Icon icon = Icon::None);
 // An OK/Cancel question, true on OK.  defaultButton is the button Enter
 // presses: every question whose OK deletes something passes Cancel, so that

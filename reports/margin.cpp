@@ -463,14 +463,11 @@ listing::Outcome runCustomer(listing::Context& ctx, const listing::Criteria& c, 
         return listing::Outcome::failed(db.lastError());
 
     // The customer the picker handed back; a name without a code (a printout
-    // asked by name) is the first customer of exactly that name.
+    // asked by name) is the first customer of that name (exactly that name
+    // before one differing in letter case only).
     QString code = c.text(QStringLiteral("xfdm"));
-    if (code.isEmpty()) {
-        const Lookup l = ctx.g.seek11(QStringLiteral("xfdm"), QStringLiteral("unitname"), name);
-        if (l.failed())
-            return listing::Outcome::failed(l.error);
-        code = l.found() ? l.text(QStringLiteral("code")) : QString();
-    }
+    if (code.isEmpty() && !ctx.g.partyCodeByName(QStringLiteral("xfdm"), name, &code))
+        return listing::Outcome::failed(db.lastError());
 
     // The customer's bills dated in the range, their lines dated in it with
     // a quantity, per goods: quantity and the stored money.

@@ -93,17 +93,18 @@ listing::Outcome detailRun(Side side, listing::Context& ctx, const listing::Crit
         return listing::Outcome::failed(db.lastError());
 
     // The party: the picked one while the box shows its name, else the
-    // first (by code) of exactly that name; none, nothing counts.
-    QVariantList binds;
-    QString partyIs;
+    // first (by code) of that name (exactly that name before one differing
+    // in letter case only); none, nothing counts.
+    QString code;
     const Pick* pick = std::any_cast<Pick>(&ctx.state);
-    if (pick && !pick->code.isEmpty() && pick->name == party) {
-        partyIs = QStringLiteral("h.%1 = ?").arg(L(k.party));
-        binds << pick->code;
-    } else {
-        partyIs = QStringLiteral("h.%1 = (select min(p.code) from %1 p where p.unitname = ? and p.code <> '')").arg(L(k.party));
-        binds << party;
-    }
+    if (pick && !pick->code.isEmpty() && pick->name == party)
+        code = pick->code;
+    else if (!ctx.g.partyCodeByName(L(k.party), party, &code))
+        return listing::Outcome::failed(db.lastError());
+    const QString partyIs = code.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("h.%1 = ?").arg(L(k.party));
+    QVariantList binds;
+    if (!code.isEmpty())
+        binds << code;
     // The bills of the range, their lines of the range.
     binds << c.from << c.to.addDays(1) << c.from << c.to.addDays(1);
     const QString grouped =

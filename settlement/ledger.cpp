@@ -225,21 +225,7 @@ bool partyCode(TgrobalsForm& g, const settlement::Side& side, const Pick* pick, 
         *code = pick->code;
         return true;
     }
-    plat::Db& db = g.db();
-    const QString partners = db.tableSql(side.partnerTable);
-    if (partners.isEmpty()) {
-        db.setError(QStringLiteral("not a table name: %1").arg(side.partnerTable));
-        return g.statementFailed(side.partnerTable);
-    }
-    QList<QSqlRecord> rows;
-    if (!db.select(QStringLiteral("select code from %1 where unitname=? and code is not null").arg(partners), {text}, &rows))
-        return g.statementFailed(side.partnerTable);
-    for (const QSqlRecord& r : std::as_const(rows)) {
-        const QString c = r.value(0).toString();
-        if (!c.isEmpty() && (code->isEmpty() || TgrobalsForm::numberBefore(c, *code)))
-            *code = c;
-    }
-    return true;
+    return g.partyCodeByName(side.partnerTable, text, code);
 }
 
 listing::Spec makeSpec(const Description& d)

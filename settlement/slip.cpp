@@ -236,13 +236,13 @@ bool SlipBill::partnerNamed(const QString& name)
     if (name == h.partner && (name.isEmpty() || !h.partnerCode.isEmpty()))
         return false;
     if (!name.isEmpty()) {
-        const Lookup l = g().seek11(m_side.partnerTable, col("unitname"), name);
-        if (l.failed())
-            return dbFailed();
-        if (l.found())
-            return partnerBy(col("code"), l.text(col("code")));
+        bool failed = false;
+        if (partnerByName(name, &failed))
+            return true;
+        if (failed)
+            return false;
     }
-    // No party of that name: nothing open.
+    // No party of that name (or none chosen among several): nothing open.
     h.partner = name;
     h.partnerCode.clear();
     return gfdmChange();

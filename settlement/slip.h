@@ -39,8 +39,9 @@ public:
     // status box says (its text "不包括已付齐款" leaves out the settled ones).
     bool gfdmChange();
     // A party's name typed (Enter or leaving the box): the party of exactly
-    // that name goes on the slip and the list is rebuilt; a name no party
-    // has gives an empty list.
+    // that name goes on the slip and the list is rebuilt (several whose
+    // names differ from it only in letter case: the one the operator picks
+    // among them); a name no party has gives an empty list.
     bool partnerNamed(const QString& name);
     // The status box keeps the settled items.
     bool keepsSettled() const;

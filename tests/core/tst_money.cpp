@@ -182,6 +182,31 @@ private Q_SLOTS:
         QCOMPARE(money::numberText(value), text);
     }
 
+    // An amount with every place written, as printed and shown in amount
+    // columns.
+    void fixedText_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<int>("decimals");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("cents written") << 62.7 << 2 << QStringLiteral("62.70");
+        QTest::newRow("whole") << 80.0 << 2 << QStringLiteral("80.00");
+        QTest::newRow("sum") << (0.1 + 0.2) << 2 << QStringLiteral("0.30");
+        QTest::newRow("half to even down") << 0.125 << 2 << QStringLiteral("0.12");
+        QTest::newRow("half to even up") << 1.015 << 2 << QStringLiteral("1.02");
+        QTest::newRow("no negative zero") << -0.004 << 2 << QStringLiteral("0.00");
+        QTest::newRow("negative") << -3.5 << 2 << QStringLiteral("-3.50");
+        QTest::newRow("three places") << 2.5 << 3 << QStringLiteral("2.500");
+        QTest::newRow("large") << 123456789012.5 << 2 << QStringLiteral("123456789012.50");
+    }
+    void fixedText()
+    {
+        QFETCH(double, value);
+        QFETCH(int, decimals);
+        QFETCH(QString, text);
+        QCOMPARE(money::fixedText(value, decimals), text);
+    }
+
     // A text typed where a number goes: a number within range, or refused
     // as no number, or as out of range.
     void entered_data()

@@ -35,10 +35,12 @@ const QDate kDay{2026, 12, 1};
 
 // Suppliers S1 五金, s2 五金厂 (codes apart only by letter case from S2 would
 // be the same partner), S3 ＰＶＣ公司; four stock-in bills, one before the
-// period and one late on its last day.
+// period and one late on its last day.  Ten days later, a bill each of two
+// suppliers whose names differ only in letter case, S4 Acme商贸 and S5
+// ACME商贸.
 bool seed(TestDb& t)
 {
-    const QList<QVariantList> partners = {{"S1", "五金"}, {"s2", "五金厂"}, {"S3", "ＰＶＣ公司"}};
+    const QList<QVariantList> partners = {{"S1", "五金"}, {"s2", "五金厂"}, {"S3", "ＰＶＣ公司"}, {"S4", "Acme商贸"}, {"S5", "ACME商贸"}};
     for (const QVariantList& p : partners)
         if (!t.exec(QStringLiteral("insert into gfdm (code, unitname) values (?, ?)"), p))
             return false;
@@ -61,6 +63,8 @@ bool seed(TestDb& t)
         {"A9", QDateTime(kDay.addDays(1), QTime(18, 30)), "二号仓", "s2", "ÉCOLE straße", "工程部", "王五", 20.01},
         {"A11", QDateTime(kDay.addDays(1), QTime(9, 0)), "总仓", "S3", "1000棉 a_b", "采购部", "李四", 0.5},
         {"A8", QDateTime(kDay.addDays(-1), QTime(12, 0)), "总仓", "S1", "早", "采购部", "张三", 7},
+        {"A20", QDateTime(kDay.addDays(10), QTime(9, 0)), "总仓", "S4", "", "采购部", "张三", 1},
+        {"A21", QDateTime(kDay.addDays(10), QTime(9, 0)), "总仓", "S5", "", "采购部", "张三", 2},
     };
     for (const QVariantList& b : bills)
         if (!t.exec(QStringLiteral("insert into in_name (code, date1, store, gfdm, explain, department, name1, all_money) "
@@ -190,6 +194,12 @@ private slots:
         QTest::newRow("partner by part of the name") << d << d.addDays(1) << QStringList{"gfdm", "金厂", "1"} << QStringList{"A9"};
         QTest::newRow("partner of another case and width")
             << d << d.addDays(1) << QStringList{"gfdm", "ｐｖｃ", "1"} << QStringList{"A11"};
+        const QDate later = d.addDays(10);
+        QTest::newRow("partner of exactly that name, not one of other letters")
+            << later << later << QStringList{"gfdm", "ACME商贸", "1"} << QStringList{"A21"};
+        QTest::newRow("the other partner of exactly its name") << later << later << QStringList{"gfdm", "Acme商贸", "1"} << QStringList{"A20"};
+        QTest::newRow("no exact name: both of other letters")
+            << later << later << QStringList{"gfdm", "acme商贸", "1"} << QStringList{"A20", "A21"};
         QTest::newRow("partner nobody has") << d << d.addDays(1) << QStringList{"gfdm", "木材", "1"} << QStringList();
         QTest::newRow("keyword % as itself") << d << d.addDays(1) << QStringList{"keyword", "0%", "1"} << QStringList{"A10"};
         QTest::newRow("keyword _ as itself") << d << d.addDays(1) << QStringList{"keyword", "a_b", "1"} << QStringList{"A11"};

@@ -31,6 +31,7 @@ struct RealMessageBoxes {
 // What a real message box showed and what was pressed on it.
 struct BoxSeen {
     QString text;
+    QString caption;        // its window title
     QString defaultButton;  // the text of its default button
     bool shown = false;
 };
@@ -52,6 +53,7 @@ inline std::shared_ptr<BoxSeen> answerNextBox(Qt::Key key, std::function<void()>
         }
         seen->shown = true;
         seen->text = box->text();
+        seen->caption = box->windowTitle();
         if (QPushButton* d = box->defaultButton())
             seen->defaultButton = d->text();
         // The window system makes the box the active window.

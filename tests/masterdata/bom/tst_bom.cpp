@@ -353,6 +353,12 @@ private Q_SLOTS:
                                                << QStringList{"OLD"};
         QTest::newRow("empty and repeated codes skipped") << header + ",x,,,1,1,1,1,1,\r\nA,x,,,,,,,,\r\na,y,,,,,,,,\r\nB,z,,,,,,,,r\r\n"
                                                           << QStringList{"数据导入完毕"} << QStringList{"A", "B"};
+        // A number out of range leaves its row out and names it; the other rows come in.
+        QTest::newRow("a quantity out of range")
+            << header + "A,x,,,1,1,1,1,1,\r\nB,y,,,1,100000000000,1,1,1,\r\nC,z,,,1e400,,,,,\r\nD,w,,,,,,,,\r\n"
+            << QStringList{"以下各行数值超出范围，没有导入：第3行，第4行", "数据导入完毕"} << QStringList{"A", "D"};
+        QTest::newRow("out of range and in letters") << header + "A,x,,,1,1,1,1,1,\r\nB,y,,,1e20,三,1,1,1,\r\n"
+                                                     << QStringList{"你导入的文件的格式不正确"} << QStringList{"OLD"};
         // The file is taken whole or not at all.
         QTest::newRow("a bare comma in a remark")
             << header + "A,x,,,,,,,,r\r\nB,z,,,,,,,,r,s\r\n"
@@ -377,6 +383,10 @@ private Q_SLOTS:
             t.dialogs().expect(m);
         e.importCsv(file);
         VERIFY_DIALOGS(t);
+        // The editor names no caption for these: the box says "提示".
+        for (const plat::ScriptedDialogs::Shown& s : t.dialogs().shown())
+            if (messages.contains(s.request.text) && !s.request.text.startsWith(QStringLiteral("以下各行")))
+                QCOMPARE(s.request.caption, QStringLiteral("提示"));
         QStringList got;
         for (const bom::Line& l : e.lines())
             got << l.wz_code;

@@ -215,6 +215,45 @@ private Q_SLOTS:
         QCOMPARE(seen->defaultButton, defaultText);
     }
 
+    // A box whose caller names no caption is captioned "提示", not with the
+    // application's name; a caption given stays.  The real box and the
+    // scripted double alike.
+    void aBoxWithoutCaptionSaysHint_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<bool>("question");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("message") << QString() << false << "提示";
+        QTest::newRow("question") << QString() << true << "提示";
+        QTest::newRow("named message") << "警告!" << false << "警告!";
+        QTest::newRow("named question") << "操作提示" << true << "操作提示";
+    }
+    void aBoxWithoutCaptionSaysHint()
+    {
+        QFETCH(QString, caption);
+        QFETCH(bool, question);
+        QFETCH(QString, shown);
+        QCoreApplication::setApplicationName(QStringLiteral("Program Run Once Test"));
+        const auto raise = [&] {
+            if (question)
+                plat::confirm(QStringLiteral("确定要删除吗?"), caption, plat::Cancel);
+            else
+                plat::messageBox(QStringLiteral("没有数据，不能打印"), caption);
+        };
+        {
+            RealMessageBoxes real;
+            auto seen = answerNextBox(Qt::Key_Return);
+            raise();
+            QVERIFY(seen->shown);
+            QCOMPARE(seen->caption, shown);
+        }
+        plat::ScriptedDialogs scripted;
+        plat::DialogsScope scope(&scripted);
+        raise();
+        QCOMPARE(scripted.shown().size(), 1);
+        QCOMPARE(scripted.shown().first().request.caption, shown);
+    }
+
     void theScriptedDoubleSeesTheDefault()
     {
         plat::ScriptedDialogs scripted;

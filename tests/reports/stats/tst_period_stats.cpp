@@ -5,6 +5,7 @@
 // back; the statements a run takes whatever its lines.
 #include "app/kinds/all_kinds.h"
 #include "core/money.h"
+#include "listing/ui/grid.h"
 #include "listing/ui/list_print.h"
 #include "pictures.h"
 #include "platform/print/render.h"
@@ -364,6 +365,60 @@ private Q_SLOTS:
                 QVERIFY(ptest::keepPicture(plat::print::renderPage(doc, 0, 100),
                                            QStringLiteral("tj_%1_month_print_").arg(kind) + TestDb::backendName()));
         }
+    }
+
+    // Price and money as the grid shows them, the same as the printed list:
+    // currency amounts with their cents in the sales and stock-in
+    // statistics, the requisitions' in general number format.
+    void amountsShownAsPrinted_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<Kind>("statistic");
+        QTest::addColumn<Period>("period");
+        QTest::addColumn<QStringList>("prices");
+        QTest::addColumn<QStringList>("money");
+        QTest::newRow("sales by month") << "show" << Kind::Sales << Period::Month << QStringList{"6.27", "5.00"}
+                                        << QStringList{"62.70", "80.00"};
+        QTest::newRow("sales by year") << "show" << Kind::Sales << Period::Year << QStringList{"6.27", "5.00"}
+                                       << QStringList{"62.70", "80.00"};
+        QTest::newRow("stock-in by day") << "in" << Kind::StockIn << Period::Day << QStringList{"6.27", "5.00"}
+                                         << QStringList{"62.70", "80.00"};
+        QTest::newRow("requisitions by month") << "out" << Kind::Requisition << Period::Month << QStringList{"6.27", "5"}
+                                               << QStringList{"62.7", "80"};
+    }
+    void amountsShownAsPrinted()
+    {
+        QFETCH(QString, kind);
+        QFETCH(Kind, statistic);
+        QFETCH(Period, period);
+        QFETCH(QStringList, prices);
+        QFETCH(QStringList, money);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedWorld(t));
+        QVERIFY(save(t, kind, {2024, 3, 5}, {{QStringLiteral("G1"), 10, 6.27}, {QStringLiteral("G2"), 16, 5}}));
+        const listing::Spec& spec = period_stats::spec(statistic, period);
+        listing::List list(t.g(), spec);
+        QCOMPARE(list.run(criteria(period, {2024, 3, 5})).state, listing::Outcome::Done);
+        listing::Grid grid(spec.columns);
+        grid.setRows(&list.result().rows);
+        const auto shown = [&](const QString& column) {
+            int at = -1;
+            for (int c = 0; c < spec.columns.size(); ++c)
+                if (spec.columns[c].column == column)
+                    at = c;
+            QStringList out;
+            for (int r = 0; r < grid.rowCount(); ++r)
+                out << grid.text(r, at);
+            return out;
+        };
+        QCOMPARE(shown(QStringLiteral("wz_code")), (QStringList{"G1", "G2"}));
+        QCOMPARE(shown(QStringLiteral("wz_price")), prices);
+        QCOMPARE(shown(QStringLiteral("wz_money")), money);
+        plat::print::Document doc;
+        QVERIFY(listing::printDocument(list, &doc));
+        const pdftext::Pdf pdf = pdftext::read(doc, QDir(t.dir()).filePath(QStringLiteral("amounts.pdf")));
+        PTEST_VERIFY(pdftext::missing(pdf.text, money));
     }
 
     // Three pages: the title and the column captions on each, the totals once.

@@ -16,6 +16,8 @@
 #include "sales/ui/cshow_xk.h"
 #include "settlement/ui/settlement_forms.h"
 #include "settlement/ui/slip_form.h"
+#include "masterdata/ui/cpartner_forms.h"
+#include "masterdata/ui/picker_form.h"
 #include "pictures.h"
 #include "slip_world.h"
 #include "window_events.h"
@@ -26,6 +28,8 @@
 #include <QPushButton>
 #include <QSqlRecord>
 #include <QTableView>
+#include <QTableWidget>
+#include <QTimer>
 
 using namespace slipworld;
 
@@ -146,6 +150,43 @@ QString fillByHand(settlement::TslipForm* w, const Side& s)
     if (w->DBGrid1->model()->rowCount() != 2)
         return QStringLiteral("the party's two open bills");
     return {};
+}
+
+// A party picker that showed: the codes it listed.
+struct PickerSeen {
+    bool shown = false;
+    bool stop = false;  // set by the test: look no more
+    QStringList codes;
+};
+
+// Answers the next party picker that opens (polling until it shows, for at
+// most about five seconds, or until stopped): its rows read, the row of
+// `code` clicked and 确定; without such a row (or an empty code), 取消.
+std::shared_ptr<PickerSeen> answerPicker(const QString& code)
+{
+    auto seen = std::make_shared<PickerSeen>();
+    auto tries = std::make_shared<int>(0);
+    auto poll = std::make_shared<std::function<void()>>();
+    *poll = [seen, tries, poll, code] {
+        if (seen->stop)
+            return;
+        auto* p = qobject_cast<TpickerForm*>(QApplication::activeModalWidget());
+        if (!p || !p->isVisible()) {
+            if (++*tries < 500)
+                QTimer::singleShot(10, *poll);
+            return;
+        }
+        seen->shown = true;
+        for (int r = 0; r < p->list().rowsShown(); ++r)
+            seen->codes << p->list().code(r);
+        const int row = code.isEmpty() ? -1 : int(seen->codes.indexOf(code));
+        if (row >= 0)
+            QTest::mouseClick(p->wzdmGrid->viewport(), Qt::LeftButton, {},
+                              p->wzdmGrid->visualRect(p->wzdmGrid->model()->index(row, 0)).center());
+        QTest::mouseClick(row >= 0 ? p->okBitBtn : p->cancelBitBtn, Qt::LeftButton);
+    };
+    QTimer::singleShot(0, *poll);
+    return seen;
 }
 
 // What the operator did on the slip's window, and what was wrong.
@@ -551,6 +592,66 @@ private Q_SLOTS:
         QCOMPARE(last->text, confirmed->text);
         QCOMPARE(t.scalar(QStringLiteral("select sum(%1) from %2 where %3=?").arg(s.amountColumn, s.slipTable, s.billColumn), {bill}).toDouble(),
                  100.0);
+        w.close();
+    }
+
+    // Two parties whose names differ only in letter case, "Acme商贸" with
+    // one open bill and "ACME商贸" with two: the name typed exactly takes
+    // its own party; typed in other letters, which none has exactly, the
+    // party picker opens with just those two and the one clicked is taken.
+    void partiesDifferingInLetterCase_data() { sideRows(); }
+    void partiesDifferingInLetterCase()
+    {
+        QFETCH(QString, side);
+        const Side& s = sideNamed(side);
+        const bool receipt = &s == &settlement::receiptSide();
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seed(t));
+        t.g().setOperator(ptest::kSuper);
+        const QString lower = QStringLiteral("Acme商贸"), upper = QStringLiteral("ACME商贸");
+        const QStringList bills = {QStringLiteral("AC-2612030001"), QStringLiteral("AC-2612030002"), QStringLiteral("AC-2612030003")};
+        const QList<QPair<QString, QString>> parties = {{QStringLiteral("C20001"), lower}, {QStringLiteral("C20002"), upper}};
+        for (const auto& [code, name] : parties)
+            QVERIFY(t.exec(QStringLiteral("insert into %1 (code, unitname) values (?, ?)").arg(s.partnerTable), {code, name}));
+        for (int i = 0; i < bills.size(); ++i) {
+            const QString code = i == 0 ? QStringLiteral("C20001") : QStringLiteral("C20002");
+            QVERIFY(receipt ? t.exec(QStringLiteral("insert into show_name (code, date1, xfdm, wz_money, type1) values (?, ?, ?, 10, '销售')"),
+                                     {bills[i], QDate(2026, 12, 3), code})
+                            : t.exec(QStringLiteral("insert into in_name (code, date1, gfdm, all_money) values (?, ?, ?, 10)"),
+                                     {bills[i], QDate(2026, 12, 3), code}));
+        }
+        RealMessageBoxes real;
+        // The real picker, as the registry shows it.
+        plat::FormStandIn picker(s.picker, partyPicker(t.g(), receipt ? partner::Kind::Customer : partner::Kind::Supplier));
+        settlement::TslipForm w(t.g(), s);
+
+        // The exact name: its party, no picker (one that opened is cancelled).
+        auto unasked = answerPicker(QString());
+        const QString opened = openFor(w, upper);
+        unasked->stop = true;
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        QVERIFY(!unasked->shown);
+        QCOMPARE(w.slip().header().partnerCode, QStringLiteral("C20002"));
+        QCOMPARE(w.partnerEdit->text(), upper);
+        QCOMPARE(w.DBGrid1->model()->rowCount(), 2);
+
+        // Other letters: the picker with the two, "Acme商贸" clicked, 确定.
+        auto asked = answerPicker(QStringLiteral("C20001"));
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::mouseClick(w.partnerEdit, Qt::LeftButton);
+        QTest::keyClick(w.partnerEdit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(w.partnerEdit, QStringLiteral("acme"));
+        typeChinese(w.partnerEdit, QStringLiteral("商贸"));
+        QCOMPARE(w.partnerEdit->text(), QStringLiteral("acme商贸"));
+        QTest::keyClick(w.partnerEdit, Qt::Key_Return);
+        QTRY_VERIFY_WITH_TIMEOUT(asked->shown, 5000);
+        QCOMPARE(asked->codes, (QStringList{"C20001", "C20002"}));
+        QTRY_COMPARE_WITH_TIMEOUT(w.slip().header().partnerCode, QStringLiteral("C20001"), 5000);
+        QCOMPARE(w.partnerEdit->text(), lower);
+        QCOMPARE(w.DBGrid1->model()->rowCount(), 1);
+        QCOMPARE(cellText(w.DBGrid1, 0, columnOf(w.DBGrid1, QStringLiteral("单号"))), bills[0]);
         w.close();
     }
 };
