@@ -3,7 +3,7 @@
 #include "core/csv_value.h"
 #include "core/grobals.h"
 #include "core/money.h"
-#include "inventory/stock_data.h"
+#include "platform/bound_rows.h"
 #include "platform/sqldb.h"
 #include "reports/line_ranges.h"
 #include "reports/print_texts.h"
@@ -75,7 +75,7 @@ bool writeRows(plat::Db& db, const QString& table, const QStringList& columns, c
                const QList<QVariantList>& rows)
 {
     QString error;
-    if (stock_data::insertAtOnce(db, table, columns, numbers, rows, &error))
+    if (plat::insertAtOnce(db, table, columns, numbers, rows, &error))
         return true;
     db.setError(error);
     return false;
@@ -230,7 +230,7 @@ bool keySums(plat::Db& db, Mode mode, const listing::Criteria& c, const QHash<QS
             priced << QVariantList{spelling.value(it.key()), it.value()};
     QVariantList priceBinds;
     const QString priceRows =
-        stock_data::boundRows(db, {QStringLiteral("code"), QStringLiteral("price")}, {false, true}, priced, &priceBinds);
+        plat::boundRows(db, {QStringLiteral("code"), QStringLiteral("price")}, {false, true}, priced, &priceBinds);
     const QDate after = c.to.addDays(1);
     const bool pg = isPg(db);
     QString priceTable = QStringLiteral("temp.margin_prices p"), date = QStringLiteral("l.date1");
