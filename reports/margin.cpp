@@ -463,7 +463,7 @@ listing::Outcome runCustomer(listing::Context& ctx, const listing::Criteria& c, 
 
     // The customer the picker handed back; a name without a code (a printout
     // asked by name) is the first customer of exactly that name.
-    QString code = c.text(QStringLiteral("xfdm"));
+    QString code = c.code(QStringLiteral("xfmc"));
     if (code.isEmpty()) {
         const Lookup l = ctx.g.seek11(QStringLiteral("xfdm"), QStringLiteral("unitname"), name);
         if (l.failed())
@@ -746,12 +746,10 @@ Spec makeCustomer()
     customer.picker = QStringLiteral("TxfdmselForm");
     customer.objectName = QStringLiteral("xfmcEdit");
     customer.hint = QStringLiteral("输入某个字双击鼠标左键选择客户名称，可以输入关键字模糊查找");
-    // The code the picker handed back, kept beside the name (never shown).
-    Filter code;
-    code.name = QStringLiteral("xfdm");
-    code.box = Filter::Box::Edit;
-    code.objectName = QStringLiteral("xfdmEdit");
-    s.filters = {customer, code};
+    // Filled by 选择 only; the customer counts by the code handed back.
+    customer.byCode = true;
+    customer.typing = Filter::Typing::PickerOnly;
+    s.filters = {customer};
     s.columns = {text(QStringLiteral("商品代码"), QStringLiteral("wz_code")), text(QStringLiteral("商品名称"), QStringLiteral("wz_name")),
                  text(QStringLiteral("规格/型号"), QStringLiteral("wz_type")), text(QStringLiteral("计量单位"), QStringLiteral("wz_unit"))};
     s.columns += marginGrid(QStringLiteral("数量"), QStringLiteral("进货成本"));

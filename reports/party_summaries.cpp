@@ -96,10 +96,10 @@ listing::Outcome detailRun(Side side, listing::Context& ctx, const listing::Crit
     // first (by code) of exactly that name; none, nothing counts.
     QVariantList binds;
     QString partyIs;
-    const Pick* pick = std::any_cast<Pick>(&ctx.state);
-    if (pick && !pick->code.isEmpty() && pick->name == party) {
+    const QString picked = c.code(L(k.box));
+    if (!picked.isEmpty()) {
         partyIs = QStringLiteral("h.%1 = ?").arg(L(k.party));
-        binds << pick->code;
+        binds << picked;
     } else {
         partyIs = QStringLiteral("h.%1 = (select min(p.code) from %1 p where p.unitname = ? and p.code <> '')").arg(L(k.party));
         binds << party;
@@ -340,6 +340,8 @@ Spec makeDetail(Side side)
     party.box = Filter::Box::Partner;
     party.partnerTable = L(k.party);
     party.picker = supplier ? QStringLiteral("TgfdmselForm") : QStringLiteral("TxfdmselForm");
+    party.byCode = true;
+    party.pickName = supplier ? QStringLiteral("NewgfdmBitBtn") : QStringLiteral("NewxfdmBitBtn");
     party.objectName = party.name + QStringLiteral("Edit");
     party.hint = supplier ? QStringLiteral("输入供应商名称或按\"选择\"") : QStringLiteral("输入客户名称或按\"选择\"");
     s.filters = {party};
