@@ -87,8 +87,8 @@ private Q_SLOTS:
         };
 
         // Before a pick: typed where the list lets the operator type.
-        type(QStringLiteral("东"));
-        QCOMPARE(box->text(), typing == int(Filter::Typing::PickerOnly) ? QString() : QStringLiteral("东"));
+        type(QStringLiteral("ab"));
+        QCOMPARE(box->text(), typing == int(Filter::Typing::PickerOnly) ? QString() : QStringLiteral("ab"));
         QCOMPARE(w.criteria().code(filter), QString());
 
         // The second of two parties of one name: its code counts.
