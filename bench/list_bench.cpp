@@ -37,7 +37,7 @@
 #include "core/grobals.h"
 #include "core/schema.h"
 #include "inventory/out_lsz.h"
-#include "inventory/stock_data.h"
+#include "platform/bound_rows.h"
 #include "listing/ui/listform.h"
 #include "platform/dialogs.h"
 
@@ -106,7 +106,7 @@ bool build(plat::Db& db, qint64 lines)
     for (int i = 1; i <= kGoods; ++i)
         rows << QVariantList{goodsCode(i), QStringLiteral("商品%1").arg(i), QStringLiteral("M%1").arg(i % 40), QStringLiteral("个"),
                              QStringLiteral("69%1").arg(i, 8, 10, QLatin1Char('0'))};
-    if (!stock_data::insertRows(db, QStringLiteral("wzdm"),
+    if (!plat::insertRows(db, QStringLiteral("wzdm"),
                                 {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("shape"), QStringLiteral("units"),
                                  QStringLiteral("txm_code")},
                                 rows, &error))
@@ -114,12 +114,12 @@ bool build(plat::Db& db, qint64 lines)
     rows.clear();
     for (int w = 1; w <= kWarehouses; ++w)
         rows << QVariantList{store(w)};
-    if (!stock_data::insertRows(db, QStringLiteral("ck"), {QStringLiteral("storename")}, rows, &error))
+    if (!plat::insertRows(db, QStringLiteral("ck"), {QStringLiteral("storename")}, rows, &error))
         return fail(db, "warehouses");
     rows.clear();
     for (int d = 1; d <= kDepartments; ++d)
         rows << QVariantList{department(d)};
-    if (!stock_data::insertRows(db, QStringLiteral("department"), {QStringLiteral("department")}, rows, &error))
+    if (!plat::insertRows(db, QStringLiteral("department"), {QStringLiteral("department")}, rows, &error))
         return fail(db, "departments");
     QRandomGenerator rnd(33);
     const QStringList headerColumns = {QStringLiteral("code"),  QStringLiteral("date1"),   QStringLiteral("name1"),
@@ -148,8 +148,8 @@ bool build(plat::Db& db, qint64 lines)
                                      l % 3 ? QStringLiteral("备注%1").arg(l % 97) : QString(), where};
             }
             if (heads.size() == 2000 || b == bills - 1) {
-                if (!stock_data::insertRows(db, QString::fromLatin1(header), headerColumns, heads, &error) ||
-                    !stock_data::insertRows(db, QString::fromLatin1(table), lineColumns, rows, &error))
+                if (!plat::insertRows(db, QString::fromLatin1(header), headerColumns, heads, &error) ||
+                    !plat::insertRows(db, QString::fromLatin1(table), lineColumns, rows, &error))
                     return fail(db, "bills");
                 heads.clear();
                 rows.clear();

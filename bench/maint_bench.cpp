@@ -35,7 +35,7 @@
 #include "core/grobals.h"
 #include "core/schema.h"
 #include "core/stock_moves.h"
-#include "inventory/stock_data.h"
+#include "platform/bound_rows.h"
 #include "maintenance/backup_restore.h"
 #include "maintenance/deletion.h"
 #include "maintenance/merge.h"
@@ -148,16 +148,16 @@ bool writeBills(plat::Db& db, qint64 lines, int firstSeq, const QString& tag, qu
         written += count;
         headers[k] << keep(QVariantList{number, day, where, QStringLiteral("张三"), QStringLiteral("业务部"), total}, hKeep[k]);
         if (headers[k].size() >= 2000) {
-            if (!stock_data::insertRows(db, QLatin1String(kKinds[k].header), hCols[k], headers[k], &error) ||
-                !stock_data::insertRows(db, QLatin1String(kKinds[k].lines), lCols[k], bodies[k], &error))
+            if (!plat::insertRows(db, QLatin1String(kKinds[k].header), hCols[k], headers[k], &error) ||
+                !plat::insertRows(db, QLatin1String(kKinds[k].lines), lCols[k], bodies[k], &error))
                 return fail("bills", error);
             headers[k].clear();
             bodies[k].clear();
         }
     }
     for (int k = 0; k < int(std::size(kKinds)); ++k)
-        if (!stock_data::insertRows(db, QLatin1String(kKinds[k].header), hCols[k], headers[k], &error) ||
-            !stock_data::insertRows(db, QLatin1String(kKinds[k].lines), lCols[k], bodies[k], &error))
+        if (!plat::insertRows(db, QLatin1String(kKinds[k].header), hCols[k], headers[k], &error) ||
+            !plat::insertRows(db, QLatin1String(kKinds[k].lines), lCols[k], bodies[k], &error))
             return fail("bills", error);
     // Sub-kinds where the kind has them.
     for (const KindTables& k : kKinds)
@@ -177,9 +177,9 @@ bool writeMasters(plat::Db& db)
     for (int i = 1; i <= kWarehouses; ++i)
         stores << QVariantList{store(i)};
     QString error;
-    return (stock_data::insertRows(db, QStringLiteral("wzdm"), {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("units")},
+    return (plat::insertRows(db, QStringLiteral("wzdm"), {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("units")},
                                    goods, &error) &&
-            stock_data::insertRows(db, QStringLiteral("ck"), {QStringLiteral("storename")}, stores, &error)) ||
+            plat::insertRows(db, QStringLiteral("ck"), {QStringLiteral("storename")}, stores, &error)) ||
            fail("masters", error);
 }
 
@@ -531,7 +531,7 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
                 for (const QVariantList& v : theirs.values)
                     if (!have.contains(plat::foldCase(v[at].toString())))
                         missing << v;
-                if (!missing.isEmpty() && !stock_data::insertRows(db, QLatin1String(table), theirs.columns, missing, &error))
+                if (!missing.isEmpty() && !plat::insertRows(db, QLatin1String(table), theirs.columns, missing, &error))
                     return undo("floor masters", error);
             }
             for (const KindTables& k : kKinds) {
@@ -551,8 +551,8 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
                 for (QVariantList& v : l.values)
                     if (ours.contains(v[ln].toString()))
                         v[ln] = v[ln].toString() + QStringLiteral("M");
-                if (!stock_data::insertRows(db, header, h.columns, h.values, &error) ||
-                    !stock_data::insertRows(db, body, l.columns, l.values, &error))
+                if (!plat::insertRows(db, header, h.columns, h.values, &error) ||
+                    !plat::insertRows(db, body, l.columns, l.values, &error))
                     return undo("floor insert", error);
             }
             for (const stock_moves::Move& mv : stock_moves::moves()) {

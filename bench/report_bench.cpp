@@ -39,7 +39,7 @@
 #include "core/datamodel1.h"
 #include "core/grobals.h"
 #include "core/schema.h"
-#include "inventory/stock_data.h"
+#include "platform/bound_rows.h"
 #include "listing/list.h"
 #include "core/money.h"
 #include "reports/journals.h"
@@ -94,7 +94,7 @@ public:
     bool flush()
     {
         QString error;
-        if (!m_rows.isEmpty() && !stock_data::insertRows(m_db, m_table, m_columns, m_rows, &error)) {
+        if (!m_rows.isEmpty() && !plat::insertRows(m_db, m_table, m_columns, m_rows, &error)) {
             fprintf(stderr, "%s: %s\n", qPrintable(m_table), qPrintable(error.left(300)));
             return false;
         }
@@ -183,7 +183,7 @@ bool build(plat::Db& db, double scale)
     for (int i = 1; i <= kGoods; ++i)
         rows << QVariantList{goodsCode(i), QStringLiteral("商品%1").arg(i), QStringLiteral("M%1").arg(i % 40), QStringLiteral("个"),
                              QStringLiteral("类别%1").arg(i % 30)};
-    if (!stock_data::insertRows(db, QStringLiteral("wzdm"),
+    if (!plat::insertRows(db, QStringLiteral("wzdm"),
                                 {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("shape"), QStringLiteral("units"),
                                  QStringLiteral("type")},
                                 rows, &error))
@@ -191,13 +191,13 @@ bool build(plat::Db& db, double scale)
     rows.clear();
     for (int w = 1; w <= kWarehouses; ++w)
         rows << QVariantList{store(w)};
-    if (!stock_data::insertRows(db, QStringLiteral("ck"), {QStringLiteral("storename")}, rows, &error))
+    if (!plat::insertRows(db, QStringLiteral("ck"), {QStringLiteral("storename")}, rows, &error))
         return fail(db, "warehouses");
     for (const auto& [table, n] : {std::pair{QStringLiteral("xfdm"), kCustomers}, std::pair{QStringLiteral("gfdm"), kSuppliers}}) {
         rows.clear();
         for (int i = 1; i <= n; ++i)
             rows << QVariantList{QStringLiteral("C%1").arg(i, 5, 10, QLatin1Char('0')), QStringLiteral("单位%1").arg(i)};
-        if (!stock_data::insertRows(db, table, {QStringLiteral("code"), QStringLiteral("unitname")}, rows, &error))
+        if (!plat::insertRows(db, table, {QStringLiteral("code"), QStringLiteral("unitname")}, rows, &error))
             return fail(db, "partners");
     }
     QRandomGenerator rnd(38);

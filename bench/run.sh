@@ -22,7 +22,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
 build="${BUILD_DIR:-$root/build}"
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Built as ./scripts/run.sh and ./scripts/test.sh build.
+. "$root/scripts/configure.sh"
+jxc_configure "$root" "$build"
 cmake --build "$build" --target bill_bench retail_bench stock_bench list_bench report_bench settle_bench maint_bench
 pgdir="$build/pgbench"
 trap 'bash "$root/scripts/pgtest.sh" stop "$pgdir" >/dev/null 2>&1 || true' EXIT

@@ -40,7 +40,7 @@
 #include "core/grobals.h"
 #include "core/money.h"
 #include "core/schema.h"
-#include "inventory/stock_data.h"
+#include "platform/bound_rows.h"
 #include "platform/sqldb.h"
 #include "settlement/balances.h"
 #include "settlement/ledger.h"
@@ -111,7 +111,7 @@ bool masters(plat::Db& db, const QString& table, int parties, QString (*code)(in
         rows << QVariantList{code(i), QStringLiteral("%1%2").arg(word).arg(i == parties ? parties - 1 : i, 4, 10, QLatin1Char('0')),
                              QStringLiteral("联系人%1").arg(i)};
     QString error;
-    return stock_data::insertRows(db, table, {QStringLiteral("code"), QStringLiteral("unitname"), QStringLiteral("name")}, rows,
+    return plat::insertRows(db, table, {QStringLiteral("code"), QStringLiteral("unitname"), QStringLiteral("name")}, rows,
                                   &error);
 }
 
@@ -125,11 +125,11 @@ struct Batch {
     bool flush(plat::Db& db)
     {
         QString error;
-        const bool ok = stock_data::insertRows(db, billTable, billColumns, bills, &error) &&
-                        stock_data::insertRows(db, lineTable, lineColumns, lines, &error) &&
-                        stock_data::insertRows(db, returnTable, returnColumns, returns, &error) &&
-                        stock_data::insertRows(db, returnLineTable, returnLineColumns, returnLines, &error) &&
-                        stock_data::insertRows(db, slipTable, slipColumns, slips, &error);
+        const bool ok = plat::insertRows(db, billTable, billColumns, bills, &error) &&
+                        plat::insertRows(db, lineTable, lineColumns, lines, &error) &&
+                        plat::insertRows(db, returnTable, returnColumns, returns, &error) &&
+                        plat::insertRows(db, returnLineTable, returnLineColumns, returnLines, &error) &&
+                        plat::insertRows(db, slipTable, slipColumns, slips, &error);
         billCount += bills.size();
         lineCount += lines.size();
         returnCount += returns.size();
@@ -406,14 +406,14 @@ bool build(plat::Db& db, qint64 lines, Built* built)
     QList<QVariantList> rows;
     for (int i = 1; i <= kGoods; ++i)
         rows << QVariantList{goodsCode(i), QStringLiteral("商品%1").arg(i), QStringLiteral("M%1").arg(i % 40), QStringLiteral("个")};
-    if (!stock_data::insertRows(db, QStringLiteral("wzdm"),
+    if (!plat::insertRows(db, QStringLiteral("wzdm"),
                                 {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("shape"), QStringLiteral("units")}, rows,
                                 &error))
         return fail(db, "goods");
     rows.clear();
     for (int w = 1; w <= kWarehouses; ++w)
         rows << QVariantList{store(w)};
-    if (!stock_data::insertRows(db, QStringLiteral("ck"), {QStringLiteral("storename")}, rows, &error))
+    if (!plat::insertRows(db, QStringLiteral("ck"), {QStringLiteral("storename")}, rows, &error))
         return fail(db, "warehouses");
     if (!masters(db, QStringLiteral("gfdm"), kSuppliers, supplierCode, QStringLiteral("供应商")) ||
         !masters(db, QStringLiteral("xfdm"), kCustomers, customerCode, QStringLiteral("客户")))

@@ -40,7 +40,7 @@
 #include "core/schema.h"
 #include "core/stock_moves.h"
 #include "inventory/stock_check.h"
-#include "inventory/stock_data.h"
+#include "platform/bound_rows.h"
 #include "inventory/stock_lists.h"
 #include "inventory/stock_reports.h"
 #include "listing/list.h"
@@ -101,7 +101,7 @@ bool build(plat::Db& db, qint64 lines)
         rows << QVariantList{goodsCode(i), QStringLiteral("商品%1").arg(i), QStringLiteral("M%1").arg(i % 40), QStringLiteral("个"),
                              double(i % 7), double(i % 11 ? 0 : 500)};
     QString error;
-    if (!stock_data::insertRows(db, QStringLiteral("wzdm"),
+    if (!plat::insertRows(db, QStringLiteral("wzdm"),
                                 {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("shape"), QStringLiteral("units"),
                                  QStringLiteral("alarm_point"), QStringLiteral("alarm_point_hight")},
                                 rows, &error))
@@ -109,7 +109,7 @@ bool build(plat::Db& db, qint64 lines)
     rows.clear();
     for (int w = 1; w <= kWarehouses; ++w)
         rows << QVariantList{store(w)};
-    if (!stock_data::insertRows(db, QStringLiteral("ck"), {QStringLiteral("storename")}, rows, &error))
+    if (!plat::insertRows(db, QStringLiteral("ck"), {QStringLiteral("storename")}, rows, &error))
         return fail(db, "warehouses");
     QRandomGenerator rnd(24);
     qint64 serial = 0;
@@ -144,7 +144,7 @@ bool build(plat::Db& db, qint64 lines)
             }
             rows << v;
             if (rows.size() == 5000 || i == n - 1) {
-                if (!stock_data::insertRows(db, table, columns, rows, &error))
+                if (!plat::insertRows(db, table, columns, rows, &error))
                     return fail(db, "lines");
                 rows.clear();
             }

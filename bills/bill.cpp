@@ -11,31 +11,6 @@
 
 namespace bill {
 
-LineMoney lineMoney(double quantity, double price, double taxRatePercent)
-{
-    LineMoney m;
-    const double amount = quantity * price;
-    m.wz_money = money::roundHalfEven(amount, 2);
-    m.tax_money = money::roundHalfEven(amount * taxRatePercent / 100.0, 2);
-    m.all_money = money::roundHalfEven(m.wz_money + m.tax_money, 2);
-    return m;
-}
-
-LineMoney discountedMoney(double quantity, double price, double discountPercent, double taxRatePercent)
-{
-    // Whole cents first: quantity x price x discount is the amount in cents.
-    LineMoney m;
-    m.wz_money = money::roundHalfEven(quantity * price * discountPercent, 0) / 100.0;
-    m.tax_money = money::roundHalfEven(m.wz_money * taxRatePercent, 0) / 100.0;
-    m.all_money = money::roundHalfEven(m.wz_money + m.tax_money, 2);
-    return m;
-}
-
-double inclusiveMoney(double quantity, double price, double taxRatePercent)
-{
-    return money::roundHalfEven(quantity * price * (1 + taxRatePercent / 100.0), 2);
-}
-
 namespace {
 
 // The member of the header that holds a column; nullptr for the dates and a

@@ -19,23 +19,6 @@ class Db;
 
 namespace bill {
 
-// The money of one line: amount = quantity x price to the cent; tax = the
-// unrounded amount x rate / 100 to the cent; total = amount + tax.  Halves go
-// to the even cent.
-struct LineMoney {
-    double wz_money = 0;
-    double tax_money = 0;
-    double all_money = 0;
-};
-LineMoney lineMoney(double quantity, double price, double taxRatePercent);
-// The money of a discounted line: amount = quantity x price x discount / 100
-// to the cent; tax = that amount x rate / 100 to the cent; total = amount +
-// tax.  Halves go to the even cent.
-LineMoney discountedMoney(double quantity, double price, double discountPercent, double taxRatePercent);
-// The money of a line priced with its tax: quantity x price x (1 + rate /
-// 100) to the cent, halves to the even cent (the purchase return's amount).
-double inclusiveMoney(double quantity, double price, double taxRatePercent);
-
 // The header of a bill as its form shows it, or as a printout reads it of
 // the stored bill.  Dates are whole days.
 struct Header {

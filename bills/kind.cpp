@@ -1,6 +1,5 @@
 #include "bills/kind.h"
 
-#include "bills/bill.h"
 #include "bills/line_editor.h"
 #include "core/money.h"
 
@@ -11,6 +10,31 @@ namespace {
 double number(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
 }  // namespace
+
+LineMoney lineMoney(double quantity, double price, double taxRatePercent)
+{
+    LineMoney m;
+    const double amount = quantity * price;
+    m.wz_money = money::roundHalfEven(amount, 2);
+    m.tax_money = money::roundHalfEven(amount * taxRatePercent / 100.0, 2);
+    m.all_money = money::roundHalfEven(m.wz_money + m.tax_money, 2);
+    return m;
+}
+
+LineMoney discountedMoney(double quantity, double price, double discountPercent, double taxRatePercent)
+{
+    // Whole cents first: quantity x price x discount is the amount in cents.
+    LineMoney m;
+    m.wz_money = money::roundHalfEven(quantity * price * discountPercent, 0) / 100.0;
+    m.tax_money = money::roundHalfEven(m.wz_money * taxRatePercent, 0) / 100.0;
+    m.all_money = money::roundHalfEven(m.wz_money + m.tax_money, 2);
+    return m;
+}
+
+double inclusiveMoney(double quantity, double price, double taxRatePercent)
+{
+    return money::roundHalfEven(quantity * price * (1 + taxRatePercent / 100.0), 2);
+}
 
 MoneyRule taxAdded()
 {

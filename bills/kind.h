@@ -148,6 +148,23 @@ struct StockRule {
     QString outColumn() const { return type == Type::Transfer && moves.size() == 2 ? moves[1].storeColumn : QString(); }
 };
 
+// The money of one line: amount = quantity x price to the cent; tax = the
+// unrounded amount x rate / 100 to the cent; total = amount + tax.  Halves go
+// to the even cent.
+struct LineMoney {
+    double wz_money = 0;
+    double tax_money = 0;
+    double all_money = 0;
+};
+LineMoney lineMoney(double quantity, double price, double taxRatePercent);
+// The money of a discounted line: amount = quantity x price x discount / 100
+// to the cent; tax = that amount x rate / 100 to the cent; total = amount +
+// tax.  Halves go to the even cent.
+LineMoney discountedMoney(double quantity, double price, double discountPercent, double taxRatePercent);
+// The money of a line priced with its tax: quantity x price x (1 + rate /
+// 100) to the cent, halves to the even cent (the purchase return's amount).
+double inclusiveMoney(double quantity, double price, double taxRatePercent);
+
 // How a line's money is computed from its quantity, price and rates.
 struct MoneyRule {
     // The line columns the rule writes; a grid shows them read-only.

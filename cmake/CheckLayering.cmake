@@ -48,10 +48,17 @@ function(check_names frame names what)
   check_sources(${frame} "\"(${names})" "${what}")
 endfunction()
 
-# The bill frame names no bill kind; the list frame names no kind and no subsystem.
-check_frame(bills "purchasing|sales|inventory|settlement|reports|maintenance" "the bill frame names a bill kind")
-check_frame(listing "bills|purchasing|sales|inventory|settlement|reports|maintenance" "the list frame names a kind or a subsystem")
+# The bill frame names no bill kind; the list frame names no kind and no
+# subsystem.  Both stand on core/ and platform/ alone: the pickers of
+# masterdata/ hand their codes back through core/hand_back.h.
+check_frame(bills "purchasing|sales|inventory|settlement|reports|maintenance|masterdata" "the bill frame names a bill kind or the master data")
+check_frame(listing "bills|purchasing|sales|inventory|settlement|reports|maintenance|masterdata" "the list frame names a kind or a subsystem")
+# The reports and the maintenance read the bills through the frames and
+# write rows through platform/bound_rows.h, never through inventory/.
+check_frame(reports "inventory" "the reports reach into inventory/")
+check_frame(maintenance "inventory" "the maintenance reaches into inventory/")
 # The partner, its prices and the order link are the kinds' to declare.
 check_names(bills "gfdm|xfdm|gfmc|xfmc|buy1_|reshow_|ck_inprice|ck_show|rate_in|tax_rate_show|in_price|show_price|Tgfdm|Txfdm"
             "the bill frame names a partner, price or order column of a kind")
-message(STATUS "layering: routine sources use Qt Core and Sql only; the bill and list frames name no kind")
+message(STATUS "layering: routine sources use Qt Core and Sql only; the bill and list frames name no kind nor the master data; "
+               "the reports and the maintenance stay off inventory/")

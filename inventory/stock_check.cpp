@@ -4,6 +4,7 @@
 #include "core/grobals.h"
 #include "core/stock_moves.h"
 #include "inventory/stock_data.h"
+#include "platform/bound_rows.h"
 
 #include <QSqlError>
 #include <QSqlQuery>
@@ -347,7 +348,7 @@ Outcome rebuild(TgrobalsForm& g)
     for (qsizetype i = 0; i < e.totals.rows.size(); ++i)
         if (!kept[i])
             missing << wanted(e.totals.rows[i]);
-    if (!stock_data::insertRows(db, QStringLiteral("kc_name_all"), columns, missing, &error))
+    if (!plat::insertRows(db, QStringLiteral("kc_name_all"), columns, missing, &error))
         return failedOutcome(error);
     if (!tx.commit())
         return failedOutcome(db.lastError());

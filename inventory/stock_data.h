@@ -1,7 +1,7 @@
 #pragma once
 // What the stock verification and the stock reports read alike: the opening
 // quantities' guard, the warehouses, the goods master's names and alarm
-// points, and rows written by multi-row inserts.
+// points.
 
 #include "core/text_index.h"
 #include "platform/sqldb.h"
@@ -48,21 +48,5 @@ private:
 };
 bool goods(plat::Db& db, GoodsMap* map, QString* error);
 const Goods* findGoods(const GoodsMap& map, const QString& code);
-
-// Inserts the rows (one value per column) into the table in their order,
-// many rows per statement.  Runs inside the caller's transaction, if any.
-bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
-                QString* error);
-// The rows in one statement, whatever their number, each column's values
-// written as numbers (`numbers`) or as text; no look at the table's columns.
-bool insertAtOnce(plat::Db& db, const QString& table, const QStringList& columns, const QList<bool>& numbers,
-                  const QList<QVariantList>& rows, QString* error);
-// The rows as a derived table of the columns `names` (the program's own
-// column names; text, or numbers where `numbers`) and "n_", the rows'
-// order, to select from: its values travel as bound values appended to
-// `binds` (one array a column on PostgreSQL, one JSON text on SQLite), a
-// null value as NULL.
-QString boundRows(plat::Db& db, const QStringList& names, const QList<bool>& numbers, const QList<QVariantList>& rows,
-                  QVariantList* binds);
 
 }  // namespace stock_data

@@ -4,6 +4,7 @@
 #include "core/stock_moves.h"
 #include "inventory/stock_check.h"
 #include "inventory/stock_data.h"
+#include "platform/bound_rows.h"
 
 #include <QSet>
 #include <QSqlField>
@@ -264,7 +265,7 @@ Outcome Report::fail(const QString& error)
 
 bool Report::write(const QStringList& columns, const QList<QVariantList>& rows, QString* error)
 {
-    return stock_data::insertRows(m_g.db(), table(), columns, rows, error);
+    return plat::insertRows(m_g.db(), table(), columns, rows, error);
 }
 
 namespace {

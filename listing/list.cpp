@@ -2,7 +2,7 @@
 
 #include "core/grobals.h"
 #include "core/money.h"
-#include "masterdata/picker.h"
+#include "core/hand_back.h"
 #include "platform/sqldb.h"
 
 #include <QDebug>
@@ -204,15 +204,20 @@ bool List::choices(const Filter& f, const QString& department, QStringList* item
     return true;
 }
 
-QString List::pickedPartner(const Filter& f) const
+bool List::pickedPartner(const Filter& f, Party* party, QString* error) const
 {
+    *party = {};
     const QStringList codes = picker::readHandBack();
     if (codes.isEmpty())
-        return {};
+        return true;
     const Lookup l = m_g.seek11(f.partnerTable, QStringLiteral("code"), codes.first());
-    if (l.failed())
-        qWarning().noquote() << "database error on" << f.partnerTable << ":" << l.error;
-    return l.found() ? l.text(QStringLiteral("unitname")) : QString();
+    if (l.failed()) {
+        *error = l.error;
+        return false;
+    }
+    if (l.found())
+        *party = {l.text(QStringLiteral("code")), l.text(QStringLiteral("unitname"))};
+    return true;
 }
 
 // ---- what fills are made of -------------------------------------------------------------------

@@ -59,9 +59,14 @@ public:
     // The items of a drop-down; `department` is the text of the filter a
     // staff list follows.  False when a statement failed.
     bool choices(const Filter& filter, const QString& department, QStringList* items) const;
-    // The partner whose code a picker handed back (code.txt), by name; empty
-    // when none.
-    QString pickedPartner(const Filter& filter) const;
+    // The partner whose code a picker handed back (code.txt): its code and
+    // name, both empty when nothing was handed back or no partner has that
+    // code.  False when the statement failed (*error says why).
+    struct Party {
+        QString code;
+        QString name;
+    };
+    bool pickedPartner(const Filter& filter, Party* party, QString* error) const;
 
 private:
     TgrobalsForm& m_g;

@@ -74,6 +74,19 @@ struct Filter {
     // Partner: its table (code, unitname) and picker form.
     QString partnerTable;
     QString picker;
+    // Partner: the party the picker hands back counts by its code (two
+    // parties may share a name) as long as the box shows its name; the fill
+    // finds the code in Value::code.  False: the name alone counts.
+    bool byCode = false;
+    // Partner: whether the operator may type into the box.
+    enum class Typing {
+        Free,          // always
+        UntilPicked,   // until the picker handed a party back
+        PickerOnly,    // never: the picker fills it
+    };
+    Typing typing = Typing::Free;
+    // Partner: the object name of "选择"; empty: name + "PickBtn".
+    QString pickName;
     // The object names of the box and of its check box ("storeBox",
     // "ckCheckBox"); empty: name + "Box" / name + "CheckBox".
     QString objectName;
@@ -83,12 +96,16 @@ struct Filter {
 
     QString boxName() const { return objectName.isEmpty() ? name + QStringLiteral("Box") : objectName; }
     QString checkBoxName() const { return checkName.isEmpty() ? name + QStringLiteral("CheckBox") : checkName; }
+    QString pickButtonName() const { return pickName.isEmpty() ? name + QStringLiteral("PickBtn") : pickName; }
 };
 
 // The value of a filter's box as the fill receives it.
 struct Value {
     bool ticked = false;  // the gate lets it count (always true for Gate::Always)
     QString text;         // the box's text; Radio: the value of the chosen button
+    // A partner filter by code: the code of the party the picker handed
+    // back while the box shows that party's name; else empty.
+    QString code;
 };
 
 // What the operator asked: the dates and every filter's box.
@@ -99,10 +116,19 @@ struct Criteria {
 
     Criteria& set(const QString& name, const QString& text, bool ticked = true)
     {
-        values.insert(name, {ticked, text});
+        values.insert(name, {ticked, text, QString()});
+        return *this;
+    }
+    // A partner filter by code: the party picked, its name shown and its code.
+    Criteria& setPicked(const QString& name, const QString& text, const QString& code)
+    {
+        values.insert(name, {true, text, code});
         return *this;
     }
     QString text(const QString& name) const { return values.value(name).text; }
+    // The picked party's code of a partner filter by code; empty when none
+    // was picked or the box no longer shows its name.
+    QString code(const QString& name) const { return values.value(name).code; }
     bool ticked(const QString& name) const { return values.value(name).ticked; }
     // The text where the filter counts (ticked and not empty); else empty.
     QString narrowing(const QString& name) const

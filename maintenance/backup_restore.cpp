@@ -4,7 +4,7 @@
 #include "core/datamodel1.h"
 #include "core/grobals.h"
 #include "core/schema.h"
-#include "inventory/stock_data.h"
+#include "platform/bound_rows.h"
 #include "maintenance/archive_rows.h"
 #include "maintenance/plain_indexes.h"
 #include "platform/sessions.h"
@@ -336,7 +336,7 @@ public:
 
     bool rows(const QList<QVariantList>& rows, QString* error) override
     {
-        return m_skip || stock_data::insertRows(m_db, m_table, m_columns, rows, error);
+        return m_skip || plat::insertRows(m_db, m_table, m_columns, rows, error);
     }
 
 private:

@@ -6,7 +6,7 @@
 #include "core/masters.h"
 #include "core/schema.h"
 #include "core/stock_moves.h"
-#include "inventory/stock_data.h"
+#include "platform/bound_rows.h"
 #include "maintenance/backup_restore.h"
 #include "maintenance/bill_kinds.h"
 #include "settlement/sides.h"
@@ -375,7 +375,7 @@ bool Run::masters(const Master& m)
         rows << pick(in, r, c);
     }
     QString e;
-    if (!rows.isEmpty() && !stock_data::insertRows(m_db, table, c.names, rows, &e))
+    if (!rows.isEmpty() && !plat::insertRows(m_db, table, c.names, rows, &e))
         return fail(e);
     out.rows += rows.size();
     return true;
@@ -713,9 +713,9 @@ bool Run::unit(const Unit& u)
     QString e;
     if (!beforeMany(u.header, headerRows.size()) || (!lineRows.isEmpty() && !beforeMany(u.lines, lineRows.size())))
         return false;
-    if (!headerRows.isEmpty() && !stock_data::insertRows(m_db, u.header, hc.names, headerRows, &e))
+    if (!headerRows.isEmpty() && !plat::insertRows(m_db, u.header, hc.names, headerRows, &e))
         return fail(e);
-    if (!lineRows.isEmpty() && !stock_data::insertRows(m_db, u.lines, lc.names, lineRows, &e))
+    if (!lineRows.isEmpty() && !plat::insertRows(m_db, u.lines, lc.names, lineRows, &e))
         return fail(e);
     out.rows += headerRows.size() + lineRows.size();
     if (withLines)
@@ -758,7 +758,7 @@ bool Run::stock()
     for (const Pair* p : std::as_const(moved))
         rows << QVariantList{p->code, p->store.isNull() ? QVariant() : QVariant(p->store), p->num};
     QVariantList binds;
-    const QString pairsSql = stock_data::boundRows(m_db, {QStringLiteral("wz_code"), QStringLiteral("store"), QStringLiteral("n")},
+    const QString pairsSql = plat::boundRows(m_db, {QStringLiteral("wz_code"), QStringLiteral("store"), QStringLiteral("n")},
                                                    {false, false, true}, rows, &binds);
     const QString sql =
         QStringLiteral("with g as (%1) "

@@ -130,9 +130,9 @@ listing::Outcome run(Side side, listing::Context& ctx, const listing::Criteria& 
     w.dates(QStringLiteral("a.date1"), c.from, c.to);
     const QString party = c.narrowing(partyFilter(side));
     if (!party.isEmpty()) {
-        const Picked* picked = std::any_cast<Picked>(&ctx.state);
-        if (picked && !picked->code.isEmpty() && picked->name == party)
-            w.exact(partyColumn, picked->code);
+        const QString picked = c.code(partyFilter(side));
+        if (!picked.isEmpty())
+            w.exact(partyColumn, picked);
         else if (!w.partner(db, partyColumn, QLatin1String(s.party), party))
             return listing::Outcome::failed(db.lastError());
     }
@@ -296,6 +296,10 @@ listing::Spec makeSpec(Side side, int layout = 1)
                  .gate = Filter::Gate::CheckBox};
     party.partnerTable = QLatin1String(info(side).party);
     party.picker = sales ? QStringLiteral("TxfdmselForm") : QStringLiteral("TgfdmselForm");
+    // A picked party counts by its code, the box read-only from then on so
+    // that the party changes through the picker only.
+    party.byCode = true;
+    party.typing = Filter::Typing::UntilPicked;
     party.objectName = partyFilter(side) + QStringLiteral("Edit");
     party.checkName = partyFilter(side) + QStringLiteral("CheckBox");
     party.hint = QStringLiteral("可以按关键字查找");
@@ -363,7 +367,6 @@ QStringList sorts(Side side)
 
 QString partyFilter(Side side) { return side == Side::Sales ? QStringLiteral("xfmc") : QStringLiteral("gfmc"); }
 
-void setPicked(std::any& state, const Picked& picked) { state = picked; }
 
 const listing::Spec& spec(Side side)
 {

@@ -22,14 +22,13 @@
 #include <QString>
 #include <QStringList>
 
-#include <any>
 
 namespace journals {
 
 enum class Side { Sales, Purchase };
 
-// The journal of a side: filters 客户/供应商 (a name typed or picked; see
-// Picked), 仓库, 部门 with 经手人, 排序方式 (required: "请选择排序方式"),
+// The journal of a side: filters 客户/供应商 (a name typed, or a party
+// picked, which then counts by its code: the name alone may be shared), 仓库, 部门 with 经手人, 排序方式 (required: "请选择排序方式"),
 // 查询项目 with 查询商品; totals 合计金额 (to the cent) and 合计数量.
 const listing::Spec& spec(Side side);
 // The sales journal with its second printed list (Tshow_lszprint1Form,
@@ -42,14 +41,5 @@ QStringList sorts(Side side);
 
 // The party filter's name in the criteria: "xfmc" or "gfmc".
 QString partyFilter(Side side);
-
-// A party chosen through the picker: the journal then counts the bills of
-// that code (the name alone may be shared).  Kept in the list's state by
-// the window; it counts while the party box shows the picked name.
-struct Picked {
-    QString name;
-    QString code;
-};
-void setPicked(std::any& state, const Picked& picked);
 
 }  // namespace journals

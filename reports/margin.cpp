@@ -4,7 +4,7 @@
 #include "core/grobals.h"
 #include "core/messages.h"
 #include "core/money.h"
-#include "inventory/stock_data.h"
+#include "platform/bound_rows.h"
 #include "platform/sqldb.h"
 #include "reports/line_ranges.h"
 #include "reports/print_texts.h"
@@ -76,7 +76,7 @@ bool writeRows(plat::Db& db, const QString& table, const QStringList& columns, c
                const QList<QVariantList>& rows)
 {
     QString error;
-    if (stock_data::insertAtOnce(db, table, columns, numbers, rows, &error))
+    if (plat::insertAtOnce(db, table, columns, numbers, rows, &error))
         return true;
     db.setError(error);
     return false;
@@ -231,7 +231,7 @@ bool keySums(plat::Db& db, Mode mode, const listing::Criteria& c, const QHash<QS
             priced << QVariantList{spelling.value(it.key()), it.value()};
     QVariantList priceBinds;
     const QString priceRows =
-        stock_data::boundRows(db, {QStringLiteral("code"), QStringLiteral("price")}, {false, true}, priced, &priceBinds);
+        plat::boundRows(db, {QStringLiteral("code"), QStringLiteral("price")}, {false, true}, priced, &priceBinds);
     const QDate after = c.to.addDays(1);
     const bool pg = isPg(db);
     QString priceTable = QStringLiteral("temp.margin_prices p"), date = QStringLiteral("l.date1");
@@ -465,7 +465,7 @@ listing::Outcome runCustomer(listing::Context& ctx, const listing::Criteria& c, 
     // The customer the picker handed back; a name without a code (a printout
     // asked by name) is the first customer of that name (exactly that name
     // before one differing in letter case only).
-    QString code = c.text(QStringLiteral("xfdm"));
+    QString code = c.code(QStringLiteral("xfmc"));
     if (code.isEmpty() && !ctx.g.partyCodeByName(QStringLiteral("xfdm"), name, &code))
         return listing::Outcome::failed(db.lastError());
 
@@ -744,12 +744,10 @@ Spec makeCustomer()
     customer.picker = QStringLiteral("TxfdmselForm");
     customer.objectName = QStringLiteral("xfmcEdit");
     customer.hint = QStringLiteral("输入某个字双击鼠标左键选择客户名称，可以输入关键字模糊查找");
-    // The code the picker handed back, kept beside the name (never shown).
-    Filter code;
-    code.name = QStringLiteral("xfdm");
-    code.box = Filter::Box::Edit;
-    code.objectName = QStringLiteral("xfdmEdit");
-    s.filters = {customer, code};
+    // Filled by 选择 only; the customer counts by the code handed back.
+    customer.byCode = true;
+    customer.typing = Filter::Typing::PickerOnly;
+    s.filters = {customer};
     s.columns = {text(QStringLiteral("商品代码"), QStringLiteral("wz_code")), text(QStringLiteral("商品名称"), QStringLiteral("wz_name")),
                  text(QStringLiteral("规格/型号"), QStringLiteral("wz_type")), text(QStringLiteral("计量单位"), QStringLiteral("wz_unit"))};
     s.columns += marginGrid(QStringLiteral("数量"), QStringLiteral("进货成本"));

@@ -95,11 +95,8 @@ listing::Outcome detailRun(Side side, listing::Context& ctx, const listing::Crit
     // The party: the picked one while the box shows its name, else the
     // first (by code) of that name (exactly that name before one differing
     // in letter case only); none, nothing counts.
-    QString code;
-    const Pick* pick = std::any_cast<Pick>(&ctx.state);
-    if (pick && !pick->code.isEmpty() && pick->name == party)
-        code = pick->code;
-    else if (!ctx.g.partyCodeByName(L(k.party), party, &code))
+    QString code = c.code(L(k.box));
+    if (code.isEmpty() && !ctx.g.partyCodeByName(L(k.party), party, &code))
         return listing::Outcome::failed(db.lastError());
     const QString partyIs = code.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("h.%1 = ?").arg(L(k.party));
     QVariantList binds;
@@ -341,6 +338,8 @@ Spec makeDetail(Side side)
     party.box = Filter::Box::Partner;
     party.partnerTable = L(k.party);
     party.picker = supplier ? QStringLiteral("TgfdmselForm") : QStringLiteral("TxfdmselForm");
+    party.byCode = true;
+    party.pickName = supplier ? QStringLiteral("NewgfdmBitBtn") : QStringLiteral("NewxfdmBitBtn");
     party.objectName = party.name + QStringLiteral("Edit");
     party.hint = supplier ? QStringLiteral("输入供应商名称或按\"选择\"") : QStringLiteral("输入客户名称或按\"选择\"");
     s.filters = {party};

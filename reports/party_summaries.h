@@ -22,18 +22,12 @@ namespace party_summaries {
 
 enum class Side { Supplier, Customer };
 
-// Per goods, of one party's bills: the party box "gfmc" / "xfmc".
+// Per goods, of one party's bills: the party box "gfmc" / "xfmc" (a party
+// picked counts by its code while the box shows its name).
 const listing::Spec& detailSpec(Side side);
 // Per party.
 const listing::Spec& totalSpec(Side side);
 // The four: the two per goods, then the two per party.
 QList<const listing::Spec*> all();
-
-// The party a picker handed back, kept with the list (its state): its code
-// counts as long as the party box shows its name.
-struct Pick {
-    QString code;
-    QString name;
-};
 
 }  // namespace party_summaries

@@ -6,7 +6,9 @@ set -euo pipefail
 here=$(pwd)
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Built as ./scripts/test.sh builds, into the same folder.
+. "$root/scripts/configure.sh"
+jxc_configure "$root" "$root/build"
 cmake --build "$root/build" --target jxc
 cd "$here"
 exec "$root/build/app/jxc" "$@"

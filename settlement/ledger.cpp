@@ -124,9 +124,8 @@ listing::Outcome fill(const Description& d, listing::Context& ctx, const listing
         return listing::Outcome::refused(QStringLiteral("单据状态不能为空,，请选择单据状态"));
     if (c.from > c.to)
         return listing::Outcome::refused(QStringLiteral("请重新选择日期"));
-    const Pick* pick = std::any_cast<Pick>(&ctx.state);
     QString code;
-    if (!partyCode(ctx.g, side, pick, name, &code))
+    if (!partyCode(ctx.g, side, c.code(side.partnerColumn), name, &code))
         return listing::Outcome::failed(ctx.g.lastError());
     settlement::Ledger l;
     if (!settlement::ledger(ctx.g, side, code, c.from, c.to, status, &l))
@@ -216,13 +215,13 @@ const Description& receivables()
     return d;
 }
 
-bool partyCode(TgrobalsForm& g, const settlement::Side& side, const Pick* pick, const QString& text, QString* code)
+bool partyCode(TgrobalsForm& g, const settlement::Side& side, const QString& picked, const QString& text, QString* code)
 {
     code->clear();
     if (text.isEmpty())
         return true;
-    if (pick && !pick->code.isEmpty() && pick->name == text) {
-        *code = pick->code;
+    if (!picked.isEmpty()) {
+        *code = picked;
         return true;
     }
     return g.partyCodeByName(side.partnerTable, text, code);
@@ -242,6 +241,7 @@ listing::Spec makeSpec(const Description& d)
     party.box = listing::Filter::Box::Partner;
     party.partnerTable = side.partnerTable;
     party.picker = side.picker;
+    party.byCode = true;
     party.objectName = side.partnerColumn == u"gfdm" ? QStringLiteral("gfmcEdit") : QStringLiteral("xfmcEdit");
     party.hint = QStringLiteral("输入全称，或按“选择”");
     listing::Filter status;

@@ -73,17 +73,11 @@ struct Description {
 const Description& payables();
 const Description& receivables();
 
-// The party a picker handed back, kept with the list (its state): the code
-// counts as long as the party box shows that name.
-struct Pick {
-    QString code;
-    QString name;
-};
-
-// The party's code for the box's text: the picked one while the box shows
-// its name, else the first party (by code) of exactly that name; empty when
-// none bears it.  False when a statement failed.
-bool partyCode(TgrobalsForm& g, const settlement::Side& side, const Pick* pick, const QString& text, QString* code);
+// The party's code for the box's text: `picked` (the code of the party the
+// picker handed back while the box shows its name) where there is one, else
+// the first party (by code) of exactly that name; empty when none bears it.
+// False when a statement failed.
+bool partyCode(TgrobalsForm& g, const settlement::Side& side, const QString& picked, const QString& text, QString* code);
 
 // The list of a ledger: the filters party (by the side's party column:
 // "gfdm" / "xfdm") and "status"; the checks in order (party, status,

@@ -5,7 +5,7 @@
 #include "core/menu.h"
 #include "core/messages.h"
 #include "listing/ui/list_print.h"
-#include "masterdata/picker.h"
+#include "core/hand_back.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/ui/qtdialogs.h"
@@ -40,6 +40,9 @@ struct ListForm::Boxes {
     QPushButton* pick = nullptr;
     QWidget* radioRow = nullptr;
     QList<QRadioButton*> radios;
+    // A partner filter by code: the party picked last (counts while the box
+    // shows its name).
+    mutable List::Party picked;
 };
 
 namespace {
@@ -186,7 +189,7 @@ void ListForm::addFilter(const Filter& f)
     }
     case Filter::Box::Partner:
         b->pick = new QPushButton(QStringLiteral("选择"), this);
-        b->pick->setObjectName(f.name + QStringLiteral("PickBtn"));
+        b->pick->setObjectName(f.pickButtonName());
         b->pick->setAutoDefault(false);
         connect(b->pick, &QPushButton::clicked, this, [this, name = f.name] { pickClick(name); });
         [[fallthrough]];
@@ -195,6 +198,8 @@ void ListForm::addFilter(const Filter& f)
         b->edit->setObjectName(f.boxName());
         if (f.box == Filter::Box::Partner)
             b->edit->setToolTip(f.hint.isEmpty() ? QStringLiteral("可以按关键字查找") : f.hint);
+        if (f.box == Filter::Box::Partner && f.typing == Filter::Typing::PickerOnly)
+            b->edit->setReadOnly(true);
         else if (!f.hint.isEmpty())
             b->edit->setToolTip(f.hint);
         box = b->edit;
@@ -305,6 +310,8 @@ Criteria ListForm::criteria() const
             ticked = check && check->isChecked();
         }
         c.set(f.name, text, ticked);
+        if (f.byCode && !b->picked.code.isEmpty() && b->picked.name == text)
+            c.values[f.name].code = b->picked.code;
     }
     return c;
 }
@@ -385,15 +392,27 @@ void ListForm::pickClick(const QString& filter)
     const Boxes* b = boxes(filter);
     if (!b || !b->edit)
         return;
+    const Filter& f = *b->filter;
     // A cancelled picker hands nothing back and changes nothing.
     picker::clearHandBack();
-    if (!plat::forms().showModal(b->filter->picker)) {
-        menu::notAvailable(b->filter->picker);
+    if (!plat::forms().showModal(f.picker)) {
+        menu::notAvailable(f.picker);
         return;
     }
-    const QString partner = m_list.pickedPartner(*b->filter);
-    if (!partner.isEmpty())
-        b->edit->setText(partner);
+    List::Party party;
+    QString error;
+    if (!m_list.pickedPartner(f, &party, &error)) {
+        plat::messageBox(msg::dbError() + u'\n' + error);
+        return;
+    }
+    if (party.code.isEmpty() || party.name.isEmpty())
+        return;
+    b->edit->setText(party.name);
+    // By code: the party counts by its code while the box shows its name.
+    if (f.byCode)
+        b->picked = party;
+    if (f.typing == Filter::Typing::UntilPicked)
+        b->edit->setReadOnly(true);
 }
 
 void ListForm::findBitBtnClick()

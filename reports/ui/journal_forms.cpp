@@ -1,11 +1,8 @@
 #include "reports/ui/journal_forms.h"
 
 #include "core/grobals.h"
-#include "core/menu.h"
-#include "core/messages.h"
 #include "listing/ui/list_print.h"
 #include "listing/ui/listform.h"
-#include "masterdata/picker.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/print/report.h"
@@ -16,52 +13,12 @@
 #include <QAction>
 #include <QComboBox>
 #include <QEvent>
-#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
 namespace journals {
 
 namespace {
-
-const listing::Filter* filterNamed(const listing::Spec& spec, const QString& name)
-{
-    for (const listing::Filter& f : spec.filters)
-        if (f.name == name)
-            return &f;
-    return nullptr;
-}
-
-// 选择: the picker; the party it hands back is shown by name and counts by
-// its code, the box then read-only so that the party changes through the
-// picker only.  A cancelled picker hands nothing back and changes nothing.
-void pickParty(listing::ListForm& f, Side side)
-{
-    const listing::Filter* filter = filterNamed(f.spec(), partyFilter(side));
-    QLineEdit* box = f.editBox(partyFilter(side));
-    if (!filter || !box)
-        return;
-    picker::clearHandBack();
-    if (!plat::forms().showModal(filter->picker)) {
-        menu::notAvailable(filter->picker);
-        return;
-    }
-    const QStringList codes = picker::readHandBack();
-    if (codes.isEmpty())
-        return;
-    TgrobalsForm& g = f.list().g();
-    const Lookup party = g.seek11(filter->partnerTable, QStringLiteral("code"), codes.first());
-    if (party.failed()) {
-        plat::messageBox(msg::dbError() + u'\n' + party.error);
-        return;
-    }
-    if (!party.found())
-        return;
-    const Picked picked{party.text(QStringLiteral("unitname")), party.text(QStringLiteral("code"))};
-    setPicked(f.list().state(), picked);
-    box->setText(picked.name);
-    box->setReadOnly(true);
-}
 
 // The sales journal's 经手人 entered with no department chosen: "请先选择部门".
 class HandlerEntry : public QObject {
@@ -82,10 +39,6 @@ private:
 
 void extend(listing::ListForm& f, Side side)
 {
-    if (QPushButton* pick = f.pickButton(partyFilter(side))) {
-        pick->disconnect(&f);
-        QObject::connect(pick, &QPushButton::clicked, &f, [&f, side] { pickParty(f, side); });
-    }
     if (side != Side::Sales)
         return;
     if (QComboBox* handler = f.listBox(QStringLiteral("name1")))

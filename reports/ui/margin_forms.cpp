@@ -4,10 +4,8 @@
 
 #include "core/csvtell.h"
 #include "core/grobals.h"
-#include "core/menu.h"
 #include "listing/ui/list_print.h"
 #include "listing/ui/listform.h"
-#include "masterdata/picker.h"
 #include "platform/csv.h"
 #include "platform/dialogs.h"
 #include "platform/forms.h"
@@ -261,44 +259,13 @@ void Tmargin_xf2Form::quitBitBtnClick() { reject(); }
 
 namespace {
 
-// The customer summary's window: the customer box read-only, filled only
-// by 选择 through the customer picker, which also keeps the customer's code
-// (in a box never shown); the totals "0" until a query.
-void customerWindow(TgrobalsForm& g, listing::ListForm& f)
+// The customer summary's window: the totals "0" until a query (the customer
+// box, read-only, is filled by 选择 through the customer picker).
+void customerWindow(listing::ListForm& f)
 {
-    QLineEdit* name = f.editBox(QStringLiteral("xfmc"));
-    QLineEdit* code = f.editBox(QStringLiteral("xfdm"));
-    QPushButton* pick = f.pickButton(QStringLiteral("xfmc"));
-    if (!name || !code || !pick)
-        return;
-    name->setReadOnly(true);
-    code->hide();
-    code->setEnabled(false);
     for (const char* box : {"all_moneyEdit", "all_marginEdit", "all_inEdit"})
         if (auto* total = f.findChild<QLineEdit*>(QLatin1String(box)))
             total->setText(QStringLiteral("0"));
-    QObject::disconnect(pick, &QPushButton::clicked, &f, nullptr);
-    QObject::connect(pick, &QPushButton::clicked, &f, [&g, name, code] {
-        // A cancelled pick hands nothing back and changes nothing.
-        picker::clearHandBack();
-        const QString picker = margin::customerSpec().filters.first().picker;
-        if (!plat::forms().showModal(picker)) {
-            menu::notAvailable(picker);
-            return;
-        }
-        const QStringList codes = picker::readHandBack();
-        if (codes.isEmpty())
-            return;
-        const Lookup l = g.seek11(QStringLiteral("xfdm"), QStringLiteral("code"), codes.first());
-        if (l.failed()) {
-            plat::messageBox(msg::failed(kDbError) + u'\n' + l.error);
-            return;
-        }
-        if (!l.found())
-            return;
-        name->setText(l.text(QStringLiteral("unitname")));
-        code->setText(l.text(QStringLiteral("code")));
-    });
 }
 
 }  // namespace
@@ -309,5 +276,5 @@ void registerMarginForms(TgrobalsForm& g)
         Tmargin_xf2Form form(g);
         return plat::showModal(&form);
     });
-    listing::registerList(g, margin::customerSpec(), [&g](listing::ListForm& f) { customerWindow(g, f); });
+    listing::registerList(g, margin::customerSpec(), customerWindow);
 }

@@ -1,11 +1,8 @@
 #include "settlement/ui/balance_forms.h"
 
 #include "core/grobals.h"
-#include "core/menu.h"
 #include "listing/ui/list_print.h"
 #include "listing/ui/listform.h"
-#include "masterdata/picker.h"
-#include "platform/forms.h"
 #include "settlement/balances.h"
 #include "settlement/ledger.h"
 
@@ -117,30 +114,6 @@ void extendLedger(listing::ListForm& form)
         const listing::Result& r = form.list().result();
         for (const auto& [box, label] : shown)
             box->setText(r.ran ? r.labels.value(label).toString() : QString());
-    });
-
-    // 选择: the picked party's code counts while the box shows its name; a
-    // cancelled picker changes nothing.
-    QPushButton* pick = form.pickButton(side.partnerColumn);
-    QLineEdit* edit = form.editBox(side.partnerColumn);
-    if (!pick || !edit)
-        return;
-    QObject::disconnect(pick, &QPushButton::clicked, &form, nullptr);
-    QObject::connect(pick, &QPushButton::clicked, &form, [&form, &side, edit] {
-        picker::clearHandBack();
-        if (!plat::forms().showModal(side.picker)) {
-            menu::notAvailable(side.picker);
-            return;
-        }
-        const QStringList codes = picker::readHandBack();
-        if (codes.isEmpty())
-            return;
-        const Lookup l = form.list().g().seek11(side.partnerTable, QStringLiteral("code"), codes.first());
-        if (!l.found())
-            return;
-        const QString name = l.text(QStringLiteral("unitname"));
-        form.list().state() = ledgers::Pick{l.text(QStringLiteral("code")), name};
-        edit->setText(name);
     });
 }
 

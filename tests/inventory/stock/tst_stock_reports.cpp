@@ -7,7 +7,7 @@
 #include "inventory/stock_lists.h"
 #include "inventory/stock_reports.h"
 #include "platform/csv.h"
-#include "inventory/stock_data.h"
+#include "platform/bound_rows.h"
 #include "listing/list.h"
 #include "stock_fixture.h"
 
@@ -102,13 +102,13 @@ bool valueWorld(TestDb& t)
     // Exact halves: 0.125 of a cent and the like.
     lines << QVariantList{QStringLiteral("H"), QStringLiteral("V01"), 8.0, 0.125, 1.0, kMain};
     QString e;
-    return stock_data::insertRows(t.db(), QStringLiteral("wzdm"),
+    return plat::insertRows(t.db(), QStringLiteral("wzdm"),
                                   {QStringLiteral("code"), QStringLiteral("name"), QStringLiteral("shape"), QStringLiteral("units")}, goods,
                                   &e) &&
-           stock_data::insertRows(t.db(), QStringLiteral("kc_name_all"),
+           plat::insertRows(t.db(), QStringLiteral("kc_name_all"),
                                   {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("store"), QStringLiteral("num")}, stock,
                                   &e) &&
-           stock_data::insertRows(t.db(), QStringLiteral("in_all"),
+           plat::insertRows(t.db(), QStringLiteral("in_all"),
                                   {QStringLiteral("code"), QStringLiteral("wz_code"), QStringLiteral("wz_num"), QStringLiteral("wz_price"),
                                    QStringLiteral("all_money"), QStringLiteral("store")},
                                   lines, &e);
@@ -512,7 +512,7 @@ private slots:
                                       QStringLiteral("名%1").arg(int(rnd.bounded(100))), store, double(int(rnd.bounded(1000)) - 100)};
         std::shuffle(stock.begin(), stock.end(), std::mt19937(5));
         QString e;
-        QVERIFY(stock_data::insertRows(t.db(), QStringLiteral("kc_name_all"),
+        QVERIFY(plat::insertRows(t.db(), QStringLiteral("kc_name_all"),
                                        {QStringLiteral("code1"), QStringLiteral("wz_name"), QStringLiteral("store"), QStringLiteral("num")},
                                        stock, &e));
         const auto inOrder = [](const Report& r, int sort) {

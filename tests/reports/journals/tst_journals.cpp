@@ -72,14 +72,16 @@ bool fixture(TestDb& t, const QString& name)
 // is the party picked (its name the party box's text).
 listing::Outcome run(listing::List& list, Side side, const QDate& from, const QDate& to, const QString& sort, QStringList boxes)
 {
-    for (const QString& b : boxes)
-        if (b.startsWith(u"picked=")) {
-            boxes.removeOne(b);
-            const listing::Criteria c = criteria(from, to, sort, boxes);
-            journals::setPicked(list.state(), {c.text(journals::partyFilter(side)), b.mid(7)});
+    QString picked;
+    for (qsizetype i = 0; i < boxes.size(); ++i)
+        if (boxes.at(i).startsWith(u"picked=")) {
+            picked = boxes.takeAt(i).mid(7);
             break;
         }
-    return list.run(criteria(from, to, sort, boxes));
+    listing::Criteria c = criteria(from, to, sort, boxes);
+    if (!picked.isEmpty())
+        c.values[journals::partyFilter(side)].code = picked;
+    return list.run(c);
 }
 
 }  // namespace

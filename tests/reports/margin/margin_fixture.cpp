@@ -82,8 +82,7 @@ listing::Criteria customer(const QString& name, const QString& code, const QDate
     listing::Criteria c;
     c.from = from;
     c.to = to;
-    c.set(QStringLiteral("xfmc"), name);
-    c.set(QStringLiteral("xfdm"), code);
+    c.setPicked(QStringLiteral("xfmc"), name, code);
     return c;
 }
 

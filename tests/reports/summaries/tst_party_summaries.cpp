@@ -205,8 +205,8 @@ private Q_SLOTS:
         listing::List list(t.g(), party_summaries::detailSpec(Side::Supplier));
         QCOMPARE(list.run(criteria(kFrom, kTo, QStringLiteral("华南五金"))).state, listing::Outcome::Done);
         QCOMPARE(list.result().rows.value(0, QStringLiteral("wz_code")).toString(), G1);
-        list.state() = party_summaries::Pick{S2, QStringLiteral("华南五金")};
-        QCOMPARE(list.run(criteria(kFrom, kTo, QStringLiteral("华南五金"))).state, listing::Outcome::Done);
+        const QString box = party_summaries::detailSpec(Side::Supplier).filters.first().name;
+        QCOMPARE(list.run(criteria(kFrom, kTo).setPicked(box, QStringLiteral("华南五金"), S2)).state, listing::Outcome::Done);
         QCOMPARE(list.result().rows.size(), 1);
         QCOMPARE(list.result().rows.value(0, QStringLiteral("wz_code")).toString(), G2);
         // Another name typed over the picked one counts by that name.

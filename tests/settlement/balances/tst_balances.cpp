@@ -324,8 +324,9 @@ private Q_SLOTS:
         QCOMPARE(printed.value(QStringLiteral("due_figures")).toString(), QStringLiteral("￥-10元"));
 
         // A picked party counts by its code while the box shows its name.
-        list.state() = ledgers::Pick{QStringLiteral("A2"), QStringLiteral("甲")};
-        o = list.run(criteria(QStringLiteral("甲"), QStringLiteral("全部"), 1, 31));
+        listing::Criteria picked = criteria(QStringLiteral("甲"), QStringLiteral("全部"), 1, 31);
+        picked.setPicked(s.partnerColumn, QStringLiteral("甲"), QStringLiteral("A2"));
+        o = list.run(picked);
         QCOMPARE(labels(), (QStringList{"5", "0", "5"}));
     }
 

@@ -2,7 +2,7 @@
 // in the order given, whatever characters the texts hold.
 
 #include "core/grobals.h"
-#include "inventory/stock_data.h"
+#include "platform/bound_rows.h"
 #include "testdb.h"
 
 #include <QtTest>
@@ -40,7 +40,7 @@ QString shown(const QVariant& v)
 
 }  // namespace
 
-class TestStockData : public QObject {
+class TestBoundRows : public QObject {
     Q_OBJECT
 
 private slots:
@@ -81,7 +81,7 @@ private slots:
         QVERIFY(work.ok());
         for (const QString& table : {QStringLiteral("kc_name_all"), work.name()}) {
             QString error;
-            QVERIFY2(stock_data::insertRows(t.db(), table, kColumns, rows, &error), qPrintable(error));
+            QVERIFY2(plat::insertRows(t.db(), table, kColumns, rows, &error), qPrintable(error));
             const QList<QVariantList> back =
                 readBack(t, table, t.db().backend() == plat::Backend::Sqlite ? QStringLiteral("rowid") : QStringLiteral("ctid"));
             QCOMPARE(back.size(), 3);
@@ -107,7 +107,7 @@ private slots:
             rows << QVariantList{QStringLiteral("G%1").arg(25000 - i), QStringLiteral("名%1").arg(i), QString(), QString(),
                                  QStringLiteral("仓"), double(i) / 8};
         QString error;
-        QVERIFY2(stock_data::insertRows(t.db(), work.name(), kColumns, rows, &error), qPrintable(error));
+        QVERIFY2(plat::insertRows(t.db(), work.name(), kColumns, rows, &error), qPrintable(error));
         const QList<QVariantList> back =
             readBack(t, work.name(), t.db().backend() == plat::Backend::Sqlite ? QStringLiteral("rowid") : QStringLiteral("ctid"));
         QCOMPARE(back.size(), rows.size());
@@ -142,7 +142,7 @@ private slots:
         for (int i = 1; i <= 3; ++i)
             rows << QVariantList{QStringLiteral("many"), double(i), i == 2 ? date : QVariant(QStringLiteral("2026-03-04")), 1.0};
         QString error;
-        QVERIFY2(stock_data::insertRows(t.db(), QStringLiteral("in_all"), columns, rows, &error), qPrintable(error));
+        QVERIFY2(plat::insertRows(t.db(), QStringLiteral("in_all"), columns, rows, &error), qPrintable(error));
         QVERIFY(t.exec(QStringLiteral("insert into in_all (code, line_no, date1, wz_num) values (?, ?, ?, ?)"),
                        {QStringLiteral("one"), 2.0, date, 1.0}));
         const QVariant many = t.scalar(QStringLiteral("select date1 from in_all where code = 'many' and line_no = 2"));
@@ -160,13 +160,13 @@ private slots:
         TestDb t;
         TESTDB_VERIFY(t);
         QString error;
-        QVERIFY2(stock_data::insertRows(t.db(), QStringLiteral("kc_name_all"), kColumns,
+        QVERIFY2(plat::insertRows(t.db(), QStringLiteral("kc_name_all"), kColumns,
                                         {{QStringLiteral("D"), QDate(2026, 12, 15), QString(), QString(), QStringLiteral("仓"), 1.0}},
                                         &error),
                  qPrintable(error));
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all")).toInt(), 1);
         // The unique goods and warehouse: a second row of them is refused.
-        QVERIFY(!stock_data::insertRows(t.db(), QStringLiteral("kc_name_all"), kColumns,
+        QVERIFY(!plat::insertRows(t.db(), QStringLiteral("kc_name_all"), kColumns,
                                         {{QStringLiteral("E"), QString(), QString(), QString(), QStringLiteral("仓"), 1.0},
                                          {QStringLiteral("e"), QString(), QString(), QString(), QStringLiteral("仓"), 2.0}},
                                         &error));
@@ -174,5 +174,5 @@ private slots:
     }
 };
 
-QTEST_GUILESS_MAIN(TestStockData)
-#include "tst_stock_data.moc"
+QTEST_GUILESS_MAIN(TestBoundRows)
+#include "tst_bound_rows.moc"
