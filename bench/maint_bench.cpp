@@ -306,11 +306,11 @@ bool measureDeletion(TgrobalsForm& g, plat::Db& db, int pairs, const QString& en
         pending = true;
         plat::Transaction tx(db);
         return (tx.ok() &&
-                stock_data::insertRows(db, QStringLiteral("in_name"),
+                plat::insertRows(db, QStringLiteral("in_name"),
                                        {QStringLiteral("code"), QStringLiteral("date1"), QStringLiteral("store"), QStringLiteral("name1"),
                                         QStringLiteral("department"), QStringLiteral("all_money")},
                                        {header}, &error) &&
-                stock_data::insertRows(db, QStringLiteral("in_all"),
+                plat::insertRows(db, QStringLiteral("in_all"),
                                        {QStringLiteral("code"), QStringLiteral("date1"), QStringLiteral("store"), QStringLiteral("wz_code"),
                                         QStringLiteral("wz_num"), QStringLiteral("wz_price"), QStringLiteral("wz_money"),
                                         QStringLiteral("all_money")},

@@ -389,7 +389,7 @@ int main(int argc, char* argv[])
             QString error;
             if (!db.exec(QStringLiteral("delete from fl_net")) || !parallelNets(db, net, &nets))
                 return false;
-            if (!stock_data::insertRows(db, QStringLiteral("fl_net"), {QStringLiteral("store"), QStringLiteral("code"), QStringLiteral("num")},
+            if (!plat::insertRows(db, QStringLiteral("fl_net"), {QStringLiteral("store"), QStringLiteral("code"), QStringLiteral("num")},
                                         nets, &error)) {
                 fprintf(stderr, "the nets: %s\n", qPrintable(error));
                 return false;

@@ -1,11 +1,9 @@
 #include "reports/period_stats.h"
 
-#include "inventory/stock_data.h"
-
 #include "core/csv_value.h"
 #include "core/grobals.h"
 #include "core/money.h"
-#include "inventory/stock_data.h"
+#include "platform/bound_rows.h"
 #include "platform/sqldb.h"
 #include "reports/print_texts.h"
 #include "reports/row_order.h"
@@ -231,7 +229,7 @@ listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const list
         for (const QVariantList& r : std::as_const(read.values))
             written << r + QVariantList{text(a.year1), text(a.month1), text(a.day1)};
         QString error;
-        if (!stock_data::insertAtOnce(db, ctx.table, kResultColumns, {false, false, false, false, true, true, true, false, false, false},
+        if (!plat::insertAtOnce(db, ctx.table, kResultColumns, {false, false, false, false, true, true, true, false, false, false},
                                       written, &error)) {
             db.setError(error);
             return listing::Outcome::failed(error);
