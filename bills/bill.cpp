@@ -219,17 +219,16 @@ bool storesKnown(plat::Db& db, const QList<QPair<QString, QString>>& stores, QSt
     return true;
 }
 
-// The goods of the lines that the goods master does not hold (letter case
-// aside, as the table compares its codes), each once, in line order; on the
-// server the goods found are held until the save ends, so that no other
+// The goods that the goods master does not hold (letter case aside, as the
+// table compares its codes), each once, in the order given; on the server
+// the goods found are held until the save ends, so that no other
 // workstation deletes them meanwhile.  False when a statement failed.
-bool goodsMissing(plat::Db& db, const QList<QVariantMap>& lines, QStringList* missing)
+bool goodsMissing(plat::Db& db, const QStringList& goods, QStringList* missing)
 {
     QStringList codes;
     QSet<QString> listed;
-    for (const QVariantMap& l : lines) {
-        const QString code = l.value(QStringLiteral("wz_code")).toString();
-        if (!listed.contains(plat::foldCase(code))) {
+    for (const QString& code : goods) {
+        if (!code.isEmpty() && !listed.contains(plat::foldCase(code))) {
             listed.insert(plat::foldCase(code));
             codes << code;
         }
@@ -382,9 +381,9 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
         return r;
     }
     // The goods of the lines are still there.
-    if (bill.knownGoods && !rowStorage.isSet() && !stored.isEmpty()) {
+    if (!bill.knownGoods.isEmpty()) {
         QStringList missing;
-        if (!goodsMissing(db, stored, &missing)) {
+        if (!goodsMissing(db, bill.knownGoods, &missing)) {
             r.error = db.lastError();
             return r;
         }

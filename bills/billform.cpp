@@ -759,9 +759,9 @@ bool BillForm::okBitBtnClick()
         tell(nothing);
         return false;
     }
-    // At least one line that will be stored: a goods and a quantity (a
-    // goods no longer in the goods master is named by the save); lines that
-    // are not goods, an amount of at least a cent.
+    // At least one line that will be stored: a goods and a quantity (goods
+    // not in the goods master are named by the save); lines that are not
+    // goods, an amount of at least a cent.
     plat::Db& db = m_g.db();
     QVariant n;
     if (kind().rows.isSet()) {
@@ -903,6 +903,10 @@ bill::Saved BillForm::ok1()
             b.lines.append(v);
             continue;
         }
+        // The goods of a line stored must still be in the goods master.
+        const QString goods = l.value(QStringLiteral("wz_code")).toString();
+        if (!goods.isEmpty() && number(l.value(QStringLiteral("wz_num"))) != 0)
+            b.knownGoods << goods;
         for (const QString& c : kind().lineColumns) {
             const QString k = c.toLower();
             QVariant x = l.value(k);
@@ -913,10 +917,11 @@ bill::Saved BillForm::ok1()
         b.lines.append(v);
     }
     b.replace = m_kind.form.storedRewritable && storedOnScreen();
-    // A goods deleted by another workstation meanwhile is named, not stored.
-    b.knownGoods = !kind().rows.isSet();
     prepareBill(b);
     m_saved = bill::save(m_g, kind(), b);
+    // The form's own bill is known stored under its day.
+    if (m_saved.ok && b.date == m_knownDay)
+        m_knownNumbers.insert(plat::foldCase(m_saved.number));
     return m_saved;
 }
 

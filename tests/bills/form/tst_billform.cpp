@@ -70,6 +70,16 @@ bool saveBill(BillForm& f, const QList<QPair<QString, double>>& lines)
     return f.okBitBtnClick();
 }
 
+// The form opened on the test's day, on a new bill: the header filled and
+// three of G1 typed.
+void startBill(TestDb& t, BillForm& f)
+{
+    open(t, f);
+    f.appendBitBtnClick();
+    fillHeader(f, kHeader);
+    typeLine(f, QStringLiteral("G1"), 3);
+}
+
 }  // namespace
 
 class TestBillForm : public QObject {
@@ -516,10 +526,7 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         seed(t);
         BillForm f(t.g(), purchasing::stockIn());
-        open(t, f);
-        f.appendBitBtnClick();
-        fillHeader(f, kHeader);
-        typeLine(f, QStringLiteral("G1"), 3);
+        startBill(t, f);
         QCOMPARE(f.header().number, QStringLiteral("CG-2612140001"));
         {
             // Another workstation saves that number first.
@@ -557,10 +564,7 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         seed(t);
         BillForm f(t.g(), purchasing::stockIn());
-        open(t, f);
-        f.appendBitBtnClick();
-        fillHeader(f, kHeader);
-        typeLine(f, QStringLiteral("G1"), 3);
+        startBill(t, f);
         auto other = t.secondConnection();
         QVERIFY(other);
         QVERIFY(other->exec(QStringLiteral("insert into in_name (code, date1, department) values ('CG-2612130001', ?, '采购部')"),
@@ -586,10 +590,7 @@ private Q_SLOTS:
                                              {QStringLiteral("CG-2612140001"), kDay});
                          }});
         BillForm f(t.g(), c);
-        open(t, f);
-        f.appendBitBtnClick();
-        fillHeader(f, kHeader);
-        typeLine(f, QStringLiteral("G1"), 3);
+        startBill(t, f);
         t.dialogs().reset();
         QVERIFY(f.okBitBtnClick());
         QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("进仓单号CG-2612140001已被使用，本单已存为CG-2612140002")});

@@ -105,10 +105,10 @@ private Q_SLOTS:
         QCOMPARE(stock(t, QStringLiteral("G1")), 7.0);
     }
 
-    // A bill whose goods must be in the goods master: goods that are not
-    // are named, each once in line order, and nothing is stored; letter
-    // case aside, as the table compares codes.  A bill that does not ask is
-    // stored whatever its goods.
+    // Goods a bill showed from the goods master must still be there: those
+    // that are not are named, each once in line order, and nothing is
+    // stored; letter case aside, as the table compares codes.  Goods the
+    // bill does not name so are stored whatever the goods master holds.
     void goodsNoLongerThere_data()
     {
         QTest::addColumn<QStringList>("goods");
@@ -134,7 +134,8 @@ private Q_SLOTS:
         for (const QString& g : goods)
             lines << line(g, 2, 1, 0);
         bill::Bill b = stockInBill(QStringLiteral("CG-2612140001"), lines);
-        b.knownGoods = known;
+        if (known)
+            b.knownGoods = goods;
         const bill::Saved s = bill::save(t.g(), purchasing::stockIn(), b);
         QCOMPARE(s.ok, refusal.isEmpty());
         QCOMPARE(s.refused, refusal.isEmpty() ? QStringList() : QStringList{refusal});
@@ -158,7 +159,7 @@ private Q_SLOTS:
         QVERIFY(other->exec(TestDb::backend() == plat::Backend::Postgres ? QStringLiteral("set lock_timeout = '300ms'")
                                                                          : QStringLiteral("pragma busy_timeout = 300")));
         bill::Bill b = stockInBill(QStringLiteral("CG-2612140001"), {line(QStringLiteral("G1"), 2, 1, 0)});
-        b.knownGoods = true;
+        b.knownGoods = {QStringLiteral("G1")};
         bool deleted = true;
         b.guard = [&](QStringList*) {
             deleted = other->exec(QStringLiteral("delete from wzdm where code='G1'"));
