@@ -194,6 +194,39 @@ bool storesKnown(plat::Db& db, const QList<QPair<QString, QString>>& stores, QSt
     return true;
 }
 
+// The goods that the goods master does not hold (letter case aside, as the
+// table compares its codes), each once, in the order given; on the server
+// the goods found are held until the save ends, so that no other
+// workstation deletes them meanwhile.  False when a statement failed.
+bool goodsMissing(plat::Db& db, const QStringList& goods, QStringList* missing)
+{
+    QStringList codes;
+    QSet<QString> listed;
+    for (const QString& code : goods) {
+        if (!code.isEmpty() && !listed.contains(plat::foldCase(code))) {
+            listed.insert(plat::foldCase(code));
+            codes << code;
+        }
+    }
+    const QString lock = db.backend() == plat::Backend::Postgres ? QStringLiteral(" for share") : QString();
+    constexpr int kPerStatement = 500;
+    QSet<QString> found;
+    for (qsizetype from = 0; from < codes.size(); from += kPerStatement) {
+        const QStringList part = codes.mid(from, kPerStatement);
+        QList<QSqlRecord> rows;
+        if (!db.select(QStringLiteral("select code from wzdm where code in (%1)%2")
+                           .arg(QStringList(part.size(), QStringLiteral("?")).join(u','), lock),
+                       QVariantList(part.cbegin(), part.cend()), &rows))
+            return false;
+        for (const QSqlRecord& r : rows)
+            found.insert(plat::foldCase(r.value(0).toString()));
+    }
+    for (const QString& code : std::as_const(codes))
+        if (!found.contains(plat::foldCase(code)))
+            *missing << code;
+    return true;
+}
+
 // `count` rows into `table` (its columns `cols`), as many to a statement as
 // the engines take; `values` appends row i's values in the columns' order.
 bool insertMany(plat::Db& db, const QString& table, const QStringList& cols, int count,
@@ -322,6 +355,18 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
             r.refused << unknownStore;
         return r;
     }
+    // The goods of the lines are still there.
+    if (!bill.knownGoods.isEmpty()) {
+        QStringList missing;
+        if (!goodsMissing(db, bill.knownGoods, &missing)) {
+            r.error = db.lastError();
+            return r;
+        }
+        if (!missing.isEmpty()) {
+            r.refused << goodsGone(missing);
+            return r;
+        }
+    }
     if (bill.guard) {
         QStringList problems;
         if (!bill.guard(&problems)) {
@@ -449,6 +494,11 @@ Saved save(TgrobalsForm& g, const Kind& kind, Bill bill)
     r.ok = true;
     r.number = number;
     return r;
+}
+
+QString goodsGone(const QStringList& codes)
+{
+    return QStringLiteral("商品代码%1已不存在,不能存盘").arg(codes.join(QStringLiteral("、")));
 }
 
 std::function<bool(QStringList* problems)> stockOutGuard(TgrobalsForm& g, const Bill& b, bool always)

@@ -73,6 +73,12 @@ struct Bill {
     // The stored bill of this number is replaced (kinds that move no stock
     // only): no new number is drawn.
     bool replace = false;
+    // Goods codes that must be in the goods master (the bill form: the
+    // goods of every line it stores).  Checked inside the save's
+    // transaction, before the guard, and on the server held there until the
+    // save ends, so that a goods deleted by another workstation meanwhile
+    // refuses the save, naming it (goodsGone).
+    QStringList knownGoods;
     // Runs inside the save's transaction before anything is written (after
     // the kind's lock): false refuses the save, with the reasons for the
     // operator in *problems (none: a statement failed).
@@ -103,8 +109,13 @@ struct Saved {
 // 不能存盘", "...金额超出范围..."), a total out of the money range
 // ("合计金额超出范围，不能存盘"), and stock moved in or out of a warehouse
 // that is not one of CK's ("仓库不存在"; a transfer's "转入仓库不存在",
-// "转出仓库不存在"), checked inside the transaction.
+// "转出仓库不存在"), checked inside the transaction, and goods of
+// Bill::knownGoods that are no longer in the goods master.
 Saved save(TgrobalsForm& g, const Kind& kind, Bill bill);
+
+// What a save refused for goods no longer in the goods master is told:
+// "商品代码X已不存在,不能存盘", the codes in line order.
+QString goodsGone(const QStringList& codes);
 
 // The stock-out test of an issuing bill about to be stored, for Bill::guard:
 // the stock-out setting ("can_out") read inside the save's transaction; when

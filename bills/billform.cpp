@@ -264,6 +264,19 @@ bool BillForm::find_date(const QDate& date)
     }
     for (const QSqlRecord& r : rows)
         m_day.append(r.value(0).toString());
+    // The numbers the day holds in the whole table (every sub-kind): a
+    // number stored under that day later was taken meanwhile.
+    m_knownDay = date;
+    m_knownNumbers.clear();
+    if (sub.narrows() && !db.select(QStringLiteral("select distinct code from %1 where %2=?")
+                                        .arg(db.tableSql(kind().headerTable), db.columnSql(kind().dateColumn())),
+                                    {date}, &rows)) {
+        m_g.error_db(kind().headerTable);
+        m_knownDay = QDate();
+        return false;
+    }
+    for (const QSqlRecord& r : rows)
+        m_knownNumbers.insert(plat::foldCase(r.value(0).toString()));
     // The day's bills in number order: ...9999 before ...10000.
     std::sort(m_day.begin(), m_day.end(), &TgrobalsForm::numberBefore);
     if (!m_day.isEmpty())
@@ -815,8 +828,9 @@ bool BillForm::okBitBtnClick()
         tell(nothing);
         return false;
     }
-    // At least one line that will be stored: a known goods and a quantity;
-    // lines that are not goods, an amount of at least a cent.
+    // At least one line that will be stored: a goods and a quantity (goods
+    // not in the goods master are named by the save); lines that are not
+    // goods, an amount of at least a cent.
     plat::Db& db = m_g.db();
     QVariant n;
     if (kind().rows.isSet()) {
@@ -825,9 +839,8 @@ bool BillForm::okBitBtnClick()
             return saveFailed();
         const QString amount = kind().rows.workingAmount();
         n = int(std::count_if(ls.cbegin(), ls.cend(), [&amount](const Line& l) { return money::cents(number(l.value(amount))) != 0; }));
-    } else if (!db.scalar(QStringLiteral("select count(*) from %1 w where coalesce(w.wz_num,0)<>0 and "
-                                         "exists (select 1 from %2 g where g.code=w.wz_code)")
-                              .arg(db.tableSql(workTable()), kGoodsTable),
+    } else if (!db.scalar(QStringLiteral("select count(*) from %1 where coalesce(wz_num,0)<>0 and coalesce(wz_code,'')<>''")
+                              .arg(db.tableSql(workTable())),
                           {}, &n))
         return saveFailed();
     if (n.toInt() == 0) {
@@ -879,7 +892,7 @@ bool BillForm::cansave1(bool boxesOnly)
             const Lookup l = m_g.seek11(kind().headerTable, QStringLiteral("code"), number);
             if (l.failed())
                 return dbFailed();
-            pass = !l.found();
+            pass = !l.found() || takenMeanwhile(l);
             break;
         }
         case Check::Required:
@@ -915,6 +928,18 @@ bool BillForm::cansave1(bool boxesOnly)
     return ok;
 }
 
+bool BillForm::takenMeanwhile(const Lookup& stored) const
+{
+    // A number the form had not seen stored when it last read the bill's
+    // day: another workstation took it since, and the save gives the next
+    // free one.  A number that was stored already, or is of another day, is
+    // refused as the operator typed or kept it.
+    if (!stored.found() || !m_knownDay.isValid() || m_knownDay != m_header.date)
+        return false;
+    return plat::toDate(stored.value(kind().dateColumn())) == m_knownDay &&
+           !m_knownNumbers.contains(plat::foldCase(stored.text(QStringLiteral("code"))));
+}
+
 bill::Saved BillForm::ok1()
 {
     m_saved = bill::Saved();
@@ -947,6 +972,10 @@ bill::Saved BillForm::ok1()
             b.lines.append(v);
             continue;
         }
+        // The goods of a line stored must still be in the goods master.
+        const QString goods = l.value(QStringLiteral("wz_code")).toString();
+        if (!goods.isEmpty() && number(l.value(QStringLiteral("wz_num"))) != 0)
+            b.knownGoods << goods;
         for (const QString& c : kind().lineColumns) {
             const QString k = c.toLower();
             QVariant x = l.value(k);
@@ -959,6 +988,9 @@ bill::Saved BillForm::ok1()
     b.replace = m_kind.form.storedRewritable && storedOnScreen();
     prepareBill(b);
     m_saved = bill::save(m_g, kind(), b);
+    // The form's own bill is known stored under its day.
+    if (m_saved.ok && b.date == m_knownDay)
+        m_knownNumbers.insert(plat::foldCase(m_saved.number));
     return m_saved;
 }
 

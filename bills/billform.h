@@ -370,6 +370,10 @@ private:
     void showAt(int position);
     void setState(State s) { m_state = s; }
     QString saveTimeMessage() const;
+    // The stored bill of the number on screen (its header row) was stored
+    // after the form last read the bill's day: the number was taken
+    // meanwhile.
+    bool takenMeanwhile(const Lookup& stored) const;
 
     TgrobalsForm& m_g;
     bill::Kind m_kind;
@@ -379,6 +383,10 @@ private:
     State m_state = State::Blank;
     QString m_loaded;
     QStringList m_day;
+    // The day last read and the numbers stored under it then, over every
+    // sub-kind, folded.
+    QDate m_knownDay;
+    QSet<QString> m_knownNumbers;
     int m_position = -1;
     bool m_canEnter = false;
     bool m_priceLocked = false;

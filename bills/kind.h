@@ -206,7 +206,11 @@ MoneyRule discounted();
 // stops ends the run, the others show their message and the run goes on.
 struct Check {
     enum Kind {
-        NumberStored,    // the header table holds the number
+        // The header table holds the number and held it when the form last
+        // read the bill's day (a number of that day stored since was taken
+        // meanwhile by another workstation: the save stores the bill under
+        // the next free number and tells the operator).
+        NumberStored,
         Required,        // the box of `column` is empty (a box of blanks is not)
         TooLong,         // the box of `column` holds more than `limit` GBK bytes
         NumberTooShort,  // the number has fewer than 5 characters

@@ -105,10 +105,9 @@ const bill::Kind& retail()
         };
         c.noBills = QStringLiteral("没有零售单");
         c.nothingToSave = QStringLiteral("没有数据,不能存盘");
-        // A number taken meanwhile is saved as the next free one, so the
-        // stored number is no check of its own here.
         c.checks = {
             {Check::Required, QStringLiteral("销售单号不能为空"), true, col("code")},
+            {Check::NumberStored, QStringLiteral("此销售单号已经存在，不能存盘")},
             {Check::Required, QStringLiteral("销售部门不能为空"), true, col("department")},
             {Check::Required, QStringLiteral("出仓仓库不能为空"), true, col("store")},
             {Check::Required, QStringLiteral("客户不能为空"), true, col("xfdm")},

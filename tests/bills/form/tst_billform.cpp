@@ -70,6 +70,16 @@ bool saveBill(BillForm& f, const QList<QPair<QString, double>>& lines)
     return f.okBitBtnClick();
 }
 
+// The form opened on the test's day, on a new bill: the header filled and
+// three of G1 typed.
+void startBill(TestDb& t, BillForm& f)
+{
+    open(t, f);
+    f.appendBitBtnClick();
+    fillHeader(f, kHeader);
+    typeLine(f, QStringLiteral("G1"), 3);
+}
+
 }  // namespace
 
 class TestBillForm : public QObject {
@@ -170,7 +180,8 @@ private Q_SLOTS:
             << columns({{"lines", QStringLiteral("unknown")}}) << QStringList{QStringLiteral("商品名称不能为空")};
         QTest::newRow("no lines") << columns({{"lines", QStringLiteral("none")}}) << QStringList{noData};
         QTest::newRow("two blank lines") << columns({{"lines", QStringLiteral("blank")}}) << QStringList{noData};
-        QTest::newRow("only unknown goods") << columns({{"lines", QStringLiteral("only unknown")}}) << QStringList{noData};
+        QTest::newRow("only unknown goods") << columns({{"lines", QStringLiteral("only unknown")}})
+                                            << QStringList{QStringLiteral("商品名称不能为空")};
         QTest::newRow("no quantity") << columns({{"lines", QStringLiteral("no quantity")}}) << QStringList{noData};
     }
     void saveChecks()
@@ -515,10 +526,7 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         seed(t);
         BillForm f(t.g(), purchasing::stockIn());
-        open(t, f);
-        f.appendBitBtnClick();
-        fillHeader(f, kHeader);
-        typeLine(f, QStringLiteral("G1"), 3);
+        startBill(t, f);
         QCOMPARE(f.header().number, QStringLiteral("CG-2612140001"));
         {
             // Another workstation saves that number first.
@@ -527,16 +535,45 @@ private Q_SLOTS:
             QVERIFY(saveBill(other, {{QStringLiteral("G2"), 7}}));
             QCOMPARE(other.lastSave().number, QStringLiteral("CG-2612140001"));
         }
-        // The check sees it now; a save racing past the check is renumbered.
+        // The form had not seen it stored: the bill goes under the next free
+        // number, and the operator is told.
         t.dialogs().reset();
-        QVERIFY(!f.okBitBtnClick());
-        QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("此进仓单号已经存在，不能存盘")});
-        const bill::Saved s = f.ok1();
+        QVERIFY(f.okBitBtnClick());
+        QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("进仓单号CG-2612140001已被使用，本单已存为CG-2612140002")});
+        const bill::Saved s = f.lastSave();
         QVERIFY(s.ok && s.renumbered);
         QCOMPARE(s.number, QStringLiteral("CG-2612140002"));
         QCOMPARE(t.scalar(QStringLiteral("select wz_code from in_all where code='CG-2612140001'")).toString(), QStringLiteral("G2"));
         QCOMPARE(stock(t, QStringLiteral("G1")), 3.0);
         QCOMPARE(stock(t, QStringLiteral("G2")), 7.0);
+        // A number the form knows stored, typed for a new bill, is refused.
+        f.appendBitBtnClick();
+        f.header().number = QStringLiteral("CG-2612140001");
+        typeLine(f, QStringLiteral("G1"), 5);
+        t.dialogs().reset();
+        QVERIFY(!f.okBitBtnClick());
+        QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("此进仓单号已经存在，不能存盘")});
+        QCOMPARE(stock(t, QStringLiteral("G1")), 3.0);
+    }
+
+    // A number stored on another day, typed for today's bill, is refused:
+    // the form never took it for free.
+    void aNumberOfAnotherDayIsRefused()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        BillForm f(t.g(), purchasing::stockIn());
+        startBill(t, f);
+        auto other = t.secondConnection();
+        QVERIFY(other);
+        QVERIFY(other->exec(QStringLiteral("insert into in_name (code, date1, department) values ('CG-2612130001', ?, '采购部')"),
+                            {kDay.addDays(-1)}));
+        f.header().number = QStringLiteral("CG-2612130001");
+        t.dialogs().reset();
+        QVERIFY(!f.okBitBtnClick());
+        QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("此进仓单号已经存在，不能存盘")});
+        QCOMPARE(count(t, QStringLiteral("in_name")), 1);
     }
 
     void theOperatorIsToldTheNewNumber()
@@ -553,10 +590,7 @@ private Q_SLOTS:
                                              {QStringLiteral("CG-2612140001"), kDay});
                          }});
         BillForm f(t.g(), c);
-        open(t, f);
-        f.appendBitBtnClick();
-        fillHeader(f, kHeader);
-        typeLine(f, QStringLiteral("G1"), 3);
+        startBill(t, f);
         t.dialogs().reset();
         QVERIFY(f.okBitBtnClick());
         QCOMPARE(t.dialogs().shownTexts(), QStringList{QStringLiteral("进仓单号CG-2612140001已被使用，本单已存为CG-2612140002")});

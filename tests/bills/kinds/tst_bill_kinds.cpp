@@ -11,6 +11,8 @@
 #include "bills/registry.h"
 #include "bills/order_bill.h"
 #include "bills/ui/billform.h"
+#include "core/datamodel1.h"
+#include "core/grobals.h"
 #include "purchasing/stockin_bill.h"
 #include "window_events.h"
 
@@ -330,6 +332,102 @@ private slots:
         QCOMPARE(count(t, k.kind->headerTable), before + (moves ? 0 : 1));
         QCOMPARE(stock(t, QStringLiteral("G1")), 10.0);
         QCOMPARE(stock(t, QStringLiteral("G1"), QStringLiteral("三号仓")), 0.0);
+    }
+
+    // A goods deleted by another workstation while it stands on a bill
+    // being entered: the save names it and stores nothing, and the bill
+    // stays on screen as it was.
+    void aGoodsDeletedMeanwhileIsNamed_data() { kindRows(); }
+    void aGoodsDeletedMeanwhileIsNamed()
+    {
+        QFETCH(QString, kind);
+        const KindRow k = row(kind);
+        QVERIFY(k.kind);
+        if (!k.notDriven.isEmpty())
+            QSKIP(qPrintable(k.notDriven));
+        TestDb t;
+        TESTDB_VERIFY(t);
+        auto f = newBill(t, k);
+        QVERIFY(f);
+        typeLine(*f, QStringLiteral("G1"), 4);
+        typeLine(*f, QStringLiteral("G2"), 2);
+        const QString number = f->header().number;
+        const int before = count(t, k.kind->headerTable);
+        {
+            auto other = t.secondConnection();
+            QVERIFY(other);
+            QVERIFY2(other->exec(QStringLiteral("delete from wzdm where code='G2'")), qPrintable(other->lastError()));
+        }
+        t.dialogs().reset();
+        if (!f->config().confirmSave.isEmpty())
+            t.dialogs().expect(f->config().confirmSave, plat::Ok, QStringLiteral("操作提示"));
+        t.dialogs().expect(QStringLiteral("商品代码G2已不存在,不能存盘"));
+        QVERIFY(!f->okBitBtnClick());
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QCOMPARE(count(t, k.kind->headerTable), before);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from %1 where code=?").arg(k.kind->lineTable), {number}).toInt(), 0);
+        QCOMPARE(stock(t, QStringLiteral("G1")), 10.0);
+        QCOMPARE(stock(t, QStringLiteral("G2")), 10.0);
+        QCOMPARE(f->state(), BillForm::State::New);
+        QCOMPARE(f->header().number, number);
+        QCOMPARE(goodsOf(*f).mid(0, 2), (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));
+    }
+
+    // The number of a bill being entered is taken by another workstation
+    // before it is saved: the bill is stored under the next free number and
+    // the operator is told; the other bill stays as it was stored.
+    void aNumberTakenMeanwhileGoesToTheNextOne_data() { kindRows(); }
+    void aNumberTakenMeanwhileGoesToTheNextOne()
+    {
+        QFETCH(QString, kind);
+        const KindRow k = row(kind);
+        QVERIFY(k.kind);
+        if (!k.notDriven.isEmpty())
+            QSKIP(qPrintable(k.notDriven));
+        TestDb t;
+        TESTDB_VERIFY(t);
+        auto f = newBill(t, k);
+        QVERIFY(f);
+        typeLine(*f, QStringLiteral("G1"), 4);
+        const QString number = f->header().number;
+        QCOMPARE(number, k.firstNumber);
+        {
+            // The other workstation: its own connection, the same steps.
+            Tdm1 dm(QStringLiteral("other"));
+            QString error;
+            QVERIFY2(dm.connect(&error), qPrintable(error));
+            TgrobalsForm g(dm);
+            g.setOperator(kSuper);
+            auto other = k.entry.makeForm(g);
+            QVERIFY(other->FormActivate());
+            other->header().date = kDay;
+            other->DateTimePicker1Change();
+            other->appendBitBtnClick();
+            fillHeader(*other);
+            readyHeader(*other);
+            typeLine(*other, QStringLiteral("G2"), 2);
+            QCOMPARE(other->header().number, number);
+            t.dialogs().reset();
+            if (!other->config().confirmSave.isEmpty())
+                t.dialogs().expect(other->config().confirmSave, plat::Ok, QStringLiteral("操作提示"));
+            QVERIFY2(other->okBitBtnClick(), qPrintable(shown(t)));
+            QCOMPARE(other->lastSave().number, number);
+            other->FormClose();
+        }
+        t.dialogs().reset();
+        if (!f->config().confirmSave.isEmpty())
+            t.dialogs().expect(f->config().confirmSave, plat::Ok, QStringLiteral("操作提示"));
+        const QString next = TgrobalsForm::codenext(number);
+        t.dialogs().expect(QStringLiteral("%1%2已被使用，本单已存为%3").arg(k.kind->word, number, next));
+        QVERIFY2(f->okBitBtnClick(), qPrintable(shown(t)));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QCOMPARE(f->lastSave().number, next);
+        QVERIFY(f->lastSave().renumbered);
+        const QString lines = QStringLiteral("select wz_code from %1 where code=?").arg(k.kind->lineTable);
+        QCOMPARE(t.scalar(lines, {number}).toString(), QStringLiteral("G2"));
+        QCOMPARE(t.scalar(lines, {next}).toString(), QStringLiteral("G1"));
+        QCOMPARE(stock(t, QStringLiteral("G1")), 10 + 4 * k.stockPerUnit);
+        QCOMPARE(stock(t, QStringLiteral("G2")), 10 + 2 * k.stockPerUnit);
     }
 
     // A number typed with blanks after it is the number without them: the

@@ -105,6 +105,73 @@ private Q_SLOTS:
         QCOMPARE(stock(t, QStringLiteral("G1")), 7.0);
     }
 
+    // Goods a bill showed from the goods master must still be there: those
+    // that are not are named, each once in line order, and nothing is
+    // stored; letter case aside, as the table compares codes.  Goods the
+    // bill does not name so are stored whatever the goods master holds.
+    void goodsNoLongerThere_data()
+    {
+        QTest::addColumn<QStringList>("goods");
+        QTest::addColumn<bool>("known");
+        QTest::addColumn<QString>("refusal");
+        QTest::newRow("all there") << QStringList{"G1", "G2"} << true << QString();
+        QTest::newRow("letter case aside") << QStringList{"g1", "G2"} << true << QString();
+        QTest::newRow("one gone") << QStringList{"G1", "G9"} << true << QStringLiteral("商品代码G9已不存在,不能存盘");
+        QTest::newRow("two gone, in line order, each once")
+            << QStringList{"G9", "G1", "G8", "g9"} << true << QStringLiteral("商品代码G9、G8已不存在,不能存盘");
+        QTest::newRow("not asked") << QStringList{"G1", "G9"} << false << QString();
+    }
+    void goodsNoLongerThere()
+    {
+        QFETCH(QStringList, goods);
+        QFETCH(bool, known);
+        QFETCH(QString, refusal);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
+        QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name) values ('G1', '螺丝'), ('G2', '螺母')")));
+        QList<QVariantMap> lines;
+        for (const QString& g : goods)
+            lines << line(g, 2, 1, 0);
+        bill::Bill b = stockInBill(QStringLiteral("CG-2612140001"), lines);
+        if (known)
+            b.knownGoods = goods;
+        const bill::Saved s = bill::save(t.g(), purchasing::stockIn(), b);
+        QCOMPARE(s.ok, refusal.isEmpty());
+        QCOMPARE(s.refused, refusal.isEmpty() ? QStringList() : QStringList{refusal});
+        QVERIFY2(s.error.isEmpty(), qPrintable(s.error));
+        const int stored = refusal.isEmpty() ? 1 : 0;
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_name")).toInt(), stored);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all")).toInt(), stored * int(goods.size()));
+        QCOMPARE(stock(t, QStringLiteral("G1")), refusal.isEmpty() ? 2.0 : 0.0);
+    }
+
+    // Once the save found the goods, another workstation cannot delete them
+    // until it ends: the delete waits for the save and gives up here.
+    void theGoodsFoundStayUntilTheSaveEnds()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
+        QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name) values ('G1', '螺丝')")));
+        auto other = t.secondConnection();
+        QVERIFY(other);
+        QVERIFY(other->exec(TestDb::backend() == plat::Backend::Postgres ? QStringLiteral("set lock_timeout = '300ms'")
+                                                                         : QStringLiteral("pragma busy_timeout = 300")));
+        bill::Bill b = stockInBill(QStringLiteral("CG-2612140001"), {line(QStringLiteral("G1"), 2, 1, 0)});
+        b.knownGoods = {QStringLiteral("G1")};
+        bool deleted = true;
+        b.guard = [&](QStringList*) {
+            deleted = other->exec(QStringLiteral("delete from wzdm where code='G1'"));
+            return true;
+        };
+        const bill::Saved s = bill::save(t.g(), purchasing::stockIn(), b);
+        QVERIFY2(s.ok, qPrintable(s.error + s.refused.join(u';')));
+        QVERIFY(!deleted);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from wzdm where code='G1'")).toInt(), 1);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all where wz_code='G1'")).toInt(), 1);
+    }
+
     // A kind with numbers of its own gives the next one itself; a number it
     // gives that is taken as well is asked for again.
     void aKindsOwnNextNumber()

@@ -441,10 +441,13 @@ private Q_SLOTS:
             << columns({{"code", QString()}}) << g1 << QStringList{QStringLiteral("进仓单号空，不能存盘"), shortNo, tail};
         QTest::newRow("every check of the number and the explain")
             << columns({{"code", QStringLiteral("CG")}, {"explain", QString(41, QChar(0x4E2D))}}) << g1 << QStringList{tooLong, shortNo, tail};
-        QTest::newRow("goods without a name are saved") << QVariantMap() << QStringLiteral("G1 4, X9 1") << QStringList();
+        // Goods the goods master does not hold are named, not stored.
+        QTest::newRow("goods without a name are named") << QVariantMap() << QStringLiteral("G1 4, X9 1")
+                                                        << QStringList{QStringLiteral("商品代码X9已不存在,不能存盘")};
         QTest::newRow("the order is checked only after the header")
             << columns({{"department", QString()}}) << QStringLiteral("G1 11") << QStringList{QStringLiteral("采购部门空，不能存盘")};
-        QTest::newRow("nothing to save") << QVariantMap() << QStringLiteral("X9 1") << QStringList{QStringLiteral("没有数据, 不能存盘")};
+        QTest::newRow("only goods without a name") << QVariantMap() << QStringLiteral("X9 1")
+                                                   << QStringList{QStringLiteral("商品代码X9已不存在,不能存盘")};
     }
     void saveChecks()
     {

@@ -343,10 +343,11 @@ private Q_SLOTS:
         QFETCH(QStringList, messages);
         TestDb t;
         TESTDB_VERIFY(t);
-        sales::SalesBill f(t.g());
-        openShow(t, f);
+        // A cash sale stored before the sales bill's day is shown.
         QVERIFY(t.exec(QStringLiteral("insert into show_name (code, date1, department, type1) values ('xkXS-2612140001', ?, ?, '现款销售')"),
                        {kDay, kDept}));
+        sales::SalesBill f(t.g());
+        openShow(t, f);
         fillSaleHeader(f);
         typeSale(f, QStringLiteral("G1"), QStringLiteral("1"));
         const auto change = [&column, &value](billform::BillForm& b) {

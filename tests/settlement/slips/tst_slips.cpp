@@ -494,6 +494,52 @@ private Q_SLOTS:
 
     // Workstations saving slips of one proposed number at once: every slip
     // stored, each under a number of its own.
+    // A slip's number taken by another workstation's slip before "存盘":
+    // the slip is stored under the next free number, and the operator is
+    // told so.
+    void aNumberTakenMeanwhileGoesToTheNextOne_data() { sides_data(); }
+    void aNumberTakenMeanwhileGoesToTheNextOne()
+    {
+        QFETCH(QString, side);
+        const Side& s = sideNamed(side);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seed(t));
+        auto a = openSlip(t, s);
+        fill(*a);
+        const QString number = a->header().number;
+        QVERIFY(a->setCell(rowOf(*a, billsOf(s)[0]), QStringLiteral("sfk_money"), QStringLiteral("10")));
+        {
+            Tdm1 dm2(QStringLiteral("second"));
+            QString error;
+            QVERIFY2(dm2.connect(&error), qPrintable(error));
+            TgrobalsForm g2(dm2);
+            g2.setOperator(kSuper);
+            SlipBill b(g2, s);
+            QVERIFY(b.FormActivate());
+            b.header().date = kDay;
+            b.DateTimePicker1Change();
+            fill(b);
+            QCOMPARE(b.header().number, number);
+            QVERIFY(b.setCell(rowOf(b, billsOf(s)[1]), QStringLiteral("sfk_money"), QStringLiteral("20")));
+            t.dialogs().reset();
+            t.dialogs().expect(b.config().confirmSave, plat::Ok, QStringLiteral("操作提示"));
+            QVERIFY2(b.okBitBtnClick(), qPrintable(shown(t)));
+            QCOMPARE(b.lastSave().number, number);
+            b.FormClose();
+        }
+        t.dialogs().reset();
+        t.dialogs().expect(a->config().confirmSave, plat::Ok, QStringLiteral("操作提示"));
+        const QString next = TgrobalsForm::codenext(number);
+        t.dialogs().expect(QStringLiteral("%1%2已被使用，本单已存为%3").arg(a->kind().word, number, next));
+        QVERIFY2(a->okBitBtnClick(), qPrintable(shown(t)));
+        QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
+        QCOMPARE(a->lastSave().number, next);
+        const QString paid = QStringLiteral("select %1 from %2 where code=?").arg(s.billColumn, s.slipTable);
+        QCOMPARE(t.scalar(paid, {number}).toString(), billsOf(s)[1]);
+        QCOMPARE(t.scalar(paid, {next}).toString(), billsOf(s)[0]);
+    }
+
     void workstationsAtOnce_data() { sides_data(); }
     void workstationsAtOnce()
     {
