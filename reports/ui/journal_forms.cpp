@@ -1,6 +1,7 @@
 #include "reports/ui/journal_forms.h"
 
 #include "core/grobals.h"
+#include "core/messages.h"
 #include "listing/ui/list_print.h"
 #include "listing/ui/listform.h"
 #include "platform/dialogs.h"
