@@ -1,6 +1,7 @@
 #include "bills/bill.h"
 
 #include "core/grobals.h"
+#include "core/masters.h"
 #include "core/money.h"
 #include "core/schema.h"
 
@@ -208,21 +209,11 @@ bool goodsMissing(plat::Db& db, const QStringList& goods, QStringList* missing)
             codes << code;
         }
     }
-    const QString lock = db.backend() == plat::Backend::Postgres ? QStringLiteral(" for share") : QString();
-    constexpr int kPerStatement = 500;
-    QSet<QString> found;
-    for (qsizetype from = 0; from < codes.size(); from += kPerStatement) {
-        const QStringList part = codes.mid(from, kPerStatement);
-        QList<QSqlRecord> rows;
-        if (!db.select(QStringLiteral("select code from wzdm where code in (%1)%2")
-                           .arg(QStringList(part.size(), QStringLiteral("?")).join(u','), lock),
-                       QVariantList(part.cbegin(), part.cend()), &rows))
-            return false;
-        for (const QSqlRecord& r : rows)
-            found.insert(plat::foldCase(r.value(0).toString()));
-    }
+    QHash<QString, QString> known;
+    if (!masters::spellings(db, QStringLiteral("wzdm"), codes, &known, true))
+        return false;
     for (const QString& code : std::as_const(codes))
-        if (!found.contains(plat::foldCase(code)))
+        if (!known.contains(plat::foldCase(code)))
             *missing << code;
     return true;
 }

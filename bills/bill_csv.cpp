@@ -4,6 +4,7 @@
 #include "core/csv_value.h"
 #include "core/csvtell.h"
 #include "core/grobals.h"
+#include "core/masters.h"
 #include "core/messages.h"
 #include "core/money.h"
 #include "platform/dialogs.h"
@@ -18,8 +19,6 @@ namespace bill_csv {
 
 namespace {
 
-// Goods codes looked up per statement, well within every engine's bound values.
-constexpr int kCodesPerLookup = 500;
 // Values bound per insert statement, within SQLite's 32766.
 constexpr int kValuesPerInsert = 30000;
 
@@ -64,26 +63,6 @@ std::optional<plat::CsvSkip::Reason> number(const QString& text, double* value)
         break;
     }
     return plat::CsvSkip::OutOfRange;
-}
-
-// The goods master's spelling of each code it holds, by the code in lower case.
-bool knownGoods(TgrobalsForm& g, const QStringList& codes, QHash<QString, QString>* known)
-{
-    for (qsizetype from = 0; from < codes.size(); from += kCodesPerLookup) {
-        const QStringList part = codes.mid(from, kCodesPerLookup);
-        QVariantList binds;
-        for (const QString& c : part)
-            binds << c;
-        QList<QSqlRecord> rows;
-        const QString marks = QStringList(part.size(), QStringLiteral("?")).join(u',');
-        if (!g.db().select(QStringLiteral("select code from wzdm where code in (%1)").arg(marks), binds, &rows))
-            return false;
-        for (const QSqlRecord& r : rows) {
-            const QString code = r.value(0).toString();
-            known->insert(plat::foldCase(code), code);
-        }
-    }
-    return true;
 }
 
 }  // namespace
@@ -187,7 +166,7 @@ plat::CsvResult importLines(TgrobalsForm& g, const bill::Kind& kind, const QStri
     for (const Taken& l : lines)
         codes << l.values.value(kGoodsCode).toString();
     QHash<QString, QString> known;
-    if (!knownGoods(g, codes, &known))
+    if (!masters::spellings(g.db(), QStringLiteral("wzdm"), codes, &known))
         return dbFailed(g, QStringLiteral("wzdm"), r);
     QList<QVariantMap> kept;
     for (Taken& l : lines) {

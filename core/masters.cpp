@@ -2,6 +2,8 @@
 
 #include "platform/sqldb.h"
 
+#include <QSqlRecord>
+
 namespace masters {
 
 namespace {
@@ -56,6 +58,25 @@ QString largest(const plat::Db& db, const QString& table, const QStringList& col
     const QString key = folded(db, QStringLiteral("m.code"));
     return QStringLiteral("select %1 as fcode, %2 from %3 m where %4 group by %1")
         .arg(key, listed(columns, QStringLiteral("max(m.%1) as %1")), table, narrowed(codes));
+}
+
+bool spellings(plat::Db& db, const QString& table, const QStringList& codes, QHash<QString, QString>* known, bool hold)
+{
+    constexpr int kPerStatement = 500;
+    const QString lock = hold && db.backend() == plat::Backend::Postgres ? QStringLiteral(" for share") : QString();
+    for (qsizetype from = 0; from < codes.size(); from += kPerStatement) {
+        const QStringList part = codes.mid(from, kPerStatement);
+        QList<QSqlRecord> rows;
+        if (!db.select(QStringLiteral("select code from %1 where code in (%2)%3")
+                           .arg(table, QStringList(part.size(), QStringLiteral("?")).join(u','), lock),
+                       QVariantList(part.cbegin(), part.cend()), &rows))
+            return false;
+        for (const QSqlRecord& r : rows) {
+            const QString code = r.value(0).toString();
+            known->insert(plat::foldCase(code), code);
+        }
+    }
+    return true;
 }
 
 }  // namespace masters

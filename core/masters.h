@@ -5,6 +5,7 @@
 // differ only in letter case; each such code then reads its first stored row,
 // all columns from that one row.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -41,5 +42,12 @@ QString firstRowsOfMany(const plat::Db& db, const QString& table, const QStringL
 
 // The same, each column the largest value among the rows of the code.
 QString largest(const plat::Db& db, const QString& table, const QStringList& columns, const QString& codes = {});
+
+// The master's own spelling of each of `codes` that `table` (a constant of
+// the program) holds in its code column, by the code folded; many codes are
+// looked up a few hundred to a statement.  `hold`: on the server the rows
+// found are held until the transaction ends, so that no other workstation
+// deletes them meanwhile.  False when a statement failed.
+bool spellings(plat::Db& db, const QString& table, const QStringList& codes, QHash<QString, QString>* known, bool hold = false);
 
 }  // namespace masters
