@@ -173,29 +173,8 @@ bool BillForm::resume()
         return true;
     const QList<Line> kept = m_lastRead;
     m_work = std::make_unique<WorkTable>(m_g, m_kind.form.templateTable);
-    if (!m_work->ok() || (kind().rows.isSet() && !keyColumn()))
+    if (!m_work->ok() || (kind().rows.isSet() && !keyColumn()) || !insertLines(kept, nullptr, true))
         return dbFailed();
-    QSet<QString> columns;
-    for (const plat::ColumnInfo& c : db.columns(workTable()))
-        columns.insert(c.name.toLower());
-    const QString t = db.tableSql(workTable());
-    for (const Line& l : kept) {
-        QStringList names, marks;
-        QVariantList binds;
-        for (auto it = l.cbegin(); it != l.cend(); ++it) {
-            const QString c = db.columnSql(it.key());
-            if (c.isEmpty() || !columns.contains(it.key()))
-                continue;
-            names << c;
-            marks << QStringLiteral("?");
-            binds << it.value();
-        }
-        if (!names.isEmpty() &&
-            !db.exec(QStringLiteral("insert into %1 (%2) values (%3)").arg(t, names.join(u','), marks.join(u',')), binds)) {
-            m_g.error_db(workTable());
-            return dbFailed();
-        }
-    }
     return true;
 }
 
@@ -1098,7 +1077,7 @@ bool BillForm::insertLine(const QVariantMap& values, QString* key)
     return true;
 }
 
-bool BillForm::insertLines(const QList<QVariantMap>& values, QStringList* keys)
+bool BillForm::insertLines(const QList<QVariantMap>& values, QStringList* keys, bool keepKeys)
 {
     if (keys)
         keys->clear();
@@ -1129,7 +1108,8 @@ bool BillForm::insertLines(const QList<QVariantMap>& values, QStringList* keys)
             QVariantMap lower;
             for (auto it = values[i].cbegin(); it != values[i].cend(); ++it)
                 lower.insert(it.key().toLower(), it.value());
-            const QString key = nextKey();
+            const QString given = keepKeys ? lower.value(kKey).toString() : QString();
+            const QString key = given.isEmpty() ? nextKey() : given;
             for (const QString& c : cols)
                 binds << (c == kKey ? QVariant(key) : lower.value(c));
             rows << rowMarks;

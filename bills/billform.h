@@ -212,8 +212,9 @@ public:
     bool insertLine(const QVariantMap& values, QString* key = nullptr);
     // A blank line: the number box's text as code and tax rate 0.
     bool insertBlankLine(QString* key = nullptr);
-    // Inserts several lines at once.
-    bool insertLines(const QList<QVariantMap>& values, QStringList* keys = nullptr);
+    // Inserts several lines at once; `keepKeys`: a line that carries its row
+    // key (a line read back) keeps it.
+    bool insertLines(const QList<QVariantMap>& values, QStringList* keys = nullptr, bool keepKeys = false);
     // Writes columns of one line (the row key and unknown columns left out).
     bool updateLine(const QString& key, const QVariantMap& values);
     // Empties the working table.
