@@ -752,7 +752,7 @@ int main(int argc, char* argv[])
                         return false;
                     const Floor floor = floorOf(db, kind, asked.from, asked.to);
                     listing::List list(g, spec);
-                    // The first run makes the working table.
+                    // A first run, untimed.
                     if (list.run(c).state != listing::Outcome::Done)
                         return fail(db, "first run"), false;
                     plat::Rows floorRows;

@@ -3,12 +3,9 @@
 #include "core/csv_value.h"
 #include "core/grobals.h"
 #include "core/money.h"
-#include "platform/bound_rows.h"
 #include "platform/sqldb.h"
 #include "reports/print_texts.h"
 #include "reports/row_order.h"
-
-#include <QSqlRecord>
 
 using listing::Column;
 using listing::Filter;
@@ -29,14 +26,13 @@ struct KindInfo {
     const char* lines;       // the line table
     const char* header;      // its header table
     const char* money;       // the money column counted
-    const char* template_;   // the result template
 };
 
 const KindInfo& info(Kind k)
 {
-    static const KindInfo in{"in", "in_all", "in_name", "all_money", "TJ_IN1"};
-    static const KindInfo out{"out", "out_all", "out_name", "wz_money", "tj_out1"};
-    static const KindInfo show{"show", "show_all", "show_name", "wz_money", "TJ_SHOW1"};
+    static const KindInfo in{"in", "in_all", "in_name", "all_money"};
+    static const KindInfo out{"out", "out_all", "out_name", "wz_money"};
+    static const KindInfo show{"show", "show_all", "show_name", "wz_money"};
     return k == Kind::StockIn ? in : k == Kind::Requisition ? out : show;
 }
 
@@ -118,54 +114,35 @@ QString linesSql(const char* lines, const char* header, const char* money, bool 
     return sql;
 }
 
-// The average price of the sums n and m (0 for no quantity), as the result
-// holds it: the requisitions' to 3 decimals, halves to even, the others as
-// divided.  PostgreSQL rounds the quotient's 15-digit decimal form exactly
-// (as money::roundHalfEven does); SQLite takes a quotient within its last
-// digits of a half as the half.
-QString priceSql(bool pg, bool rounded)
+// The statement: per goods (s: code, n, m, one row per code, letters
+// folded) its names from the goods master's first row of that code, then
+// quantity and money.  SQLite looks each goods up along the codes' index.
+// PostgreSQL joins the master to the goods by hash on the folded codes
+// (reading its few thousand rows once costs less than a look-up per goods,
+// even for a day's) and keeps, of a code's rows, the first as they lie.
+QString goodsSql(bool pg, const QString& grouped)
 {
-    const QString p = QStringLiteral("s.p");
-    if (!rounded)
-        return p;
-    if (pg) {
-        const QString x = QStringLiteral("(s.p::numeric * 1000)");
-        return QStringLiteral("((case when %1 - trunc(%1) in (0.5, -0.5) "
-                              "then trunc(%1) + case when mod(trunc(%1), 2) <> 0 then sign(%1) else 0 end "
-                              "else round(%1) end) / 1000)::float8")
-            .arg(x);
-    }
-    const QString t = QStringLiteral("(abs(s.p) * 1000)");
-    return QStringLiteral("(case when s.p < 0 then -1 else 1 end) * (case when abs(%1 - cast(%1 as integer) - 0.5) <= %1 * 0.000000000000004 "
-                          "then cast(%1 as integer) + cast(%1 as integer) % 2 else round(%1) end) / 1000.0")
-        .arg(t);
-}
-
-// The goods master's first row of the goods whose code is s.code (letters
-// folded), as w.  A day's few goods are looked up along the codes' index
-// one by one; for a month's or a year's thousands PostgreSQL reads the
-// master once, keeps each code's first row and joins them by hash.
-QString goodsJoin(bool pg, Period period)
-{
-    if (pg && period == Period::Day)
-        // Along the index, rows of one code come in the order they lie.
-        return QStringLiteral("left join lateral (select name, shape, units from wzdm where code = s.code::citext and code <> '' "
-                              "limit 1) w on true");
     if (pg)
-        return QStringLiteral("left join (select distinct on (lower(code::text)) lower(code::text) as k, name, shape, units "
-                              "from wzdm where code <> '' order by lower(code::text), ctid) w on w.k = lower(s.code)");
-    return QStringLiteral("left join wzdm w on w.rowid = (select min(rowid) from wzdm where code = s.code and code <> '')");
+        return QStringLiteral("select distinct on (s.k collate \"C\") s.code, coalesce(w.name, ''), coalesce(w.shape, ''), "
+                              "coalesce(w.units, ''), s.n, s.m from (%1) s "
+                              "left join wzdm w on lower(w.code::text) = s.k and s.k <> '' order by s.k collate \"C\", w.ctid")
+            .arg(grouped);
+    return QStringLiteral("select s.code, coalesce(w.name, ''), coalesce(w.shape, ''), coalesce(w.units, ''), s.n, s.m from (%1) s "
+                          "left join wzdm w on w.rowid = (select min(rowid) from wzdm where code = s.code and code <> '')")
+        .arg(grouped);
 }
 
-// The result's columns; the statement hands back the first kReturned, the
-// period's own (the same on every row) are filled in here.
-constexpr qsizetype kReturned = 7;
+// The result's columns.  The statement hands back the goods (code, name,
+// specification, unit) with their quantity and money; the price and the
+// period's own columns (the same on every row) are filled in here.
 const QStringList kResultColumns = {QStringLiteral("wz_code"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),
                                     QStringLiteral("wz_unit"), QStringLiteral("wz_price"), QStringLiteral("wz_num"),
                                     QStringLiteral("wz_money"), QStringLiteral("year1"), QStringLiteral("month1"),
                                     QStringLiteral("day1")};
 
-// The run: the result rows, written into the working table and handed back.
+// The run: the result rows, straight from one select.  Nothing reads them
+// from the database afterwards (the grid, the totals, the printed list and
+// the CSV file take the list's rows), so no working table is written.
 listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows)
 {
     Asked a;
@@ -175,11 +152,6 @@ listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const list
     plat::Db& db = ctx.g.db();
     const bool pg = db.backend() == plat::Backend::Postgres;
     const KindInfo& k = info(kind);
-    const QString table = db.tableSql(ctx.table);
-    if (table.isEmpty())
-        return listing::Outcome::failed(QStringLiteral("no working table"));
-    if (!ctx.g.db_clear(ctx.table))
-        return listing::Outcome::failed(db.lastError());
 
     const QString storeText = c.text(QStringLiteral("store"));
     const bool oneStore = storeText != kAllStores;
@@ -187,7 +159,7 @@ listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const list
     const bool byDepartment = kind == Kind::Sales && period == Period::Month && departmentText != kAllDepartments;
     const bool returns = kind == Kind::Sales && c.text(QStringLiteral("toxf")) != kWithoutReturns;
 
-    QVariantList binds = {a.year1, a.month1, a.day1};
+    QVariantList binds;
     QString lines = linesSql(k.lines, k.header, k.money, false, oneStore, byDepartment ? &departmentText : nullptr, a,
                              storeText, &binds);
     if (returns)
@@ -200,7 +172,7 @@ listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const list
     // at every comparison of every line.  PostgreSQL hands the code on in
     // the default collation, that of the goods master's index.
     const QString grouped =
-        pg ? QStringLiteral("select (min(b.code collate \"C\") collate \"default\") as code, coalesce(sum(b.n), 0) as n, "
+        pg ? QStringLiteral("select lower(b.code) as k, (min(b.code collate \"C\") collate \"default\") as code, coalesce(sum(b.n), 0) as n, "
                             "coalesce(sum(b.m), 0) as m from "
                             "(select l.wz_code::text as code, sum(l.n) as n, sum(l.m) as m from (%1) l group by 1) b "
                             "group by lower(b.code)")
@@ -209,62 +181,33 @@ listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const list
                             "(select l.wz_code collate BINARY as code, sum(l.n) as n, sum(l.m) as m from (%1) l group by 1) b "
                             "group by b.code collate NOCASE")
                  .arg(lines);
-    // The rows: per goods its names, price, quantity and money (and the
-    // period's own columns, bound, where the statement writes them).
-    const auto rowsSql = [&](const QString& periodColumns) {
-        return QStringLiteral("select s.code, coalesce(w.name, ''), coalesce(w.shape, ''), coalesce(w.units, ''), %1, s.n, s.m%2 "
-                              "from (select g.code, g.n, g.m, case when g.n = 0 then 0 else g.m / g.n end as p from (%3) g) s %4")
-            .arg(priceSql(pg, kind == Kind::Requisition), periodColumns, grouped, goodsJoin(pg, period));
-    };
     plat::Rows read;
-    if (pg) {
-        // PostgreSQL reads the lines with its parallel workers only for a
-        // select (never for an insert's): the rows are read first, then
-        // written into the working table by one insert.
-        if (!db.select(rowsSql({}), binds.mid(3), &read))
-            return listing::Outcome::failed(db.lastError());
-        const auto text = [](const QString& v) { return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v); };
-        QList<QVariantList> written;
-        written.reserve(read.size());
-        for (const QVariantList& r : std::as_const(read.values))
-            written << r + QVariantList{text(a.year1), text(a.month1), text(a.day1)};
-        QString error;
-        if (!plat::insertAtOnce(db, ctx.table, kResultColumns, {false, false, false, false, true, true, true, false, false, false},
-                                      written, &error)) {
-            db.setError(error);
-            return listing::Outcome::failed(error);
-        }
-    } else {
-        const QString sql = QStringLiteral("insert into %1 (%2) %3 returning %4")
-                                .arg(table, kResultColumns.join(QStringLiteral(", ")),
-                                     rowsSql(QStringLiteral(", cast(? as text), cast(? as text), cast(? as text)")),
-                                     kResultColumns.mid(0, kReturned).join(QStringLiteral(", ")));
-        if (!db.select(sql, binds, &read))
-            return listing::Outcome::failed(db.lastError());
-    }
+    if (!db.select(goodsSql(pg, grouped), binds, &read))
+        return listing::Outcome::failed(db.lastError());
 
     // Goods code order (letters folded), a stable one.
-    const int codeAt = 0;  // the statement hands the columns back in kResultColumns' order
+    const int codeAt = 0, readNumAt = 4, readMoneyAt = 5;
     const QList<qsizetype> order = reports::foldedCodeOrder(read.values, codeAt);
 
-    // As the working table holds them: text, null where the period has none.
+    // The stamps as the result table holds them: text, null where the
+    // period has none.
     const auto period1 = [](const QString& v) { return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v); };
+    const QVariantList stamps = {period1(a.year1), period1(a.month1), period1(a.day1), a.csvText, storeText, departmentText};
     rows->columns = kResultColumns;
     rows->columns << QStringLiteral("period") << QStringLiteral("store_name") << QStringLiteral("department_name");
-    const int priceAt = 4, numAt = 5, moneyAt = 6;
     rows->values.clear();
     rows->values.reserve(read.size());
     for (qsizetype i : order) {
-        QVariantList r = std::move(read.values[i]);
+        QVariantList& in = read.values[i];
+        const double n = in[readNumAt].toDouble(), m = in[readMoneyAt].toDouble();
+        // The average price, 0 for no quantity: the requisitions' to 3
+        // decimals of the quotient's 15-digit form (halves to even), the
+        // others as divided.
+        const double price = n == 0 ? 0.0 : kind == Kind::Requisition ? money::roundHalfEven(m / n, 3) : m / n;
+        QVariantList r;
         r.reserve(rows->columns.size());
-        r.resize(kReturned);
-        r << period1(a.year1) << period1(a.month1) << period1(a.day1);
-        if (kind == Kind::Requisition) {
-            // To 3 decimals of the quotient's 15-digit form, exactly.
-            const double n = r[numAt].toDouble(), m = r[moneyAt].toDouble();
-            r[priceAt] = n == 0 ? 0.0 : money::roundHalfEven(m / n, 3);
-        }
-        r << a.csvText << storeText << departmentText;
+        r << std::move(in[0]) << std::move(in[1]) << std::move(in[2]) << std::move(in[3]) << price << std::move(in[readNumAt])
+          << std::move(in[readMoneyAt]) << stamps;
         rows->values << std::move(r);
     }
 
@@ -493,7 +436,6 @@ Spec make(Kind k, Period p)
         return true;
     };
     s.columns = gridColumns(k, p);
-    s.resultTemplate = QString::fromLatin1(info(k).template_);
     s.fill = [k, p](listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows) { return run(k, p, ctx, c, rows); };
     const bool out = k == Kind::Requisition;
     listing::Total money;

@@ -8,10 +8,11 @@
 //   requisition (out_all, money wz_money):     Ttj_out_dayForm  Ttj_out_monthForm  Ttj_out_yearForm
 //   sales (show_all less toxf_all, wz_money):  Ttj_show_dayForm Ttj_show_monthForm Ttj_show_yearForm
 //
-// each printed as its Ttj_<kind>_<period>printForm.  A run is one statement:
+// each printed as its Ttj_<kind>_<period>printForm.  A run is one select:
 // the lines of the period grouped per goods (letters folded), named from the
-// goods master, written into the list's working table (a copy of TJ_IN1,
-// tj_out1 or TJ_SHOW1) and handed back by the same statement.
+// goods master, the rows of the result (the columns of TJ_IN1, tj_out1 and
+// TJ_SHOW1) which the grid, the totals, the printed list and the CSV file
+// show.
 
 #include "listing/spec.h"
 

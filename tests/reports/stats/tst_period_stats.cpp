@@ -57,6 +57,19 @@ bool fixture(TestDb& t, const QString& name)
         return save(t, "show", d, {{QStringLiteral("G9"), 1, 7}});
     if (name == u"folded codes")
         return save(t, "show", d, {{G1, 1, 1}, {QStringLiteral("g1"), 2, 1}});
+    if (name == u"goods twice in the master") {
+        // The first row of the code, though the second is the least by
+        // code and by name.
+        const QString insert = QStringLiteral("insert into wzdm (code, name, shape, units) values (?, ?, ?, ?)");
+        return t.exec(insert, {QStringLiteral("g4"), QStringLiteral("垫片"), QStringLiteral("X2"), QStringLiteral("片")}) &&
+               t.exec(insert, {QStringLiteral("G4"), QStringLiteral("垫圈"), QStringLiteral("X1"), QStringLiteral("个")}) &&
+               save(t, "show", d, {{QStringLiteral("G4"), 2, 1}});
+    }
+    if (name == u"lines without a code") {
+        // A goods master row without a code names no goods.
+        return t.exec(QStringLiteral("insert into wzdm (code, name, shape, units) values ('', '无码', 'X', '个')")) &&
+               save(t, "show", d, {{G2, 2, 1}}) && t.exec(QStringLiteral("update show_all set wz_code = '' where wz_code = ?"), {G2});
+    }
     if (name == u"warehouses")
         return save(t, "show", d, {{G1, 1, 1}}, kMain) && save(t, "show", d, {{G1, 4, 1}}, kBranch) &&
                save(t, "toxf", d, {{G1, 1, 1}}, kBranch) && save(t, "in", d, {{G2, 2, 1}}, kBranch) &&
@@ -174,6 +187,11 @@ private Q_SLOTS:
                                                                << salesMonth + "2024年3月,G9,,,,1,7,全部仓库,所有部门" << QStringList{"7"};
         QTest::newRow("codes folded into one goods") << "Ttj_show_monthForm" << "folded codes" << all << every << true
                                                      << salesMonth + "2024年3月,G1,螺丝,M6,个,3,3,全部仓库,所有部门" << QStringList{"1"};
+        QTest::newRow("a goods twice in the goods master: its first row")
+            << "Ttj_show_monthForm" << "goods twice in the master" << all << every << true
+            << salesMonth + "2024年3月,G4,垫片,X2,片,2,2,全部仓库,所有部门" << QStringList{"1"};
+        QTest::newRow("lines without a goods code, unnamed") << "Ttj_show_monthForm" << "lines without a code" << all << every << true
+                                                             << salesMonth + "2024年3月,,,,,2,2,全部仓库,所有部门" << QStringList{"1"};
         QTest::newRow("all warehouses") << "Ttj_show_monthForm" << "warehouses" << all << every << true
                                         << salesMonth + "2024年3月,G1,螺丝,M6,个,4,4,全部仓库,所有部门" << QStringList{"1"};
         QTest::newRow("one warehouse, its returns") << "Ttj_show_monthForm" << "warehouses" << kBranch << every << true
@@ -448,7 +466,7 @@ private Q_SLOTS:
         QCOMPARE(walk.summaries, 1);
     }
 
-    // A run takes the same statements for 1,000 lines as for 10.
+    // A run is one select, for 1,000 lines as for 10.
     void statementsWhateverTheLines()
     {
         QList<qint64> taken;
@@ -462,15 +480,13 @@ private Q_SLOTS:
             QVERIFY(save(t, "show", {2024, 3, 5}, lines));
             QVERIFY(save(t, "toxf", {2024, 3, 6}, lines.mid(0, n / 2)));
             listing::List list(t.g(), period_stats::spec(Kind::Sales, Period::Month));
-            // The first run makes the working table.
-            QCOMPARE(list.run(criteria(Period::Month, {2024, 3, 5})).state, listing::Outcome::Done);
             const qint64 before = t.db().statementCount();
             QCOMPARE(list.run(criteria(Period::Month, {2024, 3, 5})).state, listing::Outcome::Done);
             taken << t.db().statementCount() - before;
             QCOMPARE(list.result().rows.size(), qsizetype(qMin(n, 500)));
         }
-        QCOMPARE(taken.at(1), taken.at(0));
-        QVERIFY2(taken.at(0) <= 3, qPrintable(QString::number(taken.at(0))));
+        QCOMPARE(taken.at(0), qint64(1));
+        QCOMPARE(taken.at(1), qint64(1));
     }
 };
 
