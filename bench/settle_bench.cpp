@@ -31,6 +31,7 @@
 //                                     un_sk, open_items, ledger)
 //   JXC_BENCH_ENGINE=sqlite|postgres  one engine only
 //   JXC_PG_CONN=<conn.ini>            the PostgreSQL server (bench/run.sh)
+//   JXC_BENCH_KEEP=1, JXC_BENCH_REUSE=<database or folder>   keep the data, measure on it again
 
 #include "bench/engines.h"
 #include "bench/paired.h"
@@ -430,6 +431,19 @@ bool build(plat::Db& db, qint64 lines, Built* built)
     return true;
 }
 
+// A database kept by an earlier run (JXC_BENCH_REUSE): its busiest supplier
+// read back, the bill counts left at 0.
+bool reuse(plat::Db& db, Built* built)
+{
+    plat::Rows rows;
+    if (!db.select(QStringLiteral("select gfdm, count(*) from in_name group by gfdm order by 2 desc, 1 limit 1"), {}, &rows) ||
+        rows.values.size() != 1)
+        return fail(db, "the busiest supplier");
+    built->busiest.code = rows.values.first().at(0).toString();
+    built->busiest.bills = rows.values.first().at(1).toInt();
+    return true;
+}
+
 // ---- The floors -----------------------------------------------------------
 
 const QString kPartyName = QStringLiteral("unitname");
@@ -693,7 +707,8 @@ int main(int argc, char* argv[])
             QElapsedTimer t;
             t.start();
             Built built;
-            if (!schema::install(db).ok() || !build(db, lines, &built))
+            const bool reused = bench::reusing(backend);
+            if (reused ? !reuse(db, &built) : !schema::install(db).ok() || !build(db, lines, &built))
                 return false;
             const double buildS = t.elapsed() / 1000.0;
             printf("== %s: built in %.1f s: stock-in %lld bills, %lld lines, %lld returns, %lld payment rows; "
