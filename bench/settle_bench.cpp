@@ -547,8 +547,11 @@ bool floorOpenItems(plat::Db& db, const Side& s, const QString& party, QList<set
     if (!db.select(keySql, {party, party}, &keys))
         return false;
     plat::Rows paid;
-    const QString paidSql = QStringLiteral("select f.%1, sum(f.%2) from %3 f where f.%1 in (select code from %4 where %5 = ? "
-                                           "union all select code from %6 where %5 = ?) group by f.%1")
+    // The slip rows joined to the party's numbers made distinct: PostgreSQL
+    // then hashes them against one pass over the slip rows, where "in"
+    // looked each number up through the index (twice the time).
+    const QString paidSql = QStringLiteral("select f.%1, sum(f.%2) from %3 f join (select code from %4 where %5 = ? "
+                                           "union select code from %6 where %5 = ?) n on n.code = f.%1 group by f.%1")
                                 .arg(s.billColumn, s.amountColumn, s.slipTable, s.billTable, s.partnerColumn, s.returnTable);
     if (!db.select(paidSql, {party, party}, &paid))
         return false;
@@ -654,9 +657,12 @@ bool floorLedger(plat::Db& db, const Side& s, const QString& party, const QDate&
             l.settled = money::cents(l.due) - money::cents(settledOf.value(key)) == 0;
         }
     }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const settlement::OpenItem& a, const settlement::OpenItem& b) { return TgrobalsForm::numberBefore(a.code, b.code); });
-    for (const settlement::OpenItem& i : std::as_const(items)) {
+    // The keys by number, each number taken apart once.
+    QStringList codes;
+    for (const settlement::OpenItem& i : std::as_const(items))
+        codes << i.code;
+    for (const int at : TgrobalsForm::numberOrder(codes)) {
+        const settlement::OpenItem& i = items.at(at);
         if (withLine.contains(plat::foldCase(i.code)))
             continue;
         settlement::LedgerLine l;
