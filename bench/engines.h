@@ -10,6 +10,7 @@
 #include "platform/workdir.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 #include <cstdio>
@@ -42,9 +43,19 @@ inline QList<plat::Backend> engines()
     return e;
 }
 
-// JXC_BENCH_REUSE names a database kept on the server by JXC_BENCH_KEEP:
-// the measurements run on it again without writing the data anew.
+// JXC_BENCH_REUSE names a database kept by JXC_BENCH_KEEP (on the server
+// its name, for SQLite its working folder): the measurements run on it
+// again without writing the data anew.
 inline QString reusedDatabase() { return qEnvironmentVariable("JXC_BENCH_REUSE"); }
+
+// Whether the engine measures a kept database again.
+inline bool reusing(plat::Backend backend)
+{
+    const QString reused = reusedDatabase();
+    if (reused.isEmpty())
+        return false;
+    return QFileInfo(reused).isDir() == (backend == plat::Backend::Sqlite);
+}
 
 // A fresh database on the engine for as long as this lives: a temporary
 // working folder whose ip.txt (and db.ini) point the program at a new SQLite
@@ -55,9 +66,18 @@ public:
     explicit Database(plat::Backend backend, const QString& name)
         : m_pg(qEnvironmentVariable("JXC_PG_CONN"), QSettings::IniFormat)
     {
-        plat::setWorkDir(m_dir.path());
+        if (backend == plat::Backend::Sqlite && reusing(backend)) {
+            plat::setWorkDir(reusedDatabase());
+        } else {
+            plat::setWorkDir(m_dir.path());
+            // JXC_BENCH_KEEP keeps SQLite's folder for a look afterwards.
+            if (backend == plat::Backend::Sqlite && !qEnvironmentVariable("JXC_BENCH_KEEP").isEmpty()) {
+                m_dir.setAutoRemove(false);
+                fprintf(stderr, "keeping the folder %s\n", qPrintable(m_dir.path()));
+            }
+        }
         if (backend == plat::Backend::Postgres) {
-            m_reused = !reusedDatabase().isEmpty();
+            m_reused = reusing(backend);
             m_pgDatabase = m_reused ? reusedDatabase() : QStringLiteral("%1_%2").arg(name).arg(QCoreApplication::applicationPid());
             plat::Db admin(QStringLiteral("admin"));
             const plat::ConnectionSettings s = serverSettings(m_pg);

@@ -17,7 +17,7 @@
 // Figures in lines a second.  Goals: at least 50,000 lines/s each, on
 // either engine; restore and merge within 2.0 times their floors.
 //   - first, the deletion of a 1,000-line stock-in bill by the bill deletion
-//     tool against the bare statements of the same deletion (at least 10
+//     tool against the bare statements of the same deletion (at least 20
 //     pairs); goal: a median within 150 ms, median and p95 within 1.5
 //     times the floor's.
 //   JXC_MAINT_ONLY=<pattern>          only the figures it matches (backup,
@@ -263,6 +263,9 @@ bool wanted(const QString& key)
 }
 
 constexpr int kDeletedLines = 1000;
+// At least this many pairs, so that the 95th percentile is not the slowest
+// call alone.
+constexpr int kDeletionPairs = 20;
 
 // The deletion of a stock-in bill of 1,000 lines (each of its own goods) by
 // the bill deletion tool, against its floor: in one transaction the header
@@ -289,6 +292,15 @@ bool measureDeletion(TgrobalsForm& g, plat::Db& db, int pairs, const QString& en
     };
     const double stockBefore = scalar(QStringLiteral("select coalesce(sum(num), 0) from kc_name_all"), {});
     double logRows = scalar(QStringLiteral("select count(*) from delete_mx"), {});
+    // SQLite copies its write-ahead log into the database file (with a sync)
+    // at the commit that finds it over 1,000 pages: about every other pair,
+    // its pages mostly written by the untimed rewriting of the bill, landing
+    // on the routine or the floor by chance (twice a call's time under load,
+    // the whole 95th percentile of a few pairs).  The log is copied here,
+    // untimed, so that each timed call writes and syncs only its own work.
+    const auto checkpoint = [&] {
+        return db.backend() != plat::Backend::Sqlite || db.exec(QStringLiteral("pragma wal_checkpoint(truncate)"));
+    };
     bool pending = false;
     const auto prepare = [&](int) {
         QString error;
@@ -315,7 +327,7 @@ bool measureDeletion(TgrobalsForm& g, plat::Db& db, int pairs, const QString& en
                                         QStringLiteral("wz_num"), QStringLiteral("wz_price"), QStringLiteral("wz_money"),
                                         QStringLiteral("all_money")},
                                        body, &error) &&
-                g.cacu_kc_name_all1(QStringLiteral("in_all"), number, where, 1) && tx.commit()) ||
+                g.cacu_kc_name_all1(QStringLiteral("in_all"), number, where, 1) && tx.commit() && checkpoint()) ||
                fail("the bill to delete", error + db.lastError() + g.lastError());
     };
     const bool pg = db.backend() == plat::Backend::Postgres;
@@ -372,7 +384,7 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
     if (!writeMasters(db) || !writeBills(db, lines, 1, QStringLiteral("源"), 7))
         return false;
     fprintf(stderr, "%s: %lld lines written in %.1f s\n", qPrintable(engine), lines, fill.elapsed() / 1000.0);
-    if (wanted(QStringLiteral("delete")) && !measureDeletion(g, db, std::max(10, pairs), engine, f))
+    if (wanted(QStringLiteral("delete")) && !measureDeletion(g, db, std::max(kDeletionPairs, pairs), engine, f))
         return false;
     if (!wanted(QStringLiteral("backup")))
         return true;

@@ -31,6 +31,7 @@
 //                                     un_sk, open_items, ledger)
 //   JXC_BENCH_ENGINE=sqlite|postgres  one engine only
 //   JXC_PG_CONN=<conn.ini>            the PostgreSQL server (bench/run.sh)
+//   JXC_BENCH_KEEP=1, JXC_BENCH_REUSE=<database or folder>   keep the data, measure on it again
 
 #include "bench/engines.h"
 #include "bench/paired.h"
@@ -430,6 +431,19 @@ bool build(plat::Db& db, qint64 lines, Built* built)
     return true;
 }
 
+// A database kept by an earlier run (JXC_BENCH_REUSE): its busiest supplier
+// read back, the bill counts left at 0.
+bool reuse(plat::Db& db, Built* built)
+{
+    plat::Rows rows;
+    if (!db.select(QStringLiteral("select gfdm, count(*) from in_name group by gfdm order by 2 desc, 1 limit 1"), {}, &rows) ||
+        rows.values.size() != 1)
+        return fail(db, "the busiest supplier");
+    built->busiest.code = rows.values.first().at(0).toString();
+    built->busiest.bills = rows.values.first().at(1).toInt();
+    return true;
+}
+
 // ---- The floors -----------------------------------------------------------
 
 const QString kPartyName = QStringLiteral("unitname");
@@ -533,8 +547,11 @@ bool floorOpenItems(plat::Db& db, const Side& s, const QString& party, QList<set
     if (!db.select(keySql, {party, party}, &keys))
         return false;
     plat::Rows paid;
-    const QString paidSql = QStringLiteral("select f.%1, sum(f.%2) from %3 f where f.%1 in (select code from %4 where %5 = ? "
-                                           "union all select code from %6 where %5 = ?) group by f.%1")
+    // The slip rows joined to the party's numbers made distinct: PostgreSQL
+    // then hashes them against one pass over the slip rows, where "in"
+    // looked each number up through the index (twice the time).
+    const QString paidSql = QStringLiteral("select f.%1, sum(f.%2) from %3 f join (select code from %4 where %5 = ? "
+                                           "union select code from %6 where %5 = ?) n on n.code = f.%1 group by f.%1")
                                 .arg(s.billColumn, s.amountColumn, s.slipTable, s.billTable, s.partnerColumn, s.returnTable);
     if (!db.select(paidSql, {party, party}, &paid))
         return false;
@@ -640,9 +657,12 @@ bool floorLedger(plat::Db& db, const Side& s, const QString& party, const QDate&
             l.settled = money::cents(l.due) - money::cents(settledOf.value(key)) == 0;
         }
     }
-    std::stable_sort(items.begin(), items.end(),
-                     [](const settlement::OpenItem& a, const settlement::OpenItem& b) { return TgrobalsForm::numberBefore(a.code, b.code); });
-    for (const settlement::OpenItem& i : std::as_const(items)) {
+    // The keys by number, each number taken apart once.
+    QStringList codes;
+    for (const settlement::OpenItem& i : std::as_const(items))
+        codes << i.code;
+    for (const int at : TgrobalsForm::numberOrder(codes)) {
+        const settlement::OpenItem& i = items.at(at);
         if (withLine.contains(plat::foldCase(i.code)))
             continue;
         settlement::LedgerLine l;
@@ -693,7 +713,8 @@ int main(int argc, char* argv[])
             QElapsedTimer t;
             t.start();
             Built built;
-            if (!schema::install(db).ok() || !build(db, lines, &built))
+            const bool reused = bench::reusing(backend);
+            if (reused ? !reuse(db, &built) : !schema::install(db).ok() || !build(db, lines, &built))
                 return false;
             const double buildS = t.elapsed() / 1000.0;
             printf("== %s: built in %.1f s: stock-in %lld bills, %lld lines, %lld returns, %lld payment rows; "

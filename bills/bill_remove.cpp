@@ -10,6 +10,8 @@
 
 #include <QHash>
 
+#include <optional>
+
 namespace bill {
 
 namespace {
@@ -122,8 +124,15 @@ Removed remove(TgrobalsForm& g, const Removal& kind, const QString& number)
         }
     }
 
-    // The stock each movement of the line table gave, taken back: read for
-    // the stock-out test, moved by one statement per movement.
+    // The stock each movement of the line table gave, taken back: moved by
+    // one statement per movement; the lines are read only for the stock-out
+    // test, when it is on.
+    std::optional<bool> checked = false;
+    if (!lines.isEmpty()) {
+        checked = g.stock_out_checked();
+        if (!checked)
+            return failed(db, g);
+    }
     QList<StockChange> changes;
     struct Moved {
         QString where;
@@ -144,12 +153,14 @@ Removed remove(TgrobalsForm& g, const Removal& kind, const QString& number)
             QVariantList binds;
             const QString where = rowsOf(db, kind, number, &binds);
             const QString taken = movementLines(m, &binds);
+            moved.append({where + QStringLiteral(" and ") + taken, binds, m.storeColumn, -m.sign});
+            if (!*checked)
+                continue;
             plat::Rows rows;
             if (!db.select(QStringLiteral("select wz_code, %1, wz_num from %2 where %3 and %4 order by %5")
                                .arg(store, lines, where, taken, schema::lineNumberColumn()),
                            binds, &rows))
                 return failed(db, g);
-            moved.append({where + QStringLiteral(" and ") + taken, binds, m.storeColumn, -m.sign});
             for (qsizetype i = 0; i < rows.size(); ++i) {
                 const QString goods = rows.value(i, 0).toString();
                 const double quantity = -m.sign * rows.value(i, 2).toDouble();
@@ -170,23 +181,16 @@ Removed remove(TgrobalsForm& g, const Removal& kind, const QString& number)
             stores << c.store;
         out[c.store].append({c.goods, -c.quantity});
     }
-    if (!stores.isEmpty()) {
-        const std::optional<bool> checked = g.stock_out_checked();
-        if (!checked)
+    for (const QString& s : std::as_const(stores)) {
+        QString shortage;
+        if (g.check_stock(out.value(s), s, &shortage))
+            continue;
+        if (shortage.isEmpty())
             return failed(db, g);
-        if (*checked) {
-            for (const QString& s : std::as_const(stores)) {
-                QString shortage;
-                if (g.check_stock(out.value(s), s, &shortage))
-                    continue;
-                if (shortage.isEmpty())
-                    return failed(db, g);
-                shortage.replace(QStringLiteral("不能存盘"), QStringLiteral("不能删除"));
-                r.state = Removed::Refused;
-                r.refused << shortage;
-                return r;
-            }
-        }
+        shortage.replace(QStringLiteral("不能存盘"), QStringLiteral("不能删除"));
+        r.state = Removed::Refused;
+        r.refused << shortage;
+        return r;
     }
     for (const Moved& m : std::as_const(moved))
         if (!g.cacu_kc_name_all_rows(kind.lineTable, m.where, m.binds, m.store, m.sign))

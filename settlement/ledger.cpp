@@ -27,63 +27,77 @@ bool ledger(TgrobalsForm& g, const Side& side, const QString& partnerCode, const
     QList<OpenItem> items;
     if (!openItems(g, side, partnerCode, true, &items))
         return g.statementFailed(side.slipTable);
+    QStringList codes, foldedCodes;
+    codes.reserve(items.size());
+    foldedCodes.reserve(items.size());
     QHash<QString, qsizetype> keyAt;
-    for (qsizetype i = 0; i < items.size(); ++i)
-        keyAt.insert(plat::foldCase(items.at(i).code), i);
+    keyAt.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        codes << items.at(i).code;
+        foldedCodes << plat::foldCase(codes.last());
+        keyAt.insert(foldedCodes.last(), i);
+    }
 
-    // The party's slip rows of the range.
+    // The party's slip rows of the range, each read once into its line, by
+    // date, then number (the rows of one slip as stored).
     plat::Db& db = g.db();
     const QString slips = db.tableSql(side.slipTable);
     const QString party = db.columnSql(side.partnerColumn);
     const QString date = db.columnSql(side.dateColumn);
     listing::Where w;
     w.exact(party, partnerCode).dates(date, from, to);
-    QList<QSqlRecord> rows;
+    plat::Rows rows;
     if (!db.select(QStringLiteral("select code, %1, %2, %3, all_money, %4 from %5 where %6 order by %7")
                        .arg(date, db.columnSql(side.billColumn), db.columnSql(side.amountColumn), party, slips, w.sql,
                             db.rowOrderColumn()),
                    w.binds, &rows))
         return g.statementFailed(side.slipTable);
-    std::stable_sort(rows.begin(), rows.end(), [](const QSqlRecord& a, const QSqlRecord& b) {
-        return billBefore(plat::toDate(a.value(1)), a.value(0).toString(), plat::toDate(b.value(1)), b.value(0).toString());
-    });
-    // Slip rows against keys that are not the party's: their bills' marks
-    // from the amount recorded and every slip row against them.
+    QList<LedgerLine> lines;
+    lines.reserve(rows.size() + items.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        LedgerLine l;
+        l.slip = rows.value(i, 0).toString();
+        l.date = plat::toDate(rows.value(i, 1));
+        l.bill = rows.value(i, 2).toString();
+        l.paid = rows.value(i, 3).toDouble();
+        l.due = rows.value(i, 4).toDouble();
+        l.partner = rows.value(i, 5).toString();
+        lines << l;
+    }
+    rows = {};
+    std::stable_sort(lines.begin(), lines.end(),
+                     [](const LedgerLine& a, const LedgerLine& b) { return billBefore(a.date, a.slip, b.date, b.slip); });
+    // Each line's bill: one of the party's keys (its N and mark from the
+    // open items), or a key that is not the party's (the amount recorded
+    // with the row, marked from every slip row against it).
     QStringList strangers;
-    for (const QSqlRecord& r : std::as_const(rows))
-        if (!keyAt.contains(plat::foldCase(r.value(2).toString())))
-            strangers << r.value(2).toString();
+    QSet<QString> withLine;
+    QList<QString> folded;
+    folded.reserve(lines.size());
+    for (const LedgerLine& l : std::as_const(lines)) {
+        folded << plat::foldCase(l.bill);
+        withLine.insert(folded.last());
+        if (!keyAt.contains(folded.last()))
+            strangers << l.bill;
+    }
     QHash<QString, double> settledOf;
     if (!settledSums(g, side, strangers, &settledOf))
         return g.statementFailed(side.slipTable);
-
-    QList<LedgerLine> lines;
-    QSet<QString> withLine;
-    for (const QSqlRecord& r : std::as_const(rows)) {
-        LedgerLine l;
-        l.slip = r.value(0).toString();
-        l.date = plat::toDate(r.value(1));
-        l.bill = r.value(2).toString();
-        l.paid = r.value(3).toDouble();
-        l.partner = r.value(5).toString();
-        const QString key = plat::foldCase(l.bill);
-        withLine.insert(key);
-        if (const auto it = keyAt.constFind(key); it != keyAt.constEnd()) {
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        LedgerLine& l = lines[i];
+        if (const auto it = keyAt.constFind(folded.at(i)); it != keyAt.constEnd()) {
             const OpenItem& item = items.at(*it);
             l.due = item.due;
             l.settled = item.openCents == 0;
         } else {
-            l.due = r.value(4).toDouble();
-            l.settled = openCents(l.due, settledOf.value(key)) == 0;
+            l.settled = openCents(l.due, settledOf.value(folded.at(i))) == 0;
         }
-        lines << l;
     }
     // The keys without a slip row in the range, by number.
-    std::stable_sort(items.begin(), items.end(),
-                     [](const OpenItem& a, const OpenItem& b) { return TgrobalsForm::numberBefore(a.code, b.code); });
-    for (const OpenItem& item : std::as_const(items)) {
-        if (withLine.contains(plat::foldCase(item.code)))
+    for (const int i : TgrobalsForm::numberOrder(codes)) {
+        if (withLine.contains(foldedCodes.at(i)))
             continue;
+        const OpenItem& item = items.at(i);
         LedgerLine l;
         l.bill = item.code;
         l.due = item.due;

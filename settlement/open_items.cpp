@@ -34,33 +34,42 @@ bool openItems(TgrobalsForm& g, const Side& side, const QString& partnerCode, bo
         return false;
     }
     // The party's bills (+) and returns (−) by key; a return counts against
-    // the bill it names only when that bill is the party's own.  Then, per
-    // key, what the slips settled and the dates of a bill or return of that
-    // number (the return's wins).
+    // the bill it names only when that bill is the party's own (bill and
+    // return numbers are unique, so each join finds one row at most).  Each
+    // key carries the date of the bill of its number, joined while the
+    // rows are read; after the grouping, the date of a return of that
+    // number (which wins) and what the slips settled against the keys:
+    // their rows are found through the party's bill and return numbers by
+    // one join, not looked up key by key.
     const QString sql = QStringLiteral(
-                            "select k.code, sum(k.amount), "
-                            "(select sum(p.%1) from %2 p where p.%3=k.code), "
-                            "(select min(r.date1) from %4 r where r.code=k.code), "
-                            "(select min(b.date1) from %5 b where b.code=k.code) "
-                            "from (select b.code as code, coalesce(b.%6,0) as amount from %5 b where b.%7=? "
+                            "select g.code, g.due, s.paid, rr.date1, g.bd from ("
+                            "select k.code as code, sum(k.amount) as due, min(k.bd) as bd from ("
+                            "select b.code as code, coalesce(b.%1,0) as amount, b.date1 as bd from %2 b where b.%3=? "
                             "union all "
-                            "select case when coalesce(r.%8,'')<>'' and exists (select 1 from %5 o where o.code=r.%8 and o.%7=r.%7) "
-                            "then r.%8 else r.code end, -coalesce(r.%9,0) from %4 r where r.%7=?) k "
-                            "group by k.code")
-                            .arg(db.columnSql(side.amountColumn), slips, db.columnSql(side.billColumn), returns, bills,
-                                 db.columnSql(side.billAmount), partner, link, db.columnSql(side.returnAmount));
-    QList<QSqlRecord> rows;
-    if (!db.select(sql, {partnerCode, partnerCode}, &rows)) {
+                            "select case when o.code is null then r.code else r.%4 end, -coalesce(r.%5,0), "
+                            "case when o.code is null then x.date1 else o.date1 end "
+                            "from %6 r left join %2 o on o.code=r.%4 and o.%3=r.%3 and coalesce(r.%4,'')<>'' "
+                            "left join %2 x on x.code=r.code where r.%3=?) k group by k.code) g "
+                            "left join %6 rr on rr.code=g.code "
+                            "left join (select p.%7 as c, sum(p.%8) as paid from %9 p join "
+                            "(select code from %2 where %3=? union select code from %6 where %3=?) n on n.code=p.%7 "
+                            "group by p.%7) s on s.c=g.code")
+                            .arg(db.columnSql(side.billAmount), bills, partner, link, db.columnSql(side.returnAmount), returns,
+                                 db.columnSql(side.billColumn), db.columnSql(side.amountColumn), slips);
+    plat::Rows rows;
+    if (!db.select(sql, {partnerCode, partnerCode, partnerCode, partnerCode}, &rows)) {
         g.error_db(side.slipTable);
         return false;
     }
-    for (const QSqlRecord& r : rows) {
+    items->reserve(rows.size());
+    for (qsizetype i = 0; i < rows.size(); ++i) {
         OpenItem item;
-        item.code = r.value(0).toString();
-        item.due = r.value(1).toDouble();
-        if (!r.value(2).isNull())
-            item.paid = r.value(2).toDouble();
-        item.date = plat::toDate(r.value(3).isNull() ? r.value(4) : r.value(3));
+        item.code = rows.value(i, 0).toString();
+        item.due = rows.value(i, 1).toDouble();
+        if (const QVariant paid = rows.value(i, 2); !paid.isNull())
+            item.paid = paid.toDouble();
+        const QVariant returned = rows.value(i, 3);
+        item.date = plat::toDate(returned.isNull() ? rows.value(i, 4) : returned);
         item.openCents = openCents(item.due, item.paid.toDouble());
         item.open = double(item.openCents) / 100.0;
         if (item.openCents == 0 && !settled)

@@ -11,6 +11,8 @@
 #include <QSqlRecord>
 #include <QtTest>
 
+#include <algorithm>
+
 using namespace mtest;
 
 namespace {
@@ -341,6 +343,42 @@ private Q_SLOTS:
         QCOMPARE(t.dialogs().shownTexts(), shown);
         const Snapshot after = snapshot(t);
         QVERIFY2(after == before, qPrintable(differences(before, after)));
+    }
+
+    // The stock-out test is the setting's: without it (no row, or "Y") a
+    // deletion that takes out more than a warehouse holds goes ahead, the
+    // stock falling below 0 by exactly what the bill brought in.
+    void shortageWithoutTheStockOutTest_data()
+    {
+        QTest::addColumn<QString>("setting");  // yes1 of can_out; empty: no row
+        QTest::newRow("no setting") << QString();
+        QTest::newRow("test off") << QStringLiteral("Y");
+    }
+    void shortageWithoutTheStockOutTest()
+    {
+        QFETCH(QString, setting);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(backgroundWorld(t));
+        if (!setting.isEmpty())
+            QVERIFY(t.exec(QStringLiteral("insert into function_limited (function1, yes1) values ('can_out', ?)"), {setting}));
+        QMap<QString, double> expected = stock(t);
+        QList<QSqlRecord> brought;
+        QVERIFY(t.db().select(QStringLiteral("select store, wz_code, sum(wz_num) from in_all where code='BG-in' group by store, wz_code"), {},
+                              &brought));
+        QVERIFY(!brought.isEmpty());
+        for (const QSqlRecord& r : std::as_const(brought)) {
+            const QString key = r.value(0).toString() + u'|' + r.value(1).toString();
+            expected[key] -= r.value(2).toDouble();
+            if (qAbs(expected.value(key)) <= 1e-9)
+                expected.remove(key);
+        }
+        QVERIFY2(std::any_of(expected.cbegin(), expected.cend(), [](double n) { return n < 0; }), "no shortage to test");
+
+        const deletion::Result r = deletion::deleteBill(t.g(), {QStringLiteral("进仓单"), QStringLiteral("BG-in"), QStringLiteral("错")}, kAt);
+        QVERIFY2(r.state == deletion::Result::Deleted, qPrintable(r.messages.join(u'\n') + u'\n' + r.error));
+        QCOMPARE(count(t, QStringLiteral("in_all"), QStringLiteral("code"), QStringLiteral("BG-in")), 0);
+        QCOMPARE(stock(t), expected);
     }
 
     // The question defaults to its cancelling button.

@@ -23,6 +23,7 @@ QDate day(int d) { return QDate(2026, 12, d); }
 //   other CODE DAY AMOUNT           a bill of another party
 //   return CODE DAY LINK AMOUNT     a return of the party naming LINK ("-": none)
 //   slip CODE BILL AMOUNT           a slip row of the party against BILL
+//   oslip CODE BILL AMOUNT          a slip row of another party against BILL
 //   cash CODE DAY AMOUNT            a cash sale: the bill and its receipt row
 //   retail CODE DAY AMOUNT          a retail bill without receipt row
 //   weight CODE DAY AMOUNT          a weight bill: its total kept apart
@@ -41,8 +42,8 @@ bool apply(TestDb& t, const Side& s, const QString& event)
         return t.exec(QStringLiteral("insert into %1 (code, date1, %2, %3, all_money) values (?,?,?,?,?)")
                           .arg(s.returnTable, s.partnerColumn, s.returnLink),
                       {w[1], day(w[2].toInt()), kParty, w[3] == u"-" ? QString() : w[3], w[4].toDouble()});
-    if (what == u"slip")
-        return t.exec(slipSql, {w[1], day(20), w[2], w[3].toDouble(), kParty});
+    if (what == u"slip" || what == u"oslip")
+        return t.exec(slipSql, {w[1], day(20), w[2], w[3].toDouble(), what == u"slip" ? kParty : kOther});
     if (what == u"cash")
         return t.exec(QStringLiteral("insert into show_name (code, date1, xfdm, wz_money, type1) values (?,?,?,?,'现款')"),
                       {w[1], day(w[2].toInt()), kParty, w[3].toDouble()}) &&
@@ -94,6 +95,13 @@ private Q_SLOTS:
             {"a return naming another party's bill", {"other X1 1 50", "return R1 3 X1 10"}, {"R1 3 -10 - -10"}, {"R1 3 -10 - -10"}},
             {"0.10 + 0.20 settled as 0.30", {"bill K1 1 0.3", "slip S1 K1 0.1", "slip S2 K1 0.2"}, {}, {"K1 1 0.3 0.3 0"}},
             {"another party's bill", {"other X1 1 50", "bill K1 2 10"}, {"K1 2 10 - 10"}, {"K1 2 10 - 10"}},
+            {"another party's slip row against the bill", {"bill K1 1 100", "oslip S1 K1 40"}, {"K1 1 100 40 60"}, {"K1 1 100 40 60"}},
+            {"a slip row naming the bill in other letters", {"bill Kx1 1 100", "slip S1 KX1 30"}, {"Kx1 1 100 30 70"},
+             {"Kx1 1 100 30 70"}},
+            {"a slip row against a return that names the bill", {"bill K1 1 100", "return R1 2 K1 30", "slip S1 R1 5"}, {"K1 1 70 - 70"},
+             {"K1 1 70 - 70"}},
+            {"a return numbered like another party's bill: its own date", {"other R1 1 50", "return R1 5 - 30"}, {"R1 5 -30 - -30"},
+             {"R1 5 -30 - -30"}},
             {"bill date, then number order",
              {"bill CG-2612030001 3 1", "bill CG-2612010010 1 2", "bill CG-2612010009 1 3", "return CG-2612020001 2 - 4"},
              {"CG-2612010009 1 3 - 3", "CG-2612010010 1 2 - 2", "CG-2612020001 2 -4 - -4", "CG-2612030001 3 1 - 1"},
