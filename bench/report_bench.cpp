@@ -19,8 +19,10 @@
 // The gross margin analysis runs in each of its five groupings over June
 // 2024 and over the whole three years, and the customer summary for one
 // customer over the whole three years, each timed beside its floor: the
-// bare grouped selects of the same sums (sales per key and goods, stock-in
-// sums per goods), whose figures are compared with the report's rows.
+// fastest plain SQL for the same sums on that engine (per goods the lines
+// grouped per goods and the stock-in sums; per bill, salesperson and
+// customer each line priced inside one grouped statement; the summary in
+// one statement), whose figures are compared with the report's rows.
 //
 //   report_bench [scale] [pairs]   (scale 1 = the sizes above; default 1, 10 pairs)
 //   JXC_BENCH_ENGINE=sqlite|postgres   one engine only
