@@ -19,8 +19,10 @@
 // The gross margin analysis runs in each of its five groupings over June
 // 2024 and over the whole three years, and the customer summary for one
 // customer over the whole three years, each timed beside its floor: the
-// bare grouped selects of the same sums (sales per key and goods, stock-in
-// sums per goods), whose figures are compared with the report's rows.
+// fastest plain SQL for the same sums on that engine (per goods the lines
+// grouped per goods and the stock-in sums; per bill, salesperson and
+// customer each line priced inside one grouped statement; the summary in
+// one statement), whose figures are compared with the report's rows.
 //
 //   report_bench [scale] [pairs]   (scale 1 = the sizes above; default 1, 10 pairs)
 //   JXC_BENCH_ENGINE=sqlite|postgres   one engine only
@@ -52,6 +54,7 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QSet>
 #include <cstdio>
 #include <algorithm>
 #include <functional>
@@ -377,7 +380,10 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
     QHash<QString, QString> typeOf;
     for (const QVariantList& r : types.values)
         typeOf.insert(plat::foldCase(r.value(0).toString()), r.value(1).toString());
-    const QString costSql = QStringLiteral("select %1, sum(wz_num), sum(all_money) from in_all group by 1").arg(folded.arg(QStringLiteral("wz_code")));
+    // Codes grouped as spelt (byte by byte on PostgreSQL, cheaper than
+    // folding each line), folded here after.
+    const QString raw = pg ? QStringLiteral("%1::text") : QStringLiteral("%1");
+    const QString costSql = QStringLiteral("select %1, sum(wz_num), sum(all_money) from in_all group by 1").arg(raw.arg(QStringLiteral("wz_code")));
 
     struct Range {
         const char* name;
@@ -401,45 +407,59 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
             listing::Criteria c;
             c.from = range.from;
             c.to = range.to;
-            QString linesSql, costs = costSql;
-            QVariantList binds, costBinds;
+            QString linesSql;
+            const QString costs = costSql;
+            QVariantList binds;
             if (summary) {
-                // The stock-in sums of the goods the customer bought.
-                costs = QStringLiteral("select %1, sum(wz_num), sum(all_money) from in_all where wz_code in (select l.wz_code from show_all l "
-                                       "join show_name h on h.code = l.code where h.xfdm = ? and h.date1 >= ? and h.date1 < ? and l.date1 >= ? "
-                                       "and l.date1 < ? and l.wz_num <> 0) group by 1")
-                            .arg(folded.arg(QStringLiteral("wz_code")));
-                costBinds = {QStringLiteral("C00007"), range.from, range.to.addDays(1), range.from, range.to.addDays(1)};
+                // One statement: the customer's lines per goods, read once,
+                // beside the stock-in sums of just those goods (along the
+                // stock-in lines' index on the goods).
                 c.set(QStringLiteral("xfmc"), QStringLiteral("单位7"));
                 c.set(QStringLiteral("xfdm"), QStringLiteral("C00007"));
-                linesSql = QStringLiteral("select '' as k, %1 as g, sum(l.wz_num) as n, sum(l.wz_money) as m from show_all l join show_name h on h.code = l.code "
-                                          "where h.xfdm = ? and h.date1 >= ? and h.date1 < ? and l.date1 >= ? and l.date1 < ? and l.wz_num <> 0 group by 2")
-                               .arg(folded.arg(QStringLiteral("l.wz_code")));
+                linesSql = QStringLiteral("with s as materialized (select l.wz_code as g, sum(l.wz_num) as n, sum(l.wz_money) as m from show_all l "
+                                          "join show_name h on h.code = l.code where h.xfdm = ? and h.date1 >= ? and h.date1 < ? and l.date1 >= ? "
+                                          "and l.date1 < ? and l.wz_num <> 0 group by l.wz_code) "
+                                          "select '' as k, %1 as g, s.n, s.m, i.n, i.m from s left join (select wz_code as g, sum(wz_num) as n, "
+                                          "sum(all_money) as m from in_all where wz_code in (select g from s) group by wz_code) i on i.g = s.g")
+                               .arg(raw.arg(QStringLiteral("s.g")));
                 binds = {QStringLiteral("C00007"), range.from, range.to.addDays(1), range.from, range.to.addDays(1)};
             } else {
                 c.set(QStringLiteral("query"), margin::modeCaptions().at(m));
                 c.set(QStringLiteral("cost"), margin::kAverageCost);
-                const QString keyOf = mode == margin::Mode::Bill          ? folded.arg(QStringLiteral("l.code"))
-                                      : mode == margin::Mode::Salesperson ? QStringLiteral("coalesce(%1, '')").arg(folded.arg(QStringLiteral("h.name1")))
-                                      : mode == margin::Mode::Customer    ? QStringLiteral("coalesce(%1, '')").arg(folded.arg(QStringLiteral("h.xfdm")))
+                // The keys as spelt, folded here after.
+                const QString keyOf = mode == margin::Mode::Bill          ? raw.arg(QStringLiteral("h.code"))
+                                      : mode == margin::Mode::Salesperson ? QStringLiteral("coalesce(%1, '')").arg(raw.arg(QStringLiteral("h.name1")))
+                                      : mode == margin::Mode::Customer    ? QStringLiteral("coalesce(%1, '')").arg(raw.arg(QStringLiteral("h.xfdm")))
                                                                           : QStringLiteral("''");
+                const bool wide = !pg && range.from.daysTo(range.to) > 62;
                 binds = {range.from, range.to.addDays(1), range.from, range.to.addDays(1)};
                 if (keyed(mode)) {
                     // Per key, each line priced inside the one grouped
                     // statement: the goods' cost prices (money to 4 places,
                     // the price to 2) joined to the range's lines.
-                    // SQLite: over a wide range the headers in bill order,
-                    // each one's lines along the lines' index on the bill
-                    // number (rather than each line's header looked up),
-                    // the keys grouped as spelt (folded here after).
-                    const bool wide = !pg && range.from.daysTo(range.to) > 62;
+                    // PostgreSQL: the keys grouped as spelt (folded here
+                    // after).
                     const auto arm = [&](const char* lines, const char* header, const char* sign) {
-                        return QStringLiteral("select %1 as k, %2 as g, %5l.wz_num as n, %5l.wz_money as m from %3 "
-                                              "where %4 >= ? and %4 < ? and l.wz_money <> 0")
-                            .arg(pg ? keyOf : keyOf + QStringLiteral(" collate binary"), folded.arg(QStringLiteral("l.wz_code")),
-                                 wide ? QStringLiteral("%1 h cross join %2 l on l.code = h.code").arg(QLatin1String(header), QLatin1String(lines))
-                                      : QStringLiteral("%2 l join %1 h on h.code = l.code").arg(QLatin1String(header), QLatin1String(lines)),
-                                 wide ? QStringLiteral("+l.date1") : QStringLiteral("l.date1"), QLatin1String(sign));
+                        return QStringLiteral("select %1 as k, %2 as g, %4l.wz_num as n, %4l.wz_money as m from %3 l join %5 h on h.code = l.code "
+                                              "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0")
+                            .arg(keyOf, folded.arg(QStringLiteral("l.wz_code")), QLatin1String(lines), QLatin1String(sign), QLatin1String(header));
+                    };
+                    // SQLite over a wide range: each bill summed first,
+                    // the headers in bill order and each one's lines along
+                    // the lines' index on the bill number, which needs no
+                    // sorting of the lines; then the bills per key (per
+                    // bill the bills' sums themselves).  Over a month the
+                    // lines by their date, priced and grouped per key.
+                    const auto perBill = [&](const char* lines, const char* header, const char* sign) {
+                        if (!wide)
+                            return QStringLiteral("select %1 as k, %4l.wz_num as n, %4l.wz_money as m, %4l.wz_num * coalesce(p.price, 0) as c "
+                                                  "from %2 l join %3 h on h.code = l.code left join p on p.g = l.wz_code "
+                                                  "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0")
+                                .arg(keyOf + QStringLiteral(" collate binary"), QLatin1String(lines), QLatin1String(header), QLatin1String(sign));
+                        return QStringLiteral("select %1 as k, %4sum(l.wz_num) as n, %4sum(l.wz_money) as m, %4sum(l.wz_num * coalesce(p.price, 0)) as c "
+                                              "from %2 h cross join %3 l on l.code = h.code left join p on p.g = l.wz_code "
+                                              "where +l.date1 >= ? and +l.date1 < ? and l.wz_money <> 0 group by h.code")
+                            .arg(keyOf + QStringLiteral(" collate binary"), QLatin1String(header), QLatin1String(lines), QLatin1String(sign));
                     };
                     const QString prices =
                         pg ? QStringLiteral("select lower(c) as g, round((round(sum(m)::numeric, 4) / sum(n)::numeric), 2)::float8 as price "
@@ -450,21 +470,47 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
                     // PostgreSQL joins the prices once, by hash, to both
                     // arms read in parallel; SQLite looks each line's price
                     // up in an index it makes on the prices.
-                    if (pg)
+                    // Per bill PostgreSQL sums the lines per bill number as
+                    // spelt, priced, before they meet their header (a hash
+                    // of the bills' sums rather than of a million lines).
+                    const auto billArm = [&](const char* lines, const char* header, const char* sign) {
+                        return QStringLiteral("select b.k, '' as g, b.n, b.m, b.c from (select l.code::text as k, %3sum(l.wz_num) as n, "
+                                              "%3sum(l.wz_money) as m, %3sum(l.wz_num * coalesce(p.price, 0)) as c from %1 l left join p "
+                                              "on p.g = lower(l.wz_code::text) where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0 group by 1) b "
+                                              "join %2 h on h.code = b.k::citext")
+                            .arg(QLatin1String(lines), QLatin1String(header), QLatin1String(sign));
+                    };
+                    // (The prices worked out once for both parts.)
+                    if (pg && mode == margin::Mode::Bill)
+                        linesSql = QStringLiteral("with p as materialized (%1) ").arg(prices) + billArm("show_all", "show_name", "") +
+                                   QStringLiteral(" union all ") + billArm("toxf_all", "toxf_name", "-");
+                    else if (pg)
                         linesSql = QStringLiteral("select u.k, '' as g, sum(u.n), sum(u.m), sum(u.n * coalesce(p.price, 0)) from (%1 union all %2) u "
                                                   "left join (%3) p on p.g = u.g group by u.k")
                                        .arg(arm("show_all", "show_name", ""), arm("toxf_all", "toxf_name", "-"), prices);
+                    else if (mode == margin::Mode::Bill && wide)
+                        linesSql = QStringLiteral("with p as materialized (%3) select k, '' as g, n, m, c from (%1) union all "
+                                                  "select k, '', n, m, c from (%2)")
+                                       .arg(perBill("show_all", "show_name", ""), perBill("toxf_all", "toxf_name", "-"), prices);
                     else
-                        linesSql = QStringLiteral("with p as materialized (%3) select k, '' as g, sum(n), sum(m), sum(c) from ("
-                                                  "select a.k, a.n, a.m, a.n * coalesce(p.price, 0) as c from (%1) a left join p on p.g = a.g "
-                                                  "union all select b.k, b.n, b.m, b.n * coalesce(p.price, 0) from (%2) b left join p on p.g = b.g) u "
+                        linesSql = QStringLiteral("with p as materialized (%3) select k, '' as g, sum(n), sum(m), sum(c) from (%1 union all %2) "
                                                   "group by k")
-                                       .arg(arm("show_all", "show_name", ""), arm("toxf_all", "toxf_name", "-"), prices);
+                                       .arg(perBill("show_all", "show_name", ""), perBill("toxf_all", "toxf_name", "-"), prices);
                 } else {
+                    // Per goods (and category): the lines grouped per goods
+                    // as spelt on PostgreSQL; on SQLite along the goods'
+                    // index (which holds the bill, date, quantity and
+                    // money), each line's bill looked up, so that a wide
+                    // range needs no sorting of its lines.
                     const auto part = [&](const char* lines, const char* header, const char* sign) {
-                        return QStringLiteral("select %1 as k, %2 as g, %5sum(l.wz_num) as n, %5sum(l.wz_money) as m from %3 l join %4 h on h.code = l.code "
-                                              "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0 group by 1, 2")
-                            .arg(keyOf, folded.arg(QStringLiteral("l.wz_code")), QLatin1String(lines), QLatin1String(header), QLatin1String(sign));
+                        if (pg)
+                            return QStringLiteral("select '' as k, %1 as g, %4sum(l.wz_num) as n, %4sum(l.wz_money) as m from %2 l join %3 h on h.code = l.code "
+                                                  "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0 group by 2")
+                                .arg(raw.arg(QStringLiteral("l.wz_code")), QLatin1String(lines), QLatin1String(header), QLatin1String(sign));
+                        return QStringLiteral("select '' as k, l.wz_code as g, %3sum(l.wz_num) as n, %3sum(l.wz_money) as m from %1 l cross join %2 h "
+                                              "on h.code = l.code where %4 >= ? and %4 < ? and l.wz_money <> 0 group by l.wz_code")
+                            .arg(QLatin1String(lines), QLatin1String(header), QLatin1String(sign),
+                                 wide && QLatin1String(lines) == QLatin1String("show_all") ? QStringLiteral("+l.date1") : QStringLiteral("l.date1"));
                     };
                     linesSql = part("show_all", "show_name", "") + QStringLiteral(" union all ") + part("toxf_all", "toxf_name", "-");
                 }
@@ -476,10 +522,20 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
             qint64 taken = 0;
             const auto p = alongItsFloor(
                 db, list, c, pairs,
-                [&] { return db.select(linesSql, binds, &floorLines) && (keyed(mode) && !summary ? true : db.select(costs, costBinds, &floorCosts)); },
+                [&] { return db.select(linesSql, binds, &floorLines) && (keyed(mode) || summary ? true : db.select(costs, {}, &floorCosts)); },
                 &taken);
             if (!p)
                 return fail(db, qPrintable(key));
+            if (summary) {
+                // The summary's one statement: each goods' stock-in sums
+                // beside its lines, taken once per goods.
+                QSet<QString> seen;
+                for (const QVariantList& r : std::as_const(floorLines.values))
+                    if (!r.value(4).isNull() && !seen.contains(plat::foldCase(r.value(1).toString()))) {
+                        seen.insert(plat::foldCase(r.value(1).toString()));
+                        floorCosts.values << QVariantList{r.value(1), r.value(4), r.value(5)};
+                    }
+            }
             // The figures alike: per key quantity, sales, cost.
             const KeyedSums sums = !summary && keyed(mode) ? pricedSums(floorLines) : floorSums(floorLines, floorCosts, !summary, [&](const QString& k, const QString& goods) {
                 return summary || mode == margin::Mode::Goods ? goods : mode == margin::Mode::Category ? typeOf.value(goods) : k;

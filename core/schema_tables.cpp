@@ -538,6 +538,16 @@ QList<Table> build()
         if (t.name == QStringLiteral("in_all"))
             t.indexes << plain(t.name, {QStringLiteral("wz_code"), QStringLiteral("wz_price"), QStringLiteral("wz_num"),
                                         QStringLiteral("all_money")});
+    // The gross margin per goods sums the sales and return lines of a wide
+    // range in goods order, each line's bill looked up: the goods' index
+    // holding the bill, date, quantity and money serves it without reading
+    // whole rows or sorting a million lines (and still finds a goods' lines).
+    for (Table& t : list)
+        if (t.name == QStringLiteral("show_all") || t.name == QStringLiteral("toxf_all"))
+            for (Index& i : t.indexes)
+                if (i.columns == QStringList{QStringLiteral("wz_code")})
+                    i = plain(t.name, {QStringLiteral("wz_code"), QStringLiteral("code"), QStringLiteral("date1"), QStringLiteral("wz_num"),
+                                       QStringLiteral("wz_money")});
     // The period statistics read the lines of a day, month or year by their
     // date: an index holding date, warehouse, goods, quantity and the money
     // counted serves them without reading whole rows.

@@ -158,7 +158,7 @@ const char* kTemplates[] = {"margin_xf", "margin_xf1", "margin_xf2", "margin_xf3
 struct Group {
     QString shown;      // the key as shown (the least spelling)
     QString customer;   // a bill's customer code
-    QString goods;      // a goods' code as shown
+    QString customerOf; // the bill number spelt as the row the customer came from
     double num = 0, show = 0, cost = 0;
 };
 
@@ -261,17 +261,53 @@ bool keySums(plat::Db& db, Mode mode, const listing::Criteria& c, const QHash<QS
         key = rawText(db, QStringLiteral("h.xfdm"));
     }
     QVariantList binds;
-    const auto lines = [&](const char* table, const char* header, const char* sign, const QString& dateColumn) {
-        if (pg)
+    if (pg) {
+        const auto lines = [&](const char* table, const char* header, const char* sign) {
             binds += priceBinds;
+            binds << c.from << after;
+            // Per bill the lines are summed per bill number as spelt before
+            // they meet their header: a hash of the bills' sums, not of a
+            // million lines with their headers' columns.
+            if (mode == Mode::Bill)
+                return QStringLiteral("select b.k, %1 as x, b.n, b.m, b.c from (select %2 as k, %4sum(l.wz_num) as n, %4sum(l.wz_money) as m, "
+                                      "%4sum(l.wz_num * coalesce(p.price, 0)) as c from %3 l left join %6 on p.code = coalesce(l.wz_code, '') "
+                                      "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0 group by 1) b join %5 h on h.code = b.k::citext")
+                    .arg(customer, QStringLiteral("l.code::text"), QLatin1String(table), QLatin1String(sign), QLatin1String(header), priceTable);
+            return QStringLiteral("select %1 as k, %2 as x, %4l.wz_num as n, %4l.wz_money as m, %4(l.wz_num * coalesce(p.price, 0)) as c "
+                                  "from %3 left join %5 on p.code = coalesce(l.wz_code, '') where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0")
+                .arg(key, customer, linesWithHeaders(db, table, header, date), QLatin1String(sign), priceTable);
+        };
+        if (mode == Mode::Bill)
+            return db.select(lines("show_all", "show_name", "") + QStringLiteral(" union all ") + lines("toxf_all", "toxf_name", "-"), binds,
+                             grouped);
+        const QString sql = QStringLiteral("select k, x, sum(n), sum(m), sum(c) from (%1 union all %2) u group by k, x")
+                                .arg(lines("show_all", "show_name", ""), lines("toxf_all", "toxf_name", "-"));
+        return db.select(sql, binds, grouped);
+    }
+    // A wide range read in bill order (SQLite) is summed per bill first,
+    // along the header's index on the bill number, without sorting its
+    // lines; only the bills' sums are then grouped per key.  A bill's
+    // header is one row (its number is unique), so the key and the customer
+    // are the header's; per bill the least spelling of its lines' number.
+    const bool perBill = date.startsWith(u'+');
+    const QString lineKey = perBill && mode == Mode::Bill ? QStringLiteral("min(%1)").arg(key) : key;
+    const auto lines = [&](const char* table, const char* header, const char* sign, const QString& dateColumn) {
         binds << c.from << after;
-        return QStringLiteral("select %1 as k, %2 as x, %5l.wz_num as n, %5l.wz_money as m, %5(l.wz_num * coalesce(p.price, 0)) as c "
-                              "from %3 left join %6 on p.code = coalesce(l.wz_code, '') where %4 >= ? and %4 < ? and l.wz_money <> 0")
-            .arg(key, customer, linesWithHeaders(db, table, header, dateColumn), dateColumn, QLatin1String(sign), priceTable);
+        if (!perBill)
+            return QStringLiteral("select %1 as k, %2 as x, %5l.wz_num as n, %5l.wz_money as m, %5(l.wz_num * coalesce(p.price, 0)) as c "
+                                  "from %3 left join %6 on p.code = coalesce(l.wz_code, '') where %4 >= ? and %4 < ? and l.wz_money <> 0")
+                .arg(key, customer, linesWithHeaders(db, table, header, dateColumn), dateColumn, QLatin1String(sign), priceTable);
+        return QStringLiteral("select %1 as k, %2 as x, %5sum(l.wz_num) as n, %5sum(l.wz_money) as m, %5sum(l.wz_num * coalesce(p.price, 0)) as c "
+                              "from %3 left join %6 on p.code = coalesce(l.wz_code, '') where %4 >= ? and %4 < ? and l.wz_money <> 0 "
+                              "group by h.code")
+            .arg(lineKey, customer, linesWithHeaders(db, table, header, dateColumn), dateColumn, QLatin1String(sign), priceTable);
     };
-    const QString sales = lines("show_all", "show_name", "", date);
-    const QString returns = lines("toxf_all", "toxf_name", "-", QStringLiteral("l.date1"));
-    const QString sql = QStringLiteral("select k, x, sum(n), sum(m), sum(c) from (%1 union all %2) u group by k, x").arg(sales, returns);
+    const QString both = lines("show_all", "show_name", "", date) + QStringLiteral(" union all ") +
+                         lines("toxf_all", "toxf_name", "-", QStringLiteral("l.date1"));
+    // Per bill the bills' sums are the rows (folded together afterwards).
+    const QString sql = perBill && mode == Mode::Bill
+                            ? both
+                            : QStringLiteral("select k, x, sum(n), sum(m), sum(c) from (%1) u group by k, x").arg(both);
     return db.select(sql, binds, grouped);
 }
 
@@ -305,8 +341,22 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
         QString date;
         if (!line_ranges::dateColumn(db, QStringLiteral("show_all"), QStringLiteral("l"), c.from, after, &date))
             return listing::Outcome::failed(db.lastError());
-        const QString sql = QStringLiteral("select g, sum(n), sum(m) from (%1 union all %2) u group by g")
-                                .arg(lines("show_all", "show_name", "", date), lines("toxf_all", "toxf_name", "-", QStringLiteral("l.date1")));
+        QString sql = QStringLiteral("select g, sum(n), sum(m) from (%1 union all %2) u group by g")
+                          .arg(lines("show_all", "show_name", "", date), lines("toxf_all", "toxf_name", "-", QStringLiteral("l.date1")));
+        if (!isPg(db)) {
+            // SQLite groups each part along the goods' index, which holds
+            // the bill, date, quantity and money: a wide range is summed in
+            // goods order, each line's bill looked up, without sorting its
+            // lines; per goods the least spelling (the parts folded together
+            // afterwards).
+            const auto perGoods = [&](const char* table, const char* header, const char* sign, const QString& dateColumn) {
+                return QStringLiteral("select min(%1) as g, %4sum(l.wz_num), %4sum(l.wz_money) from %2 l cross join %3 h on h.code = l.code "
+                                      "where %5 >= ? and %5 < ? and l.wz_money <> 0 group by l.wz_code")
+                    .arg(goods, QLatin1String(table), QLatin1String(header), QLatin1String(sign), dateColumn);
+            };
+            sql = perGoods("show_all", "show_name", "", date) + QStringLiteral(" union all ") +
+                  perGoods("toxf_all", "toxf_name", "-", QStringLiteral("l.date1"));
+        }
         plat::Rows grouped;
         if (!db.select(sql, {c.from, after, c.from, after}, &grouped))
             return listing::Outcome::failed(db.lastError());
@@ -386,8 +436,15 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
             const QString k = r.value(0).toString();
             Group& g = groups[plat::foldCase(k)];
             keepLeast(&g.shown, k);
-            if (mode == Mode::Bill && g.customer.isEmpty())
-                g.customer = r.value(1).toString();
+            // A bill's customer: that of its least spelling (and least
+            // customer code) naming one, whatever order the rows come in.
+            if (mode == Mode::Bill) {
+                const QString x = r.value(1).toString();
+                if (!x.isEmpty() && (g.customer.isEmpty() || k < g.customerOf || (k == g.customerOf && x < g.customer))) {
+                    g.customer = x;
+                    g.customerOf = k;
+                }
+            }
             g.num += r.value(2).toDouble();
             g.show += r.value(3).toDouble();
             g.cost += r.value(4).toDouble();

@@ -196,6 +196,44 @@ private Q_SLOTS:
                  totals.section(u'/', 0, 0).toDouble());
     }
 
+    // Per bill the rows of one number fold together whatever the letter
+    // case of their lines and whether a sale or a return: shown as the
+    // least spelling, the customer of the least spelling naming one, read
+    // in date order (a short range among many lines) or in bill order.
+    void billNumbersFold_data()
+    {
+        QTest::addColumn<bool>("narrow");
+        QTest::addColumn<QString>("rows");
+        const QString folded = QStringLiteral("S9,\"西城,商店\",3,31,20,11,35.48%\nX1,\"西城,商店\",1,15,10,5,33.33%");
+        QTest::newRow("a wide range, in bill order") << false << folded + QStringLiteral("\nZ1,东方商行,30,360,300,60,16.67%");
+        QTest::newRow("a short range among many lines, by date") << true << folded;
+    }
+
+    void billNumbersFold()
+    {
+        QFETCH(bool, narrow);
+        QFETCH(QString, rows);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedWorld(t));
+        QVERIFY(stockIn(t, QStringLiteral("G1"), 10, 100) && stockIn(t, QStringLiteral("G3"), 2, 10));
+        QVERIFY(header(t, false, QStringLiteral("S9"), kDay, QStringLiteral("K002"), QStringLiteral("李四")));
+        QVERIFY(line(t, false, {QStringLiteral("s9"), QStringLiteral("G1"), 1, 15}) && line(t, false, {QStringLiteral("S9"), QStringLiteral("G3"), 2, 16}));
+        QVERIFY(header(t, false, QStringLiteral("X1"), kDay, QStringLiteral("K002"), QStringLiteral("李四")));
+        QVERIFY(line(t, false, {QStringLiteral("X1"), QStringLiteral("G1"), 2, 30}));
+        QVERIFY(header(t, true, QStringLiteral("x1"), kDay, QStringLiteral("K001"), QStringLiteral("张三")));
+        QVERIFY(line(t, true, {QStringLiteral("x1"), QStringLiteral("G1"), 1, 15}));
+        // Many lines earlier: the day alone holds few of them.
+        const QDate before = kDay.addDays(-40);
+        QVERIFY(header(t, false, QStringLiteral("Z1"), before, QStringLiteral("K001"), QStringLiteral("张三")));
+        for (int i = 0; i < 30; ++i)
+            QVERIFY(line(t, false, {QStringLiteral("Z1"), QStringLiteral("G1"), 1, 12, before}));
+        listing::List l(t.g(), margin::spec(Mode::Bill));
+        const listing::Outcome o = l.run(analysis(Mode::Bill, {}, margin::kAverageCost, narrow ? kDay : before, kDay));
+        QVERIFY2(o.state == listing::Outcome::Done, qPrintable(o.error + o.message));
+        QCOMPARE(csvRows(l, t.dir()), rows);
+    }
+
     // The checks in their order, before any statement; the result shown
     // stays as it was.
     void checks_data()
