@@ -226,8 +226,8 @@ listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const list
         const auto text = [](const QString& v) { return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v); };
         QList<QVariantList> written;
         written.reserve(read.size());
-        for (const QVariantList& r : std::as_const(read.values))
-            written << r + QVariantList{text(a.year1), text(a.month1), text(a.day1)};
+        for (qsizetype i = 0; i < read.size(); ++i)
+            written << read.row(i) + QVariantList{text(a.year1), text(a.month1), text(a.day1)};
         QString error;
         if (!plat::insertAtOnce(db, ctx.table, kResultColumns, {false, false, false, false, true, true, true, false, false, false},
                                       written, &error)) {
@@ -245,17 +245,16 @@ listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const list
 
     // Goods code order (letters folded), a stable one.
     const int codeAt = 0;  // the statement hands the columns back in kResultColumns' order
-    const QList<qsizetype> order = reports::foldedCodeOrder(read.values, codeAt);
+    const QList<qsizetype> order = reports::foldedCodeOrder(read, codeAt);
 
     // As the working table holds them: text, null where the period has none.
     const auto period1 = [](const QString& v) { return v.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(v); };
     rows->columns = kResultColumns;
     rows->columns << QStringLiteral("period") << QStringLiteral("store_name") << QStringLiteral("department_name");
     const int priceAt = 4, numAt = 5, moneyAt = 6;
-    rows->values.clear();
-    rows->values.reserve(read.size());
+    rows->reserve(read.size());
     for (qsizetype i : order) {
-        QVariantList r = std::move(read.values[i]);
+        QVariantList r = read.row(i);
         r.reserve(rows->columns.size());
         r.resize(kReturned);
         r << period1(a.year1) << period1(a.month1) << period1(a.day1);
@@ -265,7 +264,7 @@ listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const list
             r[priceAt] = n == 0 ? 0.0 : money::roundHalfEven(m / n, 3);
         }
         r << a.csvText << storeText << departmentText;
-        rows->values << std::move(r);
+        rows->appendRow(r);
     }
 
     listing::Outcome o;
