@@ -29,6 +29,9 @@ constexpr qsizetype kMostKinds = 256;
 
 constexpr quint32 kindOf(int type, Form form) { return quint32(type) << kFormBits | form; }
 constexpr int typeOf(quint32 kind) { return int(kind >> kFormBits); }
+// The column has no room for one more kind: a value of a new one is kept
+// as it is.
+bool full(const QList<quint32>& kinds, quint32 kind) { return kind != kKept && kinds.size() >= kMostKinds - 1 && !kinds.contains(kind); }
 constexpr Form formOf(quint32 kind) { return Form(kind & kFormMask); }
 
 }  // namespace
@@ -347,7 +350,7 @@ void Rows::push(int column, const QVariant& value)
     quint64 cell = 0;
     encode(value, &kind, &cell, c);
     // A column of very many kinds keeps its further ones as they are.
-    if (kind != kKept && c.kinds.size() >= kMostKinds - 1 && !c.kinds.contains(kind)) {
+    if (full(c.kinds, kind)) {
         kind = kKept;
         cell = quint64(c.others.size());
         c.others << value;
@@ -396,7 +399,7 @@ void Rows::appendRow(const Rows& other, qsizetype row)
         if (kind == kindOf(QMetaType::QString, Plain) && cell != 0)
             cell = m_texts.add(other.m_texts.view(quint32(cell)));
         Column& c = m_cols[i];
-        if (c.kinds.size() >= kMostKinds - 1 && !c.kinds.contains(kind)) {
+        if (full(c.kinds, kind)) {
             push(i, other.value(row, i));
             continue;
         }
@@ -439,7 +442,7 @@ void Rows::setValue(qsizetype row, int column, const QVariant& value)
         c.others.removeLast();
         cell = c.cells.at(row);
         c.others[qsizetype(cell)] = value;
-    } else if (kind != kKept && c.kinds.size() >= kMostKinds - 1 && !c.kinds.contains(kind)) {
+    } else if (full(c.kinds, kind)) {
         kind = kKept;
         cell = quint64(c.others.size());
         c.others << value;
