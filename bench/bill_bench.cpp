@@ -174,7 +174,7 @@ bool fetch(plat::Db& db, const QString& sql, const QVariantList& binds, bench::R
     plat::Rows rows;
     if (!db.select(sql, binds, &rows))
         return false;
-    *out = std::move(rows.values);
+    *out = bench::lists(rows);
     return true;
 }
 
@@ -239,9 +239,9 @@ bool sameBills(plat::Db& db, const bill::Kind& kind, const QString& routinePrefi
                 return false;
             }
             const int code = rows.column(QStringLiteral("code"));
-            for (QVariantList& r : rows.values)
-                r[code] = r[code].toString().mid(prefixes[side].size());
-            sides[side] = std::move(rows.values);
+            for (qsizetype r = 0; r < rows.size(); ++r)
+                rows.setValue(r, code, rows.text(r, code).mid(prefixes[side].size()));
+            sides[side] = bench::lists(rows);
         }
         if (table == kind.headerTable && sides[0].size() != pairs) {
             fprintf(stderr, "%s: %lld bills stored by %d saves\n", qPrintable(table), qlonglong(sides[0].size()), pairs);
@@ -423,7 +423,7 @@ bool floorSale(plat::Db& db, const bill::Bill& b)
                    codes, &stock))
         return false;
     QHash<QString, double> onHand;
-    for (const QVariantList& r : stock.values)
+    for (const plat::Rows::Row r : stock)
         onHand.insert(plat::foldCase(r.value(0).toString()), r.value(1).toDouble());
     if (setting.toString().trimmed() != QStringLiteral("Y"))
         for (const auto& [code, n] : goods)
@@ -536,7 +536,7 @@ std::optional<bench::Paired> pairedQuery(listing::List& list, int pairs, const Q
         return std::nullopt;
     }
     if (!alike(QStringLiteral("the stock-in query from %1 to %2").arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)),
-               list.result().rows.values, selected))
+               bench::lists(list.result().rows), selected))
         return std::nullopt;
     *rows = int(list.result().rows.size());
     return p;

@@ -219,9 +219,9 @@ struct Figures {
 qint64 textBytes(const plat::Rows& rows)
 {
     qint64 n = 0;
-    for (const QVariantList& r : rows.values)
-        for (const QVariant& v : r)
-            if (!v.isNull())
+    for (const plat::Rows::Row r : rows)
+        for (int c = 0; c < r.size(); ++c)
+            if (const QVariant v = r.value(c); !v.isNull())
                 n += v.typeId() == QMetaType::QString ? v.toString().toUtf8().size() : v.toString().size();
     return n;
 }
@@ -288,7 +288,7 @@ bool measure(TgrobalsForm& g, plat::Db& db, CountedDialogs& dialogs, int pairs, 
             if (!haveRoutine || !haveFloor)
                 return true;
             haveRoutine = haveFloor = false;
-            if (const std::optional<QString> d = bench::difference(w.rows().values, floorRows.values, 1e-9)) {
+            if (const std::optional<QString> d = bench::difference(w.rows(), floorRows, 1e-9)) {
                 fprintf(stderr, "the window's rows differ from the floor's: %s\n", qPrintable(*d));
                 return false;
             }

@@ -30,6 +30,7 @@
 #include "app/kinds/all_kinds.h"
 #include "bench/engines.h"
 #include "bench/paired.h"
+#include "bench/results.h"
 #include "core/backup.h"
 #include "core/datamodel1.h"
 #include "core/grobals.h"
@@ -203,7 +204,7 @@ bool digest(plat::Db& db, QString* out)
         if (!db.select(sql, {}, &r) || r.isEmpty())
             return fail("digest", db.lastError());
         QStringList cells;
-        for (const QVariant& v : r.values.first())
+        for (const QVariant& v : r.row(0))
             cells << QString::number(v.toDouble(), 'f', 2);
         parts << cells.join(u'/');
         return true;
@@ -536,13 +537,13 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
                     !db.select(QStringLiteral("select %1 from %2").arg(QLatin1String(key), QLatin1String(table)), {}, &ours))
                     return undo("floor masters", db.lastError() + src.lastError());
                 QSet<QString> have;
-                for (const QVariantList& v : ours.values)
-                    have.insert(plat::foldCase(v[0].toString()));
+                for (const plat::Rows::Row v : ours)
+                    have.insert(plat::foldCase(v.text(0)));
                 const int at = theirs.column(QLatin1String(key));
                 QList<QVariantList> missing;
-                for (const QVariantList& v : theirs.values)
-                    if (!have.contains(plat::foldCase(v[at].toString())))
-                        missing << v;
+                for (const plat::Rows::Row v : theirs)
+                    if (!have.contains(plat::foldCase(v.text(at))))
+                        missing << v.toList();
                 if (!missing.isEmpty() && !plat::insertRows(db, QLatin1String(table), theirs.columns, missing, &error))
                     return undo("floor masters", error);
             }
@@ -557,14 +558,14 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
                 for (qsizetype row = 0; row < taken.size(); ++row)
                     ours.insert(taken.value(row, 0).toString());
                 const int hn = h.column(QStringLiteral("code")), ln = l.column(QStringLiteral("code"));
-                for (QVariantList& v : h.values)
-                    if (ours.contains(v[hn].toString()))
-                        v[hn] = v[hn].toString() + QStringLiteral("M");
-                for (QVariantList& v : l.values)
-                    if (ours.contains(v[ln].toString()))
-                        v[ln] = v[ln].toString() + QStringLiteral("M");
-                if (!plat::insertRows(db, header, h.columns, h.values, &error) ||
-                    !plat::insertRows(db, body, l.columns, l.values, &error))
+                for (qsizetype r = 0; r < h.size(); ++r)
+                    if (ours.contains(h.text(r, hn)))
+                        h.setValue(r, hn, h.text(r, hn) + QStringLiteral("M"));
+                for (qsizetype r = 0; r < l.size(); ++r)
+                    if (ours.contains(l.text(r, ln)))
+                        l.setValue(r, ln, l.text(r, ln) + QStringLiteral("M"));
+                if (!plat::insertRows(db, header, h.columns, bench::lists(h), &error) ||
+                    !plat::insertRows(db, body, l.columns, bench::lists(l), &error))
                     return undo("floor insert", error);
             }
             for (const stock_moves::Move& mv : stock_moves::moves()) {

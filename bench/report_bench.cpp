@@ -308,13 +308,13 @@ KeyedSums floorSums(const plat::Rows& lines, const plat::Rows& costs, bool round
                     const std::function<QString(const QString& key, const QString& goods)>& keyOf)
 {
     QHash<QString, margin::PurchaseSums> purchase;
-    for (const QVariantList& r : costs.values) {
+    for (const plat::Rows::Row r : costs) {
         margin::PurchaseSums& p = purchase[plat::foldCase(r.value(0).toString())];
         p.num += r.value(1).toDouble();
         p.money += r.value(2).toDouble();
     }
     KeyedSums out;
-    for (const QVariantList& r : lines.values) {
+    for (const plat::Rows::Row r : lines) {
         const QString goods = plat::foldCase(r.value(1).toString());
         Sums& s = out[plat::foldCase(keyOf(r.value(0).toString(), goods))];
         const auto p = purchase.constFind(goods);
@@ -331,7 +331,7 @@ KeyedSums floorSums(const plat::Rows& lines, const plat::Rows& costs, bool round
 KeyedSums pricedSums(const plat::Rows& rows)
 {
     KeyedSums out;
-    for (const QVariantList& r : rows.values) {
+    for (const plat::Rows::Row r : rows) {
         Sums& s = out[plat::foldCase(r.value(0).toString())];
         s.num += r.value(2).toDouble();
         s.show += r.value(3).toDouble();
@@ -351,7 +351,7 @@ bench::ResultRows reportFigures(const plat::Rows& rows, const QString& keyColumn
     QMap<QString, QVariantList> byKey;
     const int k = rows.column(keyColumn), n = rows.column(QStringLiteral("wz_num")), s = rows.column(QStringLiteral("wz_show")),
               c = rows.column(QStringLiteral("wz_in"));
-    for (const QVariantList& r : rows.values)
+    for (const plat::Rows::Row r : rows)
         byKey.insert(plat::foldCase(r.value(k).toString()), {plat::foldCase(r.value(k).toString()), r.value(n).toDouble(), r.value(s).toDouble(),
                                                              r.value(c).toDouble()});
     return byKey.values();
@@ -378,7 +378,7 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
     if (!db.select(QStringLiteral("select code, type from wzdm"), {}, &types))
         return fail(db, "categories");
     QHash<QString, QString> typeOf;
-    for (const QVariantList& r : types.values)
+    for (const plat::Rows::Row r : types)
         typeOf.insert(plat::foldCase(r.value(0).toString()), r.value(1).toString());
     // Codes grouped as spelt (byte by byte on PostgreSQL, cheaper than
     // folding each line), folded here after.
@@ -530,10 +530,10 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
                 // The summary's one statement: each goods' stock-in sums
                 // beside its lines, taken once per goods.
                 QSet<QString> seen;
-                for (const QVariantList& r : std::as_const(floorLines.values))
-                    if (!r.value(4).isNull() && !seen.contains(plat::foldCase(r.value(1).toString()))) {
-                        seen.insert(plat::foldCase(r.value(1).toString()));
-                        floorCosts.values << QVariantList{r.value(1), r.value(4), r.value(5)};
+                for (qsizetype i = 0; i < floorLines.size(); ++i)
+                    if (!floorLines.isNull(i, 4) && !seen.contains(plat::foldCase(floorLines.text(i, 1)))) {
+                        seen.insert(plat::foldCase(floorLines.text(i, 1)));
+                        floorCosts.appendRow(QVariantList{floorLines.value(i, 1), floorLines.value(i, 4), floorLines.value(i, 5)});
                     }
             }
             // The figures alike: per key quantity, sales, cost.
@@ -652,13 +652,13 @@ bool measureJournals(TgrobalsForm& g, plat::Db& db, int pairs, QList<Measured>* 
                 return fail(db, qPrintable(key));
             bench::ResultRows routine, bare;
             const plat::Rows& shown = list.result().rows;
-            for (const QVariantList& r : shown.values) {
+            for (const plat::Rows::Row r : shown) {
                 QVariantList v;
                 for (const QString& column : shown.columns)
                     v << r.value(shown.column(column));
                 routine << v;
             }
-            for (const QVariantList& r : floorRows.values) {
+            for (const plat::Rows::Row r : floorRows) {
                 QVariantList v;
                 for (const QString& column : shown.columns)
                     v << r.value(floorRows.column(column));
@@ -740,8 +740,8 @@ bool measureSummaries(plat::Db& db, TgrobalsForm& g, int pairs, QList<Measured>*
         const QStringList columns = detail ? QStringList{QStringLiteral("wz_code"), QStringLiteral("wz_name"), QStringLiteral("wz_num"),
                                                          QStringLiteral("wz_money")}
                                            : QStringList{party, QStringLiteral("wz_num"), QStringLiteral("wz_money")};
-        bench::ResultRows routine, bare = floorRows.values;
-        for (const QVariantList& r : shown.values) {
+        bench::ResultRows routine, bare = bench::lists(floorRows);
+        for (const plat::Rows::Row r : shown) {
             QVariantList v;
             for (const QString& column : columns)
                 v << r.value(shown.column(column));
@@ -819,9 +819,9 @@ int main(int argc, char* argv[])
                     if (!p)
                         return fail(db, qPrintable(key)), false;
                     // The rows alike, value by value.
-                    bench::ResultRows routine, bare = floorRows.values;
+                    bench::ResultRows routine, bare = bench::lists(floorRows);
                     const plat::Rows& shown = list.result().rows;
-                    for (const QVariantList& r : shown.values) {
+                    for (const plat::Rows::Row r : shown) {
                         QVariantList v;
                         for (const QString& column : floorRows.columns)
                             v << r.value(shown.column(column));

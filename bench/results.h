@@ -6,6 +6,8 @@
 //   const std::optional<QString> d = bench::difference(routineRows, floorRows);
 //   if (d) { fprintf(stderr, "...: %s\n", qPrintable(*d)); return false; }
 
+#include "platform/rows.h"
+
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -59,22 +61,43 @@ inline bool sameValue(const QVariant& a, const QVariant& b, double tolerance = 1
 
 inline QString shown(const QVariant& v) { return v.isNull() ? QStringLiteral("null") : v.toString(); }
 
-// The first difference between the two results, row and column numbered
-// from 1; nothing when they are alike.
-inline std::optional<QString> difference(const ResultRows& routine, const ResultRows& floor, double tolerance = 1e-9)
+// A result's rows as lists of values, for results reordered or made up by
+// the benchmark itself.
+inline ResultRows lists(const plat::Rows& rows)
 {
-    const qsizetype n = std::min(routine.size(), floor.size());
+    ResultRows out;
+    out.reserve(rows.size());
+    for (const plat::Rows::Row r : rows)
+        out << r.toList();
+    return out;
+}
+
+inline qsizetype rowCount(const ResultRows& rows) { return rows.size(); }
+inline qsizetype rowCount(const plat::Rows& rows) { return rows.size(); }
+inline qsizetype widthOf(const ResultRows& rows, qsizetype row) { return rows[row].size(); }
+inline qsizetype widthOf(const plat::Rows& rows, qsizetype) { return rows.width(); }
+inline QVariant cellOf(const ResultRows& rows, qsizetype row, qsizetype column) { return rows[row][column]; }
+inline QVariant cellOf(const plat::Rows& rows, qsizetype row, qsizetype column) { return rows.value(row, int(column)); }
+
+// The first difference between the two results (lists of values or
+// plat::Rows, read in place), row and column numbered from 1; nothing when
+// they are alike.
+template <typename Routine, typename Floor>
+std::optional<QString> difference(const Routine& routine, const Floor& floor, double tolerance = 1e-9)
+{
+    const qsizetype n = std::min(rowCount(routine), rowCount(floor));
     for (qsizetype r = 0; r < n; ++r) {
-        const QVariantList& a = routine[r];
-        const QVariantList& b = floor[r];
-        if (a.size() != b.size())
-            return QStringLiteral("row %1: %2 values against %3").arg(r + 1).arg(a.size()).arg(b.size());
-        for (qsizetype c = 0; c < a.size(); ++c)
-            if (!sameValue(a[c], b[c], tolerance))
-                return QStringLiteral("row %1, column %2: %3 against %4").arg(r + 1).arg(c + 1).arg(shown(a[c]), shown(b[c]));
+        const qsizetype width = widthOf(routine, r);
+        if (width != widthOf(floor, r))
+            return QStringLiteral("row %1: %2 values against %3").arg(r + 1).arg(width).arg(widthOf(floor, r));
+        for (qsizetype c = 0; c < width; ++c) {
+            const QVariant a = cellOf(routine, r, c), b = cellOf(floor, r, c);
+            if (!sameValue(a, b, tolerance))
+                return QStringLiteral("row %1, column %2: %3 against %4").arg(r + 1).arg(c + 1).arg(shown(a), shown(b));
+        }
     }
-    if (routine.size() != floor.size())
-        return QStringLiteral("%1 rows against %2").arg(routine.size()).arg(floor.size());
+    if (rowCount(routine) != rowCount(floor))
+        return QStringLiteral("%1 rows against %2").arg(rowCount(routine)).arg(rowCount(floor));
     return std::nullopt;
 }
 

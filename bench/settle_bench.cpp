@@ -437,10 +437,10 @@ bool reuse(plat::Db& db, Built* built)
 {
     plat::Rows rows;
     if (!db.select(QStringLiteral("select gfdm, count(*) from in_name group by gfdm order by 2 desc, 1 limit 1"), {}, &rows) ||
-        rows.values.size() != 1)
+        rows.size() != 1)
         return fail(db, "the busiest supplier");
-    built->busiest.code = rows.values.first().at(0).toString();
-    built->busiest.bills = rows.values.first().at(1).toInt();
+    built->busiest.code = rows.text(0, 0);
+    built->busiest.bills = rows.value(0, 1).toInt();
     return true;
 }
 
@@ -481,7 +481,7 @@ bool floorSummary(plat::Db& db, const Side& s, bench::ResultRows* out)
         if (!db.select(QStringLiteral("select %1, sum(%2) from %3 group by 1").arg(spelled, amount, table), {}, &rows))
             return false;
         // Rows without a code (null or empty) count as one party.
-        for (const QVariantList& r : rows.values) {
+        for (const plat::Rows::Row r : rows) {
             const QString code = r[0].toString();
             Party& p = parties[plat::foldCase(code)];
             if (p.code.isEmpty())
@@ -497,7 +497,7 @@ bool floorSummary(plat::Db& db, const Side& s, bench::ResultRows* out)
     if (!db.select(QStringLiteral("select code, %1 from %2 order by %3").arg(kPartyName, s.partnerTable, db.rowOrderColumn()), {},
                    &names))
         return false;
-    for (const QVariantList& r : names.values) {
+    for (const plat::Rows::Row r : names) {
         const auto it = parties.find(plat::foldCase(r[0].toString()));
         if (it != parties.end() && !it->named) {
             it->name = r[1].toString();
@@ -556,10 +556,10 @@ bool floorOpenItems(plat::Db& db, const Side& s, const QString& party, QList<set
     if (!db.select(paidSql, {party, party}, &paid))
         return false;
     QHash<QString, double> settled;
-    for (const QVariantList& r : paid.values)
+    for (const plat::Rows::Row r : paid)
         settled.insert(plat::foldCase(r[0].toString()), r[1].toDouble());
     QList<settlement::OpenItem> items;
-    for (const QVariantList& r : keys.values) {
+    for (const plat::Rows::Row r : keys) {
         settlement::OpenItem i;
         i.code = r[0].toString();
         i.due = r[1].toDouble();
@@ -618,7 +618,7 @@ bool floorLedger(plat::Db& db, const Side& s, const QString& party, const QDate&
         return false;
     QList<settlement::LedgerLine> lines;
     QStringList strangers;
-    for (const QVariantList& r : slips.values) {
+    for (const plat::Rows::Row r : slips) {
         settlement::LedgerLine l;
         l.slip = r[0].toString();
         l.date = plat::toDate(r[1]);
@@ -640,7 +640,7 @@ bool floorLedger(plat::Db& db, const Side& s, const QString& party, const QDate&
                            .arg(s.billColumn, s.amountColumn, s.slipTable, QStringList(strangers.size(), QStringLiteral("?")).join(u',')),
                        binds, &sums))
             return false;
-        for (const QVariantList& r : sums.values)
+        for (const plat::Rows::Row r : sums)
             settledOf.insert(plat::foldCase(r[0].toString()), r[1].toDouble());
     }
     std::stable_sort(lines.begin(), lines.end(), [](const settlement::LedgerLine& a, const settlement::LedgerLine& b) {
@@ -676,9 +676,9 @@ bool floorLedger(plat::Db& db, const Side& s, const QString& party, const QDate&
                                   "(select sum(%6) from %7 where %3 = ?)")
                        .arg(s.billAmount, s.billTable, s.partnerColumn, s.returnAmount, s.returnTable, s.amountColumn, s.slipTable),
                    {party, party, party}, &sums) ||
-        sums.values.size() != 1)
+        sums.size() != 1)
         return false;
-    const QVariantList& r = sums.values.first();
+    const QVariantList r = sums.row(0);
     const qint64 due = money::cents(r[0].toDouble()) - money::cents(r[1].toDouble()), paid = money::cents(r[2].toDouble());
     *out = ledgerRows(lines, due, paid, due - paid);
     return true;

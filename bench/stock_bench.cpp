@@ -245,7 +245,7 @@ bool parallelNets(plat::Db& db, const Sql& net, QList<QVariantList>* rows)
     QHash<QString, int> at;
     rows->clear();
     for (const plat::Rows& r : std::as_const(got))
-        for (const QVariantList& v : r.values) {
+        for (const plat::Rows::Row v : r) {
             if (v.at(2).isNull())
                 continue;
             const QString key = plat::foldCase(v.at(0).toString()) + QChar(0x1f) + plat::foldCase(v.at(1).toString());
@@ -342,7 +342,7 @@ int main(int argc, char* argv[])
             plat::Rows r;
             if (!db.select(stockOrdered, {}, &r))
                 return false;
-            *rows = r.values;
+            *rows = bench::lists(r);
             return true;
         };
         bench::ResultRows consistent;
@@ -427,7 +427,7 @@ int main(int argc, char* argv[])
             if (!tx.ok() || (pg && !db.exec(QStringLiteral("set local max_parallel_workers_per_gather = 4"))) || (!pg && !netsIntoTable()) ||
                 !db.select(checkSql, pg ? net.binds : QVariantList(), &r) || !tx.commit())
                 return false;
-            checked.floor = r.values;
+            checked.floor = bench::lists(r);
             checked.haveFloor = true;
             return true;
         };
@@ -578,7 +578,7 @@ int main(int argc, char* argv[])
             QList<int> at;
             for (const QString& c : floor.columns)
                 at << routine.column(c);
-            for (const QVariantList& r : routine.values) {
+            for (const plat::Rows::Row r : routine) {
                 QVariantList v;
                 for (int c : at)
                     v << (c < 0 ? QVariant() : r[c]);
@@ -595,7 +595,7 @@ int main(int argc, char* argv[])
                 plat::Rows floorRows;
                 const auto settleRows = [&] {
                     if (p.haveRoutine && p.haveFloor)
-                        p.routine = project(list.result().rows, floorRows), p.floor = floorRows.values;
+                        p.routine = project(list.result().rows, floorRows), p.floor = bench::lists(floorRows);
                     return settle(p);
                 };
                 return add(name, what, 1000,

@@ -360,7 +360,7 @@ listing::Spec listSpec(const Kind& kind)
     // Bill numbers in number order: ...9999 before ...10000 (the fill puts
     // the number first).
     s.order = [](const plat::Rows& rows, qsizetype a, qsizetype b) {
-        return TgrobalsForm::numberBefore(rows.values.at(a).at(0).toString(), rows.values.at(b).at(0).toString());
+        return TgrobalsForm::numberBefore(rows.text(a, 0), rows.text(b, 0));
     };
     if (q.money != ListMoney::None) {
         listing::Total t;

@@ -189,7 +189,7 @@ bool Report::rows(plat::Rows* rows) const
 int Report::rowCount() const
 {
     if (m_read)
-        return int(m_read->values.size());
+        return int(m_read->size());
     QVariant n;
     m_g.db().scalar(QStringLiteral("select count(*) from %1").arg(m_g.db().tableSql(table())), {}, &n);
     return n.toInt();
@@ -200,8 +200,8 @@ double Report::sum(const QString& column) const
     if (m_read) {
         const int at = m_read->column(column);
         double total = 0;
-        for (const QVariantList& r : std::as_const(m_read->values))
-            total += r[at].toDouble();
+        for (const plat::Rows::Row r : *m_read)
+            total += r.number(at);
         return total;
     }
     return m_g.All_num2(table(), column).value_or(0);
@@ -686,14 +686,14 @@ Outcome ValueReport::runInSql(const Selection& s, bool* done)
         return fail(db.lastError());
     QSet<QString> known;
     known.reserve(master.size());
-    for (const QVariantList& r : std::as_const(master.values))
+    for (const plat::Rows::Row r : master)
         known.insert(plat::foldCase(r[0].toString()));
     const int codeAt = read.column(QStringLiteral("code1")), numAt = read.column(QStringLiteral("num")),
               moneyAt = read.column(QStringLiteral("money1"));
     qint64 wholeCents = 0;
     QHash<QString, QString> unknown;  // folded code: its least spelling
     QString last;
-    for (const QVariantList& r : std::as_const(read.values)) {
+    for (const plat::Rows::Row r : read) {
         const QVariant& money = r[moneyAt];
         if (money.isNull() || (s.view != kAllSummary && oddQuantity(r[numAt].toDouble()))) {
             m_unknown.clear();

@@ -7,7 +7,6 @@
 
 #include <QDebug>
 #include <algorithm>
-#include <numeric>
 
 namespace listing {
 
@@ -23,8 +22,8 @@ double sumOf(const plat::Rows& rows, const QString& column)
     if (at < 0)
         return 0;
     double sum = 0, carry = 0;
-    for (const QVariantList& r : rows.values) {
-        const double v = r.value(at).toDouble();
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        const double v = rows.number(r, at);
         const double t = sum + v;
         carry += std::abs(sum) >= std::abs(v) ? (sum - t) + v : (v - t) + sum;
         sum = t;
@@ -68,16 +67,8 @@ Outcome List::run(const Criteria& criteria)
     m_result.criteria = criteria;
     if (o.state != Outcome::Done)
         return o;
-    if (m_spec.order && rows.size() > 1) {
-        QList<qsizetype> at(rows.size());
-        std::iota(at.begin(), at.end(), 0);
-        std::stable_sort(at.begin(), at.end(), [&](qsizetype a, qsizetype b) { return m_spec.order(rows, a, b); });
-        QList<QVariantList> ordered;
-        ordered.reserve(rows.size());
-        for (qsizetype i : at)
-            ordered.append(std::move(rows.values[i]));
-        rows.values = std::move(ordered);
-    }
+    if (m_spec.order && rows.size() > 1)
+        rows.stableSort([&](qsizetype a, qsizetype b) { return m_spec.order(rows, a, b); });
     m_result.rows = std::move(rows);
     for (const Total& t : m_spec.totals)
         m_result.totals << rounded(t.sum ? t.sum(m_result.rows) : sumOf(m_result.rows, t.column), t.sumDecimals);
@@ -148,35 +139,52 @@ bool List::printLabels(QVariantMap* labels) const
 
 QList<plat::CsvRow> List::csvRows() const
 {
-    const plat::Rows& rows = m_result.rows;
+    const QList<int> at = csvColumns();
+    QList<plat::CsvRow> out;
+    out.reserve(m_result.rows.size());
+    for (qsizetype r = 0; r < m_result.rows.size(); ++r)
+        out << csvRow(r, at);
+    return out;
+}
+
+plat::CsvResult List::exportCsv(const QString& path) const
+{
+    const QList<int> at = csvColumns();
+    return plat::exportCsv(path, m_spec.csv.header, m_result.rows.size(), [&](qsizetype i) { return csvRow(i, at); });
+}
+
+QList<int> List::csvColumns() const
+{
     QList<int> at;
     for (const QString& c : m_spec.csv.columns)
-        at << rows.column(c);
-    QList<plat::CsvRow> out;
-    out.reserve(rows.size());
-    for (const QVariantList& r : rows.values) {
-        plat::CsvRow line;
-        line.reserve(at.size());
-        for (int i = 0; i < at.size(); ++i) {
-            const QVariant v = at[i] < 0 ? QVariant() : r.value(at[i]);
-            if (m_spec.csv.value) {
-                line << m_spec.csv.value(v, m_spec.csv.columns.at(i));
-                continue;
-            }
-            switch (v.typeId()) {
-            case QMetaType::Double:
-            case QMetaType::Float:
-            case QMetaType::Int:
-            case QMetaType::LongLong:
-                line << plat::CsvValue::number(money::numberText(v.toDouble()));
-                break;
-            default:
-                line << plat::CsvValue(v.toString());
-            }
+        at << m_result.rows.column(c);
+    return at;
+}
+
+plat::CsvRow List::csvRow(qsizetype r) const { return csvRow(r, csvColumns()); }
+
+plat::CsvRow List::csvRow(qsizetype r, const QList<int>& at) const
+{
+    plat::CsvRow line;
+    line.reserve(at.size());
+    for (int i = 0; i < at.size(); ++i) {
+        const QVariant v = m_result.rows.value(r, at[i]);
+        if (m_spec.csv.value) {
+            line << m_spec.csv.value(v, m_spec.csv.columns.at(i));
+            continue;
         }
-        out << line;
+        switch (v.typeId()) {
+        case QMetaType::Double:
+        case QMetaType::Float:
+        case QMetaType::Int:
+        case QMetaType::LongLong:
+            line << plat::CsvValue::number(money::numberText(v.toDouble()));
+            break;
+        default:
+            line << plat::CsvValue(v.toString());
+        }
     }
-    return out;
+    return line;
 }
 
 bool List::choices(const Filter& f, const QString& department, QStringList* items) const

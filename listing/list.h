@@ -56,6 +56,10 @@ public:
     bool printLabels(QVariantMap* labels) const;
     // The CSV file's rows of the result.
     QList<plat::CsvRow> csvRows() const;
+    // The CSV file's row of the result's row i (every one: result().rows.size()).
+    plat::CsvRow csvRow(qsizetype i) const;
+    // Writes the result to a CSV file, a row at a time.
+    plat::CsvResult exportCsv(const QString& path) const;
     // The items of a drop-down; `department` is the text of the filter a
     // staff list follows.  False when a statement failed.
     bool choices(const Filter& filter, const QString& department, QStringList* items) const;
@@ -69,6 +73,10 @@ public:
     bool pickedPartner(const Filter& filter, Party* party, QString* error) const;
 
 private:
+    // Each CSV column's place in the result's rows (-1: none).
+    QList<int> csvColumns() const;
+    plat::CsvRow csvRow(qsizetype i, const QList<int>& at) const;
+
     TgrobalsForm& m_g;
     const Spec& m_spec;
     std::unique_ptr<WorkTable> m_table;

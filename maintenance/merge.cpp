@@ -321,9 +321,7 @@ bool Run::selectIn(plat::Db& db, const QString& table, const QString& column, co
         plat::Rows chunk;
         if (!db.select(QStringLiteral("select * from %1 where %2 in (%3)").arg(t, c, marks.join(u',')), binds, &chunk))
             return fail(db.lastError());
-        if (rows->columns.isEmpty())
-            rows->columns = chunk.columns;
-        rows->values += chunk.values;
+        rows->append(chunk);
     }
     return true;
 }

@@ -173,7 +173,9 @@ bool readShown(plat::Db& db, const QString& table, const QString& where, const Q
     plat::Rows rows;
     if (!db.select(sql, binds, &rows))
         return false;
-    out->rows = rows.values;
+    out->rows.clear();
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        out->rows << rows.row(i);
     return true;
 }
 

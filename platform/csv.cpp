@@ -143,15 +143,20 @@ CsvResult exportCsv(const QString& path, const QStringList& header, const QList<
 
 CsvResult exportCsv(const QString& path, const QStringList& header, const QList<CsvRow>& rows)
 {
+    return exportCsv(path, header, rows.size(), [&](qsizetype i) { return rows.at(i); });
+}
+
+CsvResult exportCsv(const QString& path, const QStringList& header, qsizetype count, const CsvRowSource& row)
+{
     CsvResult r;
-    if (rows.isEmpty()) {
+    if (count <= 0) {
         r.outcome = CsvResult::Empty;
         return r;
     }
     QString why;
-    if (!writeCsv(path, header, rows, &why))
+    if (!writeCsv(path, header, count, row, &why))
         return r.fail(CsvResult::FileError, why);
-    r.rows = int(rows.size());
+    r.rows = int(count);
     return r;
 }
 
@@ -162,23 +167,36 @@ bool writeCsv(const QString& path, const QStringList& header, const QList<QStrin
 
 bool writeCsv(const QString& path, const QStringList& header, const QList<CsvRow>& rows, QString* error)
 {
-    QString text = csvLine(header) + QStringLiteral("\r\n");
-    for (const CsvRow& row : rows)
-        text += csvLine(row) + QStringLiteral("\r\n");
+    return writeCsv(path, header, rows.size(), [&](qsizetype i) { return rows.at(i); }, error);
+}
 
+bool writeCsv(const QString& path, const QStringList& header, qsizetype count, const CsvRowSource& row, QString* error)
+{
     QStringEncoder encoder(kEncoding);
     if (!encoder.isValid()) {
         setError(error, QStringLiteral("没有 %1 编码").arg(QLatin1String(kEncoding)));
         return false;
     }
-    const QByteArray bytes = encoder.encode(text);
-
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         setError(error, QStringLiteral("不能写入文件 %1: %2").arg(path, file.errorString()));
         return false;
     }
-    if (file.write(bytes) != bytes.size() || !file.commit()) {
+    // Whole lines go out a megabyte of text at a time.
+    QString text = csvLine(header) + QStringLiteral("\r\n");
+    bool written = true;
+    const auto flush = [&] {
+        const QByteArray bytes = encoder.encode(text);
+        written = written && file.write(bytes) == bytes.size();
+        text.clear();
+    };
+    for (qsizetype i = 0; i < count && written; ++i) {
+        text += csvLine(row(i)) + QStringLiteral("\r\n");
+        if (text.size() >= (1 << 20))
+            flush();
+    }
+    flush();
+    if (!written || !file.commit()) {
         setError(error, QStringLiteral("不能写入文件 %1: %2").arg(path, file.errorString()));
         file.cancelWriting();
         return false;

@@ -24,6 +24,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 namespace plat {
 
 // One row of a file that an import left out.
@@ -116,11 +118,16 @@ QString csvLine(const QStringList& values);
 // written; an existing file is then left as it was.  Rows given as
 // QStringLists hold texts only.
 bool writeCsv(const QString& path, const QStringList& header, const QList<CsvRow>& rows, QString* error = nullptr);
+// The same for `count` rows made one at a time by row(0) .. row(count - 1),
+// so that a long list is written without all its rows held at once.
+using CsvRowSource = std::function<CsvRow(qsizetype)>;
+bool writeCsv(const QString& path, const QStringList& header, qsizetype count, const CsvRowSource& row, QString* error = nullptr);
 bool writeCsv(const QString& path, const QStringList& header, const QList<QStringList>& rows,
               QString* error = nullptr);
 // The same as an export's result: Done with the rows counted, Empty (and no
 // file written) when there are no rows, FileError.
 CsvResult exportCsv(const QString& path, const QStringList& header, const QList<CsvRow>& rows);
+CsvResult exportCsv(const QString& path, const QStringList& header, qsizetype count, const CsvRowSource& row);
 CsvResult exportCsv(const QString& path, const QStringList& header, const QList<QStringList>& rows);
 
 // The text of a file's bytes: UTF-8 when they start with a UTF-8 BOM (which is

@@ -471,39 +471,21 @@ bool Db::select(const QString& sql, const QVariantList& binds, QList<QSqlRecord>
     });
 }
 
-int Rows::column(const QString& name) const
-{
-    for (int i = 0; i < columns.size(); ++i)
-        if (columns[i].compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
-}
-
-QVariant Rows::value(qsizetype row, const QString& name) const { return value(row, column(name)); }
-
-QVariant Rows::value(qsizetype row, int column) const
-{
-    if (row < 0 || row >= values.size() || column < 0 || column >= values[row].size())
-        return {};
-    return values[row][column];
-}
-
 bool Db::select(const QString& sql, const QVariantList& binds, Rows* rows)
 {
     *rows = {};
-    return eachRow(sql, binds, [&](const QSqlQuery& q) {
-        if (rows->columns.isEmpty()) {
+    int n = -1;
+    const bool ok = eachRow(sql, binds, [&](const QSqlQuery& q) {
+        if (n < 0) {
             const QSqlRecord shape = q.record();
-            for (int i = 0; i < shape.count(); ++i)
+            n = shape.count();
+            for (int i = 0; i < n; ++i)
                 rows->columns << shape.fieldName(i);
         }
-        const int n = int(rows->columns.size());
-        QVariantList row;
-        row.reserve(n);
-        for (int i = 0; i < n; ++i)
-            row << q.value(i);
-        rows->values << std::move(row);
+        rows->appendRow(n, [&](int i) { return q.value(i); });
     });
+    rows->squeeze();
+    return ok;
 }
 
 bool Db::scalar(const QString& sql, const QVariantList& binds, QVariant* value)

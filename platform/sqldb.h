@@ -2,6 +2,7 @@
 // One database connection, on the embedded SQLite file or on a PostgreSQL
 // server, with bound statements, write transactions and catalog lookups.
 
+#include "platform/rows.h"
 #include "platform/sessions.h"
 
 #include <QList>
@@ -52,20 +53,6 @@ struct ColumnInfo {
 // table "#T" + digits.  Anything else is refused before it reaches SQL.
 bool isSafeIdentifier(QStringView name);
 bool isWorkTableName(QStringView name);
-
-// The rows of a select without a record per row: the column names once, the
-// values row by row in their order.
-struct Rows {
-    QStringList columns;
-    QList<QVariantList> values;
-    qsizetype size() const { return values.size(); }
-    bool isEmpty() const { return values.isEmpty(); }
-    // -1 when there is no such column (names compared without regard to case).
-    int column(const QString& name) const;
-    // An invalid QVariant for an unknown column or a row out of range.
-    QVariant value(qsizetype row, const QString& column) const;
-    QVariant value(qsizetype row, int column) const;
-};
 
 class Db {
 public:

@@ -21,8 +21,8 @@ bool dateColumn(plat::Db& db, const QString& table, const QString& alias, const 
                        .arg(t),
                    {from, toExclusive}, &rows))
         return false;
-    const qint64 share = rows.values.value(0).value(0).toLongLong();
-    const qint64 inRange = rows.values.value(0).value(1).toLongLong();
+    const qint64 share = rows.value(0, 0).toLongLong();
+    const qint64 inRange = rows.value(0, 1).toLongLong();
     if (share > 0 && inRange >= share)
         *column = QStringLiteral("+") + *column;
     return true;

@@ -99,7 +99,7 @@ bool goodsOf(plat::Db& db, const QStringList& codes, QHash<QString, Goods>* good
                             .arg(jsonSet(db), db.rowOrderColumn());
     if (!db.select(sql, {jsonOf(codes)}, &rows))
         return false;
-    for (const QVariantList& r : std::as_const(rows.values)) {
+    for (const plat::Rows::Row r : rows) {
         const QString key = plat::foldCase(r.value(0).toString());
         if (goods->contains(key))
             continue;
@@ -120,7 +120,7 @@ bool customersOf(plat::Db& db, const QStringList& codes, QHash<QString, QString>
         QStringLiteral("select code, unitname from xfdm where code in (%1) order by %2").arg(jsonSet(db), db.rowOrderColumn());
     if (!db.select(sql, {jsonOf(codes)}, &rows))
         return false;
-    for (const QVariantList& r : std::as_const(rows.values)) {
+    for (const plat::Rows::Row r : rows) {
         const QString key = plat::foldCase(r.value(0).toString());
         if (!names->contains(key))
             names->insert(key, r.value(1).toString());
@@ -197,7 +197,7 @@ bool allCostPrices(plat::Db& db, bool fromMaster, QHash<QString, double>* prices
         plat::Rows rows;
         if (!db.select(QStringLiteral("select code, ck_inprice from wzdm order by %1").arg(db.rowOrderColumn()), {}, &rows))
             return false;
-        for (const QVariantList& r : std::as_const(rows.values)) {
+        for (const plat::Rows::Row r : rows) {
             const QString code = r.value(0).toString(), key = plat::foldCase(code);
             if (key.isEmpty() || prices->contains(key))
                 continue;
@@ -363,7 +363,7 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
         nothing = grouped.isEmpty();
         QStringList codes;
         codes.reserve(grouped.size());
-        for (const QVariantList& r : std::as_const(grouped.values))
+        for (const plat::Rows::Row r : grouped)
             codes << r.value(0).toString();
         codes = distinct(codes);
 
@@ -378,7 +378,7 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
 
         // The goods, letters folded.
         QHash<QString, Group> groups;
-        for (const QVariantList& r : std::as_const(grouped.values)) {
+        for (const plat::Rows::Row r : grouped) {
             const QString code = r.value(0).toString(), folded = plat::foldCase(code);
             Group& g = groups[folded];
             keepLeast(&g.shown, code);
@@ -432,7 +432,7 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
         // The keys, letters folded.
         QHash<QString, Group> groups;
         groups.reserve(grouped.size());
-        for (const QVariantList& r : std::as_const(grouped.values)) {
+        for (const plat::Rows::Row r : grouped) {
             const QString k = r.value(0).toString();
             Group& g = groups[plat::foldCase(k)];
             keepLeast(&g.shown, k);
@@ -483,16 +483,18 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
     }
 
     rows->columns = keyColumns(mode) + kMarginColumns;
-    rows->values.clear();
-    rows->values.reserve(out.size());
+    rows->reserve(out.size());
     for (qsizetype i : reports::rowOrder(orderKeys, shown))
-        rows->values << std::move(out[i].values);
+        rows->appendRow(out[i].values);
 
     if (!ctx.table.isEmpty()) {
         QList<bool> numbers;
         for (const QString& col : std::as_const(rows->columns))
             numbers << (col == u"wz_num" || col == u"wz_show" || col == u"wz_in" || col == u"margin");
-        if (!writeRows(db, ctx.table, rows->columns, numbers, rows->values))
+        QList<QVariantList> stored;
+        for (const plat::Rows::Row r : *rows)
+            stored << r.toList();
+        if (!writeRows(db, ctx.table, rows->columns, numbers, stored))
             return listing::Outcome::failed(db.lastError());
     }
 
@@ -537,7 +539,7 @@ listing::Outcome runCustomer(listing::Context& ctx, const listing::Criteria& c, 
     if (!db.select(sql, {code, c.from, after, c.from, after}, &grouped))
         return listing::Outcome::failed(db.lastError());
     QStringList codes;
-    for (const QVariantList& r : std::as_const(grouped.values))
+    for (const plat::Rows::Row r : grouped)
         codes << r.value(0).toString();
     codes = distinct(codes);
     QHash<QString, PurchaseSums> sums;
@@ -549,7 +551,7 @@ listing::Outcome runCustomer(listing::Context& ctx, const listing::Criteria& c, 
         return listing::Outcome::failed(db.lastError());
 
     QHash<QString, Group> groups;
-    for (const QVariantList& r : std::as_const(grouped.values)) {
+    for (const plat::Rows::Row r : grouped) {
         const QString g = r.value(0).toString();
         Group& group = groups[plat::foldCase(g)];
         keepLeast(&group.shown, g);
@@ -560,7 +562,6 @@ listing::Outcome runCustomer(listing::Context& ctx, const listing::Criteria& c, 
     std::sort(keys.begin(), keys.end());
     rows->columns = kCustomerColumns;
     rows->columns << QStringLiteral("xfmc");
-    rows->values.clear();
     double numTotal = 0, costTotal = 0;
     for (const QString& k : std::as_const(keys)) {
         const Group& g = groups.value(k);
@@ -569,7 +570,7 @@ listing::Outcome runCustomer(listing::Context& ctx, const listing::Criteria& c, 
         const double cost = money::roundHalfEven(g.num * price, 2);
         const double margin = money::roundHalfEven(g.show - cost, 4);
         const Goods gm = master.value(k);
-        rows->values << QVariantList{g.shown, gm.name, gm.shape, gm.units, g.num, g.show, cost, margin, rateText(g.show, cost, 0), name};
+        rows->appendRow({g.shown, gm.name, gm.shape, gm.units, g.num, g.show, cost, margin, rateText(g.show, cost, 0), name});
         numTotal += g.num;
         costTotal += cost;
     }
@@ -579,8 +580,8 @@ listing::Outcome runCustomer(listing::Context& ctx, const listing::Criteria& c, 
         for (const QString& col : kCustomerColumns)
             numbers << (col == u"wz_num" || col == u"wz_show" || col == u"wz_in" || col == u"margin");
         QList<QVariantList> stored;
-        for (const QVariantList& r : std::as_const(rows->values))
-            stored << r.mid(0, kCustomerColumns.size());
+        for (const plat::Rows::Row r : *rows)
+            stored << r.toList().mid(0, kCustomerColumns.size());
         if (!writeRows(db, ctx.table, kCustomerColumns, numbers, stored))
             return listing::Outcome::failed(db.lastError());
     }
@@ -931,7 +932,7 @@ bool purchaseSums(plat::Db& db, const QStringList* codes, QHash<QString, Purchas
     if (codes && !few)
         for (const QString& code : *codes)
             asked.insert(plat::foldCase(code));
-    for (const QVariantList& r : std::as_const(rows.values)) {
+    for (const plat::Rows::Row r : rows) {
         const QString spelt = r.value(0).toString(), code = plat::foldCase(spelt);
         if (codes && !few && !asked.contains(code))
             continue;

@@ -119,14 +119,13 @@ listing::Outcome detailRun(Side side, listing::Context& ctx, const listing::Crit
     listing::Outcome o;
 
     // Goods code order (letters folded), a stable one.
-    const QList<qsizetype> order = reports::foldedCodeOrder(read.values, 0);
+    const QList<qsizetype> order = reports::foldedCodeOrder(read, 0);
     rows->columns = kDetailColumns;
     rows->columns << QStringLiteral("party");
     const int numAt = 4, priceAt = 5, moneyAt = 6;
-    rows->values.clear();
-    rows->values.reserve(read.size());
+    rows->reserve(read.size());
     for (qsizetype i : order) {
-        QVariantList r = std::move(read.values[i]);
+        QVariantList r = read.row(i);
         r.resize(kDetailColumns.size());
         // To 3 decimals of the quotient's 15-digit form, halves to even.
         const double n = r[numAt].toDouble(), m = r[moneyAt].toDouble();
@@ -134,7 +133,7 @@ listing::Outcome detailRun(Side side, listing::Context& ctx, const listing::Crit
         r[moneyAt] = m;
         r[priceAt] = n == 0 ? 0.0 : money::roundHalfEven(m / n, 3);
         r << party;
-        rows->values << std::move(r);
+        rows->appendRow(r);
     }
     return o;
 }
@@ -189,22 +188,20 @@ listing::Outcome totalRun(Side side, listing::Context& ctx, const listing::Crite
     QList<qsizetype> order(read.size());
     std::iota(order.begin(), order.end(), 0);
     const auto key = [&](qsizetype i) {
-        const QVariantList& r = read.values[i];
-        return std::make_tuple(r.value(0).toString(), r.value(1).toDouble(), r.value(2).toDouble());
+        return std::make_tuple(read.text(i, 0), read.number(i, 1), read.number(i, 2));
     };
     std::stable_sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) { return key(x) < key(y); });
     rows->columns = QStringList{party, QStringLiteral("wz_num"), QStringLiteral("wz_money"), QStringLiteral("from_day"),
                                 QStringLiteral("to_day")};
-    rows->values.clear();
-    rows->values.reserve(read.size());
+    rows->reserve(read.size());
     for (qsizetype i : order) {
-        QVariantList r = std::move(read.values[i]);
+        QVariantList r = read.row(i);
         r.resize(3);
         r[0] = r[0].toString();
         r[1] = r[1].toDouble();
         r[2] = r[2].toDouble();
         r << dayText(c.from) << dayText(c.to);
-        rows->values << std::move(r);
+        rows->appendRow(r);
     }
     return {};
 }

@@ -187,7 +187,7 @@ listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const list
 
     // Goods code order (letters folded), a stable one.
     const int codeAt = 0, readNumAt = 4, readMoneyAt = 5;
-    const QList<qsizetype> order = reports::foldedCodeOrder(read.values, codeAt);
+    const QList<qsizetype> order = reports::foldedCodeOrder(read, codeAt);
 
     // The stamps as the result table holds them: text, null where the
     // period has none.
@@ -195,20 +195,19 @@ listing::Outcome run(Kind kind, Period period, listing::Context& ctx, const list
     const QVariantList stamps = {period1(a.year1), period1(a.month1), period1(a.day1), a.csvText, storeText, departmentText};
     rows->columns = kResultColumns;
     rows->columns << QStringLiteral("period") << QStringLiteral("store_name") << QStringLiteral("department_name");
-    rows->values.clear();
-    rows->values.reserve(read.size());
+    rows->reserve(read.size());
+    QVariantList r;
     for (qsizetype i : order) {
-        QVariantList& in = read.values[i];
-        const double n = in[readNumAt].toDouble(), m = in[readMoneyAt].toDouble();
+        const double n = read.number(i, readNumAt), m = read.number(i, readMoneyAt);
         // The average price, 0 for no quantity: the requisitions' to 3
         // decimals of the quotient's 15-digit form (halves to even), the
         // others as divided.
         const double price = n == 0 ? 0.0 : kind == Kind::Requisition ? money::roundHalfEven(m / n, 3) : m / n;
-        QVariantList r;
+        r.clear();
         r.reserve(rows->columns.size());
-        r << std::move(in[0]) << std::move(in[1]) << std::move(in[2]) << std::move(in[3]) << price << std::move(in[readNumAt])
-          << std::move(in[readMoneyAt]) << stamps;
-        rows->values << std::move(r);
+        r << read.value(i, 0) << read.value(i, 1) << read.value(i, 2) << read.value(i, 3) << price
+          << read.value(i, readNumAt) << read.value(i, readMoneyAt) << stamps;
+        rows->appendRow(r);
     }
 
     listing::Outcome o;

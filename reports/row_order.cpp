@@ -18,13 +18,13 @@ QList<qsizetype> rowOrder(const QStringList& keys, const QStringList& spelt)
     return order;
 }
 
-QList<qsizetype> foldedCodeOrder(const QList<QVariantList>& rows, int codeAt)
+QList<qsizetype> foldedCodeOrder(const plat::Rows& rows, int codeAt)
 {
     QStringList folded, spelt;
     folded.reserve(rows.size());
     spelt.reserve(rows.size());
-    for (const QVariantList& r : rows) {
-        spelt << r.value(codeAt).toString();
+    for (qsizetype r = 0; r < rows.size(); ++r) {
+        spelt << rows.text(r, codeAt);
         folded << plat::foldCase(spelt.constLast());
     }
     return rowOrder(folded, spelt);

@@ -6,6 +6,10 @@
 #include <QStringList>
 #include <QVariantList>
 
+namespace plat {
+class Rows;
+}
+
 namespace reports {
 
 // The positions of the rows in their order: by `keys` (character by
@@ -16,6 +20,6 @@ QList<qsizetype> rowOrder(const QStringList& keys, const QStringList& spelt);
 // The positions of the rows in goods code order: by the code in column
 // `codeAt` with its letters folded, one code's spellings by the code as
 // spelt; rows of the same code keep the order given.
-QList<qsizetype> foldedCodeOrder(const QList<QVariantList>& rows, int codeAt);
+QList<qsizetype> foldedCodeOrder(const plat::Rows& rows, int codeAt);
 
 }  // namespace reports

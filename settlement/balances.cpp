@@ -160,7 +160,7 @@ listing::Outcome fill(const Summary& s, listing::Context& ctx, const listing::Cr
                      QStringLiteral("unmoney")};
     for (const settlement::PartyBalance& b : std::as_const(all))
         if (zeroOpen || b.openCents != 0)
-            rows->values << QVariantList{b.code, b.name, yuan(b.dueCents), yuan(b.paidCents), yuan(b.openCents)};
+            rows->appendRow({b.code, b.name, yuan(b.dueCents), yuan(b.paidCents), yuan(b.openCents)});
     listing::Outcome o;
     if (all.isEmpty())
         o.notes << QStringLiteral("统计结果，无业务数据");

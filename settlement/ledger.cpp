@@ -147,13 +147,13 @@ listing::Outcome fill(const Description& d, listing::Context& ctx, const listing
     rows->columns = {side.billColumn, QStringLiteral("all_money"), side.amountColumn, side.dateColumn, d.slipColumn, side.partnerColumn,
                      QStringLiteral("status")};
     for (const settlement::LedgerLine& line : std::as_const(l.lines))
-        rows->values << QVariantList{line.bill,
-                                     line.due,
-                                     line.paid,
-                                     line.date.isValid() ? QVariant(line.date) : QVariant(),
-                                     line.slip,
-                                     line.partner,
-                                     line.settled ? settlement::settledMark() : settlement::openMark()};
+        rows->appendRow({line.bill,
+                         line.due,
+                         line.paid,
+                         line.date.isValid() ? QVariant(line.date) : QVariant(),
+                         line.slip,
+                         line.partner,
+                         line.settled ? settlement::settledMark() : settlement::openMark()});
     listing::Outcome o;
     // No party of that name: the boxes stay empty; else the party's figures, 0 included.
     const bool known = !code.isEmpty();

@@ -67,7 +67,7 @@ double billsOnce(const Side& side, const plat::Rows& rows)
         return 0;
     QStringList order;
     QHash<QString, std::pair<QDate, double>> latest;
-    for (const QVariantList& r : rows.values) {
+    for (const plat::Rows::Row r : rows) {
         const QString key = plat::foldCase(r.value(bill).toString());
         const QDate d = plat::toDate(r.value(day));
         const auto it = latest.constFind(key);

@@ -114,9 +114,9 @@ void Tkc_name_allForm::kc_name_all_refresh()
 void Tkc_name_allForm::showDifferences(const QList<stock_check::Difference>& list)
 {
     diffGrid->setRows(nullptr);
-    m_differences.values.clear();
+    m_differences.removeRows(0, m_differences.size());
     for (const stock_check::Difference& d : list)
-        m_differences.values << QVariantList{d.kindText(), d.code, d.store, d.stored, d.computed, d.storedNames, d.goodsNames};
+        m_differences.appendRow({d.kindText(), d.code, d.store, d.stored, d.computed, d.storedNames, d.goodsNames});
     diffGrid->setRows(&m_differences);
 }
 void Tkc_name_allForm::findBitBtnClick()

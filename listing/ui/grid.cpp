@@ -37,7 +37,7 @@ QVariant RowsModel::data(const QModelIndex& index, int role) const
     case Qt::DisplayRole:
     case Qt::ToolTipRole: {
         const int at = m_at.at(index.column());
-        return at < 0 ? QString() : cellText(m_rows->values.at(index.row()).value(at), c);
+        return at < 0 ? QString() : cellText(m_rows->value(index.row(), at), c);
     }
     case Qt::TextAlignmentRole:
         if (c.right || c.kind == Column::Kind::Number)

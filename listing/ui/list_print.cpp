@@ -127,7 +127,7 @@ bool printDocument(const List& list, Document* doc)
     for (auto it = labels.constBegin(); it != labels.constEnd(); ++it)
         r.setParam(it.key(), it.value());
     const plat::Rows& rows = list.result().rows;
-    *doc = layout(r, RowSet(rows.columns, rows.values));
+    *doc = layout(r, RowSet(rows));
     return true;
 }
 

@@ -473,13 +473,12 @@ void ListForm::printBitBtnClick() { print(m_list); }
 
 void ListForm::out_dataBitBtnClick()
 {
-    const Spec& s = spec();
     if (!m_list.result().ran || m_list.result().rows.isEmpty())
         return;
     const QString path = plat::askCsvSaveFile(QStringLiteral("导出数据"));
     if (path.isEmpty())
         return;
-    msg::tellExport(plat::exportCsv(path, s.csv.header, m_list.csvRows()));
+    msg::tellExport(m_list.exportCsv(path));
 }
 
 void ListForm::quitBitBtnClick() { reject(); }

@@ -2,16 +2,23 @@
 
 namespace plat::print {
 
-RowSet::RowSet(const QStringList& columns, const QList<QVariantList>& rows)
-    : m_columns(columns)
+RowSet::RowSet(const QStringList& columns, const QList<QVariantList>& rows) : m_rows(columns)
 {
-    for (int i = 0; i < m_columns.size(); ++i) {
-        const QString key = m_columns[i].toLower();
+    index();
+    m_rows.reserve(rows.size());
+    for (const QVariantList& r : rows)
+        addRow(r);
+}
+
+RowSet::RowSet(const plat::Rows& rows) : m_rows(rows) { index(); }
+
+void RowSet::index()
+{
+    for (int i = 0; i < m_rows.columns.size(); ++i) {
+        const QString key = m_rows.columns[i].toLower();
         if (!m_index.contains(key))  // the first of equal names wins
             m_index.insert(key, i);
     }
-    for (const QVariantList& r : rows)
-        addRow(r);
 }
 
 RowSet RowSet::fromRecords(const QList<QSqlRecord>& records)
@@ -23,22 +30,16 @@ RowSet RowSet::fromRecords(const QList<QSqlRecord>& records)
     for (int i = 0; i < first.count(); ++i)
         names.append(first.fieldName(i));
     RowSet set(names);
-    for (const QSqlRecord& rec : records) {
-        QVariantList values;
-        values.reserve(names.size());
-        for (const QString& n : names)
-            values.append(rec.indexOf(n) >= 0 ? rec.value(n) : QVariant());
-        set.m_rows.append(values);
-    }
+    set.m_rows.reserve(records.size());
+    for (const QSqlRecord& rec : records)
+        set.m_rows.appendRow(int(names.size()), [&](int i) { return rec.indexOf(names.at(i)) >= 0 ? rec.value(names.at(i)) : QVariant(); });
     return set;
 }
 
 RowSet& RowSet::addRow(const QVariantList& values)
 {
-    QVariantList row = values.mid(0, m_columns.size());
-    while (row.size() < m_columns.size())
-        row.append(QVariant());
-    m_rows.append(row);
+    const int n = int(m_rows.columns.size());
+    m_rows.appendRow(n, [&](int i) { return values.value(i); });
     return *this;
 }
 
@@ -54,9 +55,9 @@ QVariant RowSet::value(int row, const QString& column) const
 
 QVariant RowSet::value(int row, int column) const
 {
-    if (row < 0 || row >= m_rows.size() || column < 0 || column >= m_columns.size())
+    if (column >= m_rows.columns.size())
         return {};
-    return m_rows[row][column];
+    return m_rows.value(row, column);
 }
 
 }  // namespace plat::print

@@ -100,7 +100,7 @@ bool printSecond(const listing::List& list, plat::print::PrintOutput& output)
     for (auto it = labels.constBegin(); it != labels.constEnd(); ++it)
         r.setParam(it.key(), it.value());
     const plat::Rows& rows = list.result().rows;
-    output.preview(plat::print::layout(r, plat::print::RowSet(rows.columns, rows.values)));
+    output.preview(plat::print::layout(r, plat::print::RowSet(rows)));
     return true;
 }
 

@@ -252,7 +252,7 @@ void Tmargin_xf2Form::out_dataBitBtnClick()
     const QString path = plat::askCsvSaveFile(QStringLiteral("导出数据"));
     if (path.isEmpty())
         return;
-    msg::tellExport(plat::exportCsv(path, l.spec().csv.header, l.csvRows()));
+    msg::tellExport(l.exportCsv(path));
 }
 
 void Tmargin_xf2Form::quitBitBtnClick() { reject(); }

@@ -498,7 +498,7 @@ private slots:
         plat::Rows rows;
         rows.columns = {QStringLiteral("code"), QStringLiteral("all_money")};
         for (int i = 0; i < 200000; ++i)
-            rows.values.append({QStringLiteral("B%1").arg(i), i * 0.5});
+            rows.appendRow({QStringLiteral("B%1").arg(i), i * 0.5});
         Grid grid({{QStringLiteral("单号"), QStringLiteral("code")},
                    {QStringLiteral("金额"), QStringLiteral("all_money"), Column::Kind::Number}});
         grid.setRows(&rows);

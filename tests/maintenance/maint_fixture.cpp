@@ -229,10 +229,10 @@ QStringList rowsOf(TestDb& t, const QString& table)
     if (!t.db().select(QStringLiteral("select * from %1").arg(table), {}, &rows))
         return {QStringLiteral("failed")};
     QStringList out;
-    for (const QVariantList& r : rows.values) {
+    for (const plat::Rows::Row r : rows) {
         QStringList cells;
-        for (const QVariant& v : r)
-            cells << v.toString();
+        for (int c = 0; c < r.size(); ++c)
+            cells << r.text(c);
         out << cells.join(u'|');
     }
     out.sort();

@@ -61,7 +61,7 @@ QVariantMap rowOf(const Report& r, const QString& code, const QString& store)
         if (rows.value(i, QStringLiteral("code1")).toString() == code && rows.value(i, QStringLiteral("store")).toString() == store) {
             QVariantMap row;
             for (int c = 0; c < rows.columns.size(); ++c)
-                row.insert(rows.columns[c], rows.values[i][c]);
+                row.insert(rows.columns[c], rows.value(i, c));
             return row;
         }
     return {};

@@ -391,8 +391,8 @@ private Q_SLOTS:
             plat::Rows r;
             QStringList out;
             if (t.db().select(indexSql, {}, &r))
-                for (const QVariantList& v : std::as_const(r.values))
-                    out << v.value(0).toString();
+                for (const plat::Rows::Row v : r)
+                    out << v.text(0);
             return out;
         };
         const QStringList before = indexes();

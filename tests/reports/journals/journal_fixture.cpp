@@ -52,7 +52,7 @@ QStringList column(const listing::List& list, const QString& name)
     for (const listing::Column& c : list.spec().columns)
         if (c.column == name)
             shown = &c;
-    for (const QVariantList& r : rows.values)
+    for (const plat::Rows::Row r : rows)
         out << (shown ? listing::cellText(r.value(at), *shown) : r.value(at).toString());
     return out;
 }

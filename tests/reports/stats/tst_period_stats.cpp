@@ -86,7 +86,7 @@ QStringList prices(const listing::List& list)
     QStringList out;
     const plat::Rows& rows = list.result().rows;
     const int at = rows.column(QStringLiteral("wz_price"));
-    for (const QVariantList& r : rows.values)
+    for (const plat::Rows::Row r : rows)
         out << money::numberText(r.value(at).toDouble());
     return out;
 }
@@ -306,7 +306,7 @@ private Q_SLOTS:
         listing::List list(t.g(), period_stats::spec(Kind::Sales, Period::Month));
         QCOMPARE(list.run(boxes(QStringLiteral("2024"), QStringLiteral("03"))).state, listing::Outcome::Done);
         const plat::Rows& rows = list.result().rows;
-        QCOMPARE(rows.values.value(0).value(rows.column(QStringLiteral("month1"))).toString(), QStringLiteral("03"));
+        QCOMPARE(rows.text(0, rows.column(QStringLiteral("month1"))), QStringLiteral("03"));
         QVERIFY(csvText(list, t.dir()).endsWith(QStringLiteral("\n2024年03月,G1,螺丝,M6,个,8,40,全部仓库,所有部门")));
     }
 

@@ -298,7 +298,7 @@ private Q_SLOTS:
             o = list.run(criteria(c.party, c.status, c.from, c.to));
             QCOMPARE(o.state, listing::Outcome::Refused);
             QCOMPARE(o.message, c.message);
-            QCOMPARE(list.result().rows.values, shown.values);
+            QVERIFY(list.result().rows == shown);
         }
         const auto labels = [&] {
             const QVariantMap& l = list.result().labels;
