@@ -13,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
-#include <QSqlRecord>
 #include <algorithm>
 #include <numeric>
 
@@ -68,18 +67,6 @@ void keepLeast(QString* shown, const QString& spelling)
 {
     if (shown->isEmpty() || spelling < *shown)
         *shown = spelling;
-}
-
-// Writes the rows into a working table in one statement, whatever their
-// number.  `numbers` marks the columns that are numbers.
-bool writeRows(plat::Db& db, const QString& table, const QStringList& columns, const QList<bool>& numbers,
-               const QList<QVariantList>& rows)
-{
-    QString error;
-    if (plat::insertAtOnce(db, table, columns, numbers, rows, &error))
-        return true;
-    db.setError(error);
-    return false;
 }
 
 // What the goods master says of a goods.
@@ -151,8 +138,6 @@ QStringList keyColumns(Mode m)
     }
     return {};
 }
-
-const char* kTemplates[] = {"margin_xf", "margin_xf1", "margin_xf2", "margin_xf3", "margin_xf4"};
 
 // A group of lines on its way to a result row.
 struct Group {
@@ -317,8 +302,6 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
     if (!refusal.isEmpty())
         return listing::Outcome::refused(refusal);
     plat::Db& db = ctx.g.db();
-    if (!ctx.table.isEmpty() && !ctx.g.db_clear(ctx.table))
-        return listing::Outcome::failed(db.lastError());
     const bool byGoods = mode == Mode::Goods || mode == Mode::Category;
     const bool fromMaster = c.text(QStringLiteral("cost")) == kGoodsCost;
 
@@ -488,14 +471,6 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
     for (qsizetype i : reports::rowOrder(orderKeys, shown))
         rows->values << std::move(out[i].values);
 
-    if (!ctx.table.isEmpty()) {
-        QList<bool> numbers;
-        for (const QString& col : std::as_const(rows->columns))
-            numbers << (col == u"wz_num" || col == u"wz_show" || col == u"wz_in" || col == u"margin");
-        if (!writeRows(db, ctx.table, rows->columns, numbers, rows->values))
-            return listing::Outcome::failed(db.lastError());
-    }
-
     listing::Outcome o;
     if (nothing)
         o.notes << kNothing;
@@ -516,8 +491,6 @@ listing::Outcome runCustomer(listing::Context& ctx, const listing::Criteria& c, 
     if (name.isEmpty())
         return listing::Outcome::refused(QStringLiteral("客户名称不能为空，请选择客户名称"));
     plat::Db& db = ctx.g.db();
-    if (!ctx.table.isEmpty() && !ctx.g.db_clear(ctx.table))
-        return listing::Outcome::failed(db.lastError());
 
     // The customer the picker handed back; a name without a code (a printout
     // asked by name) is the first customer of that name (exactly that name
@@ -572,17 +545,6 @@ listing::Outcome runCustomer(listing::Context& ctx, const listing::Criteria& c, 
         rows->values << QVariantList{g.shown, gm.name, gm.shape, gm.units, g.num, g.show, cost, margin, rateText(g.show, cost, 0), name};
         numTotal += g.num;
         costTotal += cost;
-    }
-
-    if (!ctx.table.isEmpty()) {
-        QList<bool> numbers;
-        for (const QString& col : kCustomerColumns)
-            numbers << (col == u"wz_num" || col == u"wz_show" || col == u"wz_in" || col == u"margin");
-        QList<QVariantList> stored;
-        for (const QVariantList& r : std::as_const(rows->values))
-            stored << r.mid(0, kCustomerColumns.size());
-        if (!writeRows(db, ctx.table, kCustomerColumns, numbers, stored))
-            return listing::Outcome::failed(db.lastError());
     }
 
     listing::Outcome o;
@@ -773,7 +735,6 @@ Spec makeAnalysis(Mode m)
     s.caption = QStringLiteral("毛利分析表");
     s.withSoftwareName = true;
     s.columns = gridColumns(m);
-    s.resultTemplate = QString::fromLatin1(kTemplates[int(m)]);
     s.fill = [m](listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows) { return runAnalysis(m, ctx, c, rows); };
     s.totals = totals(false);
     s.print = printList(m);
@@ -808,7 +769,6 @@ Spec makeCustomer()
     s.columns = {text(QStringLiteral("商品代码"), QStringLiteral("wz_code")), text(QStringLiteral("商品名称"), QStringLiteral("wz_name")),
                  text(QStringLiteral("规格/型号"), QStringLiteral("wz_type")), text(QStringLiteral("计量单位"), QStringLiteral("wz_unit"))};
     s.columns += marginGrid(QStringLiteral("数量"), QStringLiteral("进货成本"));
-    s.resultTemplate = QStringLiteral("margin_xf");
     s.fill = [](listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows) { return runCustomer(ctx, c, rows); };
     s.totals = totals(true);
 
