@@ -781,7 +781,7 @@ int main(int argc, char* argv[])
             plat::Db& db = dm.ADOConnection1;
             QElapsedTimer t;
             t.start();
-            const bool reused = backend == plat::Backend::Postgres && !bench::reusedDatabase().isEmpty();
+            const bool reused = bench::reusing(backend);
             if (!reused && (!schema::install(db).ok() || !build(db, scale)))
                 return false;
             const double buildS = t.elapsed() / 1000.0;

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QSet>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 using listing::Column;
@@ -141,19 +142,28 @@ QStringList keyColumns(Mode m)
 
 // A group of lines on its way to a result row.
 struct Group {
+    QString key;        // the key, letters folded
     QString shown;      // the key as shown (the least spelling)
     QString customer;   // a bill's customer code
     QString customerOf; // the bill number spelt as the row the customer came from
     double num = 0, show = 0, cost = 0;
 };
 
-// A result row's margin columns of its sums: sales to `showDecimals`, cost
-// to 2 decimals, margin = sales - cost, the rate to 2 decimals.
-QVariantList marginValues(double num, double show, double cost, int showDecimals)
+// Appends a result row's margin columns of its sums: sales to
+// `showDecimals`, cost to 2 decimals, margin = sales - cost, the rate to 2
+// decimals.
+void appendMargin(QVariantList* values, double num, double show, double cost, int showDecimals)
 {
     const double s = money::roundHalfEven(show, showDecimals);
     const double c = money::roundHalfEven(cost, 2);
-    return {num, s, c, s - c, rateText(s, c, 2)};
+    *values << num << s << c << s - c << rateText(s, c, 2);
+}
+
+QVariantList marginValues(double num, double show, double cost, int showDecimals)
+{
+    QVariantList values;
+    appendMargin(&values, num, show, cost, showDecimals);
+    return values;
 }
 
 // Contains, letter case aside, the operator's text taken as typed.
@@ -296,6 +306,15 @@ bool keySums(plat::Db& db, Mode mode, const listing::Criteria& c, const QHash<QS
     return db.select(sql, binds, grouped);
 }
 
+// A run's outcome once its rows are made: "nothing" said without sales.
+listing::Outcome finished(bool nothing)
+{
+    listing::Outcome o;
+    if (nothing)
+        o.notes << kNothing;
+    return o;
+}
+
 listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows)
 {
     const QString refusal = check(c);
@@ -412,26 +431,37 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
         if (!allCostPrices(db, fromMaster, &prices, &spelling) || !keySums(db, mode, c, prices, spelling, &grouped))
             return listing::Outcome::failed(db.lastError());
         nothing = grouped.isEmpty();
-        // The keys, letters folded.
-        QHash<QString, Group> groups;
+        // The keys, letters folded, each group where its key was first met.
+        QList<Group> groups;
         groups.reserve(grouped.size());
-        for (const QVariantList& r : std::as_const(grouped.values)) {
-            const QString k = r.value(0).toString();
-            Group& g = groups[plat::foldCase(k)];
-            keepLeast(&g.shown, k);
-            // A bill's customer: that of its least spelling (and least
-            // customer code) naming one, whatever order the rows come in.
-            if (mode == Mode::Bill) {
-                const QString x = r.value(1).toString();
-                if (!x.isEmpty() && (g.customer.isEmpty() || k < g.customerOf || (k == g.customerOf && x < g.customer))) {
-                    g.customer = x;
-                    g.customerOf = k;
+        {
+            QHash<QString, qsizetype> at;
+            at.reserve(grouped.size());
+            for (qsizetype r = 0; r < grouped.size(); ++r) {
+                const QString k = grouped.value(r, 0).toString();
+                QString folded = plat::foldCase(k);
+                auto it = at.find(folded);
+                if (it == at.end()) {
+                    it = at.insert(folded, groups.size());
+                    groups.append(Group{std::move(folded), k, {}, {}});
                 }
+                Group& g = groups[*it];
+                keepLeast(&g.shown, k);
+                // A bill's customer: that of its least spelling (and least
+                // customer code) naming one, whatever order the rows come in.
+                if (mode == Mode::Bill) {
+                    const QString x = grouped.value(r, 1).toString();
+                    if (!x.isEmpty() && (g.customer.isEmpty() || k < g.customerOf || (k == g.customerOf && x < g.customer))) {
+                        g.customer = x;
+                        g.customerOf = k;
+                    }
+                }
+                g.num += grouped.value(r, 2).toDouble();
+                g.show += grouped.value(r, 3).toDouble();
+                g.cost += grouped.value(r, 4).toDouble();
             }
-            g.num += r.value(2).toDouble();
-            g.show += r.value(3).toDouble();
-            g.cost += r.value(4).toDouble();
         }
+        grouped = plat::Rows();
         // The customers' names, each spelling folded once.
         QHash<QString, QString> nameOf;  // spelling -> name
         if (mode == Mode::Bill || mode == Mode::Customer) {
@@ -444,18 +474,29 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
             for (const QString& s : std::as_const(spelt))
                 nameOf.insert(s, names.value(plat::foldCase(s)));
         }
-        out.reserve(groups.size());
-        for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
+        // The rows in the order of their keys, straight into the result.
+        QList<qsizetype> order(groups.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
+            const int byKey = groups[x].key.compare(groups[y].key);
+            return byKey != 0 ? byKey < 0 : groups[x].shown < groups[y].shown;
+        });
+        rows->columns = keyColumns(mode) + kMarginColumns;
+        rows->values.clear();
+        rows->values.reserve(groups.size());
+        for (qsizetype i : std::as_const(order)) {
+            const Group& g = groups[i];
             QVariantList values;
             values.reserve(2 + kMarginColumns.size());
-            values << it->shown;
+            values << g.shown;
             if (mode == Mode::Bill)
-                values << nameOf.value(it->customer);
+                values << nameOf.value(g.customer);
             else if (mode == Mode::Customer)
-                values << nameOf.value(it->shown);
-            values += marginValues(it->num, it->show, it->cost, 4);
-            out << Row{it.key(), it->shown, std::move(values)};
+                values << nameOf.value(g.shown);
+            appendMargin(&values, g.num, g.show, g.cost, 4);
+            rows->values << std::move(values);
         }
+        return finished(nothing);
     }
     QStringList orderKeys, shown;
     orderKeys.reserve(out.size());
@@ -470,11 +511,7 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
     rows->values.reserve(out.size());
     for (qsizetype i : reports::rowOrder(orderKeys, shown))
         rows->values << std::move(out[i].values);
-
-    listing::Outcome o;
-    if (nothing)
-        o.notes << kNothing;
-    return o;
+    return finished(nothing);
 }
 
 // ---- the customer summary's rows --------------------------------------------------------------
@@ -917,7 +954,35 @@ QString rateText(double sales, double cost, int decimals)
 {
     if (sales == 0)
         return QStringLiteral("0%");
-    return money::numberText(money::roundHalfEven((sales - cost) * 100 / sales, decimals)) + u'%';
+    const double rate = money::roundHalfEven((sales - cost) * 100 / sales, decimals);
+    // A rate to a few places is written from its whole units of the last
+    // place (as the general format writes it, trailing zeros dropped): a
+    // list of many rows makes a rate per row.
+    static const double kScale[] = {1, 10, 100, 1000, 10000};
+    if (decimals < 0 || decimals > 4 || !(std::fabs(rate) * kScale[std::clamp(decimals, 0, 4)] < 1e14))
+        return money::numberText(rate) + u'%';
+    qint64 units = std::llabs(std::llround(rate * kScale[decimals]));
+    int places = decimals;
+    while (places > 0 && units % 10 == 0) {
+        units /= 10;
+        --places;
+    }
+    char digits[32];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + units % 10);
+        units /= 10;
+    } while (units > 0 || n <= places);
+    QString text;
+    text.reserve(n + 3);
+    if (rate < 0 && !(n == 1 && digits[0] == '0'))
+        text += u'-';
+    for (int i = n - 1; i >= 0; --i) {
+        text += QLatin1Char(digits[i]);
+        if (i == places && i > 0)
+            text += u'.';
+    }
+    return text + u'%';
 }
 
 }  // namespace margin
