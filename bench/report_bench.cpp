@@ -407,7 +407,7 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
             listing::Criteria c;
             c.from = range.from;
             c.to = range.to;
-            QString linesSql;
+            QString linesSql, pricesSql;
             const QString costs = costSql;
             QVariantList binds;
             if (summary) {
@@ -439,11 +439,6 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
                     // the price to 2) joined to the range's lines.
                     // PostgreSQL: the keys grouped as spelt (folded here
                     // after).
-                    const auto arm = [&](const char* lines, const char* header, const char* sign) {
-                        return QStringLiteral("select %1 as k, %2 as g, %4l.wz_num as n, %4l.wz_money as m from %3 l join %5 h on h.code = l.code "
-                                              "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0")
-                            .arg(keyOf, folded.arg(QStringLiteral("l.wz_code")), QLatin1String(lines), QLatin1String(sign), QLatin1String(header));
-                    };
                     // SQLite over a wide range: each bill summed first,
                     // the headers in bill order and each one's lines along
                     // the lines' index on the bill number, which needs no
@@ -484,10 +479,33 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
                     if (pg && mode == margin::Mode::Bill)
                         linesSql = QStringLiteral("with p as materialized (%1) ").arg(prices) + billArm("show_all", "show_name", "") +
                                    QStringLiteral(" union all ") + billArm("toxf_all", "toxf_name", "-");
-                    else if (pg)
+                    else if (pg && mode == margin::Mode::Customer) {
+                        const auto arm = [&](const char* lines, const char* header, const char* sign) {
+                            return QStringLiteral("select %1 as k, %2 as g, %4l.wz_num as n, %4l.wz_money as m from %3 l join %5 h on h.code = l.code "
+                                                  "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0")
+                                .arg(keyOf, folded.arg(QStringLiteral("l.wz_code")), QLatin1String(lines), QLatin1String(sign), QLatin1String(header));
+                        };
                         linesSql = QStringLiteral("select u.k, '' as g, sum(u.n), sum(u.m), sum(u.n * coalesce(p.price, 0)) from (%1 union all %2) u "
                                                   "left join (%3) p on p.g = u.g group by u.k")
                                        .arg(arm("show_all", "show_name", ""), arm("toxf_all", "toxf_name", "-"), prices);
+                    } else if (pg) {
+                        // Per salesperson the prices are selected first and
+                        // bound as one value to the grouped statement (as
+                        // the report does): worked out inside it from in_all
+                        // they made it slower than the report.  Joined to
+                        // each part, so that the server reads both in
+                        // parallel.  (Per customer this was no faster than
+                        // the one statement above.)
+                        pricesSql = prices;
+                        const auto priced = [&](const char* lines, const char* header, const char* sign) {
+                            return QStringLiteral("select %1 as k, %3l.wz_num as n, %3l.wz_money as m, %3l.wz_num * coalesce(p.price, 0) as c "
+                                                  "from %2 l join %4 h on h.code = l.code left join ({prices}) p on p.g = lower(l.wz_code::text) "
+                                                  "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0")
+                                .arg(keyOf, QLatin1String(lines), QLatin1String(sign), QLatin1String(header));
+                        };
+                        linesSql = QStringLiteral("select k, '' as g, sum(n), sum(m), sum(c) from (%1 union all %2) u group by k")
+                                       .arg(priced("show_all", "show_name", ""), priced("toxf_all", "toxf_name", "-"));
+                    }
                     else if (mode == margin::Mode::Bill && wide)
                         linesSql = QStringLiteral("with p as materialized (%3) select k, '' as g, n, m, c from (%1) union all "
                                                   "select k, '', n, m, c from (%2)")
@@ -522,7 +540,23 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
             qint64 taken = 0;
             const auto p = alongItsFloor(
                 db, list, c, pairs,
-                [&] { return db.select(linesSql, binds, &floorLines) && (keyed(mode) || summary ? true : db.select(costs, {}, &floorCosts)); },
+                [&] {
+                    if (!pricesSql.isEmpty()) {
+                        plat::Rows priceRows;
+                        if (!db.select(pricesSql, {}, &priceRows))
+                            return false;
+                        QList<QVariantList> priced;
+                        priced.reserve(priceRows.size());
+                        for (qsizetype r = 0; r < priceRows.size(); ++r)
+                            priced << QVariantList{priceRows.value(r, 0), priceRows.value(r, 1)};
+                        // Each part's prices, then its dates.
+                        QVariantList all, prices;
+                        const QString bound = plat::boundRows(db, {QStringLiteral("g"), QStringLiteral("price")}, {false, true}, priced, &prices);
+                        all << prices << binds.mid(0, 2) << prices << binds.mid(2, 2);
+                        return db.select(QString(linesSql).replace(QStringLiteral("{prices}"), bound), all, &floorLines);
+                    }
+                    return db.select(linesSql, binds, &floorLines) && (keyed(mode) || summary ? true : db.select(costs, {}, &floorCosts));
+                },
                 &taken);
             if (!p)
                 return fail(db, qPrintable(key));
@@ -781,7 +815,7 @@ int main(int argc, char* argv[])
             plat::Db& db = dm.ADOConnection1;
             QElapsedTimer t;
             t.start();
-            const bool reused = backend == plat::Backend::Postgres && !bench::reusedDatabase().isEmpty();
+            const bool reused = bench::reusing(backend);
             if (!reused && (!schema::install(db).ok() || !build(db, scale)))
                 return false;
             const double buildS = t.elapsed() / 1000.0;

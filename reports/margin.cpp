@@ -13,8 +13,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
-#include <QSqlRecord>
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 using listing::Column;
@@ -68,18 +68,6 @@ void keepLeast(QString* shown, const QString& spelling)
 {
     if (shown->isEmpty() || spelling < *shown)
         *shown = spelling;
-}
-
-// Writes the rows into a working table in one statement, whatever their
-// number.  `numbers` marks the columns that are numbers.
-bool writeRows(plat::Db& db, const QString& table, const QStringList& columns, const QList<bool>& numbers,
-               const QList<QVariantList>& rows)
-{
-    QString error;
-    if (plat::insertAtOnce(db, table, columns, numbers, rows, &error))
-        return true;
-    db.setError(error);
-    return false;
 }
 
 // What the goods master says of a goods.
@@ -152,23 +140,30 @@ QStringList keyColumns(Mode m)
     return {};
 }
 
-const char* kTemplates[] = {"margin_xf", "margin_xf1", "margin_xf2", "margin_xf3", "margin_xf4"};
-
 // A group of lines on its way to a result row.
 struct Group {
+    QString key;        // the key, letters folded
     QString shown;      // the key as shown (the least spelling)
     QString customer;   // a bill's customer code
     QString customerOf; // the bill number spelt as the row the customer came from
     double num = 0, show = 0, cost = 0;
 };
 
-// A result row's margin columns of its sums: sales to `showDecimals`, cost
-// to 2 decimals, margin = sales - cost, the rate to 2 decimals.
-QVariantList marginValues(double num, double show, double cost, int showDecimals)
+// Appends a result row's margin columns of its sums: sales to
+// `showDecimals`, cost to 2 decimals, margin = sales - cost, the rate to 2
+// decimals.
+void appendMargin(QVariantList* values, double num, double show, double cost, int showDecimals)
 {
     const double s = money::roundHalfEven(show, showDecimals);
     const double c = money::roundHalfEven(cost, 2);
-    return {num, s, c, s - c, rateText(s, c, 2)};
+    *values << num << s << c << s - c << rateText(s, c, 2);
+}
+
+QVariantList marginValues(double num, double show, double cost, int showDecimals)
+{
+    QVariantList values;
+    appendMargin(&values, num, show, cost, showDecimals);
+    return values;
 }
 
 // Contains, letter case aside, the operator's text taken as typed.
@@ -311,14 +306,21 @@ bool keySums(plat::Db& db, Mode mode, const listing::Criteria& c, const QHash<QS
     return db.select(sql, binds, grouped);
 }
 
+// A run's outcome once its rows are made: "nothing" said without sales.
+listing::Outcome finished(bool nothing)
+{
+    listing::Outcome o;
+    if (nothing)
+        o.notes << kNothing;
+    return o;
+}
+
 listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows)
 {
     const QString refusal = check(c);
     if (!refusal.isEmpty())
         return listing::Outcome::refused(refusal);
     plat::Db& db = ctx.g.db();
-    if (!ctx.table.isEmpty() && !ctx.g.db_clear(ctx.table))
-        return listing::Outcome::failed(db.lastError());
     const bool byGoods = mode == Mode::Goods || mode == Mode::Category;
     const bool fromMaster = c.text(QStringLiteral("cost")) == kGoodsCost;
 
@@ -429,26 +431,37 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
         if (!allCostPrices(db, fromMaster, &prices, &spelling) || !keySums(db, mode, c, prices, spelling, &grouped))
             return listing::Outcome::failed(db.lastError());
         nothing = grouped.isEmpty();
-        // The keys, letters folded.
-        QHash<QString, Group> groups;
+        // The keys, letters folded, each group where its key was first met.
+        QList<Group> groups;
         groups.reserve(grouped.size());
-        for (const plat::Rows::Row r : grouped) {
-            const QString k = r.value(0).toString();
-            Group& g = groups[plat::foldCase(k)];
-            keepLeast(&g.shown, k);
-            // A bill's customer: that of its least spelling (and least
-            // customer code) naming one, whatever order the rows come in.
-            if (mode == Mode::Bill) {
-                const QString x = r.value(1).toString();
-                if (!x.isEmpty() && (g.customer.isEmpty() || k < g.customerOf || (k == g.customerOf && x < g.customer))) {
-                    g.customer = x;
-                    g.customerOf = k;
+        {
+            QHash<QString, qsizetype> at;
+            at.reserve(grouped.size());
+            for (qsizetype r = 0; r < grouped.size(); ++r) {
+                const QString k = grouped.value(r, 0).toString();
+                QString folded = plat::foldCase(k);
+                auto it = at.find(folded);
+                if (it == at.end()) {
+                    it = at.insert(folded, groups.size());
+                    groups.append(Group{std::move(folded), k, {}, {}});
                 }
+                Group& g = groups[*it];
+                keepLeast(&g.shown, k);
+                // A bill's customer: that of its least spelling (and least
+                // customer code) naming one, whatever order the rows come in.
+                if (mode == Mode::Bill) {
+                    const QString x = grouped.value(r, 1).toString();
+                    if (!x.isEmpty() && (g.customer.isEmpty() || k < g.customerOf || (k == g.customerOf && x < g.customer))) {
+                        g.customer = x;
+                        g.customerOf = k;
+                    }
+                }
+                g.num += grouped.value(r, 2).toDouble();
+                g.show += grouped.value(r, 3).toDouble();
+                g.cost += grouped.value(r, 4).toDouble();
             }
-            g.num += r.value(2).toDouble();
-            g.show += r.value(3).toDouble();
-            g.cost += r.value(4).toDouble();
         }
+        grouped = plat::Rows();
         // The customers' names, each spelling folded once.
         QHash<QString, QString> nameOf;  // spelling -> name
         if (mode == Mode::Bill || mode == Mode::Customer) {
@@ -461,18 +474,28 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
             for (const QString& s : std::as_const(spelt))
                 nameOf.insert(s, names.value(plat::foldCase(s)));
         }
-        out.reserve(groups.size());
-        for (auto it = groups.constBegin(); it != groups.constEnd(); ++it) {
+        // The rows in the order of their keys, straight into the result.
+        QList<qsizetype> order(groups.size());
+        std::iota(order.begin(), order.end(), 0);
+        std::sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
+            const int byKey = groups[x].key.compare(groups[y].key);
+            return byKey != 0 ? byKey < 0 : groups[x].shown < groups[y].shown;
+        });
+        rows->columns = keyColumns(mode) + kMarginColumns;
+        rows->reserve(groups.size());
+        for (qsizetype i : std::as_const(order)) {
+            const Group& g = groups[i];
             QVariantList values;
             values.reserve(2 + kMarginColumns.size());
-            values << it->shown;
+            values << g.shown;
             if (mode == Mode::Bill)
-                values << nameOf.value(it->customer);
+                values << nameOf.value(g.customer);
             else if (mode == Mode::Customer)
-                values << nameOf.value(it->shown);
-            values += marginValues(it->num, it->show, it->cost, 4);
-            out << Row{it.key(), it->shown, std::move(values)};
+                values << nameOf.value(g.shown);
+            appendMargin(&values, g.num, g.show, g.cost, 4);
+            rows->appendRow(values);
         }
+        return finished(nothing);
     }
     QStringList orderKeys, shown;
     orderKeys.reserve(out.size());
@@ -486,22 +509,7 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
     rows->reserve(out.size());
     for (qsizetype i : reports::rowOrder(orderKeys, shown))
         rows->appendRow(out[i].values);
-
-    if (!ctx.table.isEmpty()) {
-        QList<bool> numbers;
-        for (const QString& col : std::as_const(rows->columns))
-            numbers << (col == u"wz_num" || col == u"wz_show" || col == u"wz_in" || col == u"margin");
-        QList<QVariantList> stored;
-        for (const plat::Rows::Row r : *rows)
-            stored << r.toList();
-        if (!writeRows(db, ctx.table, rows->columns, numbers, stored))
-            return listing::Outcome::failed(db.lastError());
-    }
-
-    listing::Outcome o;
-    if (nothing)
-        o.notes << kNothing;
-    return o;
+    return finished(nothing);
 }
 
 // ---- the customer summary's rows --------------------------------------------------------------
@@ -518,8 +526,6 @@ listing::Outcome runCustomer(listing::Context& ctx, const listing::Criteria& c, 
     if (name.isEmpty())
         return listing::Outcome::refused(QStringLiteral("客户名称不能为空，请选择客户名称"));
     plat::Db& db = ctx.g.db();
-    if (!ctx.table.isEmpty() && !ctx.g.db_clear(ctx.table))
-        return listing::Outcome::failed(db.lastError());
 
     // The customer the picker handed back; a name without a code (a printout
     // asked by name) is the first customer of that name (exactly that name
@@ -573,17 +579,6 @@ listing::Outcome runCustomer(listing::Context& ctx, const listing::Criteria& c, 
         rows->appendRow({g.shown, gm.name, gm.shape, gm.units, g.num, g.show, cost, margin, rateText(g.show, cost, 0), name});
         numTotal += g.num;
         costTotal += cost;
-    }
-
-    if (!ctx.table.isEmpty()) {
-        QList<bool> numbers;
-        for (const QString& col : kCustomerColumns)
-            numbers << (col == u"wz_num" || col == u"wz_show" || col == u"wz_in" || col == u"margin");
-        QList<QVariantList> stored;
-        for (const plat::Rows::Row r : *rows)
-            stored << r.toList().mid(0, kCustomerColumns.size());
-        if (!writeRows(db, ctx.table, kCustomerColumns, numbers, stored))
-            return listing::Outcome::failed(db.lastError());
     }
 
     listing::Outcome o;
@@ -774,7 +769,6 @@ Spec makeAnalysis(Mode m)
     s.caption = QStringLiteral("毛利分析表");
     s.withSoftwareName = true;
     s.columns = gridColumns(m);
-    s.resultTemplate = QString::fromLatin1(kTemplates[int(m)]);
     s.fill = [m](listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows) { return runAnalysis(m, ctx, c, rows); };
     s.totals = totals(false);
     s.print = printList(m);
@@ -809,7 +803,6 @@ Spec makeCustomer()
     s.columns = {text(QStringLiteral("商品代码"), QStringLiteral("wz_code")), text(QStringLiteral("商品名称"), QStringLiteral("wz_name")),
                  text(QStringLiteral("规格/型号"), QStringLiteral("wz_type")), text(QStringLiteral("计量单位"), QStringLiteral("wz_unit"))};
     s.columns += marginGrid(QStringLiteral("数量"), QStringLiteral("进货成本"));
-    s.resultTemplate = QStringLiteral("margin_xf");
     s.fill = [](listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows) { return runCustomer(ctx, c, rows); };
     s.totals = totals(true);
 
@@ -958,7 +951,35 @@ QString rateText(double sales, double cost, int decimals)
 {
     if (sales == 0)
         return QStringLiteral("0%");
-    return money::numberText(money::roundHalfEven((sales - cost) * 100 / sales, decimals)) + u'%';
+    const double rate = money::roundHalfEven((sales - cost) * 100 / sales, decimals);
+    // A rate to a few places is written from its whole units of the last
+    // place (as the general format writes it, trailing zeros dropped): a
+    // list of many rows makes a rate per row.
+    static const double kScale[] = {1, 10, 100, 1000, 10000};
+    if (decimals < 0 || decimals > 4 || !(std::fabs(rate) * kScale[std::clamp(decimals, 0, 4)] < 1e14))
+        return money::numberText(rate) + u'%';
+    qint64 units = std::llabs(std::llround(rate * kScale[decimals]));
+    int places = decimals;
+    while (places > 0 && units % 10 == 0) {
+        units /= 10;
+        --places;
+    }
+    char digits[32];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + units % 10);
+        units /= 10;
+    } while (units > 0 || n <= places);
+    QString text;
+    text.reserve(n + 3);
+    if (rate < 0 && !(n == 1 && digits[0] == '0'))
+        text += u'-';
+    for (int i = n - 1; i >= 0; --i) {
+        text += QLatin1Char(digits[i]);
+        if (i == places && i > 0)
+            text += u'.';
+    }
+    return text + u'%';
 }
 
 }  // namespace margin

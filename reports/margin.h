@@ -18,7 +18,9 @@
 // grouped per goods, the goods' stock-in sums and master rows; per bill,
 // salesperson or customer, the cost price of every goods first, then the
 // lines grouped per key with each line's cost applied in the statement;
-// the names, and one insert of the result rows into the working table.
+// the names.  The rows go straight to the list: nothing reads them from the
+// database afterwards (the grid, the totals, the printout and the CSV file
+// take the list's rows), so no working table is written.
 
 #include "listing/spec.h"
 

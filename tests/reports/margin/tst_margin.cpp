@@ -190,10 +190,16 @@ private Q_SLOTS:
         QVERIFY2(o.state == listing::Outcome::Done, qPrintable(o.error + o.message));
         QCOMPARE(csvRows(l, t.dir()), rows);
         QCOMPARE(totalsOf(l), totals);
-        // The working table holds the rows shown.
-        QCOMPARE(t.scalar(QStringLiteral("select count(*) from %1").arg(t.db().tableSql(l.table()))).toInt(), int(l.result().rows.size()));
-        QCOMPARE(t.scalar(QStringLiteral("select sum(wz_show) from %1").arg(t.db().tableSql(l.table()))).toDouble(),
-                 totals.section(u'/', 0, 0).toDouble());
+        // The grid shows the rows written to the file, their sales adding up
+        // to the total; no working table is kept.
+        const plat::Rows& shown = l.result().rows;
+        QCOMPARE(shown.size(), rows.isEmpty() ? 0 : rows.count(u'\n') + 1);
+        const int show = shown.column(QStringLiteral("wz_show"));
+        double sales = 0;
+        for (qsizetype r = 0; r < shown.size(); ++r)
+            sales += shown.value(r, show).toDouble();
+        QCOMPARE(sales, totals.section(u'/', 0, 0).toDouble());
+        QVERIFY(l.table().isEmpty());
     }
 
     // Per bill the rows of one number fold together whatever the letter
