@@ -5,16 +5,23 @@
 #include <QMutex>
 #include <QSet>
 #include <QSqlQuery>
+#include <QThread>
+
+#include <optional>
 
 namespace plat {
 
 namespace {
 
 // The lock that a restore takes alone and every connection of the program
-// shares (an advisory lock of two keys: "jxc", 1; no other lock of the
-// program has two keys).
+// shares (an advisory lock of two keys: "jxc", 1; the program's other
+// two-key locks are "jxc", 2 for the tables being made and "jxc", 3 below).
 constexpr int kFenceClass = 0x6a7863;
 constexpr int kFenceObject = 1;
+// Held by the short connection that asks why a session ended: a restore
+// leaves it be (it only reads the sessions the restore wrote down), where
+// ending it would leave the answer unknown.
+constexpr int kProbeObject = 3;
 
 // How long a connect waits for a restore to finish, and a restore for the
 // sessions it ended to be gone.
@@ -93,8 +100,10 @@ bool listOthers(Db& db, QList<Other>* out)
                                   "where a.datname = current_database() and a.pid <> pg_backend_pid() and a.usesysid is not null "
                                   "and coalesce(a.backend_type, 'client backend') = 'client backend' "
                                   "and a.pid not in (select l.pid from pg_locks l where l.pid is not null and not l.granted and ") +
+                       advisoryFenceCondition() +
+                       QStringLiteral(") and a.pid not in (select l.pid from pg_locks l where l.pid is not null and l.granted and ") +
                        advisoryFenceCondition() + QStringLiteral(") order by a.pid"),
-                   {kFenceClass, kFenceObject}, &rows))
+                   {kFenceClass, kFenceObject, kFenceClass, kProbeObject}, &rows))
         return false;
     for (qsizetype r = 0; r < rows.size(); ++r) {
         Other o;
@@ -299,27 +308,45 @@ SessionEnd whyEnded(const ConnectionSettings& settings, const Identity& identity
 {
     if (identity.pid == 0)
         return SessionEnd::Lost;
-    SessionEnd why = SessionEnd::Lost;
-    {
-        QSqlDatabase probe = addPostgres(settings, connectionName);
-        if (probe.open()) {
-            QSqlQuery q(probe);
-            if (q.exec(QStringLiteral("select to_regclass('%1') is not null").arg(kEndedTable)) && q.next() && q.value(0).toBool() &&
-                q.prepare(QStringLiteral("select count(*) from %1 where pid = ? "
-                                         "and (started = ?::timestamptz or (started is null and ended >= ?::timestamptz))")
-                              .arg(kEndedTable))) {
-                q.addBindValue(identity.pid);
-                q.addBindValue(identity.started);
-                q.addBindValue(identity.started);
-                if (q.exec() && q.next() && q.value(0).toInt() > 0)
-                    why = SessionEnd::Restored;
+    // Whether the restore's list names the session; unknown when the
+    // question could not be asked (the server out of reach, or the asking
+    // connection ended by the restore before it was marked as such).
+    const auto ask = [&]() -> std::optional<bool> {
+        std::optional<bool> named;
+        {
+            QSqlDatabase probe = addPostgres(settings, connectionName);
+            if (probe.open()) {
+                QSqlQuery q(probe);
+                q.prepare(QStringLiteral("select pg_advisory_lock_shared(?, ?)"));
+                q.addBindValue(kFenceClass);
+                q.addBindValue(kProbeObject);
+                if (q.exec() && q.exec(QStringLiteral("select to_regclass('%1') is not null").arg(kEndedTable)) && q.next()) {
+                    if (!q.value(0).toBool()) {
+                        named = false;
+                    } else if (q.prepare(QStringLiteral("select count(*) from %1 where pid = ? "
+                                                        "and (started = ?::timestamptz or (started is null and ended >= ?::timestamptz))")
+                                             .arg(kEndedTable))) {
+                        q.addBindValue(identity.pid);
+                        q.addBindValue(identity.started);
+                        q.addBindValue(identity.started);
+                        if (q.exec() && q.next())
+                            named = q.value(0).toInt() > 0;
+                    }
+                }
+                q.finish();
+                probe.close();
             }
-            q.finish();
-            probe.close();
         }
+        QSqlDatabase::removeDatabase(connectionName);
+        return named;
+    };
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        if (attempt > 0)
+            QThread::msleep(200);
+        if (const std::optional<bool> named = ask())
+            return *named ? SessionEnd::Restored : SessionEnd::Lost;
     }
-    QSqlDatabase::removeDatabase(connectionName);
-    return why;
+    return SessionEnd::Lost;
 }
 
 void tell(Db& db, SessionEnd why)

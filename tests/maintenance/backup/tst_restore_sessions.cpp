@@ -26,6 +26,8 @@
 #include <QMutex>
 #include <QProcess>
 #include <QSet>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <QThread>
 #include <QtTest>
@@ -324,6 +326,34 @@ private Q_SLOTS:
         }
         QCOMPARE(told.all(), int(others.size()));
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from units where units in ('after', 'unsaved')")).toInt(), 0);
+    }
+
+    // A workstation whose session a restore ended opens a short connection
+    // to ask why (it holds the asking lock, "jxc", 3): a restore's later
+    // rounds leave that connection be, so that the workstation learns of
+    // the restore, not of a lost connection, and the restore is not refused
+    // for it.
+    void theAskingConnectionIsLeftBe()
+    {
+        SKIP_ON_SQLITE();
+        TestDb t;
+        TESTDB_VERIFY(t);
+        Restorable r;
+        QString error;
+        QVERIFY2(prepare(t, &r, &error), qPrintable(error));
+        const QString name = QStringLiteral("asking%1").arg(++g_names);
+        {
+            QSqlDatabase asking = plat::addPostgres(t.db().settings(), name);
+            QVERIFY2(asking.open(), qPrintable(asking.lastError().text()));
+            QSqlQuery q(asking);
+            QVERIFY(q.exec(QStringLiteral("select pg_advisory_lock_shared(%1, 3)").arg(0x6a7863)));
+            QString safety;
+            QVERIFY2(restore(t, r.file, &safety, &error), qPrintable(error));
+            QVERIFY2(q.exec(QStringLiteral("select 1")), qPrintable(q.lastError().text()));
+            q.finish();
+            asking.close();
+        }
+        QSqlDatabase::removeDatabase(name);
     }
 
     // A workstation saving without pause while the restore runs: every save
