@@ -684,20 +684,8 @@ bool measureJournals(TgrobalsForm& g, plat::Db& db, int pairs, QList<Measured>* 
             const auto p = alongItsFloor(db, list, c, pairs, [&] { return db.select(floor.sql, floor.binds, &floorRows); }, &taken);
             if (!p)
                 return fail(db, qPrintable(key));
-            bench::ResultRows routine, bare;
             const plat::Rows& shown = list.result().rows;
-            for (const plat::Rows::Row r : shown) {
-                QVariantList v;
-                for (const QString& column : shown.columns)
-                    v << r.value(shown.column(column));
-                routine << v;
-            }
-            for (const plat::Rows::Row r : floorRows) {
-                QVariantList v;
-                for (const QString& column : shown.columns)
-                    v << r.value(floorRows.column(column));
-                bare << v;
-            }
+            const bench::Picked routine(shown, shown.columns), bare(floorRows, shown.columns);
             if (const std::optional<QString> d = bench::difference(routine, bare, 1e-9)) {
                 fprintf(stderr, "%s: the rows differ from the floor's: %s\n", qPrintable(key), qPrintable(*d));
                 return false;

@@ -79,6 +79,21 @@ inline qsizetype widthOf(const plat::Rows& rows, qsizetype) { return rows.width(
 inline QVariant cellOf(const ResultRows& rows, qsizetype row, qsizetype column) { return rows[row][column]; }
 inline QVariant cellOf(const plat::Rows& rows, qsizetype row, qsizetype column) { return rows.value(row, int(column)); }
 
+// The columns `names` of a result, in that order, read in place (an
+// unknown column reads as no value).
+struct Picked {
+    const plat::Rows& rows;
+    QList<int> at;
+    Picked(const plat::Rows& from, const QStringList& names) : rows(from)
+    {
+        for (const QString& name : names)
+            at << from.column(name);
+    }
+};
+inline qsizetype rowCount(const Picked& p) { return p.rows.size(); }
+inline qsizetype widthOf(const Picked& p, qsizetype) { return p.at.size(); }
+inline QVariant cellOf(const Picked& p, qsizetype row, qsizetype column) { return p.rows.value(row, p.at[column]); }
+
 // The first difference between the two results (lists of values or
 // plat::Rows, read in place), row and column numbered from 1; nothing when
 // they are alike.
