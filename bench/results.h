@@ -93,6 +93,20 @@ struct Picked {
 inline qsizetype rowCount(const Picked& p) { return p.rows.size(); }
 inline qsizetype widthOf(const Picked& p, qsizetype) { return p.at.size(); }
 inline QVariant cellOf(const Picked& p, qsizetype row, qsizetype column) { return p.rows.value(row, p.at[column]); }
+// The picked columns copied into lists, for results a benchmark keeps.
+inline ResultRows lists(const Picked& p)
+{
+    ResultRows out;
+    out.reserve(rowCount(p));
+    for (qsizetype r = 0; r < rowCount(p); ++r) {
+        QVariantList v;
+        v.reserve(widthOf(p, r));
+        for (qsizetype c = 0; c < widthOf(p, r); ++c)
+            v << cellOf(p, r, c);
+        out << v;
+    }
+    return out;
+}
 
 // The first difference between the two results (lists of values or
 // plat::Rows, read in place), row and column numbered from 1; nothing when

@@ -572,20 +572,6 @@ int main(int argc, char* argv[])
         listing::List value(g, stock_lists::value());
         listing::List alarm(g, stock_lists::alarm());
         const QString sort = stock_reports::sortChoices().first();
-        // The routine's rows, its columns those of the floor's select.
-        const auto project = [](const plat::Rows& routine, const plat::Rows& floor) {
-            bench::ResultRows out;
-            QList<int> at;
-            for (const QString& c : floor.columns)
-                at << routine.column(c);
-            for (const plat::Rows::Row r : routine) {
-                QVariantList v;
-                for (int c : at)
-                    v << (c < 0 ? QVariant() : r[c]);
-                out << v;
-            }
-            return out;
-        };
         for (const View& v : views) {
             const QString k = QString::fromLatin1(v.key);
             const auto measure = [&](const QString& name, const QString& what, listing::List& list, const listing::Criteria& criteria,
@@ -594,8 +580,9 @@ int main(int argc, char* argv[])
                 p.tolerance = tolerance;
                 plat::Rows floorRows;
                 const auto settleRows = [&] {
+                    // The routine's rows, its columns those of the floor's select.
                     if (p.haveRoutine && p.haveFloor)
-                        p.routine = project(list.result().rows, floorRows), p.floor = bench::lists(floorRows);
+                        p.routine = bench::lists(bench::Picked(list.result().rows, floorRows.columns)), p.floor = bench::lists(floorRows);
                     return settle(p);
                 };
                 return add(name, what, 1000,

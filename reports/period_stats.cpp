@@ -133,7 +133,7 @@ QString goodsSql(bool pg, const QString& grouped)
 }
 
 // The result's columns.  The statement hands back the goods (code, name,
-// specification, unit) with their quantity and money; the price and the
+// shape, unit) with their quantity and money; the price and the
 // period's own columns (the same on every row) are filled in here.
 const QStringList kResultColumns = {QStringLiteral("wz_code"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),
                                     QStringLiteral("wz_unit"), QStringLiteral("wz_price"), QStringLiteral("wz_num"),
