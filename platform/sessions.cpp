@@ -311,11 +311,13 @@ SessionEnd whyEnded(const ConnectionSettings& settings, const Identity& identity
     // Whether the restore's list names the session; unknown when the
     // question could not be asked (the server out of reach, or the asking
     // connection ended by the restore before it was marked as such).
+    bool reached = false;
     const auto ask = [&]() -> std::optional<bool> {
         std::optional<bool> named;
         {
             QSqlDatabase probe = addPostgres(settings, connectionName);
             if (probe.open()) {
+                reached = true;
                 QSqlQuery q(probe);
                 q.prepare(QStringLiteral("select pg_advisory_lock_shared(?, ?)"));
                 q.addBindValue(kFenceClass);
@@ -340,11 +342,16 @@ SessionEnd whyEnded(const ConnectionSettings& settings, const Identity& identity
         QSqlDatabase::removeDatabase(connectionName);
         return named;
     };
+    // Asked again only when the asking connection was ended under it: a
+    // server out of reach has made the operator wait its connect timeout once.
     for (int attempt = 0; attempt < 3; ++attempt) {
         if (attempt > 0)
             QThread::msleep(200);
+        reached = false;
         if (const std::optional<bool> named = ask())
             return *named ? SessionEnd::Restored : SessionEnd::Lost;
+        if (!reached)
+            break;
     }
     return SessionEnd::Lost;
 }
