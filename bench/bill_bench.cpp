@@ -504,9 +504,9 @@ std::optional<bench::Paired> pairedSale(TgrobalsForm& g, int pairs, Figures& f)
 // index for a month), those of a longer period along the number index, in
 // their order, the date tested on each; PostgreSQL sorts the folded number
 // as text, the order of citext without folding at every comparison.
-bool floorQuery(plat::Db& db, const QDate& from, const QDate& to, bench::ResultRows* rows)
+bool floorQuery(plat::Db& db, const QDate& from, const QDate& to, plat::Rows* rows)
 {
-    return fetch(db,
+    return db.select(
                  QStringLiteral("select h.code, %4, h.store, s.unitname, h.name1, h.department, h.all_money "
                                 "from in_name h %1 left join gfdm s on %2 where h.date1 >= ? and h.date1 < ? order by %3")
                      .arg(onServer(db)             ? QString()
@@ -527,7 +527,7 @@ std::optional<bench::Paired> pairedQuery(listing::List& list, int pairs, const Q
     listing::Criteria c;
     c.from = from;
     c.to = to;
-    bench::ResultRows selected;
+    plat::Rows selected;  // held as the list holds its rows, compared once the pairs are run
     const auto routine = [&](int) { return list.run(c).state == listing::Outcome::Done; };
     const auto floor = [&](int) { return floorQuery(list.g().db(), from, to, &selected); };
     std::optional<bench::Paired> p = bench::alternate(pairs, routine, floor);
@@ -536,7 +536,7 @@ std::optional<bench::Paired> pairedQuery(listing::List& list, int pairs, const Q
         return std::nullopt;
     }
     if (!alike(QStringLiteral("the stock-in query from %1 to %2").arg(from.toString(Qt::ISODate), to.toString(Qt::ISODate)),
-               bench::lists(list.result().rows), selected))
+               bench::lists(list.result().rows), bench::lists(selected)))
         return std::nullopt;
     *rows = int(list.result().rows.size());
     return p;
