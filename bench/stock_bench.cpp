@@ -8,14 +8,18 @@
 // value by value (bench/results.h; the run stops on a difference).  A floor
 // is the best bare SQL for the same result, never the routine's statements:
 //   - the check over a consistent stock and over 1,000 damaged rows, against
-//     one statement that lists the same differences: the lines' net per
-//     warehouse and goods (each line table grouped, the groups summed, one
-//     statement) held against kc_name_all and the goods master;
+//     the same differences listed from the lines' net per warehouse and
+//     goods held against kc_name_all and the goods master: on PostgreSQL one
+//     statement (each line table grouped, the groups summed, a full join);
+//     on SQLite each line table grouped on a read connection of its own, in
+//     parallel as the routine reads, the nets held by their folded keys in
+//     memory and met there by the stock rows and the goods read by one
+//     select each;
 //   - the rebuild over a consistent stock and over 1,000 damaged rows
-//     (damaged again before each call, untimed), against those nets made
-//     into a working table and only the differing rows written: an update
-//     of the rows whose quantity differs, an insert of the missing ones, a
-//     delete of those no line gives, in one transaction;
+//     (damaged again before each call, untimed), against those nets (on
+//     PostgreSQL made into a working table) and only the differing rows
+//     written: the rows whose quantity differs updated, the missing ones
+//     inserted, those no line gives deleted, in one transaction;
 //   - the quantity, value and alarm reports over all warehouses (明细 and
 //     汇总) and over one warehouse, run as their windows run them (the
 //     list's fill, its rows taken with the value report's total; no goods
@@ -216,7 +220,13 @@ Sql netSql(plat::Db& db)
 // machine has cores, each taking the next arm left), the sums put together
 // per folded warehouse and goods and brought to 3 decimals, half to even.
 // Rows store, code, num.
-bool parallelNets(plat::Db& db, const Sql& net, QList<QVariantList>* rows)
+// The folded warehouse and goods a net is held by.
+QString netKey(const QVariant& store, const QVariant& code)
+{
+    return plat::foldCase(store.toString()) + QChar(0x1f) + plat::foldCase(code.toString());
+}
+
+bool parallelNets(plat::Db& db, const Sql& net, QList<QVariantList>* rows, QHash<QString, int>* byKey = nullptr)
 {
     const int n = int(net.arms.size());
     QList<plat::Rows> got(n);
@@ -248,7 +258,7 @@ bool parallelNets(plat::Db& db, const Sql& net, QList<QVariantList>* rows)
         for (const plat::Rows::Row v : r) {
             if (v.at(2).isNull())
                 continue;
-            const QString key = plat::foldCase(v.at(0).toString()) + QChar(0x1f) + plat::foldCase(v.at(1).toString());
+            const QString key = netKey(v.at(0), v.at(1));
             const auto it = at.constFind(key);
             if (it == at.constEnd()) {
                 at.insert(key, int(rows->size()));
@@ -259,6 +269,8 @@ bool parallelNets(plat::Db& db, const Sql& net, QList<QVariantList>* rows)
         }
     for (QVariantList& r : *rows)
         r[2] = money::roundHalfEven(r.at(2).toDouble(), 3);
+    if (byKey)
+        *byKey = std::move(at);
     return true;
 }
 
@@ -378,54 +390,128 @@ int main(int argc, char* argv[])
             return true;
         };
 
-        // The floors' nets on SQLite, read in parallel as the routine reads
-        // them, go into a working table of their own.
-        if (!db.exec(pg ? QStringLiteral("create temp table fl_net (store text, code text, num float8)")
-                        : QStringLiteral("create temp table fl_net (store text collate nocase, code text collate nocase, num real, "
-                                         "primary key (store, code)) without rowid")))
+        // PostgreSQL's floors put the nets into a working table by one
+        // insert-select (the rebuild's).
+        if (pg && !db.exec(QStringLiteral("create temp table fl_net (store text, code text, num float8)")))
             return fail(db, "the floor's working table"), 1;
-        const auto netsIntoTable = [&] {
+        // SQLite's floors read the nets in parallel as the routine reads them
+        // and meet the stock rows, read by one select, in memory by the
+        // folded warehouse and goods, as the routine does: one connection
+        // can't read the line tables in parallel, and a working table of the
+        // nets costs their insert and its index.
+        const auto differs = [](const QVariant& a, const QVariant& b) { return !a.isNull() && !b.isNull() && a.toString() != b.toString(); };
+        const auto sqliteCheck = [&](bench::ResultRows* out) {
             QList<QVariantList> nets;
-            QString error;
-            if (!db.exec(QStringLiteral("delete from fl_net")) || !parallelNets(db, net, &nets))
+            QHash<QString, int> at;
+            plat::Rows k;
+            plat::Rows goods;
+            if (!parallelNets(db, net, &nets, &at) ||
+                !db.select(QStringLiteral("select store, code1, num, wz_name, wz_type, wz_unit from kc_name_all"), {}, &k) ||
+                !db.select(QStringLiteral("select code, name, shape, units from wzdm"), {}, &goods))
                 return false;
-            if (!plat::insertRows(db, QStringLiteral("fl_net"), {QStringLiteral("store"), QStringLiteral("code"), QStringLiteral("num")},
-                                        nets, &error)) {
-                fprintf(stderr, "the nets: %s\n", qPrintable(error));
-                return false;
+            QHash<QString, qsizetype> named;  // the goods by folded code, the first row of a code naming it
+            named.reserve(goods.size());
+            for (qsizetype r = 0; r < goods.size(); ++r)
+                if (const QString c = plat::foldCase(goods.text(r, 0)); !named.contains(c))
+                    named.insert(c, r);
+            QList<bool> seen(nets.size(), false);
+            out->clear();
+            for (qsizetype r = 0; r < k.size(); ++r) {
+                const QVariant store = k.value(r, 0), code = k.value(r, 1), num = k.value(r, 2);
+                const auto it = at.constFind(netKey(store, code));
+                if (it == at.cend()) {
+                    *out << QVariantList{2, store, code, num, QVariant()};
+                    continue;
+                }
+                seen[*it] = true;
+                const QVariant s = nets.at(*it).at(2);
+                if (!num.isNull() && num.toDouble() != s.toDouble())
+                    *out << QVariantList{0, store, code, num, s};
+                if (const auto w = named.constFind(plat::foldCase(code.toString())); w != named.cend() &&
+                    (differs(k.value(r, 3), goods.value(*w, 1)) || differs(k.value(r, 4), goods.value(*w, 2)) ||
+                     differs(k.value(r, 5), goods.value(*w, 3))))
+                    *out << QVariantList{3, store, code, num, s};
             }
+            for (qsizetype i = 0; i < nets.size(); ++i)
+                if (!seen.at(i))
+                    *out << QVariantList{1, nets.at(i).at(0), nets.at(i).at(1), QVariant(), nets.at(i).at(2)};
+            std::stable_sort(out->begin(), out->end(), [](const QVariantList& a, const QVariantList& b) {
+                const int st = QString::compare(a.at(1).toString(), b.at(1).toString());
+                if (st != 0)
+                    return st < 0;
+                const int c = QString::compare(a.at(2).toString(), b.at(2).toString());
+                return c != 0 ? c < 0 : a.at(0).toInt() < b.at(0).toInt();
+            });
+            return true;
+        };
+        // The rebuild: the rows whose quantity differs updated, those no net
+        // gives deleted, the missing ones inserted with their goods' names.
+        const auto sqliteRebuild = [&] {
+            QList<QVariantList> nets;
+            QHash<QString, int> at;
+            plat::Rows k;
+            if (!parallelNets(db, net, &nets, &at) || !db.select(QStringLiteral("select rowid, store, code1, num from kc_name_all"), {}, &k))
+                return false;
+            QList<bool> seen(nets.size(), false);
+            QSqlQuery update(db.handle()), remove(db.handle()), insert(db.handle());
+            if (!update.prepare(QStringLiteral("update kc_name_all set num = ? where rowid = ?")) ||
+                !remove.prepare(QStringLiteral("delete from kc_name_all where rowid = ?")) ||
+                !insert.prepare(QStringLiteral("insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
+                                               "select ?, coalesce(max(w.name), ''), coalesce(max(w.shape), ''), coalesce(max(w.units), ''), ?, ? "
+                                               "from (select 1) o left join wzdm w on w.code = ?")))
+                return false;
+            for (qsizetype r = 0; r < k.size(); ++r) {
+                const auto it = at.constFind(netKey(k.value(r, 1), k.value(r, 2)));
+                if (it == at.cend()) {
+                    remove.addBindValue(k.value(r, 0));
+                    if (!remove.exec())
+                        return false;
+                    continue;
+                }
+                seen[*it] = true;
+                const QVariant num = k.value(r, 3), s = nets.at(*it).at(2);
+                if (!num.isNull() && num.toDouble() != s.toDouble()) {
+                    update.addBindValue(s);
+                    update.addBindValue(k.value(r, 0));
+                    if (!update.exec())
+                        return false;
+                }
+            }
+            for (qsizetype i = 0; i < nets.size(); ++i)
+                if (!seen.at(i)) {
+                    for (const QVariant& v : {nets.at(i).at(1), nets.at(i).at(0), nets.at(i).at(2), nets.at(i).at(1)})
+                        insert.addBindValue(v);
+                    if (!insert.exec())
+                        return false;
+                }
             return true;
         };
         // The check's floor: the differences it lists (kind, warehouse, goods,
         // stored, computed).  PostgreSQL: one statement, the stock rows and
         // the nets met by one full join, each pair's kinds taken from it.
-        // SQLite: the nets as above, then one statement against them.
+        // SQLite: in memory, as above.
         const QString checkSql =
-            pg ? QStringLiteral("select x.kind, x.store, x.code, x.stored, x.computed from kc_name_all k full join (%1) s on %2 "
-                                "left join wzdm w on %3 and s.code is not null "
-                                "cross join lateral (values "
-                                "(case when k.code1 is null then 1 when s.code is null then 2 when k.num <> s.num then 0 end, "
-                                "coalesce(k.store::text, s.store), coalesce(k.code1::text, s.code), k.num, s.num), "
-                                "(case when k.code1 is not null and s.code is not null and (k.wz_name <> w.name or k.wz_type <> w.shape "
-                                "or k.wz_unit <> w.units) then 3 end, k.store::text, k.code1::text, k.num, s.num)) "
-                                "x(kind, store, code, stored, computed) "
-                                "where x.kind is not null order by lower(x.store), lower(x.code), x.kind")
-                     .arg(net.sql, key, goodsKey.arg(QStringLiteral("k.code1")))
-               : QStringLiteral("select kind, store, code, stored, computed from ("
-                                "select 0 as kind, k.store as store, k.code1 as code, k.num as stored, s.num as computed from kc_name_all k "
-                                "join fl_net s on %1 where k.num <> s.num "
-                                "union all select 1, s.store, s.code, null, s.num from fl_net s where not exists (select 1 from kc_name_all k where %1) "
-                                "union all select 2, k.store, k.code1, k.num, null from kc_name_all k where not exists (select 1 from fl_net s where %1) "
-                                "union all select 3, k.store, k.code1, k.num, s.num from kc_name_all k join fl_net s on %1 join wzdm w on %2 "
-                                "where k.wz_name <> w.name or k.wz_type <> w.shape or k.wz_unit <> w.units) d order by store, code, kind")
-                     .arg(key, goodsKey.arg(QStringLiteral("k.code1")));
+            QStringLiteral("select x.kind, x.store, x.code, x.stored, x.computed from kc_name_all k full join (%1) s on %2 "
+                           "left join wzdm w on %3 and s.code is not null "
+                           "cross join lateral (values "
+                           "(case when k.code1 is null then 1 when s.code is null then 2 when k.num <> s.num then 0 end, "
+                           "coalesce(k.store::text, s.store), coalesce(k.code1::text, s.code), k.num, s.num), "
+                           "(case when k.code1 is not null and s.code is not null and (k.wz_name <> w.name or k.wz_type <> w.shape "
+                           "or k.wz_unit <> w.units) then 3 end, k.store::text, k.code1::text, k.num, s.num)) "
+                           "x(kind, store, code, stored, computed) "
+                           "where x.kind is not null order by lower(x.store), lower(x.code), x.kind")
+                .arg(net.sql, key, goodsKey.arg(QStringLiteral("k.code1")));
         Pairing checked;
         const auto floorCheck = [&](int) {
+            if (!pg) {
+                checked.haveFloor = sqliteCheck(&checked.floor);
+                return checked.haveFloor;
+            }
             plat::Rows r;
-            // PostgreSQL: as many parallel workers as the routine takes.
+            // As many parallel workers as the routine takes.
             plat::Transaction tx(db);
-            if (!tx.ok() || (pg && !db.exec(QStringLiteral("set local max_parallel_workers_per_gather = 4"))) || (!pg && !netsIntoTable()) ||
-                !db.select(checkSql, pg ? net.binds : QVariantList(), &r) || !tx.commit())
+            if (!tx.ok() || !db.exec(QStringLiteral("set local max_parallel_workers_per_gather = 4")) || !db.select(checkSql, net.binds, &r) ||
+                !tx.commit())
                 return false;
             checked.floor = bench::lists(r);
             checked.haveFloor = true;
@@ -441,8 +527,8 @@ int main(int argc, char* argv[])
             checked.haveRoutine = true;
             return true;
         };
-        // The rebuild's floor: the nets into a working table, then only the
-        // differing rows written.
+        // The rebuild's floor on PostgreSQL: the nets into a working table,
+        // then only the differing rows written (SQLite: in memory, as above).
         const QStringList rebuildSql = {
             QStringLiteral("update kc_name_all set num = s.num from fl_net s where %1 and kc_name_all.num <> s.num")
                 .arg(QString(key).replace(QStringLiteral("k."), QStringLiteral("kc_name_all."))),
@@ -457,8 +543,10 @@ int main(int argc, char* argv[])
             plat::Transaction tx(db);
             if (!tx.ok())
                 return false;
-            if (pg ? !(db.exec(QStringLiteral("set local max_parallel_workers_per_gather = 4")) && db.exec(QStringLiteral("truncate fl_net")) && db.exec(QStringLiteral("insert into fl_net (store, code, num) ") + net.sql, net.binds))
-                   : !netsIntoTable())
+            if (!pg)
+                return sqliteRebuild() && tx.commit();
+            if (!(db.exec(QStringLiteral("set local max_parallel_workers_per_gather = 4")) && db.exec(QStringLiteral("truncate fl_net")) &&
+                  db.exec(QStringLiteral("insert into fl_net (store, code, num) ") + net.sql, net.binds)))
                 return false;
             for (const QString& sql : rebuildSql)
                 if (!db.exec(sql))
