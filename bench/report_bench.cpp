@@ -702,7 +702,8 @@ bool measureJournals(TgrobalsForm& g, plat::Db& db, int pairs, QList<Measured>* 
 // The summaries per goods of one party (C00001 over the whole period) and
 // per party (the whole period, returns subtracted), each beside its floor:
 // the bare grouped select of the same rows, names joined after the
-// grouping, ordered as the list shows them.
+// grouping (per goods the goods' name, shape and unit, as the list shows
+// them), ordered as the list shows them.
 bool measureSummaries(plat::Db& db, TgrobalsForm& g, int pairs, QList<Measured>* results)
 {
     using party_summaries::Side;
@@ -727,7 +728,8 @@ bool measureSummaries(plat::Db& db, TgrobalsForm& g, int pairs, QList<Measured>*
         QVariantList floorBinds;
         if (detail) {
             const QString codeKey = pg ? QStringLiteral("lower(l.wz_code::text)") : QStringLiteral("l.wz_code");
-            floorSql = QStringLiteral("select s.code as wz_code, coalesce(w.name, '') as wz_name, s.n as wz_num, s.m as wz_money from "
+            floorSql = QStringLiteral("select s.code as wz_code, coalesce(w.name, '') as wz_name, coalesce(w.shape, '') as wz_type, "
+                                      "coalesce(w.units, '') as wz_unit, s.n as wz_num, s.m as wz_money from "
                                       "(select min(l.wz_code) as code, sum(l.wz_num) as n, sum(l.%1) as m from %2 l join %3 h on h.code = l.code "
                                       "where h.%4 = 'C00001' and h.date1 >= ? and h.date1 < ? and l.date1 >= ? and l.date1 < ? group by %5) s "
                                       "left join wzdm w on w.code = s.code order by s.code")
@@ -749,7 +751,7 @@ bool measureSummaries(plat::Db& db, TgrobalsForm& g, int pairs, QList<Measured>*
             floorBinds = range + range;
         }
         listing::List list(g, *spec);
-        // The first run makes the working table.
+        // A first run, as the others will find the data.
         if (list.run(c).state != listing::Outcome::Done)
             return fail(db, "first run");
         plat::Rows floorRows;
@@ -759,8 +761,8 @@ bool measureSummaries(plat::Db& db, TgrobalsForm& g, int pairs, QList<Measured>*
             return fail(db, qPrintable(key));
         // The rows alike, value by value, in the floor's order.
         const plat::Rows& shown = list.result().rows;
-        const QStringList columns = detail ? QStringList{QStringLiteral("wz_code"), QStringLiteral("wz_name"), QStringLiteral("wz_num"),
-                                                         QStringLiteral("wz_money")}
+        const QStringList columns = detail ? QStringList{QStringLiteral("wz_code"), QStringLiteral("wz_name"), QStringLiteral("wz_type"),
+                                                         QStringLiteral("wz_unit"), QStringLiteral("wz_num"), QStringLiteral("wz_money")}
                                            : QStringList{party, QStringLiteral("wz_num"), QStringLiteral("wz_money")};
         bench::ResultRows routine, bare = bench::lists(floorRows);
         for (const plat::Rows::Row r : shown) {

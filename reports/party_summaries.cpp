@@ -8,7 +8,6 @@
 #include "platform/sqldb.h"
 #include "reports/row_order.h"
 
-#include <QSqlRecord>
 #include <algorithm>
 #include <numeric>
 #include <tuple>
@@ -37,17 +36,13 @@ struct SideInfo {
     const char* money;          // the money column counted
     const char* returnLines;    // the returns' lines, their money (before tax on the sales side)
     const char* returnHeader;
-    const char* detailTemplate;
-    const char* totalTemplate;
     bool headerless;            // lines without a header count (under an empty party)
 };
 
 const SideInfo& info(Side s)
 {
-    static const SideInfo supplier{"gfdm", "gfmc", "in_all", "in_name", "all_money", "togf_all", "togf_name",
-                                   "GFDM_MX", "gfdm_total", true};
-    static const SideInfo customer{"xfdm", "xfmc", "show_all", "show_name", "wz_money", "toxf_all", "toxf_name",
-                                   "XFDM_MX", "xfdm_total", false};
+    static const SideInfo supplier{"gfdm", "gfmc", "in_all", "in_name", "all_money", "togf_all", "togf_name", true};
+    static const SideInfo customer{"xfdm", "xfmc", "show_all", "show_name", "wz_money", "toxf_all", "toxf_name", false};
     return s == Side::Supplier ? supplier : customer;
 }
 
@@ -86,11 +81,6 @@ listing::Outcome detailRun(Side side, listing::Context& ctx, const listing::Crit
         return listing::Outcome::refused(kBadDates);
     plat::Db& db = ctx.g.db();
     const bool pg = db.backend() == plat::Backend::Postgres;
-    const QString table = db.tableSql(ctx.table);
-    if (table.isEmpty())
-        return listing::Outcome::failed(QStringLiteral("no working table"));
-    if (!ctx.g.db_clear(ctx.table))
-        return listing::Outcome::failed(db.lastError());
 
     // The party: the picked one while the box shows its name, else the
     // first (by code) of that name (exactly that name before one differing
@@ -109,32 +99,30 @@ listing::Outcome detailRun(Side side, listing::Context& ctx, const listing::Crit
                        "from %2 l join %3 h on h.code = l.code "
                        "where %4 and h.date1 >= ? and h.date1 < ? and l.date1 >= ? and l.date1 < ? group by l.wz_code")
             .arg(L(k.money), L(k.lines), L(k.header), partyIs);
-    const QString sql =
-        QStringLiteral("insert into %1 (%2) select s.code, coalesce(w.name, ''), coalesce(w.shape, ''), coalesce(w.units, ''), "
-                       "s.n, case when s.n = 0 then 0 else s.m / s.n end, s.m from (%3) s %4 returning %2")
-            .arg(table, kDetailColumns.join(QStringLiteral(", ")), grouped, goodsJoin(pg));
-    plat::Rows read;
-    if (!db.select(sql, binds, &read))
+    // In the list's columns; the price's place holds the bare quotient until
+    // it is rounded below.
+    const QString sql = QStringLiteral("select s.code, coalesce(w.name, ''), coalesce(w.shape, ''), coalesce(w.units, ''), s.n, "
+                                       "case when s.n = 0 then 0 else s.m / s.n end, s.m from (%1) s %2")
+                            .arg(grouped, goodsJoin(pg));
+    if (!db.select(sql, binds, rows))
         return listing::Outcome::failed(db.lastError());
     listing::Outcome o;
 
-    // Goods code order (letters folded), a stable one.
-    const QList<qsizetype> order = reports::foldedCodeOrder(read, 0);
+    // The figures as numbers, the price to 3 decimals of the quotient's
+    // 15-digit form (halves to even), and the party as the box shows it.
+    const int numAt = 4, priceAt = 5, moneyAt = 6, partyAt = 7;
+    const QVariant shownParty = party;
+    for (qsizetype r = 0; r < rows->size(); ++r) {
+        const double n = rows->number(r, numAt), m = rows->number(r, moneyAt);
+        rows->setValue(r, numAt, n);
+        rows->setValue(r, priceAt, n == 0 ? 0.0 : money::roundHalfEven(m / n, 3));
+        rows->setValue(r, moneyAt, m);
+        rows->setValue(r, partyAt, shownParty);
+    }
     rows->columns = kDetailColumns;
     rows->columns << QStringLiteral("party");
-    const int numAt = 4, priceAt = 5, moneyAt = 6;
-    rows->reserve(read.size());
-    for (qsizetype i : order) {
-        QVariantList r = read.row(i);
-        r.resize(kDetailColumns.size());
-        // To 3 decimals of the quotient's 15-digit form, halves to even.
-        const double n = r[numAt].toDouble(), m = r[moneyAt].toDouble();
-        r[numAt] = n;
-        r[moneyAt] = m;
-        r[priceAt] = n == 0 ? 0.0 : money::roundHalfEven(m / n, 3);
-        r << party;
-        rows->appendRow(r);
-    }
+    // Goods code order (letters folded), a stable one.
+    rows->select(reports::foldedCodeOrder(*rows, 0));
     return o;
 }
 
@@ -147,11 +135,6 @@ listing::Outcome totalRun(Side side, listing::Context& ctx, const listing::Crite
     const SideInfo& k = info(side);
     plat::Db& db = ctx.g.db();
     const bool pg = db.backend() == plat::Backend::Postgres;
-    const QString table = db.tableSql(ctx.table);
-    if (table.isEmpty())
-        return listing::Outcome::failed(QStringLiteral("no working table"));
-    if (!ctx.g.db_clear(ctx.table))
-        return listing::Outcome::failed(db.lastError());
 
     // The range's lines under their header's party, the returns' negated;
     // stock-in lines (and purchase returns) without a header under an empty
@@ -176,10 +159,9 @@ listing::Outcome totalRun(Side side, listing::Context& ctx, const listing::Crite
                                            "from (%1) u group by u.party%2")
                                 .arg(lines, pg ? QString() : QStringLiteral(" collate NOCASE"));
     const QString sql =
-        QStringLiteral("insert into %1 (%2, wz_num, wz_money) select coalesce(p.unitname, g.party), g.n, g.m from (%3) g "
-                       "left join (select code, min(unitname) as unitname from %2 where code <> '' group by code) p on p.code = g.party "
-                       "returning %2, wz_num, wz_money")
-            .arg(table, party, grouped);
+        QStringLiteral("select coalesce(p.unitname, g.party), g.n, g.m from (%2) g "
+                       "left join (select code, min(unitname) as unitname from %1 where code <> '' group by code) p on p.code = g.party")
+            .arg(party, grouped);
     plat::Rows read;
     if (!db.select(sql, binds, &read))
         return listing::Outcome::failed(db.lastError());
@@ -344,7 +326,6 @@ Spec makeDetail(Side side)
                  textColumn(QStringLiteral("规格/型号"), QStringLiteral("wz_type")), textColumn(QStringLiteral("计量单位"), QStringLiteral("wz_unit")),
                  numberColumn(QStringLiteral("数量"), QStringLiteral("wz_num")), numberColumn(QStringLiteral("价格"), QStringLiteral("wz_price")),
                  numberColumn(QStringLiteral("金额"), QStringLiteral("wz_money"))};
-    s.resultTemplate = L(k.detailTemplate);
     s.fill = [side](listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows) { return detailRun(side, ctx, c, rows); };
     s.totals = {total(QStringLiteral("wz_money"), supplier ? QStringLiteral("合计金额") : QStringLiteral("合计销售金额"),
                       QStringLiteral("all_moneyEdit"), -1, QStringLiteral("all_money1"), true, QStringLiteral("all_money2")),
@@ -373,7 +354,6 @@ Spec makeTotal(Side side)
     s.withSoftwareName = true;
     s.columns = {textColumn(supplier ? QStringLiteral("供应商名称") : QStringLiteral("客户"), L(k.party), 30),
                  numberColumn(QStringLiteral("数量"), QStringLiteral("wz_num")), numberColumn(QStringLiteral("金额"), QStringLiteral("wz_money"))};
-    s.resultTemplate = L(k.totalTemplate);
     s.fill = [side](listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows) { return totalRun(side, ctx, c, rows); };
     s.totals = {total(QStringLiteral("wz_money"), QStringLiteral("合计金额"), QStringLiteral("all_moneyEdit"), 2, QStringLiteral("all_money1"),
                       false, QStringLiteral("all_money2")),

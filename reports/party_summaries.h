@@ -8,10 +8,11 @@
 //   Tgfdm_totalForm  进仓汇总表      stock-in lines per supplier, less the purchase returns
 //   Txfdm_totalForm  销售汇总表      sales lines per customer, less the sales returns
 //
-// each printed as its ...printForm.  A run is one statement: the lines
-// grouped, named from the goods or party master, written into the list's
-// working table (a copy of GFDM_MX, XFDM_MX, gfdm_total, xfdm_total) and
-// handed back by the same statement.
+// each printed as its ...printForm.  A run is one select: the lines
+// grouped, named from the goods or party master.  The rows go straight to
+// the list: nothing reads them from the database afterwards (the grid, the
+// totals, the printout and the CSV file take the list's rows), so no working
+// table is written.
 
 #include "listing/spec.h"
 

@@ -467,7 +467,8 @@ private Q_SLOTS:
         QVERIFY(ptest::keepPicture(plat::print::renderPage(doc, 1, 100), form + QStringLiteral("_page2_") + TestDb::backendName()));
     }
 
-    // A run takes the same statements for 1,000 lines as for 10.
+    // A run takes the same statements for 1,000 lines as for 10, and writes
+    // no working table: its rows go straight to the list.
     void statementsWhateverTheLines_data()
     {
         QTest::addColumn<QString>("form");
@@ -492,15 +493,17 @@ private Q_SLOTS:
             QVERIFY(ok(save(t, buying ? "togf" : "toxf", kDay, lines.mid(0, n / 10), buying ? S1 : K1)));
             listing::List list(t.g(), specNamed(form));
             const listing::Criteria c = criteria(kFrom, kTo, buying ? QStringLiteral("华南五金") : QStringLiteral("东方商行"));
-            // The first run makes the working table.
             QCOMPARE(list.run(c).state, listing::Outcome::Done);
             const qint64 before = t.db().statementCount();
             QCOMPARE(list.run(c).state, listing::Outcome::Done);
             taken << t.db().statementCount() - before;
             QVERIFY(list.result().rows.size() > 0);
+            QVERIFY(list.table().isEmpty());
         }
         QCOMPARE(taken.at(1), taken.at(0));
-        QVERIFY2(taken.at(0) <= 3, qPrintable(QString::number(taken.at(0))));
+        // The party looked up by its name, or the range's share of the lines
+        // counted, and the one select.
+        QVERIFY2(taken.at(0) <= 2, qPrintable(QString::number(taken.at(0))));
     }
 };
 
