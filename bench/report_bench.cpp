@@ -525,10 +525,18 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
                             return QStringLiteral("select '' as k, %1 as g, %4sum(l.wz_num) as n, %4sum(l.wz_money) as m from %2 l join %3 h on h.code = l.code "
                                                   "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0 group by 2")
                                 .arg(raw.arg(QStringLiteral("l.wz_code")), QLatin1String(lines), QLatin1String(header), QLatin1String(sign));
+                        // Over a wide range the lines of the bill numbers
+                        // without a header are found once (a search a bill,
+                        // not a search a line) and left out.
+                        if (wide && QLatin1String(lines) == QLatin1String("show_all"))
+                            return QStringLiteral("select '' as k, l.wz_code as g, %3sum(l.wz_num) as n, %3sum(l.wz_money) as m from %1 l "
+                                                  "where +l.date1 >= ? and +l.date1 < ? and l.wz_money <> 0 and l.code is not null and l.code not in "
+                                                  "(select b.code from (select distinct code from %1) b where b.code is not null and "
+                                                  "not exists (select 1 from %2 h where h.code = b.code)) group by l.wz_code")
+                                .arg(QLatin1String(lines), QLatin1String(header), QLatin1String(sign));
                         return QStringLiteral("select '' as k, l.wz_code as g, %3sum(l.wz_num) as n, %3sum(l.wz_money) as m from %1 l cross join %2 h "
-                                              "on h.code = l.code where %4 >= ? and %4 < ? and l.wz_money <> 0 group by l.wz_code")
-                            .arg(QLatin1String(lines), QLatin1String(header), QLatin1String(sign),
-                                 wide && QLatin1String(lines) == QLatin1String("show_all") ? QStringLiteral("+l.date1") : QStringLiteral("l.date1"));
+                                              "on h.code = l.code where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0 group by l.wz_code")
+                            .arg(QLatin1String(lines), QLatin1String(header), QLatin1String(sign));
                     };
                     linesSql = part("show_all", "show_name", "") + QStringLiteral(" union all ") + part("toxf_all", "toxf_name", "-");
                 }

@@ -348,10 +348,19 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
         if (!isPg(db)) {
             // SQLite groups each part along the goods' index, which holds
             // the bill, date, quantity and money: a wide range is summed in
-            // goods order, each line's bill looked up, without sorting its
-            // lines; per goods the least spelling (the parts folded together
-            // afterwards).
+            // goods order without sorting its lines; per goods the least
+            // spelling (the parts folded together afterwards).  A narrow
+            // range looks each line's bill up; a wide one leaves out the
+            // lines of the bill numbers that have no header, found once
+            // among the lines' distinct numbers (a search a bill rather
+            // than a search a line).
             const auto perGoods = [&](const char* table, const char* header, const char* sign, const QString& dateColumn) {
+                if (dateColumn.startsWith(u'+'))
+                    return QStringLiteral("select min(%1) as g, %4sum(l.wz_num), %4sum(l.wz_money) from %2 l "
+                                          "where %5 >= ? and %5 < ? and l.wz_money <> 0 and l.code is not null and l.code not in "
+                                          "(select b.code from (select distinct code from %2) b where b.code is not null and "
+                                          "not exists (select 1 from %3 h where h.code = b.code)) group by l.wz_code")
+                        .arg(goods, QLatin1String(table), QLatin1String(header), QLatin1String(sign), dateColumn);
                 return QStringLiteral("select min(%1) as g, %4sum(l.wz_num), %4sum(l.wz_money) from %2 l cross join %3 h on h.code = l.code "
                                       "where %5 >= ? and %5 < ? and l.wz_money <> 0 group by l.wz_code")
                     .arg(goods, QLatin1String(table), QLatin1String(header), QLatin1String(sign), dateColumn);
@@ -438,7 +447,7 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
             QHash<QString, qsizetype> at;
             at.reserve(grouped.size());
             for (qsizetype r = 0; r < grouped.size(); ++r) {
-                const QString k = grouped.value(r, 0).toString();
+                const QString k = grouped.text(r, 0);
                 QString folded = plat::foldCase(k);
                 auto it = at.find(folded);
                 if (it == at.end()) {
@@ -450,15 +459,15 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
                 // A bill's customer: that of its least spelling (and least
                 // customer code) naming one, whatever order the rows come in.
                 if (mode == Mode::Bill) {
-                    const QString x = grouped.value(r, 1).toString();
+                    const QString x = grouped.text(r, 1);
                     if (!x.isEmpty() && (g.customer.isEmpty() || k < g.customerOf || (k == g.customerOf && x < g.customer))) {
                         g.customer = x;
                         g.customerOf = k;
                     }
                 }
-                g.num += grouped.value(r, 2).toDouble();
-                g.show += grouped.value(r, 3).toDouble();
-                g.cost += grouped.value(r, 4).toDouble();
+                g.num += grouped.number(r, 2);
+                g.show += grouped.number(r, 3);
+                g.cost += grouped.number(r, 4);
             }
         }
         grouped = plat::Rows();
@@ -477,21 +486,24 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
         // The rows in the order of their keys, straight into the result.
         QList<qsizetype> order(groups.size());
         std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
+        const auto before = [&](qsizetype x, qsizetype y) {
             const int byKey = groups[x].key.compare(groups[y].key);
             return byKey != 0 ? byKey < 0 : groups[x].shown < groups[y].shown;
-        });
+        };
+        // Rows read in key order (along an index) need no sorting.
+        if (!std::is_sorted(order.begin(), order.end(), before))
+            std::sort(order.begin(), order.end(), before);
         rows->columns = keyColumns(mode) + kMarginColumns;
         rows->reserve(groups.size());
+        const bool named = mode == Mode::Bill || mode == Mode::Customer;
+        QVariantList values;
+        values.reserve(2 + kMarginColumns.size());
         for (qsizetype i : std::as_const(order)) {
             const Group& g = groups[i];
-            QVariantList values;
-            values.reserve(2 + kMarginColumns.size());
+            values.clear();
             values << g.shown;
-            if (mode == Mode::Bill)
-                values << nameOf.value(g.customer);
-            else if (mode == Mode::Customer)
-                values << nameOf.value(g.shown);
+            if (named)
+                values << nameOf.value(mode == Mode::Bill ? g.customer : g.shown);
             appendMargin(&values, g.num, g.show, g.cost, 4);
             rows->appendRow(values);
         }
