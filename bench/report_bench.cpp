@@ -372,7 +372,6 @@ bench::ResultRows floorFigures(const KeyedSums& sums)
 bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pairs, QStringList* kv, bool* goals)
 {
     const bool pg = db.backend() == plat::Backend::Postgres;
-    const QString folded = pg ? QStringLiteral("lower(%1::text)") : QStringLiteral("%1");
     // The categories of the goods, for the floor's category figures.
     plat::Rows types;
     if (!db.select(QStringLiteral("select code, type from wzdm"), {}, &types))
@@ -479,27 +478,21 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
                     if (pg && mode == margin::Mode::Bill)
                         linesSql = QStringLiteral("with p as materialized (%1) ").arg(prices) + billArm("show_all", "show_name", "") +
                                    QStringLiteral(" union all ") + billArm("toxf_all", "toxf_name", "-");
-                    else if (pg && mode == margin::Mode::Customer) {
-                        const auto arm = [&](const char* lines, const char* header, const char* sign) {
-                            return QStringLiteral("select %1 as k, %2 as g, %4l.wz_num as n, %4l.wz_money as m from %3 l join %5 h on h.code = l.code "
-                                                  "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0")
-                                .arg(keyOf, folded.arg(QStringLiteral("l.wz_code")), QLatin1String(lines), QLatin1String(sign), QLatin1String(header));
-                        };
-                        linesSql = QStringLiteral("select u.k, '' as g, sum(u.n), sum(u.m), sum(u.n * coalesce(p.price, 0)) from (%1 union all %2) u "
-                                                  "left join (%3) p on p.g = u.g group by u.k")
-                                       .arg(arm("show_all", "show_name", ""), arm("toxf_all", "toxf_name", "-"), prices);
-                    } else if (pg) {
-                        // Per salesperson the prices are selected first and
-                        // bound as one value to the grouped statement (as
-                        // the report does): worked out inside it from in_all
-                        // they made it slower than the report.  Joined to
-                        // each part, so that the server reads both in
-                        // parallel.  (Per customer this was no faster than
-                        // the one statement above.)
+                    else if (pg) {
+                        // Per salesperson and customer the prices are
+                        // selected first and bound as one value to the
+                        // grouped statement (as the report does): worked
+                        // out inside it from in_all they made it slower than
+                        // the report.  Joined to each part, so that the
+                        // server reads both in parallel, as one row per code
+                        // compared as the lines' codes compare, which the
+                        // server hashes (joined as a bare array on lower()
+                        // it sorted the lines for a merge join instead).
                         pricesSql = prices;
                         const auto priced = [&](const char* lines, const char* header, const char* sign) {
                             return QStringLiteral("select %1 as k, %3l.wz_num as n, %3l.wz_money as m, %3l.wz_num * coalesce(p.price, 0) as c "
-                                                  "from %2 l join %4 h on h.code = l.code left join ({prices}) p on p.g = lower(l.wz_code::text) "
+                                                  "from %2 l join %4 h on h.code = l.code left join (select distinct on (u.g::citext) u.g::citext as g, "
+                                                  "u.price from ({prices}) u order by u.g::citext) p on p.g = l.wz_code "
                                                   "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0")
                                 .arg(keyOf, QLatin1String(lines), QLatin1String(sign), QLatin1String(header));
                         };

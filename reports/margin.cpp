@@ -149,6 +149,31 @@ struct Group {
     double num = 0, show = 0, cost = 0;
 };
 
+// A group's place in the order of the keys: the first sixteen characters
+// of a key of ASCII characters but NUL (most codes and names) packed as two
+// numbers, which compare as the texts do; other keys compare as texts.
+struct KeyOrder {
+    quint64 hi = 0, lo = 0;
+    bool packed = false;
+    qsizetype at = 0;
+};
+
+bool packAscii(QStringView key, quint64* hi, quint64* lo)
+{
+    if (key.size() > 16)
+        return false;
+    quint64 words[2] = {0, 0};
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const char16_t c = key[i].unicode();
+        if (c == 0 || c >= 0x80)
+            return false;
+        words[i / 8] |= quint64(c) << (8 * (7 - i % 8));
+    }
+    *hi = words[0];
+    *lo = words[1];
+    return true;
+}
+
 // Appends a result row's margin columns of its sums: sales to
 // `showDecimals`, cost to 2 decimals, margin = sales - cost, the rate to 2
 // decimals.
@@ -484,22 +509,33 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
                 nameOf.insert(s, names.value(plat::foldCase(s)));
         }
         // The rows in the order of their keys, straight into the result.
-        QList<qsizetype> order(groups.size());
-        std::iota(order.begin(), order.end(), 0);
-        const auto before = [&](qsizetype x, qsizetype y) {
-            const int byKey = groups[x].key.compare(groups[y].key);
-            return byKey != 0 ? byKey < 0 : groups[x].shown < groups[y].shown;
+        // Rows mostly come in key order (read along an index, or grouped by
+        // sorting): only the rest is sorted, then merged in.
+        QList<KeyOrder> order(groups.size());
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            order[i].at = i;
+            order[i].packed = packAscii(groups[i].key, &order[i].hi, &order[i].lo);
+        }
+        const auto before = [&](const KeyOrder& x, const KeyOrder& y) {
+            if (x.packed && y.packed && (x.hi != y.hi || x.lo != y.lo))
+                return x.hi != y.hi ? x.hi < y.hi : x.lo < y.lo;
+            const Group& a = groups[x.at];
+            const Group& b = groups[y.at];
+            const int byKey = a.key.compare(b.key);
+            return byKey != 0 ? byKey < 0 : a.shown < b.shown;
         };
-        // Rows read in key order (along an index) need no sorting.
-        if (!std::is_sorted(order.begin(), order.end(), before))
-            std::sort(order.begin(), order.end(), before);
+        const auto sortedUntil = std::is_sorted_until(order.begin(), order.end(), before);
+        if (sortedUntil != order.end()) {
+            std::sort(sortedUntil, order.end(), before);
+            std::inplace_merge(order.begin(), sortedUntil, order.end(), before);
+        }
         rows->columns = keyColumns(mode) + kMarginColumns;
         rows->reserve(groups.size());
         const bool named = mode == Mode::Bill || mode == Mode::Customer;
         QVariantList values;
         values.reserve(2 + kMarginColumns.size());
-        for (qsizetype i : std::as_const(order)) {
-            const Group& g = groups[i];
+        for (const KeyOrder& o : std::as_const(order)) {
+            const Group& g = groups[o.at];
             values.clear();
             values << g.shown;
             if (named)
