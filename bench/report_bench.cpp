@@ -478,12 +478,23 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
                     if (pg && mode == margin::Mode::Bill)
                         linesSql = QStringLiteral("with p as materialized (%1) ").arg(prices) + billArm("show_all", "show_name", "") +
                                    QStringLiteral(" union all ") + billArm("toxf_all", "toxf_name", "-");
-                    else if (pg) {
-                        // Per salesperson and customer the prices are
-                        // selected first and bound as one value to the
-                        // grouped statement (as the report does): worked
-                        // out inside it from in_all they made it slower than
-                        // the report.  Joined to each part, so that the
+                    else if (pg && QLatin1String(range.name) == QLatin1String("month")) {
+                        // Over a month one statement, the prices worked out
+                        // inside it, is faster: the month's lines are few.
+                        const auto arm = [&](const char* lines, const char* header, const char* sign) {
+                            return QStringLiteral("select %1 as k, lower(l.wz_code::text) as g, %3l.wz_num as n, %3l.wz_money as m from %2 l "
+                                                  "join %4 h on h.code = l.code where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0")
+                                .arg(keyOf, QLatin1String(lines), QLatin1String(sign), QLatin1String(header));
+                        };
+                        linesSql = QStringLiteral("select u.k, '' as g, sum(u.n), sum(u.m), sum(u.n * coalesce(p.price, 0)) from (%1 union all %2) u "
+                                                  "left join (%3) p on p.g = u.g group by u.k")
+                                       .arg(arm("show_all", "show_name", ""), arm("toxf_all", "toxf_name", "-"), prices);
+                    } else if (pg) {
+                        // Over the whole period the prices are selected
+                        // first and bound as one value to the grouped
+                        // statement (as the report does): worked out inside
+                        // it from in_all they made it slower than the
+                        // report.  Joined to each part, so that the
                         // server reads both in parallel, as one row per code
                         // compared as the lines' codes compare, which the
                         // server hashes (joined as a bare array on lower()
