@@ -409,18 +409,31 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
             QString linesSql, pricesSql;
             const QString costs = costSql;
             QVariantList binds;
+            // The summary's stock-in sums read apart (PostgreSQL).
+            bool costsApart = false;
             if (summary) {
-                // One statement: the customer's lines per goods, read once,
-                // beside the stock-in sums of just those goods (along the
-                // stock-in lines' index on the goods).
+                // SQLite: one statement, the customer's lines per goods,
+                // read once, beside the stock-in sums of just those goods
+                // (along the stock-in lines' index on the goods).
+                // PostgreSQL (as the report for many goods): the lines per
+                // goods, then one pass grouping all the stock-in lines by
+                // the codes as spelt, folded here after; a search of the
+                // index a goods, comparing citext, made the floor slower
+                // than the report.
                 c.set(QStringLiteral("xfmc"), QStringLiteral("单位7"));
                 c.set(QStringLiteral("xfdm"), QStringLiteral("C00007"));
-                linesSql = QStringLiteral("with s as materialized (select l.wz_code as g, sum(l.wz_num) as n, sum(l.wz_money) as m from show_all l "
-                                          "join show_name h on h.code = l.code where h.xfdm = ? and h.date1 >= ? and h.date1 < ? and l.date1 >= ? "
-                                          "and l.date1 < ? and l.wz_num <> 0 group by l.wz_code) "
-                                          "select '' as k, %1 as g, s.n, s.m, i.n, i.m from s left join (select wz_code as g, sum(wz_num) as n, "
-                                          "sum(all_money) as m from in_all where wz_code in (select g from s) group by wz_code) i on i.g = s.g")
-                               .arg(raw.arg(QStringLiteral("s.g")));
+                costsApart = pg;
+                if (pg)
+                    linesSql = QStringLiteral("select '' as k, l.wz_code::text as g, sum(l.wz_num) as n, sum(l.wz_money) as m from show_all l "
+                                              "join show_name h on h.code = l.code where h.xfdm = ? and h.date1 >= ? and h.date1 < ? and l.date1 >= ? "
+                                              "and l.date1 < ? and l.wz_num <> 0 group by 2");
+                else
+                    linesSql = QStringLiteral("with s as materialized (select l.wz_code as g, sum(l.wz_num) as n, sum(l.wz_money) as m from show_all l "
+                                              "join show_name h on h.code = l.code where h.xfdm = ? and h.date1 >= ? and h.date1 < ? and l.date1 >= ? "
+                                              "and l.date1 < ? and l.wz_num <> 0 group by l.wz_code) "
+                                              "select '' as k, %1 as g, s.n, s.m, i.n, i.m from s left join (select wz_code as g, sum(wz_num) as n, "
+                                              "sum(all_money) as m from in_all where wz_code in (select g from s) group by wz_code) i on i.g = s.g")
+                                   .arg(raw.arg(QStringLiteral("s.g")));
                 binds = {QStringLiteral("C00007"), range.from, range.to.addDays(1), range.from, range.to.addDays(1)};
             } else {
                 c.set(QStringLiteral("query"), margin::modeCaptions().at(m));
@@ -567,12 +580,13 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
                         all << prices << binds.mid(0, 2) << prices << binds.mid(2, 2);
                         return db.select(QString(linesSql).replace(QStringLiteral("{prices}"), bound), all, &floorLines);
                     }
-                    return db.select(linesSql, binds, &floorLines) && (keyed(mode) || summary ? true : db.select(costs, {}, &floorCosts));
+                    return db.select(linesSql, binds, &floorLines) &&
+                           ((keyed(mode) || summary) && !costsApart ? true : db.select(costs, {}, &floorCosts));
                 },
                 &taken);
             if (!p)
                 return fail(db, qPrintable(key));
-            if (summary) {
+            if (summary && !costsApart) {
                 // The summary's one statement: each goods' stock-in sums
                 // beside its lines, taken once per goods.
                 QSet<QString> seen;

@@ -76,6 +76,22 @@ struct Goods {
     double inprice = 0;
 };
 
+// Whether so many codes are asked for that one pass over a whole table,
+// the codes not asked for left out, is cheaper than a search a code.
+// SQLite's searches are cheap: a pass pays only for most of the goods.
+// PostgreSQL's citext comparisons cost a folding each.
+bool manyCodes(plat::Db& db, qsizetype count) { return count > (isPg(db) ? 200 : 2000); }
+
+// The folded codes of `codes`.
+QSet<QString> foldedSet(const QStringList& codes)
+{
+    QSet<QString> folded;
+    folded.reserve(codes.size());
+    for (const QString& code : codes)
+        folded.insert(plat::foldCase(code));
+    return folded;
+}
+
 // The first goods master row of each goods among `codes`, by folded code.
 bool goodsOf(plat::Db& db, const QStringList& codes, QHash<QString, Goods>* goods)
 {
@@ -83,13 +99,19 @@ bool goodsOf(plat::Db& db, const QStringList& codes, QHash<QString, Goods>* good
     if (codes.isEmpty())
         return true;
     plat::Rows rows;
-    const QString sql = QStringLiteral("select code, name, shape, units, type, ck_inprice from wzdm where code in (%1) order by %2")
-                            .arg(jsonSet(db), db.rowOrderColumn());
-    if (!db.select(sql, {jsonOf(codes)}, &rows))
+    const bool many = manyCodes(db, codes.size());
+    QString sql = QStringLiteral("select code, name, shape, units, type, ck_inprice from wzdm");
+    QVariantList binds;
+    if (!many) {
+        sql += QStringLiteral(" where code in (%1)").arg(jsonSet(db));
+        binds << jsonOf(codes);
+    }
+    if (!db.select(sql + QStringLiteral(" order by %1").arg(db.rowOrderColumn()), binds, &rows))
         return false;
+    const QSet<QString> asked = many ? foldedSet(codes) : QSet<QString>();
     for (const plat::Rows::Row r : rows) {
         const QString key = plat::foldCase(r.value(0).toString());
-        if (goods->contains(key))
+        if (goods->contains(key) || (many && !asked.contains(key)))
             continue;
         goods->insert(key, {r.value(1).toString(), r.value(2).toString(), r.value(3).toString(), r.value(4).toString(),
                             r.value(5).toDouble()});
@@ -953,11 +975,9 @@ bool purchaseSums(plat::Db& db, const QStringList* codes, QHash<QString, Purchas
     // (wz_code, wz_price, wz_num, all_money); many goods (or all) take one
     // pass over all the lines instead, and the goods not asked for are left
     // out here.  SQLite groups by the column as it compares (letters
-    // folded, along the index, no sorting), and its lookups are cheap: a
-    // pass pays only for most of the goods.  PostgreSQL, whose citext
-    // comparisons cost a folding each, groups by the codes as they are spelt.
-    const qsizetype lookedUp = isPg(db) ? 200 : 2000;
-    const bool few = codes && codes->size() <= lookedUp;
+    // folded, along the index, no sorting); PostgreSQL groups by the codes
+    // as they are spelt.
+    const bool few = codes && !manyCodes(db, codes->size());
     QString sql = QStringLiteral("select %1, sum(wz_num), sum(all_money) from in_all")
                       .arg(isPg(db) ? rawText(db, QStringLiteral("wz_code")) : QStringLiteral("wz_code"));
     QVariantList binds;
@@ -969,10 +989,7 @@ bool purchaseSums(plat::Db& db, const QStringList* codes, QHash<QString, Purchas
     plat::Rows rows;
     if (!db.select(sql, binds, &rows))
         return false;
-    QSet<QString> asked;
-    if (codes && !few)
-        for (const QString& code : *codes)
-            asked.insert(plat::foldCase(code));
+    const QSet<QString> asked = codes && !few ? foldedSet(*codes) : QSet<QString>();
     for (const plat::Rows::Row r : rows) {
         const QString spelt = r.value(0).toString(), code = plat::foldCase(spelt);
         if (codes && !few && !asked.contains(code))
