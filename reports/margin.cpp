@@ -15,7 +15,6 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 using listing::Column;
 using listing::Filter;
