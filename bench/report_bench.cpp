@@ -372,7 +372,6 @@ bench::ResultRows floorFigures(const KeyedSums& sums)
 bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pairs, QStringList* kv, bool* goals)
 {
     const bool pg = db.backend() == plat::Backend::Postgres;
-    const QString folded = pg ? QStringLiteral("lower(%1::text)") : QStringLiteral("%1");
     // The categories of the goods, for the floor's category figures.
     plat::Rows types;
     if (!db.select(QStringLiteral("select code, type from wzdm"), {}, &types))
@@ -410,18 +409,31 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
             QString linesSql, pricesSql;
             const QString costs = costSql;
             QVariantList binds;
+            // The summary's stock-in sums read apart (PostgreSQL).
+            bool costsApart = false;
             if (summary) {
-                // One statement: the customer's lines per goods, read once,
-                // beside the stock-in sums of just those goods (along the
-                // stock-in lines' index on the goods).
+                // SQLite: one statement, the customer's lines per goods,
+                // read once, beside the stock-in sums of just those goods
+                // (along the stock-in lines' index on the goods).
+                // PostgreSQL (as the report for many goods): the lines per
+                // goods, then one pass grouping all the stock-in lines by
+                // the codes as spelt, folded here after; a search of the
+                // index a goods, comparing citext, made the floor slower
+                // than the report.
                 c.set(QStringLiteral("xfmc"), QStringLiteral("单位7"));
                 c.set(QStringLiteral("xfdm"), QStringLiteral("C00007"));
-                linesSql = QStringLiteral("with s as materialized (select l.wz_code as g, sum(l.wz_num) as n, sum(l.wz_money) as m from show_all l "
-                                          "join show_name h on h.code = l.code where h.xfdm = ? and h.date1 >= ? and h.date1 < ? and l.date1 >= ? "
-                                          "and l.date1 < ? and l.wz_num <> 0 group by l.wz_code) "
-                                          "select '' as k, %1 as g, s.n, s.m, i.n, i.m from s left join (select wz_code as g, sum(wz_num) as n, "
-                                          "sum(all_money) as m from in_all where wz_code in (select g from s) group by wz_code) i on i.g = s.g")
-                               .arg(raw.arg(QStringLiteral("s.g")));
+                costsApart = pg;
+                if (pg)
+                    linesSql = QStringLiteral("select '' as k, l.wz_code::text as g, sum(l.wz_num) as n, sum(l.wz_money) as m from show_all l "
+                                              "join show_name h on h.code = l.code where h.xfdm = ? and h.date1 >= ? and h.date1 < ? and l.date1 >= ? "
+                                              "and l.date1 < ? and l.wz_num <> 0 group by 2");
+                else
+                    linesSql = QStringLiteral("with s as materialized (select l.wz_code as g, sum(l.wz_num) as n, sum(l.wz_money) as m from show_all l "
+                                              "join show_name h on h.code = l.code where h.xfdm = ? and h.date1 >= ? and h.date1 < ? and l.date1 >= ? "
+                                              "and l.date1 < ? and l.wz_num <> 0 group by l.wz_code) "
+                                              "select '' as k, %1 as g, s.n, s.m, i.n, i.m from s left join (select wz_code as g, sum(wz_num) as n, "
+                                              "sum(all_money) as m from in_all where wz_code in (select g from s) group by wz_code) i on i.g = s.g")
+                                   .arg(raw.arg(QStringLiteral("s.g")));
                 binds = {QStringLiteral("C00007"), range.from, range.to.addDays(1), range.from, range.to.addDays(1)};
             } else {
                 c.set(QStringLiteral("query"), margin::modeCaptions().at(m));
@@ -479,27 +491,32 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
                     if (pg && mode == margin::Mode::Bill)
                         linesSql = QStringLiteral("with p as materialized (%1) ").arg(prices) + billArm("show_all", "show_name", "") +
                                    QStringLiteral(" union all ") + billArm("toxf_all", "toxf_name", "-");
-                    else if (pg && mode == margin::Mode::Customer) {
+                    else if (pg && QLatin1String(range.name) == QLatin1String("month")) {
+                        // Over a month one statement, the prices worked out
+                        // inside it, is faster: the month's lines are few.
                         const auto arm = [&](const char* lines, const char* header, const char* sign) {
-                            return QStringLiteral("select %1 as k, %2 as g, %4l.wz_num as n, %4l.wz_money as m from %3 l join %5 h on h.code = l.code "
-                                                  "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0")
-                                .arg(keyOf, folded.arg(QStringLiteral("l.wz_code")), QLatin1String(lines), QLatin1String(sign), QLatin1String(header));
+                            return QStringLiteral("select %1 as k, lower(l.wz_code::text) as g, %3l.wz_num as n, %3l.wz_money as m from %2 l "
+                                                  "join %4 h on h.code = l.code where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0")
+                                .arg(keyOf, QLatin1String(lines), QLatin1String(sign), QLatin1String(header));
                         };
                         linesSql = QStringLiteral("select u.k, '' as g, sum(u.n), sum(u.m), sum(u.n * coalesce(p.price, 0)) from (%1 union all %2) u "
                                                   "left join (%3) p on p.g = u.g group by u.k")
                                        .arg(arm("show_all", "show_name", ""), arm("toxf_all", "toxf_name", "-"), prices);
                     } else if (pg) {
-                        // Per salesperson the prices are selected first and
-                        // bound as one value to the grouped statement (as
-                        // the report does): worked out inside it from in_all
-                        // they made it slower than the report.  Joined to
-                        // each part, so that the server reads both in
-                        // parallel.  (Per customer this was no faster than
-                        // the one statement above.)
+                        // Over the whole period the prices are selected
+                        // first and bound as one value to the grouped
+                        // statement (as the report does): worked out inside
+                        // it from in_all they made it slower than the
+                        // report.  Joined to each part, so that the
+                        // server reads both in parallel, as one row per code
+                        // compared as the lines' codes compare, which the
+                        // server hashes (joined as a bare array on lower()
+                        // it sorted the lines for a merge join instead).
                         pricesSql = prices;
                         const auto priced = [&](const char* lines, const char* header, const char* sign) {
                             return QStringLiteral("select %1 as k, %3l.wz_num as n, %3l.wz_money as m, %3l.wz_num * coalesce(p.price, 0) as c "
-                                                  "from %2 l join %4 h on h.code = l.code left join ({prices}) p on p.g = lower(l.wz_code::text) "
+                                                  "from %2 l join %4 h on h.code = l.code left join (select distinct on (u.g::citext) u.g::citext as g, "
+                                                  "u.price from ({prices}) u order by u.g::citext) p on p.g = l.wz_code "
                                                   "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0")
                                 .arg(keyOf, QLatin1String(lines), QLatin1String(sign), QLatin1String(header));
                         };
@@ -525,10 +542,18 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
                             return QStringLiteral("select '' as k, %1 as g, %4sum(l.wz_num) as n, %4sum(l.wz_money) as m from %2 l join %3 h on h.code = l.code "
                                                   "where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0 group by 2")
                                 .arg(raw.arg(QStringLiteral("l.wz_code")), QLatin1String(lines), QLatin1String(header), QLatin1String(sign));
+                        // Over a wide range the lines of the bill numbers
+                        // without a header are found once (a search a bill,
+                        // not a search a line) and left out.
+                        if (wide && QLatin1String(lines) == QLatin1String("show_all"))
+                            return QStringLiteral("select '' as k, l.wz_code as g, %3sum(l.wz_num) as n, %3sum(l.wz_money) as m from %1 l "
+                                                  "where +l.date1 >= ? and +l.date1 < ? and l.wz_money <> 0 and l.code is not null and l.code not in "
+                                                  "(select b.code from (select distinct code from %1) b where b.code is not null and "
+                                                  "not exists (select 1 from %2 h where h.code = b.code)) group by l.wz_code")
+                                .arg(QLatin1String(lines), QLatin1String(header), QLatin1String(sign));
                         return QStringLiteral("select '' as k, l.wz_code as g, %3sum(l.wz_num) as n, %3sum(l.wz_money) as m from %1 l cross join %2 h "
-                                              "on h.code = l.code where %4 >= ? and %4 < ? and l.wz_money <> 0 group by l.wz_code")
-                            .arg(QLatin1String(lines), QLatin1String(header), QLatin1String(sign),
-                                 wide && QLatin1String(lines) == QLatin1String("show_all") ? QStringLiteral("+l.date1") : QStringLiteral("l.date1"));
+                                              "on h.code = l.code where l.date1 >= ? and l.date1 < ? and l.wz_money <> 0 group by l.wz_code")
+                            .arg(QLatin1String(lines), QLatin1String(header), QLatin1String(sign));
                     };
                     linesSql = part("show_all", "show_name", "") + QStringLiteral(" union all ") + part("toxf_all", "toxf_name", "-");
                 }
@@ -555,12 +580,13 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
                         all << prices << binds.mid(0, 2) << prices << binds.mid(2, 2);
                         return db.select(QString(linesSql).replace(QStringLiteral("{prices}"), bound), all, &floorLines);
                     }
-                    return db.select(linesSql, binds, &floorLines) && (keyed(mode) || summary ? true : db.select(costs, {}, &floorCosts));
+                    return db.select(linesSql, binds, &floorLines) &&
+                           ((keyed(mode) || summary) && !costsApart ? true : db.select(costs, {}, &floorCosts));
                 },
                 &taken);
             if (!p)
                 return fail(db, qPrintable(key));
-            if (summary) {
+            if (summary && !costsApart) {
                 // The summary's one statement: each goods' stock-in sums
                 // beside its lines, taken once per goods.
                 QSet<QString> seen;

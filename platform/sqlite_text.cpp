@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -127,12 +128,29 @@ int compareFolded(void*, int n1, const void* k1, int n2, const void* k2)
     const auto* p2 = static_cast<const unsigned char*>(k2);
     const unsigned char* e1 = p1 + n1;
     const unsigned char* e2 = p2 + n2;
-    // Codes often share a long beginning: equal ASCII bytes fold alike.
+    // Codes often share a long beginning: equal ASCII bytes fold alike,
+    // eight at a time where both have as many.
+    while (e1 - p1 >= 8 && e2 - p2 >= 8) {
+        quint64 a, b;
+        std::memcpy(&a, p1, 8);
+        std::memcpy(&b, p2, 8);
+        if (a != b || (a & 0x8080808080808080ULL) != 0)
+            break;
+        p1 += 8;
+        p2 += 8;
+    }
     while (p1 < e1 && p2 < e2 && *p1 == *p2 && *p1 < 0x80) {
         ++p1;
         ++p2;
     }
     while (p1 < e1 && p2 < e2) {
+        // Two ASCII characters fold without decoding.
+        if (*p1 < 0x80 && *p2 < 0x80) {
+            const unsigned c1 = fold(*p1++), c2 = fold(*p2++);
+            if (c1 != c2)
+                return c1 < c2 ? -1 : 1;
+            continue;
+        }
         const char32_t c1 = fold(nextCodePoint(p1, e1));
         const char32_t c2 = fold(nextCodePoint(p2, e2));
         if (c1 != c2)

@@ -15,7 +15,6 @@
 #include <QSet>
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 using listing::Column;
 using listing::Filter;
@@ -76,6 +75,22 @@ struct Goods {
     double inprice = 0;
 };
 
+// Whether so many codes are asked for that one pass over a whole table,
+// the codes not asked for left out, is cheaper than a search a code.
+// SQLite's searches are cheap: a pass pays only for most of the goods.
+// PostgreSQL's citext comparisons cost a folding each.
+bool manyCodes(plat::Db& db, qsizetype count) { return count > (isPg(db) ? 200 : 2000); }
+
+// The folded codes of `codes`.
+QSet<QString> foldedSet(const QStringList& codes)
+{
+    QSet<QString> folded;
+    folded.reserve(codes.size());
+    for (const QString& code : codes)
+        folded.insert(plat::foldCase(code));
+    return folded;
+}
+
 // The first goods master row of each goods among `codes`, by folded code.
 bool goodsOf(plat::Db& db, const QStringList& codes, QHash<QString, Goods>* goods)
 {
@@ -83,13 +98,19 @@ bool goodsOf(plat::Db& db, const QStringList& codes, QHash<QString, Goods>* good
     if (codes.isEmpty())
         return true;
     plat::Rows rows;
-    const QString sql = QStringLiteral("select code, name, shape, units, type, ck_inprice from wzdm where code in (%1) order by %2")
-                            .arg(jsonSet(db), db.rowOrderColumn());
-    if (!db.select(sql, {jsonOf(codes)}, &rows))
+    const bool many = manyCodes(db, codes.size());
+    QString sql = QStringLiteral("select code, name, shape, units, type, ck_inprice from wzdm");
+    QVariantList binds;
+    if (!many) {
+        sql += QStringLiteral(" where code in (%1)").arg(jsonSet(db));
+        binds << jsonOf(codes);
+    }
+    if (!db.select(sql + QStringLiteral(" order by %1").arg(db.rowOrderColumn()), binds, &rows))
         return false;
+    const QSet<QString> asked = many ? foldedSet(codes) : QSet<QString>();
     for (const plat::Rows::Row r : rows) {
         const QString key = plat::foldCase(r.value(0).toString());
-        if (goods->contains(key))
+        if (goods->contains(key) || (many && !asked.contains(key)))
             continue;
         goods->insert(key, {r.value(1).toString(), r.value(2).toString(), r.value(3).toString(), r.value(4).toString(),
                             r.value(5).toDouble()});
@@ -148,6 +169,31 @@ struct Group {
     QString customerOf; // the bill number spelt as the row the customer came from
     double num = 0, show = 0, cost = 0;
 };
+
+// A group's place in the order of the keys: the first sixteen characters
+// of a key of ASCII characters but NUL (most codes and names) packed as two
+// numbers, which compare as the texts do; other keys compare as texts.
+struct KeyOrder {
+    quint64 hi = 0, lo = 0;
+    bool packed = false;
+    qsizetype at = 0;
+};
+
+bool packAscii(QStringView key, quint64* hi, quint64* lo)
+{
+    if (key.size() > 16)
+        return false;
+    quint64 words[2] = {0, 0};
+    for (qsizetype i = 0; i < key.size(); ++i) {
+        const char16_t c = key[i].unicode();
+        if (c == 0 || c >= 0x80)
+            return false;
+        words[i / 8] |= quint64(c) << (8 * (7 - i % 8));
+    }
+    *hi = words[0];
+    *lo = words[1];
+    return true;
+}
 
 // Appends a result row's margin columns of its sums: sales to
 // `showDecimals`, cost to 2 decimals, margin = sales - cost, the rate to 2
@@ -348,10 +394,19 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
         if (!isPg(db)) {
             // SQLite groups each part along the goods' index, which holds
             // the bill, date, quantity and money: a wide range is summed in
-            // goods order, each line's bill looked up, without sorting its
-            // lines; per goods the least spelling (the parts folded together
-            // afterwards).
+            // goods order without sorting its lines; per goods the least
+            // spelling (the parts folded together afterwards).  A narrow
+            // range looks each line's bill up; a wide one leaves out the
+            // lines of the bill numbers that have no header, found once
+            // among the lines' distinct numbers (a search a bill rather
+            // than a search a line).
             const auto perGoods = [&](const char* table, const char* header, const char* sign, const QString& dateColumn) {
+                if (dateColumn.startsWith(u'+'))
+                    return QStringLiteral("select min(%1) as g, %4sum(l.wz_num), %4sum(l.wz_money) from %2 l "
+                                          "where %5 >= ? and %5 < ? and l.wz_money <> 0 and l.code is not null and l.code not in "
+                                          "(select b.code from (select distinct code from %2) b where b.code is not null and "
+                                          "not exists (select 1 from %3 h where h.code = b.code)) group by l.wz_code")
+                        .arg(goods, QLatin1String(table), QLatin1String(header), QLatin1String(sign), dateColumn);
                 return QStringLiteral("select min(%1) as g, %4sum(l.wz_num), %4sum(l.wz_money) from %2 l cross join %3 h on h.code = l.code "
                                       "where %5 >= ? and %5 < ? and l.wz_money <> 0 group by l.wz_code")
                     .arg(goods, QLatin1String(table), QLatin1String(header), QLatin1String(sign), dateColumn);
@@ -438,7 +493,7 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
             QHash<QString, qsizetype> at;
             at.reserve(grouped.size());
             for (qsizetype r = 0; r < grouped.size(); ++r) {
-                const QString k = grouped.value(r, 0).toString();
+                const QString k = grouped.text(r, 0);
                 QString folded = plat::foldCase(k);
                 auto it = at.find(folded);
                 if (it == at.end()) {
@@ -450,15 +505,15 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
                 // A bill's customer: that of its least spelling (and least
                 // customer code) naming one, whatever order the rows come in.
                 if (mode == Mode::Bill) {
-                    const QString x = grouped.value(r, 1).toString();
+                    const QString x = grouped.text(r, 1);
                     if (!x.isEmpty() && (g.customer.isEmpty() || k < g.customerOf || (k == g.customerOf && x < g.customer))) {
                         g.customer = x;
                         g.customerOf = k;
                     }
                 }
-                g.num += grouped.value(r, 2).toDouble();
-                g.show += grouped.value(r, 3).toDouble();
-                g.cost += grouped.value(r, 4).toDouble();
+                g.num += grouped.number(r, 2);
+                g.show += grouped.number(r, 3);
+                g.cost += grouped.number(r, 4);
             }
         }
         grouped = plat::Rows();
@@ -475,23 +530,37 @@ listing::Outcome runAnalysis(Mode mode, listing::Context& ctx, const listing::Cr
                 nameOf.insert(s, names.value(plat::foldCase(s)));
         }
         // The rows in the order of their keys, straight into the result.
-        QList<qsizetype> order(groups.size());
-        std::iota(order.begin(), order.end(), 0);
-        std::sort(order.begin(), order.end(), [&](qsizetype x, qsizetype y) {
-            const int byKey = groups[x].key.compare(groups[y].key);
-            return byKey != 0 ? byKey < 0 : groups[x].shown < groups[y].shown;
-        });
+        // Rows mostly come in key order (read along an index, or grouped by
+        // sorting): only the rest is sorted, then merged in.
+        QList<KeyOrder> order(groups.size());
+        for (qsizetype i = 0; i < groups.size(); ++i) {
+            order[i].at = i;
+            order[i].packed = packAscii(groups[i].key, &order[i].hi, &order[i].lo);
+        }
+        const auto before = [&](const KeyOrder& x, const KeyOrder& y) {
+            if (x.packed && y.packed && (x.hi != y.hi || x.lo != y.lo))
+                return x.hi != y.hi ? x.hi < y.hi : x.lo < y.lo;
+            const Group& a = groups[x.at];
+            const Group& b = groups[y.at];
+            const int byKey = a.key.compare(b.key);
+            return byKey != 0 ? byKey < 0 : a.shown < b.shown;
+        };
+        const auto sortedUntil = std::is_sorted_until(order.begin(), order.end(), before);
+        if (sortedUntil != order.end()) {
+            std::sort(sortedUntil, order.end(), before);
+            std::inplace_merge(order.begin(), sortedUntil, order.end(), before);
+        }
         rows->columns = keyColumns(mode) + kMarginColumns;
         rows->reserve(groups.size());
-        for (qsizetype i : std::as_const(order)) {
-            const Group& g = groups[i];
-            QVariantList values;
-            values.reserve(2 + kMarginColumns.size());
+        const bool named = mode == Mode::Bill || mode == Mode::Customer;
+        QVariantList values;
+        values.reserve(2 + kMarginColumns.size());
+        for (const KeyOrder& o : std::as_const(order)) {
+            const Group& g = groups[o.at];
+            values.clear();
             values << g.shown;
-            if (mode == Mode::Bill)
-                values << nameOf.value(g.customer);
-            else if (mode == Mode::Customer)
-                values << nameOf.value(g.shown);
+            if (named)
+                values << nameOf.value(mode == Mode::Bill ? g.customer : g.shown);
             appendMargin(&values, g.num, g.show, g.cost, 4);
             rows->appendRow(values);
         }
@@ -905,11 +974,9 @@ bool purchaseSums(plat::Db& db, const QStringList* codes, QHash<QString, Purchas
     // (wz_code, wz_price, wz_num, all_money); many goods (or all) take one
     // pass over all the lines instead, and the goods not asked for are left
     // out here.  SQLite groups by the column as it compares (letters
-    // folded, along the index, no sorting), and its lookups are cheap: a
-    // pass pays only for most of the goods.  PostgreSQL, whose citext
-    // comparisons cost a folding each, groups by the codes as they are spelt.
-    const qsizetype lookedUp = isPg(db) ? 200 : 2000;
-    const bool few = codes && codes->size() <= lookedUp;
+    // folded, along the index, no sorting); PostgreSQL groups by the codes
+    // as they are spelt.
+    const bool few = codes && !manyCodes(db, codes->size());
     QString sql = QStringLiteral("select %1, sum(wz_num), sum(all_money) from in_all")
                       .arg(isPg(db) ? rawText(db, QStringLiteral("wz_code")) : QStringLiteral("wz_code"));
     QVariantList binds;
@@ -921,10 +988,7 @@ bool purchaseSums(plat::Db& db, const QStringList* codes, QHash<QString, Purchas
     plat::Rows rows;
     if (!db.select(sql, binds, &rows))
         return false;
-    QSet<QString> asked;
-    if (codes && !few)
-        for (const QString& code : *codes)
-            asked.insert(plat::foldCase(code));
+    const QSet<QString> asked = codes && !few ? foldedSet(*codes) : QSet<QString>();
     for (const plat::Rows::Row r : rows) {
         const QString spelt = r.value(0).toString(), code = plat::foldCase(spelt);
         if (codes && !few && !asked.contains(code))

@@ -98,6 +98,41 @@ private Q_SLOTS:
         QVERIFY(!db.exec(QStringLiteral("insert into t3 (code) values (?)"), {QStringLiteral("abc-0001")}));
     }
 
+    // Texts compare letters folded wherever the first difference lies: in
+    // the first eight characters, past them, after a letter outside ASCII.
+    void textOrderFoldsLettersAnywhere_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("asked");
+        QTest::addColumn<bool>("equal");  // else stored < asked
+        QTest::newRow("case apart past eight characters") << "ABCDEFGHIJ-0001" << "abcdefghij-0001" << true;
+        QTest::newRow("case apart past sixteen characters") << "abcdefghijklmnopQ" << "ABCDEFGHIJKLMNOPq" << true;
+        QTest::newRow("a digit apart past eight characters") << "abcdefgh-0001" << "ABCDEFGH-0002" << false;
+        QTest::newRow("a digit apart within eight characters") << "XS00000039" << "xs00000040" << false;
+        QTest::newRow("the shorter first") << "abcdefgh" << "ABCDEFGHI" << false;
+        QTest::newRow("a letter outside ASCII first") << "Ärger-abcdefghZ" << "ärger-ABCDEFGHz" << true;
+        QTest::newRow("a letter outside ASCII past eight characters") << "abcdefghÉ" << "ABCDEFGHé" << true;
+    }
+
+    void textOrderFoldsLettersAnywhere()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QString, asked);
+        QFETCH(bool, equal);
+        TestDb t(false);
+        TESTDB_VERIFY(t);
+        plat::Db& db = t.db();
+        QVERIFY(db.exec(QStringLiteral("create table t4 (code %1)").arg(db.textType())));
+        QVERIFY(db.exec(QStringLiteral("insert into t4 (code) values (?)"), {stored}));
+        QVariant same, before, after;
+        QVERIFY(db.scalar(QStringLiteral("select count(*) from t4 where code = ?"), {asked}, &same));
+        QVERIFY(db.scalar(QStringLiteral("select count(*) from t4 where code < ?"), {asked}, &before));
+        QVERIFY(db.scalar(QStringLiteral("select count(*) from t4 where code > ?"), {asked}, &after));
+        QCOMPARE(same.toInt(), equal ? 1 : 0);
+        QCOMPARE(before.toInt(), equal ? 0 : 1);
+        QCOMPARE(after.toInt(), 0);
+    }
+
     void transactionRollsBackEverything()
     {
         TestDb t(false);

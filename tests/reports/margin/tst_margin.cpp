@@ -107,6 +107,9 @@ private Q_SLOTS:
         QTest::newRow("money 0 counts only in the summary") << "1:10" << "1:20;1:0" << "1,20,10,10,50%" << "2,20,20,0,0%";
         QTest::newRow("quantity 0 counts only in the analysis") << "1:10" << "1:20;0:5" << "1,25,10,15,60%" << "1,20,10,10,50%";
         QTest::newRow("a line without a header counts nowhere") << "1:10" << "1:20;1:20:n" << "1,20,10,10,50%" << "1,20,10,10,50%";
+        // Most of the lines in the range: read along the goods, not a search a line.
+        QTest::newRow("lines without a header among many count nowhere")
+            << "1:10" << "1:20;1:20;1:20;1:20:n;1:20:n;1:20;1:20:n" << "4,80,40,40,50%" << "4,80,40,40,50%";
         QTest::newRow("a header outside the range") << "1:10" << "1:20;1:20:o" << "2,40,20,20,50%" << "1,20,10,10,50%";
         QTest::newRow("a weight bill's line and one without discount") << "1:10" << "1:20:w;1:20:r" << "2,40,20,20,50%" << "2,40,20,20,50%";
         QTest::newRow("nothing sold in the range") << "1:10" << "1:20:b" << "-" << "-";
