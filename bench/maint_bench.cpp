@@ -569,9 +569,20 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
             for (const KindTables& k : kKinds) {
                 const QString header = QLatin1String(k.header), body = QLatin1String(k.lines);
                 plat::Rows taken, h, l;
+                // The server's dates read as their text (the driver takes far
+                // longer to make a date and time of a value), which a date
+                // column takes back as it was.
+                const auto columnsOf = [&](const QString& table) {
+                    QStringList out;
+                    for (const plat::ColumnInfo& c : src.columns(table))
+                        out << (!sqlite && c.kind == plat::ColumnKind::Date
+                                    ? QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS') as %1").arg(src.columnSql(c.name))
+                                    : src.columnSql(c.name));
+                    return out.join(QStringLiteral(", "));
+                };
                 if (!db.select(QStringLiteral("select code from %1").arg(header), {}, &taken) ||
-                    !src.select(QStringLiteral("select * from %1").arg(header), {}, &h) ||
-                    !src.select(QStringLiteral("select * from %1").arg(body), {}, &l))
+                    !src.select(QStringLiteral("select %1 from %2").arg(columnsOf(header), header), {}, &h) ||
+                    !src.select(QStringLiteral("select %1 from %2").arg(columnsOf(body), body), {}, &l))
                     return undo("floor read", db.lastError() + src.lastError());
                 QSet<QString> ours;
                 for (qsizetype row = 0; row < taken.size(); ++row)
