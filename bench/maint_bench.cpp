@@ -547,12 +547,42 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
                 if (!missing.isEmpty() && !plat::insertRows(db, QLatin1String(table), theirs.columns, missing, &error))
                     return undo("floor masters", error);
             }
+            // On the server the line tables' plain indexes go until the rows
+            // are in and are built once then, a sort each with more memory
+            // and parallel workers (a citext key folds both sides at every
+            // comparison: an entry a row costs far more).  SQLite keeps
+            // them: its inserts along the indexes are as fast as a drop and
+            // the builds.
+            plat::Rows plain;
+            if (!sqlite) {
+                QStringList lineTables;
+                for (const KindTables& k : kKinds)
+                    lineTables << QLatin1String(k.lines);
+                if (!db.select(QStringLiteral("select indexname, indexdef from pg_indexes where schemaname = current_schema() "
+                                              "and tablename = any(cast(? as text[])) and indexdef not like 'CREATE UNIQUE %'"),
+                               {u'{' + lineTables.join(u',') + u'}'}, &plain))
+                    return undo("floor indexes", db.lastError());
+                for (qsizetype r = 0; r < plain.size(); ++r)
+                    if (!db.exec(QStringLiteral("drop index %1").arg(plain.text(r, 0))))
+                        return undo("floor indexes", db.lastError());
+            }
             for (const KindTables& k : kKinds) {
                 const QString header = QLatin1String(k.header), body = QLatin1String(k.lines);
                 plat::Rows taken, h, l;
+                // The server's dates read as their text (the driver takes far
+                // longer to make a date and time of a value), which a date
+                // column takes back as it was.
+                const auto columnsOf = [&](const QString& table) {
+                    QStringList out;
+                    for (const plat::ColumnInfo& c : src.columns(table))
+                        out << (!sqlite && c.kind == plat::ColumnKind::Date
+                                    ? QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS') as %1").arg(src.columnSql(c.name))
+                                    : src.columnSql(c.name));
+                    return out.join(QStringLiteral(", "));
+                };
                 if (!db.select(QStringLiteral("select code from %1").arg(header), {}, &taken) ||
-                    !src.select(QStringLiteral("select * from %1").arg(header), {}, &h) ||
-                    !src.select(QStringLiteral("select * from %1").arg(body), {}, &l))
+                    !src.select(QStringLiteral("select %1 from %2").arg(columnsOf(header), header), {}, &h) ||
+                    !src.select(QStringLiteral("select %1 from %2").arg(columnsOf(body), body), {}, &l))
                     return undo("floor read", db.lastError() + src.lastError());
                 QSet<QString> ours;
                 for (qsizetype row = 0; row < taken.size(); ++row)
@@ -593,6 +623,12 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
                              binds))
                     return undo("floor stock", db.lastError());
             }
+            if (!plain.isEmpty() && (!db.exec(QStringLiteral("set local maintenance_work_mem = '256MB'")) ||
+                                     !db.exec(QStringLiteral("set local max_parallel_maintenance_workers = 4"))))
+                return undo("floor indexes", db.lastError());
+            for (qsizetype r = 0; r < plain.size(); ++r)
+                if (!db.exec(plain.text(r, 1)))
+                    return undo("floor indexes", db.lastError());
             pendingMerge = true;
             lastMerge = "merge floor";
             return db.commit() || fail("floor commit", db.lastError());

@@ -272,8 +272,9 @@ private:
     // header table (lower case) -> incoming numbers (folded) of bills whose
     // save writes their own receipt row
     QHash<QString, QSet<QString>> m_ownReceipt;
-    // (goods, warehouse) -> quantity the merged lines move
-    QMap<std::pair<QString, QString>, double> m_stock;
+    // (goods, warehouse) -> quantity the merged lines move (a hash while a
+    // million lines add up, taken in key order at the end)
+    QHash<std::pair<QString, QString>, double> m_stock;
     // The plain indexes dropped until the rows are in, and their tables.
     plain_indexes::Set m_dropped;
     QSet<QString> m_unindexed;
@@ -697,14 +698,13 @@ bool Run::unit(const Unit& u)
         merged.insert(f, number);
         ours.insert(plat::foldCase(number));
         for (int r : headerOf.value(f)) {
-            QVariantList v = hv[r];
-            v[hc.number] = number;
-            headerRows << v;
+            headerRows << std::move(hv[r]);
+            headerRows.last()[hc.number] = number;
         }
+        // Each row belongs to one bill alone: moved, not copied.
         for (int r : linesOf.value(f)) {
-            QVariantList v = lv[r];
-            v[lc.number] = number;
-            lineRows << v;
+            lineRows << std::move(lv[r]);
+            lineRows.last()[lc.number] = number;
         }
         ++out.bills;
     }
@@ -732,7 +732,10 @@ bool Run::stock()
         bool moves = false;
     };
     QMap<std::pair<QString, QString>, Pair> pairs;
-    for (auto it = m_stock.constBegin(); it != m_stock.constEnd(); ++it) {
+    QMap<std::pair<QString, QString>, double> byKey;
+    for (auto it = m_stock.constBegin(); it != m_stock.constEnd(); ++it)
+        byKey.insert(it.key(), it.value());
+    for (auto it = byKey.constBegin(); it != byKey.constEnd(); ++it) {
         Pair& p = pairs[{plat::foldCase(it.key().first), plat::foldCase(it.key().second)}];
         if (p.code.isEmpty() && p.store.isEmpty()) {
             p.code = it.key().first;

@@ -58,14 +58,21 @@ bool build(plat::Db& db, const Set& set, QString* error)
 {
     if (set.isEmpty())
         return true;
-    if (db.backend() == plat::Backend::Postgres)
+    if (db.backend() == plat::Backend::Postgres) {
         for (const QString& s : kBuildSettings)
             if (!run(db, s, error))
                 return false;
+    } else if (!run(db, QStringLiteral("PRAGMA threads = %1").arg(kSqliteBuildThreads), error)) {
+        return false;
+    }
+    bool ok = true;
     for (const QString& d : set.definitions)
-        if (!run(db, d, error))
-            return false;
-    return true;
+        if (!(ok = run(db, d, error)))
+            break;
+    // The connection's later sorts run on their own thread again.
+    if (db.backend() == plat::Backend::Sqlite)
+        db.exec(QStringLiteral("PRAGMA threads = 0"));
+    return ok;
 }
 
 bool takeAlone(plat::Db& db, const QString& table)

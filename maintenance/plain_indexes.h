@@ -34,8 +34,12 @@ bool takeAlone(plat::Db& db, const QString& table);
 inline const QStringList kBuildSettings = {QStringLiteral("SET LOCAL maintenance_work_mem = '256MB'"),
                                            QStringLiteral("SET LOCAL max_parallel_maintenance_workers = 4")};
 
+// SQLite's builds: the sorter's helper threads (each index a sort whose
+// comparisons fold both sides), back to none once they are built.
+constexpr int kSqliteBuildThreads = 4;
+
 // Drops them (inside the caller's transaction); builds them again under
-// kBuildSettings.
+// kBuildSettings (PostgreSQL) or with kSqliteBuildThreads (SQLite).
 bool drop(plat::Db& db, const Set& set, QString* error);
 bool build(plat::Db& db, const Set& set, QString* error);
 

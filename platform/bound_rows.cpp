@@ -1,4 +1,5 @@
 #include "platform/bound_rows.h"
+#include "platform/sqlite_text.h"
 
 #include <QDateTime>
 #include <QSqlError>
@@ -273,6 +274,19 @@ bool insertKnown(plat::Db& db, const QString& table, const QStringList& columns,
     if (!names(db, table, columns, &t, &cols, error))
         return false;
     const bool pg = db.backend() == plat::Backend::Postgres;
+    if (!pg) {
+        // SQLite: one prepared insert run for every row on the connection's
+        // own handle, with none of a driver's or a JSON text's work a value.
+        QList<bool> numbers;
+        for (const Kind k : kinds)
+            numbers << (k == Kind::Number);
+        const QString sql = QStringLiteral("insert into %1 (%2) values (%3)")
+                                .arg(t, cols.join(QStringLiteral(", ")), QStringList(cols.size(), QStringLiteral("?")).join(u','));
+        if (plat::sqliteInsertEach(db.handle(), sql, numbers, rows, 0, rows.size(), error))
+            return true;
+        db.setError(*error);
+        return false;
+    }
     for (qsizetype from = 0; from < rows.size(); from += perStatement) {
         const qsizetype to = std::min(rows.size(), from + perStatement);
         QVariantList binds;

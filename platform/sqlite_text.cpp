@@ -421,4 +421,50 @@ bool sqliteBackupCopy(const QSqlDatabase& db, const QString& file, bool intoFile
     return rc == SQLITE_OK;
 }
 
+bool sqliteInsertEach(const QSqlDatabase& db, const QString& sql, const QList<bool>& numbers, const QList<QVariantList>& rows,
+                      qsizetype from, qsizetype to, QString* error)
+{
+    sqlite3* s = connectionOf(db, error);
+    if (!s)
+        return false;
+    sqlite3_stmt* stmt = nullptr;
+    const QByteArray text = sql.toUtf8();
+    if (sqlite3_prepare_v2(s, text.constData(), int(text.size()), &stmt, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(s));
+        return false;
+    }
+    const int columns = int(numbers.size());
+    bool ok = sqlite3_bind_parameter_count(stmt) == columns;
+    if (!ok)
+        *error = QStringLiteral("%1 values a row for %2 parameters").arg(columns).arg(sqlite3_bind_parameter_count(stmt));
+    QByteArray utf8;
+    for (qsizetype r = from; ok && r < to; ++r) {
+        const QVariantList& row = rows[r];
+        ok = row.size() == columns;
+        if (!ok) {
+            *error = QStringLiteral("a row of %1 values for %2 columns").arg(row.size()).arg(columns);
+            break;
+        }
+        for (int c = 0; ok && c < columns; ++c) {
+            const QVariant& v = row[c];
+            int rc;
+            if (v.isNull()) {
+                rc = sqlite3_bind_null(stmt, c + 1);
+            } else if (numbers[c]) {
+                rc = sqlite3_bind_double(stmt, c + 1, v.toDouble());
+            } else {
+                utf8 = v.toString().toUtf8();
+                rc = sqlite3_bind_text64(stmt, c + 1, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
+            }
+            ok = rc == SQLITE_OK;
+        }
+        ok = ok && sqlite3_step(stmt) == SQLITE_DONE;
+        if (!ok)
+            *error = QString::fromUtf8(sqlite3_errmsg(s));
+        sqlite3_reset(stmt);
+    }
+    sqlite3_finalize(stmt);
+    return ok;
+}
+
 }  // namespace plat

@@ -13,7 +13,9 @@
 // All of them fold letters as plat::foldCase does.
 
 #include <QSqlDatabase>
+#include <QList>
 #include <QString>
+#include <QVariant>
 
 namespace plat {
 
@@ -38,5 +40,13 @@ void sqliteWithoutMemoryStatistics();
 // when `intoFile`, else the database in `file` into the connection's main
 // database, in one step each.  False with *error set when it failed.
 bool sqliteBackupCopy(const QSqlDatabase& db, const QString& file, bool intoFile, QString* error);
+
+// Runs the insert `sql` (one "?" per value of a row) once for each row from
+// `from` to `to`, prepared once on the connection's own SQLite handle: a
+// value of a `numbers` column bound as a double, any other as UTF-8 text, a
+// null one as NULL.  Inside the caller's transaction, if any.  False with
+// *error set at the first row that failed.
+bool sqliteInsertEach(const QSqlDatabase& db, const QString& sql, const QList<bool>& numbers, const QList<QVariantList>& rows,
+                      qsizetype from, qsizetype to, QString* error);
 
 }  // namespace plat

@@ -153,6 +153,40 @@ private slots:
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all where code = 'many' and date1 = '2026-03-04'")).toInt(), 2);
     }
 
+    // Numbers, whole or not, are stored in a number column of lines exactly
+    // as the same value bound on its own stores it (of the same kind, to the
+    // same value), among rows written many at a time.
+    void numbersStoreAsBound_data()
+    {
+        QTest::addColumn<QVariant>("number");
+        QTest::newRow("whole double") << QVariant(3.0);
+        QTest::newRow("fraction") << QVariant(0.1);
+        QTest::newRow("int") << QVariant(int(-7));
+        QTest::newRow("long long") << QVariant(qlonglong(1234567890123LL));
+        QTest::newRow("huge") << QVariant(1e20);
+        QTest::newRow("null") << QVariant(QMetaType(QMetaType::Double));
+    }
+    void numbersStoreAsBound()
+    {
+        QFETCH(QVariant, number);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const QStringList columns{QStringLiteral("code"), QStringLiteral("line_no"), QStringLiteral("wz_num")};
+        QList<QVariantList> rows;
+        for (int i = 1; i <= 3; ++i)
+            rows << QVariantList{QStringLiteral("many"), double(i), i == 2 ? number : QVariant(1.5)};
+        QString error;
+        QVERIFY2(plat::insertRows(t.db(), QStringLiteral("in_all"), columns, rows, &error), qPrintable(error));
+        QVERIFY(t.exec(QStringLiteral("insert into in_all (code, line_no, wz_num) values (?, ?, ?)"), {QStringLiteral("one"), 2.0, number}));
+        const QString kind = t.db().backend() == plat::Backend::Sqlite ? QStringLiteral("typeof(wz_num)")
+                                                                        : QStringLiteral("pg_typeof(wz_num)::text");
+        const QString sql = QStringLiteral("select %1 || ':' || coalesce(cast(wz_num as text), '-') from in_all where code = ? and line_no = 2")
+                                .arg(kind);
+        const QVariant many = t.scalar(sql, {QStringLiteral("many")});
+        QCOMPARE(many.toString(), t.scalar(sql, {QStringLiteral("one")}).toString());
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all where code = 'many'")).toInt(), 3);
+    }
+
     // Values of other kinds (a date) are bound one by one; a value the
     // column refuses fails the whole call with the database's message.
     void otherValuesAndFailures()
