@@ -10,6 +10,7 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -448,10 +449,12 @@ bool sqliteInsertEach(const QSqlDatabase& db, const QString& sql, const QList<bo
         for (int c = 0; ok && c < columns; ++c) {
             const QVariant& v = row[c];
             int rc;
-            if (v.isNull()) {
+            const double d = numbers[c] && !v.isNull() ? v.toDouble() : 0;
+            if (v.isNull() || (numbers[c] && !std::isfinite(d))) {
+                // A number that is none (an infinity, not a number) is stored as no value.
                 rc = sqlite3_bind_null(stmt, c + 1);
             } else if (numbers[c]) {
-                rc = sqlite3_bind_double(stmt, c + 1, v.toDouble());
+                rc = sqlite3_bind_double(stmt, c + 1, d);
             } else {
                 utf8 = v.toString().toUtf8();
                 rc = sqlite3_bind_text64(stmt, c + 1, utf8.constData(), sqlite3_uint64(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
