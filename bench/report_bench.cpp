@@ -668,17 +668,46 @@ Floor journalFloor(plat::Db& db, journals::Side side, const QDate& from, const Q
                                     : (returns ? QStringLiteral("togf_all") : QStringLiteral("in_all"));
         const QString headers = sales ? (returns ? QStringLiteral("toxf_name") : QStringLiteral("show_name"))
                                       : (returns ? QStringLiteral("togf_name") : QStringLiteral("in_name"));
+        // PostgreSQL: each master's first row of a folded code, hashed once
+        // (a join on the folded expressions is searched row by row along
+        // the masters' indexes); SQLite: the masters' folding indexes.
+        const QString goodsOf = pg ? QStringLiteral("(select distinct on (lower(code::text)) lower(code::text) as fc, name, shape, units "
+                                                    "from wzdm order by lower(code::text), ctid) g on g.fc = %1")
+                                         .arg(f(QStringLiteral("a.wz_code")))
+                                   : QStringLiteral("wzdm g on g.code = a.wz_code");
+        const QString partyOf = pg ? QStringLiteral("(select distinct on (lower(code::text)) lower(code::text) as fc, unitname "
+                                                    "from %1 order by lower(code::text), ctid) p on p.fc = %2")
+                                         .arg(party, f(QStringLiteral("h.") + party))
+                                   : QStringLiteral("%1 p on p.code = h.%1").arg(party);
         QString sql = QStringLiteral("select %1, a.date1 as k1, %2 as k2, %3 as k3, %4 as k4, a.line_no as k5, a.%5 as k6 "
-                                     "from %6 a join %7 h on h.code = a.code left join wzdm g on %8 = %2 left join %9 p on %10 = %11")
+                                     "from %6 a join %7 h on h.code = a.code left join %8 left join %9")
                           .arg(cols, f(QStringLiteral("a.wz_code")), f(QStringLiteral("a.code")), QString::number(returns ? 1 : 0),
-                               db.rowOrderColumn(), lines, headers, f(QStringLiteral("g.code")), party)
-                          .arg(f(QStringLiteral("p.code")), f(QStringLiteral("h.") + party));
+                               db.rowOrderColumn(), lines, headers, goodsOf, partyOf);
         if (sales && !returns)
             sql += QStringLiteral(" left join reshow_name r on r.code = h.reshow_code and h.reshow_code <> ''");
         return sql + QStringLiteral(" where a.date1 >= ? and a.date1 < ?");
     };
+    // The journal's columns only: the sort keys stay on the server.
+    const QStringList shown = sales ? QStringList{QStringLiteral("reshow_date1"), QStringLiteral("date1"), QStringLiteral("wz_code"),
+                                                  QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
+                                                  QStringLiteral("wz_num"), QStringLiteral("wz_price"), QStringLiteral("rate"),
+                                                  QStringLiteral("wz_money"), QStringLiteral("tax_rate"), QStringLiteral("tax_money"),
+                                                  QStringLiteral("all_money"), QStringLiteral("fpdm"), QStringLiteral("fphm"),
+                                                  QStringLiteral("xfdm"), QStringLiteral("store"), QStringLiteral("code"),
+                                                  QStringLiteral("department"), QStringLiteral("name1"), QStringLiteral("type"),
+                                                  QStringLiteral("reshow_code"), QStringLiteral("remark"), QStringLiteral("explain")}
+                                    : QStringList{QStringLiteral("date1"), QStringLiteral("wz_code"), QStringLiteral("wz_name"),
+                                                  QStringLiteral("wz_type"), QStringLiteral("wz_unit"), QStringLiteral("wz_num"),
+                                                  QStringLiteral("wz_price"), QStringLiteral("tax_rate"), QStringLiteral("all_money"),
+                                                  QStringLiteral("gfdm"), QStringLiteral("store"), QStringLiteral("code"),
+                                                  QStringLiteral("department"), QStringLiteral("name1"), QStringLiteral("explain"),
+                                                  QStringLiteral("remark")};
+    QStringList picked;
+    for (const QString& c : shown)
+        picked << QStringLiteral("j.") + c;
     Floor fl;
-    fl.sql = QStringLiteral("select * from (%1 union all %2) j order by k1, k2, k3, k4, k5 nulls last, k6").arg(arm(false), arm(true));
+    fl.sql = QStringLiteral("select %3 from (%1 union all %2) j order by k1, k2, k3, k4, k5 nulls last, k6")
+                 .arg(arm(false), arm(true), picked.join(QStringLiteral(", ")));
     fl.binds << from << to.addDays(1) << from << to.addDays(1);
     return fl;
 }
