@@ -634,8 +634,8 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
 // The floor of a journal: the lines and the return lines of the range, the
 // returns negated, the goods' and the party's names and the order's date
 // joined on the folded codes, in the journal's order (date, goods code,
-// bill, line), read into plat::Rows.
-Floor journalFloor(plat::Db& db, journals::Side side, const QDate& from, const QDate& to)
+// bill, line), the columns the window shows read into plat::Rows.
+Floor journalFloor(plat::Db& db, journals::Side side, const QDate& from, const QDate& to, const QStringList& shown)
 {
     const bool pg = db.backend() == plat::Backend::Postgres, sales = side == journals::Side::Sales;
     const auto f = [pg](const QString& e) { return pg ? QStringLiteral("lower((%1)::text)").arg(e) : e; };
@@ -687,21 +687,7 @@ Floor journalFloor(plat::Db& db, journals::Side side, const QDate& from, const Q
             sql += QStringLiteral(" left join reshow_name r on r.code = h.reshow_code and h.reshow_code <> ''");
         return sql + QStringLiteral(" where a.date1 >= ? and a.date1 < ?");
     };
-    // The journal's columns only: the sort keys stay on the server.
-    const QStringList shown = sales ? QStringList{QStringLiteral("reshow_date1"), QStringLiteral("date1"), QStringLiteral("wz_code"),
-                                                  QStringLiteral("wz_name"), QStringLiteral("wz_type"), QStringLiteral("wz_unit"),
-                                                  QStringLiteral("wz_num"), QStringLiteral("wz_price"), QStringLiteral("rate"),
-                                                  QStringLiteral("wz_money"), QStringLiteral("tax_rate"), QStringLiteral("tax_money"),
-                                                  QStringLiteral("all_money"), QStringLiteral("fpdm"), QStringLiteral("fphm"),
-                                                  QStringLiteral("xfdm"), QStringLiteral("store"), QStringLiteral("code"),
-                                                  QStringLiteral("department"), QStringLiteral("name1"), QStringLiteral("type"),
-                                                  QStringLiteral("reshow_code"), QStringLiteral("remark"), QStringLiteral("explain")}
-                                    : QStringList{QStringLiteral("date1"), QStringLiteral("wz_code"), QStringLiteral("wz_name"),
-                                                  QStringLiteral("wz_type"), QStringLiteral("wz_unit"), QStringLiteral("wz_num"),
-                                                  QStringLiteral("wz_price"), QStringLiteral("tax_rate"), QStringLiteral("all_money"),
-                                                  QStringLiteral("gfdm"), QStringLiteral("store"), QStringLiteral("code"),
-                                                  QStringLiteral("department"), QStringLiteral("name1"), QStringLiteral("explain"),
-                                                  QStringLiteral("remark")};
+    // The window's columns only: the sort keys stay on the server.
     QStringList picked;
     for (const QString& c : shown)
         picked << QStringLiteral("j.") + c;
@@ -730,10 +716,10 @@ bool measureJournals(TgrobalsForm& g, plat::Db& db, int pairs, QList<Measured>* 
             c.from = month ? QDate(kDay.year(), kDay.month(), 1) : kFirstDay;
             c.to = month ? c.from.addMonths(1).addDays(-1) : kFirstDay.addDays(kDays - 1);
             c.set(QStringLiteral("sort"), QStringLiteral("商品代码"));
-            const Floor floor = journalFloor(db, side, c.from, c.to);
             listing::List list(g, journals::spec(side));
             if (list.run(c).state != listing::Outcome::Done)
                 return fail(db, "first journal run");
+            const Floor floor = journalFloor(db, side, c.from, c.to, list.result().rows.columns);
             plat::Rows floorRows;
             qint64 taken = 0;
             const auto p = alongItsFloor(db, list, c, pairs, [&] { return db.select(floor.sql, floor.binds, &floorRows); }, &taken);
