@@ -434,6 +434,12 @@ bool sqliteInsertEach(const QSqlDatabase& db, const QString& sql, const QList<bo
         *error = QString::fromUtf8(sqlite3_errmsg(s));
         return false;
     }
+    // All the rows or none, as one statement writing them would.
+    if (sqlite3_exec(s, "SAVEPOINT insert_each", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(s));
+        sqlite3_finalize(stmt);
+        return false;
+    }
     const int columns = int(numbers.size());
     bool ok = sqlite3_bind_parameter_count(stmt) == columns;
     if (!ok)
@@ -467,6 +473,12 @@ bool sqliteInsertEach(const QSqlDatabase& db, const QString& sql, const QList<bo
         sqlite3_reset(stmt);
     }
     sqlite3_finalize(stmt);
+    if (!ok)
+        sqlite3_exec(s, "ROLLBACK TO insert_each", nullptr, nullptr, nullptr);
+    if (sqlite3_exec(s, "RELEASE insert_each", nullptr, nullptr, nullptr) != SQLITE_OK && ok) {
+        *error = QString::fromUtf8(sqlite3_errmsg(s));
+        return false;
+    }
     return ok;
 }
 

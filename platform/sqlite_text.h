@@ -44,8 +44,8 @@ bool sqliteBackupCopy(const QSqlDatabase& db, const QString& file, bool intoFile
 // Runs the insert `sql` (one "?" per value of a row) once for each row from
 // `from` to `to`, prepared once on the connection's own SQLite handle: a
 // value of a `numbers` column bound as a double, any other as UTF-8 text, a
-// null one as NULL.  Inside the caller's transaction, if any.  False with
-// *error set at the first row that failed.
+// null one as NULL.  Inside the caller's transaction, if any; all the rows
+// or none.  False with *error set at the first row that failed.
 bool sqliteInsertEach(const QSqlDatabase& db, const QString& sql, const QList<bool>& numbers, const QList<QVariantList>& rows,
                       qsizetype from, qsizetype to, QString* error);
 

@@ -205,6 +205,8 @@ private slots:
                                          {QStringLiteral("e"), QString(), QString(), QString(), QStringLiteral("仓"), 2.0}},
                                         &error));
         QVERIFY(!error.isEmpty());
+        // None of the refused call's rows stays, the one before it as well.
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all")).toInt(), 1);
     }
 };
 
