@@ -287,6 +287,13 @@ bool insertKnown(plat::Db& db, const QString& table, const QStringList& columns,
         db.setError(*error);
         return false;
     }
+    // More statements than one go in all or none: in the caller's
+    // transaction, or in one of their own.
+    const bool own = rows.size() > perStatement && !db.inTransaction();
+    if (own && !db.begin()) {
+        *error = db.lastError();
+        return false;
+    }
     for (qsizetype from = 0; from < rows.size(); from += perStatement) {
         const qsizetype to = std::min(rows.size(), from + perStatement);
         QVariantList binds;
@@ -294,8 +301,14 @@ bool insertKnown(plat::Db& db, const QString& table, const QStringList& columns,
         if (!db.exec(QStringLiteral("insert into %1 (%2) select %2 from (%3) r order by n_").arg(t, cols.join(QStringLiteral(", ")), source),
                      binds)) {
             *error = db.lastError();
+            if (own)
+                db.rollback();
             return false;
         }
+    }
+    if (own && !db.commit()) {
+        *error = db.lastError();
+        return false;
     }
     return true;
 }
@@ -313,14 +326,6 @@ bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, 
     if (!columnKinds(db, table, columns, rows, &kinds))
         return insertBound(db, table, columns, rows, error);
     return insertKnown(db, table, columns, kinds, rows, 10000, error);
-}
-
-bool insertAtOnce(plat::Db& db, const QString& table, const QStringList& columns, const QList<bool>& numbers,
-                  const QList<QVariantList>& rows, QString* error)
-{
-    if (rows.isEmpty())
-        return true;
-    return insertKnown(db, table, columns, kindsOf(numbers), rows, rows.size(), error);
 }
 
 QString boundRows(plat::Db& db, const QStringList& names, const QList<bool>& numbers, const QList<QVariantList>& rows,

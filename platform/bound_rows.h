@@ -1,7 +1,8 @@
 #pragma once
-// Rows of values written or read in one statement whatever their number:
-// multi-row inserts, and rows as a derived table to select from, their
-// values travelling as bound arrays (PostgreSQL) or one JSON text (SQLite).
+// Rows of values written or read whatever their number: inserts of many
+// rows (on PostgreSQL many rows a statement, their values as bound arrays;
+// on SQLite one prepared insert run for each row), and rows as a derived
+// table to select from (bound arrays, or one JSON text on SQLite).
 
 #include "platform/sqldb.h"
 
@@ -13,13 +14,9 @@
 namespace plat {
 
 // Inserts the rows (one value per column) into the table in their order,
-// many rows per statement.  Runs inside the caller's transaction, if any.
+// all or none.  Runs inside the caller's transaction, if any.
 bool insertRows(plat::Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows,
                 QString* error);
-// The rows in one statement, whatever their number, each column's values
-// written as numbers (`numbers`) or as text; no look at the table's columns.
-bool insertAtOnce(plat::Db& db, const QString& table, const QStringList& columns, const QList<bool>& numbers,
-                  const QList<QVariantList>& rows, QString* error);
 // The rows as a derived table of the columns `names` (the program's own
 // column names; text, or numbers where `numbers`) and "n_", the rows'
 // order, to select from: its values travel as bound values appended to

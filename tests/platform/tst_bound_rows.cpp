@@ -207,6 +207,15 @@ private slots:
         QVERIFY(!error.isEmpty());
         // None of the refused call's rows stays, the one before it as well.
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all")).toInt(), 1);
+        // So too when the rows take more statements than one and the
+        // refused row comes in the last.
+        QList<QVariantList> rows;
+        for (int i = 0; i < 10001; ++i)
+            rows.append({QStringLiteral("G%1").arg(i), QString(), QString(), QString(), QStringLiteral("仓"), 1.0});
+        rows.append({QStringLiteral("g0"), QString(), QString(), QString(), QStringLiteral("仓"), 1.0});
+        QVERIFY(!plat::insertRows(t.db(), QStringLiteral("kc_name_all"), kColumns, rows, &error));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all")).toInt(), 1);
+        QVERIFY(!t.db().inTransaction());
     }
 };
 
