@@ -36,7 +36,7 @@ const SideInfo& info(Side side)
     return side == Side::Sales ? sales : purchase;
 }
 
-// The working table's columns the run fills, in the journal template's order.
+// The list's columns, in the journal template's (show_lsz, in_lsz) order.
 QStringList filled(Side side)
 {
     if (side == Side::Sales)
@@ -62,15 +62,19 @@ QString itemColumn(const QString& item)
     return {};
 }
 
-// The values of one arm, by working table column: the bills' lines as stored
+// The values of one arm, by the list's column: the bills' lines as stored
 // (returns == false) or the return lines negated.
 QMap<QString, QString> armValues(Side side, bool returns, bool pg)
 {
     QMap<QString, QString> v;
+    // Numbers as the number columns hold them (a real, never an integer 0
+    // on SQLite; 0 - x keeps a zero unsigned where -x would give -0).
     const auto stored = [&](const char* column) {
-        return returns ? QStringLiteral("-coalesce(a.%1, 0)").arg(QLatin1String(column)) : QStringLiteral("a.%1").arg(QLatin1String(column));
+        return returns ? QStringLiteral("coalesce(0.0 - a.%1, 0.0)").arg(QLatin1String(column))
+                       : QStringLiteral("a.%1").arg(QLatin1String(column));
     };
-    v[QStringLiteral("date1")] = QStringLiteral("a.date1");
+    // PostgreSQL's days as dates (its driver reads a timestamp several times slower).
+    v[QStringLiteral("date1")] = pg ? QStringLiteral("a.date1::date") : QStringLiteral("a.date1");
     v[QStringLiteral("wz_code")] = QStringLiteral("a.wz_code");
     v[QStringLiteral("wz_name")] = QStringLiteral("coalesce(g.name, '')");
     v[QStringLiteral("wz_type")] = QStringLiteral("coalesce(g.shape, '')");
@@ -85,7 +89,7 @@ QMap<QString, QString> armValues(Side side, bool returns, bool pg)
     v[QStringLiteral("remark")] = QStringLiteral("a.remark");
     v[QLatin1String(info(side).party)] = QStringLiteral("coalesce(p.unitname, '')");
     if (side == Side::Purchase) {
-        v[QStringLiteral("tax_rate")] = returns ? QStringLiteral("coalesce(a.tax_rate, 0)") : QStringLiteral("a.tax_rate");
+        v[QStringLiteral("tax_rate")] = returns ? QStringLiteral("coalesce(a.tax_rate, 0.0)") : QStringLiteral("a.tax_rate");
         // A purchase return's wz_money holds its tax.
         v[QStringLiteral("all_money")] = returns ? stored("wz_money") : QStringLiteral("a.all_money");
         return v;
@@ -93,7 +97,7 @@ QMap<QString, QString> armValues(Side side, bool returns, bool pg)
     v[QStringLiteral("rate")] = QStringLiteral("a.rate");
     v[QStringLiteral("wz_money")] = stored("wz_money");
     // A sales return keeps the tax of the line it took back.
-    v[QStringLiteral("tax_rate")] = returns ? QStringLiteral("coalesce(a.tax_rate, 0)") : QStringLiteral("a.tax_rate");
+    v[QStringLiteral("tax_rate")] = returns ? QStringLiteral("coalesce(a.tax_rate, 0.0)") : QStringLiteral("a.tax_rate");
     v[QStringLiteral("tax_money")] = stored("tax_money");
     v[QStringLiteral("all_money")] = stored("all_money");
     const QString empty = QStringLiteral("''");
@@ -117,13 +121,6 @@ listing::Outcome run(Side side, listing::Context& ctx, const listing::Criteria& 
     plat::Db& db = ctx.g.db();
     const bool pg = db.backend() == plat::Backend::Postgres;
     const SideInfo& s = info(side);
-    const QString table = db.tableSql(ctx.table);
-    if (table.isEmpty())
-        return listing::Outcome::failed(QStringLiteral("no working table"));
-    // A fresh table takes the rows in the order they are written (PostgreSQL
-    // reuses no space of rows deleted before), which the read back keeps.
-    if (!db.exec(pg ? QStringLiteral("truncate table %1").arg(table) : QStringLiteral("delete from %1").arg(table)))
-        return listing::Outcome::failed(db.lastError());
 
     const QString partyColumn = QStringLiteral("h.") + QLatin1String(s.party);
     listing::Where w;
@@ -182,19 +179,10 @@ listing::Outcome run(Side side, listing::Context& ctx, const listing::Criteria& 
             sql += QStringLiteral(" left join reshow_name r on r.code = h.reshow_code and h.reshow_code <> ''");
         return sql + QStringLiteral(" where ") + w.sql;
     };
-    const QString list = columns.join(QStringLiteral(", "));
-    const QString insert = QStringLiteral("insert into %1 (%2) select %2 from (%3 union all %4) j "
-                                          "order by k1, k2, k3, k4, k5 nulls last, k6")
-                               .arg(table, list, arm(false), arm(true));
-    if (!db.exec(insert, w.binds + w.binds))
-        return listing::Outcome::failed(db.lastError());
-    // Read back as written; PostgreSQL's days as dates (its driver reads a
-    // timestamp several times slower).
-    QStringList read = columns;
-    if (pg)
-        read[read.indexOf(QStringLiteral("date1"))] = QStringLiteral("date1::date as date1");
-    if (!db.select(QStringLiteral("select %1 from %2 order by %3").arg(read.join(QStringLiteral(", ")), table, db.rowOrderColumn()), {},
-                   rows))
+    // The rows straight into the list, in the order asked.
+    const QString sql = QStringLiteral("select %1 from (%2 union all %3) j order by k1, k2, k3, k4, k5 nulls last, k6")
+                            .arg(columns.join(QStringLiteral(", ")), arm(false), arm(true));
+    if (!db.select(sql, w.binds + w.binds, rows))
         return listing::Outcome::failed(db.lastError());
     return {};
 }
@@ -320,7 +308,6 @@ listing::Spec makeSpec(Side side, int layout = 1)
                      col("税率", "tax_rate", Kind::Number), col("金额", "all_money", Kind::Number), col("供应商", "gfdm"),
                      col("仓库", "store"), col("单号", "code"), col("部门", "department"), col("经手人", "name1"), col("说明", "explain"),
                      col("备注", "remark")};
-    s.resultTemplate = sales ? QStringLiteral("show_lsz") : QStringLiteral("in_lsz");
     s.fill = [side](listing::Context& ctx, const listing::Criteria& c, plat::Rows* rows) { return run(side, ctx, c, rows); };
     s.totals = listing::lineJournalTotals(QLatin1String(info(side).money));
     s.print = printList(side, layout);

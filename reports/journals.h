@@ -11,11 +11,13 @@
 //             togf_all / togf_name, money in_all.all_money (tax included), a
 //             return's togf_all.wz_money (tax included); the supplier (gfdm).
 //
-// A run is one statement: the lines joined with their bills' headers, the
+// A run is one select: the lines joined with their bills' headers, the
 // goods, the party and the order by LEFT JOIN (a goods or party missing
-// from its master leaves its names empty), written into the list's working
-// table (a copy of show_lsz or in_lsz) in the order the chosen 排序方式
-// asks, then read back.  Money is what the bills stored, never recomputed.
+// from its master leaves its names empty), in the columns of the journal
+// templates show_lsz and in_lsz and in the order the chosen 排序方式 asks,
+// straight into the list's rows.  No working table is filled: nothing
+// would read it (the grid, the totals, the printed lists and the CSV file
+// take the list's rows).  Money is what the bills stored, never recomputed.
 
 #include "listing/spec.h"
 

@@ -2,7 +2,8 @@
 // returns negated with the money the bills stored; the filters and the
 // orders; the sub-kind, order date, invoice and a goods missing from the
 // master; the totals; the files' headers; the three printed lists read back;
-// the refusals; the statements a run takes whatever its lines.
+// the refusals; the values' types; the statements a run takes whatever its
+// lines, and no working table.
 #include "app/kinds/all_kinds.h"
 #include "journal_fixture.h"
 #include "listing/ui/list_print.h"
@@ -10,9 +11,11 @@
 #include "pictures.h"
 #include "platform/print/output.h"
 #include "platform/print/render.h"
+#include "platform/sqldb.h"
 #include "reports/ui/journal_forms.h"
 
 #include <QtTest>
+#include <cmath>
 
 using journals::Side;
 using namespace journaltest;
@@ -400,6 +403,68 @@ private Q_SLOTS:
         QVERIFY(list.result().rows.isEmpty());
     }
 
+    // Every number comes as a real, an empty one of a return line as 0 (not
+    // an integer, not -0), every text as text and the day as a date: a
+    // return line alone (the first row gives the driver its columns' types)
+    // and beside a stored line.
+    void valuesTypedAsTheirColumns_data()
+    {
+        QTest::addColumn<Side>("side");
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("emptied");
+        QTest::addColumn<QString>("alone");
+        const QString sales = QStringLiteral("update toxf_all set wz_num = 0, tax_rate = null, wz_money = null, tax_money = null, all_money = null");
+        const QString purchases = QStringLiteral("update togf_all set wz_num = 0, tax_rate = null, wz_money = null");
+        QTest::newRow("a sales return alone") << Side::Sales << "taxed sale and return" << sales << "delete from show_all";
+        QTest::newRow("a sales return beside a sale") << Side::Sales << "taxed sale and return" << sales << "";
+        QTest::newRow("a purchase return alone") << Side::Purchase << "stock-in and return" << purchases << "delete from in_all";
+        QTest::newRow("a purchase return beside a stock-in") << Side::Purchase << "stock-in and return" << purchases << "";
+    }
+
+    void valuesTypedAsTheirColumns()
+    {
+        QFETCH(Side, side);
+        QFETCH(QString, fixture);
+        QFETCH(QString, emptied);
+        QFETCH(QString, alone);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(::fixture(t, fixture));
+        QVERIFY(t.exec(emptied));
+        QVERIFY(alone.isEmpty() || t.exec(alone));
+        listing::List list(t.g(), journals::spec(side));
+        QCOMPARE(list.run(criteria(kDay, kDay, QStringLiteral("商品代码"))).state, listing::Outcome::Done);
+        const plat::Rows& rows = list.result().rows;
+        QCOMPARE(rows.size(), qsizetype(alone.isEmpty() ? 2 : 1));
+        for (const listing::Column& c : list.spec().columns) {
+            const int at = rows.column(c.column);
+            QVERIFY2(at >= 0, qPrintable(c.column));
+            for (qsizetype r = 0; r < rows.size(); ++r) {
+                const QVariant v = rows.value(r, at);
+                const QString where = QStringLiteral("%1 of row %2: %3").arg(c.column).arg(r).arg(QString::fromLatin1(v.typeName()));
+                switch (c.kind) {
+                case listing::Column::Kind::Number:
+                    QVERIFY2(v.typeId() == QMetaType::Double, qPrintable(where));
+                    break;
+                case listing::Column::Kind::Date:
+                    QVERIFY2(plat::toDate(v) == kDay, qPrintable(where));
+                    if (t.db().backend() == plat::Backend::Postgres)
+                        QVERIFY2(v.typeId() == QMetaType::QDate, qPrintable(where));
+                    break;
+                default:
+                    QVERIFY2(v.isNull() || v.typeId() == QMetaType::QString, qPrintable(where));
+                }
+            }
+        }
+        // The return line's emptied figures.
+        const QStringList emptiedColumns = side == Side::Sales ? QStringList{"wz_num", "tax_rate", "wz_money", "tax_money", "all_money"}
+                                                               : QStringList{"wz_num", "tax_rate", "all_money"};
+        for (const QString& column : emptiedColumns) {
+            const double v = rows.number(rows.size() - 1, rows.column(column));
+            QVERIFY2(v == 0 && !std::signbit(v), qPrintable(column));
+        }
+    }
+
     // A run takes the same statements for 1,000 lines as for 10.
     void statementsWhateverTheLines_data()
     {
@@ -424,15 +489,22 @@ private Q_SLOTS:
             QVERIFY(save(t, {sales ? "show" : "in", "B1", kDay, party}, lines));
             QVERIFY(save(t, {sales ? "toxf" : "togf", "R1", kDay, party}, lines.mid(0, n / 2)));
             listing::List list(t.g(), journals::spec(side));
-            // The first run makes the working table.
             QCOMPARE(list.run(criteria(kDay, kDay, QStringLiteral("备注"))).state, listing::Outcome::Done);
             const qint64 before = t.db().statementCount();
             QCOMPARE(list.run(criteria(kDay, kDay, QStringLiteral("备注"))).state, listing::Outcome::Done);
             taken << t.db().statementCount() - before;
             QCOMPARE(list.result().rows.size(), qsizetype(n + n / 2));
+            // The rows go straight into the list: no working table, and the
+            // journal's template stays empty.
+            QVERIFY(list.table().isEmpty());
+            QVariant stored;
+            QVERIFY(t.db().scalar(QStringLiteral("select count(*) from %1").arg(sales ? QStringLiteral("show_lsz") : QStringLiteral("in_lsz")),
+                                  {}, &stored));
+            QCOMPARE(stored.toLongLong(), 0);
         }
         QCOMPARE(taken.at(1), taken.at(0));
-        QVERIFY2(taken.at(0) <= 3, qPrintable(QString::number(taken.at(0))));
+        // The one select.
+        QVERIFY2(taken.at(0) <= 1, qPrintable(QString::number(taken.at(0))));
     }
 };
 
