@@ -190,11 +190,15 @@ bool typeTestsOf(plat::Db& file, plat::Db& live, QList<TypeTests>* out, QString*
             const QString col = file.columnSql(c.name);
             if (col.isEmpty() || !knownColumn(live, *t, c.name))
                 continue;
+            // By SQLite's order of values of different types (no value, then
+            // numbers, text, images), without a function call for each value:
+            // "+" takes the column's affinity away, so that text that reads
+            // as a number stays text in the comparison.
             QString test;
             switch (kindOf(live, *t, c.name)) {
-            case plat::ColumnKind::Number: test = QStringLiteral("typeof(%1) in ('text', 'blob')"); break;
-            case plat::ColumnKind::Text: test = QStringLiteral("typeof(%1) not in ('text', 'null')"); break;
-            case plat::ColumnKind::Blob: test = QStringLiteral("typeof(%1) not in ('blob', 'null')"); break;
+            case plat::ColumnKind::Number: test = QStringLiteral("+%1 >= '' collate binary"); break;  // text or image
+            case plat::ColumnKind::Text: test = QStringLiteral("(+%1 < '' collate binary or +%1 >= x'')"); break;  // number or image
+            case plat::ColumnKind::Blob: test = QStringLiteral("+%1 < x''"); break;  // number or text
             case plat::ColumnKind::Date:
                 test = QStringLiteral("(%1 is not null and (typeof(%1) <> 'text' or "
                                       "%1 not glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'))");
@@ -266,8 +270,9 @@ bool scan(plat::Db& file, plat::Db& live, QString* found, QString* pages, QStrin
     QList<FileJob> jobs;
     if (pages)
         jobs << [pages](plat::Db& f, QString* e) { return pageCheck(f, pages, e); };
-    for (qsizetype i = 0; i < tests.size(); ++i)
-        jobs << [&tests, &misfits, i](plat::Db& f, QString* e) { return misfitIn(f, tests[i], &misfits[size_t(i)], e); };
+    const QList<TypeTests>& each = tests;
+    for (qsizetype i = 0; i < each.size(); ++i)
+        jobs << [&each, &misfits, i](plat::Db& f, QString* e) { return misfitIn(f, each[i], &misfits[size_t(i)], e); };
     if (!onReaders(file, jobs, error))
         return false;
     for (const QString& m : misfits)
