@@ -283,15 +283,17 @@ bool scan(plat::Db& file, plat::Db& live, QString* found, QString* pages, QStrin
     return true;
 }
 
-// The bytes of a SQLite file's header that say how its pages are laid out
-// (reserved bytes, payload fractions) and its schema format.
-QByteArray layoutOf(const QString& path)
+// Whether a SQLite file's header says its pages are laid out as SQLite lays
+// them out by default, as in the program's databases: no bytes reserved at
+// the end of a page, the fixed payload fractions, the current schema format.
+bool defaultLayout(const QString& path)
 {
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly))
-        return {};
+        return false;
     const QByteArray header = f.read(100);
-    return header.size() == 100 ? header.mid(20, 4) + header.mid(44, 4) : QByteArray();
+    return header.size() == 100 && header.mid(20, 4) == QByteArray::fromHex("00402020") &&
+           header.mid(44, 4) == QByteArray::fromHex("00000004");
 }
 
 // Whether a template of ours holds a row in the database.
@@ -315,7 +317,8 @@ bool templateHoldsRows(plat::Db& db, bool* holds)
 // Whether the content's pages may stand for the live database's, giving it
 // what a restore of rows would: the same objects with the same SQL (nothing
 // of SQLite's own but the indexes of unique columns: no statistics, no
-// sequences), the same file format and user version, and no template
+// sequences), the same page size, text encoding and user version, pages
+// laid out as SQLite does by default, and no template
 // holding a row on either side (the templates are all a restore leaves
 // alone).  False too when a statement failed: the rows are loaded then.
 bool samePages(plat::Db& content, plat::Db& live)
@@ -339,8 +342,7 @@ bool samePages(plat::Db& content, plat::Db& live)
         if (!content.scalar(sql, {}, &x) || !live.scalar(sql, {}, &y) || x.toString() != y.toString())
             return false;
     }
-    const QByteArray layout = layoutOf(content.settings().sqliteFile);
-    if (layout.isEmpty() || layout != layoutOf(live.settings().sqliteFile))
+    if (!defaultLayout(content.settings().sqliteFile))
         return false;
     bool holds = true;
     if (!templateHoldsRows(content, &holds) || holds || !templateHoldsRows(live, &holds) || holds)
@@ -417,20 +419,24 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check)
     // SQLite, beside the scan of its values (a file without a seal had them
     // checked above).
     const bool pages = check->sealed && samePages(copy, live);
-    QString found, verdict, error;
-    if (!scan(copy, live, &found, pages ? &verdict : nullptr, &error)) {
-        check->reason = refusal(notOurs(), error);
-        return false;
-    }
-    if (pages && verdict != u"ok") {
-        check->reason = refusal(damaged(), verdict);
-        return false;
-    }
-    check->sound = !check->sealed || pages;
-    if (!found.isEmpty()) {
+    // A value that does not fit is named as such whichever way the file
+    // would be loaded (SQLite's check finds some of them too); pages that
+    // are no sound trees make a read fail as well.
+    QString found, verdict = QStringLiteral("ok"), error;
+    const bool scanned = scan(copy, live, &found, pages ? &verdict : nullptr, &error);
+    if (scanned && !found.isEmpty()) {
         check->reason = refusal(damaged(), found);
         return false;
     }
+    if (verdict != u"ok" && !verdict.isEmpty()) {
+        check->reason = refusal(damaged(), verdict);
+        return false;
+    }
+    if (!scanned) {
+        check->reason = refusal(notOurs(), error);
+        return false;
+    }
+    check->sound = !check->sealed || pages;
     return true;
 }
 
