@@ -464,8 +464,11 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
             return runTool(QStringLiteral("pg_restore"), args, db.settings());
         },
         [&](int) {
-            // The floor's empty database is made before the calls, untimed.
-            return checkRestored() && (sqlite || (admin(QStringLiteral("drop database if exists %1").arg(floorDb.database)) &&
+            // The floor's empty database is made before the calls, untimed;
+            // on SQLite the log the last call left is copied into the
+            // database file, untimed, so that each call starts from none.
+            return checkRestored() && (sqlite ? db.exec(QStringLiteral("pragma wal_checkpoint(truncate)")) || fail("checkpoint", db.lastError())
+                                              : (admin(QStringLiteral("drop database if exists %1").arg(floorDb.database)) &&
                                                   admin(QStringLiteral("create database %1").arg(floorDb.database))));
         });
     if (!r || !checkRestored())

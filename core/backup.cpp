@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <sodium.h>
+#include <thread>
 
 namespace backup {
 
@@ -178,7 +179,7 @@ bool safetyCopy(Tdm1& dm, const QString& folder, const QString& purpose, QString
     return true;
 }
 
-bool unseal(const QString& file, const QString& target, Seal* seal, QString* error)
+bool unseal(const QString& file, const QString& target, Seal* seal, QString* error, const std::function<void(bool sealed)>& meanwhile)
 {
     if (!sodiumReady()) {
         *error = QStringLiteral("libsodium 未能初始化");
@@ -220,8 +221,6 @@ bool unseal(const QString& file, const QString& target, Seal* seal, QString* err
         QFile::remove(target);
         return false;
     }
-    crypto_generichash_state state;
-    crypto_generichash_init(&state, nullptr, 0, kHashSize);
     for (qint64 left = length; left > 0;) {
         const QByteArray block = in.read(std::min(left, kBlock));
         if (block.isEmpty() || out.write(block) != block.size()) {
@@ -230,7 +229,6 @@ bool unseal(const QString& file, const QString& target, Seal* seal, QString* err
             QFile::remove(target);
             return false;
         }
-        crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(block.constData()), quint64(block.size()));
         left -= block.size();
     }
     if (!out.flush()) {
@@ -240,13 +238,48 @@ bool unseal(const QString& file, const QString& target, Seal* seal, QString* err
         return false;
     }
     out.close();
+    in.close();
+    // The checksum is taken of the copy (what the caller goes on with), on
+    // a thread of its own while the caller looks at the copy.
+    bool matches = true;
+    QString hashError;
+    std::thread hashing;
     if (*seal == Seal::Sound) {
-        unsigned char hash[kHashSize];
-        crypto_generichash_final(&state, hash, kHashSize);
-        if (sodium_memcmp(hash, trailer.constData(), kHashSize) != 0) {
-            *seal = Seal::Broken;
-            QFile::remove(target);
-        }
+        hashing = std::thread([&] {
+            QFile copy(target);
+            if (!copy.open(QIODevice::ReadOnly)) {
+                hashError = fileError(copy);
+                return;
+            }
+            crypto_generichash_state state;
+            crypto_generichash_init(&state, nullptr, 0, kHashSize);
+            QByteArray block(kBlock, Qt::Uninitialized);
+            for (qint64 left = length; left > 0;) {
+                const qint64 n = copy.read(block.data(), std::min(left, kBlock));
+                if (n <= 0) {
+                    hashError = fileError(copy);
+                    return;
+                }
+                crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(block.constData()), quint64(n));
+                left -= n;
+            }
+            unsigned char hash[kHashSize];
+            crypto_generichash_final(&state, hash, kHashSize);
+            matches = sodium_memcmp(hash, trailer.constData(), kHashSize) == 0;
+        });
+    }
+    if (meanwhile)
+        meanwhile(*seal == Seal::Sound);
+    if (hashing.joinable())
+        hashing.join();
+    if (!hashError.isEmpty()) {
+        *error = hashError;
+        QFile::remove(target);
+        return false;
+    }
+    if (!matches) {
+        *seal = Seal::Broken;
+        QFile::remove(target);
     }
     return true;
 }

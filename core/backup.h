@@ -18,6 +18,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <functional>
 
 class Tdm1;
 
@@ -42,10 +43,14 @@ enum class Seal {
 };
 
 // Copies the content of a backup (the file without its seal) to `target`,
-// made new and readable by its owner only, checking the seal on the way;
-// *seal says what it found.  With a broken seal nothing is left at
+// made new and readable by its owner only, and checks the seal against the
+// copy; *seal says what it found.  `meanwhile`, when given, is called once
+// the copy is complete, with whether the file carries a seal, while the
+// copy's checksum is taken on a thread of its own: what it finds counts only
+// when *seal is not Broken then.  With a broken seal nothing is left at
 // `target`.  False, with *error, when a file could not be read or written.
-bool unseal(const QString& file, const QString& target, Seal* seal, QString* error);
+bool unseal(const QString& file, const QString& target, Seal* seal, QString* error,
+            const std::function<void(bool sealed)>& meanwhile = {});
 
 // "dunov" + yyyyMMdd-HHmmss + purpose ("-clear", "-check"): the name of the
 // copy taken before a maintenance step changes the data.  Never the name of

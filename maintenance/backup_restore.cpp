@@ -9,6 +9,7 @@
 #include "maintenance/plain_indexes.h"
 #include "platform/sessions.h"
 #include "platform/sqldb.h"
+#include "platform/sqlite_text.h"
 #include "platform/workdir.h"
 
 #include <QAtomicInt>
@@ -18,7 +19,12 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
+#include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace backup_restore {
 
@@ -96,6 +102,254 @@ QString canonical(const QString& path)
     return c.isEmpty() ? fi.absoluteFilePath() : c;
 }
 
+// Work on a SQLite file, each job on a connection that reads the file:
+// connections of their own (read-only), each in its thread, as many as the
+// machine has cores and at most one a job, each taking the next job none has
+// taken; on `file` itself, one job after the other, when it is no file on
+// disk.  False with the message of the first job that failed (in their
+// order), or of a connection that did not open, when any did.
+using FileJob = std::function<bool(plat::Db& file, QString* error)>;
+
+bool onReaders(plat::Db& file, const QList<FileJob>& jobs, QString* error)
+{
+    const QString path = file.settings().sqliteFile;
+    if (path.isEmpty() || path == u":memory:" || path.startsWith(QStringLiteral("file:"))) {
+        for (const FileJob& job : jobs)
+            if (!job(file, error))
+                return false;
+        return true;
+    }
+    std::vector<QString> errors(size_t(jobs.size()));
+    QString openError;
+    std::mutex mutex;
+    std::atomic<qsizetype> next{0};
+    std::atomic<bool> failed{false};
+    const int run = ++g_connections;
+    const qsizetype count = std::clamp<qsizetype>(std::thread::hardware_concurrency(), 1, std::max<qsizetype>(1, jobs.size()));
+    std::vector<std::thread> threads;
+    for (qsizetype i = 0; i < count; ++i) {
+        threads.emplace_back([&, i] {
+            plat::Db reader(QStringLiteral("restore_reader_%1_%2").arg(run).arg(i));
+            plat::ConnectionSettings s;
+            s.sqliteFile = path;
+            s.readOnly = true;
+            // Each page is read once: a small cache does.
+            if (!reader.open(s) || !reader.exec(QStringLiteral("PRAGMA cache_size=-8192"))) {
+                std::lock_guard lock(mutex);
+                if (openError.isEmpty())
+                    openError = reader.lastError().isEmpty() ? QStringLiteral("%1: cannot open").arg(path) : reader.lastError();
+                failed = true;
+                return;
+            }
+            for (qsizetype j = next++; j < jobs.size() && !failed; j = next++) {
+                QString e;
+                if (!jobs[j](reader, &e)) {
+                    errors[size_t(j)] = e.isEmpty() ? QStringLiteral("%1: a read failed").arg(path) : e;
+                    failed = true;
+                }
+            }
+            // The connection goes with `reader`, in its own thread.
+        });
+    }
+    for (std::thread& t : threads)
+        t.join();
+    for (const QString& e : errors)
+        if (!e.isEmpty()) {
+            *error = e;
+            return false;
+        }
+    if (failed)
+        *error = openError;
+    return !failed;
+}
+
+// The tests of one table of a SQLite file of ours: for each column of ours,
+// a condition a value that does not fit the column meets.
+struct TypeTests {
+    const schema::Table* table = nullptr;
+    QString tableSql;
+    QStringList columns, tests;
+};
+
+bool typeTestsOf(plat::Db& file, plat::Db& live, QList<TypeTests>* out, QString* error)
+{
+    plat::Rows names;
+    if (!file.select(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite\\_%' escape '\\'"), {},
+                     &names)) {
+        *error = file.lastError();
+        return false;
+    }
+    for (qsizetype r = 0; r < names.size(); ++r) {
+        const schema::Table* t = schema::find(names.value(r, 0).toString());
+        if (!t || t->isTemplate)
+            continue;
+        TypeTests tt;
+        tt.table = t;
+        tt.tableSql = file.tableSql(t->name);
+        for (const plat::ColumnInfo& c : file.columns(t->name)) {
+            const QString col = file.columnSql(c.name);
+            if (col.isEmpty() || !knownColumn(live, *t, c.name))
+                continue;
+            // By SQLite's order of values of different types (no value, then
+            // numbers, text, images), without a function call for each value:
+            // "+" takes the column's affinity away, so that text that reads
+            // as a number stays text in the comparison.
+            QString test;
+            switch (kindOf(live, *t, c.name)) {
+            case plat::ColumnKind::Number: test = QStringLiteral("+%1 >= '' collate binary"); break;  // text or image
+            case plat::ColumnKind::Text: test = QStringLiteral("(+%1 < '' collate binary or +%1 >= x'')"); break;  // number or image
+            case plat::ColumnKind::Blob: test = QStringLiteral("+%1 < x''"); break;  // number or text
+            case plat::ColumnKind::Date:
+                test = QStringLiteral("(%1 is not null and (typeof(%1) <> 'text' or "
+                                      "%1 not glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'))");
+                break;
+            case plat::ColumnKind::Other: continue;
+            }
+            tt.columns << c.name;
+            tt.tests << test.arg(col);
+        }
+        if (!tt.tests.isEmpty())
+            *out << tt;
+    }
+    return true;
+}
+
+// One pass over the table finds a row with a value that misfits; only then
+// is the column looked for.
+bool misfitIn(plat::Db& file, const TypeTests& t, QString* found, QString* error)
+{
+    const auto holds = [&](const QString& condition, bool* yes) {
+        QVariant v;
+        if (!file.scalar(QStringLiteral("select exists (select 1 from %1 where %2)").arg(t.tableSql, condition), {}, &v)) {
+            *error = file.lastError();
+            return false;
+        }
+        *yes = v.toInt() != 0;
+        return true;
+    };
+    bool any = false;
+    if (!holds(t.tests.join(QStringLiteral(" or ")), &any))
+        return false;
+    for (int c = 0; any && c < t.columns.size(); ++c) {
+        bool here = false;
+        if (!holds(t.tests[c], &here))
+            return false;
+        if (here) {
+            *found = QStringLiteral("表 %1 的列 %2 有不合其类型的值").arg(t.table->name, t.columns[c].toLower());
+            return true;
+        }
+    }
+    return true;
+}
+
+// SQLite's check of a file's pages: "ok", or what it found.
+bool pageCheck(plat::Db& file, QString* verdict, QString* error)
+{
+    plat::Rows rows;
+    if (!file.select(QStringLiteral("PRAGMA quick_check"), {}, &rows)) {
+        *error = file.lastError();
+        return false;
+    }
+    QStringList lines;
+    for (qsizetype r = 0; r < rows.size() && r < 5; ++r)
+        lines << rows.value(r, 0).toString();
+    *verdict = lines.isEmpty() ? QStringLiteral("quick_check") : lines.join(u'\n');
+    return true;
+}
+
+// The file's values scanned for one that does not fit its column (the first
+// table's in the file's order, its first column), the tables side by side;
+// with `pages`, SQLite's check of the pages beside them.
+bool scan(plat::Db& file, plat::Db& live, QString* found, QString* pages, QString* error)
+{
+    found->clear();
+    QList<TypeTests> tests;
+    if (!typeTestsOf(file, live, &tests, error))
+        return false;
+    std::vector<QString> misfits(size_t(tests.size()));
+    QList<FileJob> jobs;
+    if (pages)
+        jobs << [pages](plat::Db& f, QString* e) { return pageCheck(f, pages, e); };
+    const QList<TypeTests>& each = tests;
+    for (qsizetype i = 0; i < each.size(); ++i)
+        jobs << [&each, &misfits, i](plat::Db& f, QString* e) { return misfitIn(f, each[i], &misfits[size_t(i)], e); };
+    if (!onReaders(file, jobs, error))
+        return false;
+    for (const QString& m : misfits)
+        if (!m.isEmpty()) {
+            *found = m;
+            break;
+        }
+    return true;
+}
+
+// Whether a SQLite file's header says its pages are laid out as SQLite lays
+// them out by default, as in the program's databases: no bytes reserved at
+// the end of a page, the fixed payload fractions, the current schema format.
+bool defaultLayout(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray header = f.read(100);
+    return header.size() == 100 && header.mid(20, 4) == QByteArray::fromHex("00402020") &&
+           header.mid(44, 4) == QByteArray::fromHex("00000004");
+}
+
+// Whether a template of ours holds a row in the database.
+bool templateHoldsRows(plat::Db& db, bool* holds)
+{
+    *holds = false;
+    for (const schema::Table& t : schema::tables()) {
+        if (!t.isTemplate || !db.tableExists(t.name))
+            continue;
+        QVariant v;
+        if (!db.scalar(QStringLiteral("select exists (select 1 from %1)").arg(db.tableSql(t.name)), {}, &v))
+            return false;
+        if (v.toInt() != 0) {
+            *holds = true;
+            return true;
+        }
+    }
+    return true;
+}
+
+// Whether the content's pages may stand for the live database's, giving it
+// what a restore of rows would: the same objects with the same SQL (nothing
+// of SQLite's own but the indexes of unique columns: no statistics, no
+// sequences), the same page size, text encoding and user version, pages
+// laid out as SQLite does by default, and no template
+// holding a row on either side (the templates are all a restore leaves
+// alone).  False too when a statement failed: the rows are loaded then.
+bool samePages(plat::Db& content, plat::Db& live)
+{
+    if (live.backend() != plat::Backend::Sqlite || live.settings().readOnly)
+        return false;
+    const QString objects = QStringLiteral("select type, name, tbl_name, sql from sqlite_master order by type, name");
+    plat::Rows a, b;
+    if (!content.select(objects, {}, &a) || !live.select(objects, {}, &b) || a.size() != b.size() || a.size() == 0)
+        return false;
+    for (qsizetype r = 0; r < a.size(); ++r) {
+        for (int c = 0; c < 4; ++c)
+            if (a.isNull(r, c) != b.isNull(r, c) || a.text(r, c) != b.text(r, c))
+                return false;
+        if (a.text(r, 1).startsWith(QStringLiteral("sqlite_"), Qt::CaseInsensitive) && a.text(r, 0) != u"index")
+            return false;
+    }
+    for (const char* pragma : {"page_size", "encoding", "user_version", "application_id", "auto_vacuum"}) {
+        const QString sql = QStringLiteral("PRAGMA %1").arg(QLatin1String(pragma));
+        QVariant x, y;
+        if (!content.scalar(sql, {}, &x) || !live.scalar(sql, {}, &y) || x.toString() != y.toString())
+            return false;
+    }
+    if (!defaultLayout(content.settings().sqliteFile))
+        return false;
+    bool holds = true;
+    if (!templateHoldsRows(content, &holds) || holds || !templateHoldsRows(live, &holds) || holds)
+        return false;
+    return true;
+}
+
 // `content`: the checked content of the file the operator chose.
 bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check)
 {
@@ -161,15 +415,28 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check)
         check->reason = refusal(damaged(), QStringLiteral("缺少表 %1").arg(missing));
         return false;
     }
-    QString found, error;
-    if (!misfit(copy, live, &found, &error)) {
-        check->reason = refusal(notOurs(), error);
-        return false;
-    }
-    if (!found.isEmpty()) {
+    // A content the restore may copy page by page has its pages checked by
+    // SQLite, beside the scan of its values (a file without a seal had them
+    // checked above).
+    const bool pages = check->sealed && samePages(copy, live);
+    // A value that does not fit is named as such whichever way the file
+    // would be loaded (SQLite's check finds some of them too); pages that
+    // are no sound trees make a read fail as well.
+    QString found, verdict = QStringLiteral("ok"), error;
+    const bool scanned = scan(copy, live, &found, pages ? &verdict : nullptr, &error);
+    if (scanned && !found.isEmpty()) {
         check->reason = refusal(damaged(), found);
         return false;
     }
+    if (verdict != u"ok" && !verdict.isEmpty()) {
+        check->reason = refusal(damaged(), verdict);
+        return false;
+    }
+    if (!scanned) {
+        check->reason = refusal(notOurs(), error);
+        return false;
+    }
+    check->sound = !check->sealed || pages;
     return true;
 }
 
@@ -252,10 +519,44 @@ bool emptyTables(plat::Db& db, const QStringList& tables, QString* error)
     return false;
 }
 
+// SQLite: the content copied page by page into the live database when its
+// pages may stand for the live ones (samePages), in one write transaction of
+// that database, the hook point before the last page commits it.
+bool loadPages(plat::Db& db, const FileCheck& check, bool* done, QString* error)
+{
+    *done = false;
+    if (!check.sound || db.inTransaction())
+        return true;
+    {
+        plat::Db content(connectionName("pages"));
+        plat::ConnectionSettings s;
+        s.sqliteFile = check.content;
+        s.readOnly = true;
+        if (!content.open(s) || !samePages(content, db))
+            return true;
+    }
+    *done = true;
+    if (!plat::sqliteBackupCopy(db.handle(), check.content, false, error, [] { reachPoint(QStringLiteral("restore-loaded")); })) {
+        db.setError(*error);
+        return false;
+    }
+    // Copied: the log holds the database, and goes into the file at the
+    // next write, not at the upgrade's first look at the tables (should that
+    // fail, it goes there at once).
+    QString unheard;
+    plat::sqliteCheckpointAtNextWrite(db.handle(), &unheard);
+    return true;
+}
+
 // SQLite: the content attached read-only, every stored table emptied and
 // given the content's rows (the columns both have), in one transaction.
 bool loadSqlite(plat::Db& db, const FileCheck& check, QString* error)
 {
+    bool copied = false;
+    if (!loadPages(db, check, &copied, error))
+        return false;
+    if (copied)
+        return true;
     QUrl url = QUrl::fromLocalFile(QFileInfo(check.content).absoluteFilePath());
     url.setQuery(QStringLiteral("mode=ro"));
     if (!db.exec(QStringLiteral("ATTACH DATABASE ? AS backupfile"), {url.toString(QUrl::FullyEncoded)})) {
@@ -458,69 +759,13 @@ plat::ConnectionSettings mergeSource(const plat::Db& live)
 
 bool misfit(plat::Db& file, plat::Db& live, QString* found, QString* error)
 {
-    found->clear();
-    plat::Rows names;
-    if (!file.select(QStringLiteral("select name from sqlite_master where type = 'table' and name not like 'sqlite\\_%' escape '\\'"), {},
-                     &names)) {
-        *error = file.lastError();
-        return false;
-    }
-    for (qsizetype r = 0; r < names.size(); ++r) {
-        const schema::Table* t = schema::find(names.value(r, 0).toString());
-        if (!t || t->isTemplate)
-            continue;
-        // One pass over the table finds a row with a value that misfits;
-        // only then is the column looked for.
-        QStringList columns, tests;
-        for (const plat::ColumnInfo& c : file.columns(t->name)) {
-            const QString col = file.columnSql(c.name);
-            if (col.isEmpty() || !knownColumn(live, *t, c.name))
-                continue;
-            QString test;
-            switch (kindOf(live, *t, c.name)) {
-            case plat::ColumnKind::Number: test = QStringLiteral("typeof(%1) in ('text', 'blob')"); break;
-            case plat::ColumnKind::Text: test = QStringLiteral("typeof(%1) not in ('text', 'null')"); break;
-            case plat::ColumnKind::Blob: test = QStringLiteral("typeof(%1) not in ('blob', 'null')"); break;
-            case plat::ColumnKind::Date:
-                test = QStringLiteral("(%1 is not null and (typeof(%1) <> 'text' or "
-                                      "%1 not glob '[0-9][0-9][0-9][0-9]-[0-9][0-9]-[0-9][0-9]*'))");
-                break;
-            case plat::ColumnKind::Other: continue;
-            }
-            columns << c.name;
-            tests << test.arg(col);
-        }
-        const QString table = file.tableSql(t->name);
-        const auto holds = [&](const QString& condition, bool* yes) {
-            QVariant v;
-            if (!file.scalar(QStringLiteral("select exists (select 1 from %1 where %2)").arg(table, condition), {}, &v)) {
-                *error = file.lastError();
-                return false;
-            }
-            *yes = v.toInt() != 0;
-            return true;
-        };
-        if (tests.isEmpty())
-            continue;
-        bool any = false;
-        if (!holds(tests.join(QStringLiteral(" or ")), &any))
-            return false;
-        for (int c = 0; any && c < columns.size(); ++c) {
-            bool here = false;
-            if (!holds(tests[c], &here))
-                return false;
-            if (here) {
-                *found = QStringLiteral("表 %1 的列 %2 有不合其类型的值").arg(t->name, columns[c].toLower());
-                return true;
-            }
-        }
-    }
-    return true;
+    return scan(file, live, found, nullptr, error);
 }
 
 bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool forSqliteSource)
 {
     check->ok = false;
+    check->sound = false;
     check->tables.clear();
     check->content.clear();
     check->folder.reset();
@@ -542,23 +787,32 @@ bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool forSq
         return false;
     }
     const QString content = check->folder->file(QStringLiteral("content"));
+    // The content is checked while its checksum is taken; a broken seal
+    // refuses it whatever the check found.
+    bool fits = false;
+    const auto checkContent = [&](bool sealed) {
+        check->sealed = sealed;
+        check->sqlite = isSqliteFile(content);
+        if (live.backend() == plat::Backend::Sqlite || (forSqliteSource && check->sqlite))
+            fits = checkSqlite(live, content, check);
+        else
+            fits = checkPostgres(live, content, check);
+    };
     backup::Seal seal = backup::Seal::Missing;
     QString error;
-    if (!backup::unseal(file, content, &seal, &error)) {
+    if (!backup::unseal(file, content, &seal, &error, checkContent)) {
         check->reason = refusal(QStringLiteral("不能读取备份文件"), error);
+        check->tables.clear();
         return false;
     }
     if (seal == backup::Seal::Broken) {
         check->reason = refusal(damaged(), QStringLiteral("校验码不符"));
+        check->tables.clear();
+        check->sound = false;
         return false;
     }
-    check->sealed = seal == backup::Seal::Sound;
     check->content = content;
-    check->sqlite = isSqliteFile(content);
-    if (live.backend() == plat::Backend::Sqlite || (forSqliteSource && check->sqlite))
-        check->ok = checkSqlite(live, content, check);
-    else
-        check->ok = checkPostgres(live, content, check);
+    check->ok = fits;
     return check->ok;
 }
 

@@ -21,6 +21,13 @@
 // read from the archive, inserted as bound values), waiting at most a few
 // seconds for other workstations' locks.  A failure leaves the database as
 // it was, and the folder goes with the check however the restore ends.
+// SQLite takes a shorter way to the same result when the content's schema
+// is the live database's to the letter (every table and index with its SQL,
+// nothing of SQLite's own but the indexes of unique columns), in the same
+// file format (page size, text encoding, user version), its pages passed
+// SQLite's check and no template holds a row on either side: the content
+// is copied into the live database page by page (SQLite's backup
+// interface), in one write transaction of that database.
 
 #include "core/scratch_folder.h"
 
@@ -65,6 +72,10 @@ struct FileCheck {
     QStringList tables;    // our tables the file holds rows for
     bool sealed = false;   // the file carried its checksum (false: a backup of an earlier version)
     bool sqlite = false;   // the content is a SQLite database
+    // SQLite's check of the content's pages passed (PRAGMA quick_check): made
+    // for a file without a seal, and for one whose schema is the live
+    // database's, which the restore may then copy page by page.
+    bool sound = false;
     // The checked content, in the folder that goes with the check.
     QString content;
     std::unique_ptr<scratch::Folder> folder;

@@ -395,7 +395,8 @@ bool foldNocaseAsciiOnly(const QSqlDatabase& db, QString* error)
     return s && check(sqlite3_create_collation_v2(s, "NOCASE", SQLITE_UTF8, nullptr, compareAscii, nullptr), s, "NOCASE", error);
 }
 
-bool sqliteBackupCopy(const QSqlDatabase& db, const QString& file, bool intoFile, QString* error)
+bool sqliteBackupCopy(const QSqlDatabase& db, const QString& file, bool intoFile, QString* error,
+                      const std::function<void()>& beforeCommit)
 {
     sqlite3* live = connectionOf(db, error);
     if (!live)
@@ -408,7 +409,17 @@ bool sqliteBackupCopy(const QSqlDatabase& db, const QString& file, bool intoFile
         sqlite3* from = intoFile ? live : other;
         sqlite3_backup* b = sqlite3_backup_init(to, "main", from, "main");
         if (b) {
-            rc = sqlite3_backup_step(b, -1);
+            if (beforeCommit) {
+                // The target's write transaction holds from the first step
+                // until the step that writes the last page commits it.
+                rc = sqlite3_backup_step(b, 1);
+                if (rc == SQLITE_OK && sqlite3_backup_remaining(b) > 1)
+                    rc = sqlite3_backup_step(b, sqlite3_backup_remaining(b) - 1);
+                if (rc == SQLITE_OK)
+                    beforeCommit();
+            }
+            if (rc == SQLITE_OK)
+                rc = sqlite3_backup_step(b, -1);
             rc = sqlite3_backup_finish(b) == SQLITE_OK && rc == SQLITE_DONE ? SQLITE_OK : rc == SQLITE_DONE ? sqlite3_errcode(to) : rc;
         } else {
             rc = sqlite3_errcode(to);
@@ -420,6 +431,34 @@ bool sqliteBackupCopy(const QSqlDatabase& db, const QString& file, bool intoFile
     }
     sqlite3_close_v2(other);
     return rc == SQLITE_OK;
+}
+
+bool sqliteCheckpointAtNextWrite(const QSqlDatabase& db, QString* error)
+{
+    sqlite3* s = connectionOf(db, error);
+    if (!s)
+        return false;
+    // The limit, read from its row alone: the pragma's statement is not run
+    // to its end, where SQLite would report the log's length.
+    sqlite3_stmt* stmt = nullptr;
+    int limit = -1;
+    if (sqlite3_prepare_v2(s, "PRAGMA wal_autocheckpoint", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        limit = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    if (limit < 0) {
+        *error = QString::fromUtf8(sqlite3_errmsg(s));
+        return false;
+    }
+    // The log's length is reported once, at the end of the next statement:
+    // with nobody listening, it goes unheard.
+    sqlite3_wal_autocheckpoint(s, 0);
+    const int rc = sqlite3_exec(s, "select 1", nullptr, nullptr, nullptr);
+    sqlite3_wal_autocheckpoint(s, limit);
+    if (rc != SQLITE_OK) {
+        *error = QString::fromUtf8(sqlite3_errmsg(s));
+        return false;
+    }
+    return true;
 }
 
 bool sqliteInsertEach(const QSqlDatabase& db, const QString& sql, const QList<bool>& numbers, const QList<QVariantList>& rows,

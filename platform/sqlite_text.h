@@ -16,6 +16,7 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <functional>
 
 namespace plat {
 
@@ -38,8 +39,19 @@ void sqliteWithoutMemoryStatistics();
 // Copies a whole database page by page through SQLite's backup interface:
 // the connection's main database into the file `file` (made or replaced)
 // when `intoFile`, else the database in `file` into the connection's main
-// database, in one step each.  False with *error set when it failed.
-bool sqliteBackupCopy(const QSqlDatabase& db, const QString& file, bool intoFile, QString* error);
+// database, in one write transaction of the target.  `beforeCommit`, when
+// given, is called once every page but the last is written, the transaction
+// still open (a process ending there leaves the target as it was).  False
+// with *error set when it failed; the target is then as it was.
+bool sqliteBackupCopy(const QSqlDatabase& db, const QString& file, bool intoFile, QString* error,
+                      const std::function<void()>& beforeCommit = {});
+
+// After the connection wrote a whole database into its log (a copy by the
+// backup interface into a database in WAL mode): the copy of the log into
+// the database file, which SQLite starts at the connection's next statement
+// when the log has grown past its limit, is left to the next write that
+// commits, as after any other write.  False with *error set when it failed.
+bool sqliteCheckpointAtNextWrite(const QSqlDatabase& db, QString* error);
 
 // Runs the insert `sql` (one "?" per value of a row) once for each row from
 // `from` to `to`, prepared once on the connection's own SQLite handle: a

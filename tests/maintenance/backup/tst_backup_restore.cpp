@@ -27,11 +27,15 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QStandardPaths>
+#include <QtEndian>
 #include <QtTest>
 #include <csignal>
+#include <sodium.h>
 #include <unistd.h>
 
 namespace {
@@ -115,6 +119,110 @@ bool cutSealOff(const QString& path)
         return false;
     }
     return QFile::remove(path) && QFile::rename(content, path);
+}
+
+// Seals the file again as a backup is sealed: its checksum, the length it
+// covers, the seal's version and the mark after the content.
+bool reseal(const QString& path)
+{
+    QFile f(path);
+    if (sodium_init() < 0 || !f.open(QIODevice::ReadWrite))
+        return false;
+    const QByteArray content = f.readAll();
+    unsigned char hash[crypto_generichash_BYTES];
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(content.constData()), quint64(content.size()), nullptr, 0);
+    QByteArray seal(reinterpret_cast<const char*>(hash), sizeof hash);
+    seal.append(QByteArray(12, '\0'));
+    qToLittleEndian<quint64>(quint64(content.size()), seal.data() + sizeof hash);
+    qToLittleEndian<quint32>(1, seal.data() + sizeof hash + 8);
+    seal.append("JXCBKSUM");
+    return f.write(seal) == seal.size();
+}
+
+// Overwrites the first byte of the index's first page (the kind of page) in
+// a SQLite file: the index's pages no longer make a tree.
+bool breakIndexPage(const QString& path, const QString& index)
+{
+    int rootPage = 0, pageSize = 0;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pages"));
+        db.setDatabaseName(path);
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("select rootpage, (select page_size from pragma_page_size) from sqlite_master where name = '%1'").arg(index)) &&
+                q.next()) {
+                rootPage = q.value(0).toInt();
+                pageSize = q.value(1).toInt();
+            }
+        }
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("pages"));
+    QFile f(path);
+    return rootPage > 1 && pageSize > 0 && f.open(QIODevice::ReadWrite) && f.seek(qint64(rootPage - 1) * pageSize) && f.write("\x00", 1) == 1;
+}
+
+// Stores the SQL literal `value` into every row's `column` of the table in a
+// SQLite file as it is, whatever the column's type would make of it (as a
+// file made by other means may hold it): the column's type left out of the
+// schema while the value is written.  True when the value is stored as
+// `type`.
+bool storeAsIs(const QString& path, const QString& table, const QString& column, const QString& value, const QString& type)
+{
+    const QString name = QStringLiteral("as_is");
+    const auto run = [&](const QStringList& statements, QString* result) {
+        bool ok = true;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+            db.setDatabaseName(path);
+            ok = db.open();
+            QSqlQuery q(db);
+            for (const QString& sql : statements) {
+                ok = ok && q.exec(sql);
+                if (!ok)
+                    qWarning() << sql << q.lastError().text();
+            }
+            if (ok && result && q.next())
+                *result = q.value(0).toString();
+            q.finish();
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+        return ok;
+    };
+    QString create, stored;
+    if (!run({QStringLiteral("select sql from sqlite_master where name = '%1'").arg(table)}, &create))
+        return false;
+    QString bare = create;
+    bare.replace(QRegularExpression(QStringLiteral("\\b%1 [^,)]*").arg(column)), column);
+    const auto schema = [&](QString b) {
+        return QStringList{QStringLiteral("PRAGMA writable_schema = ON"),
+                           QStringLiteral("update sqlite_master set sql = '%1' where name = '%2'").arg(b.replace(u'\'', QStringLiteral("''")), table)};
+    };
+    return bare != create && run(schema(bare), nullptr) &&
+           run({QStringLiteral("update %1 set %2 = %3").arg(table, column, value), QStringLiteral("select typeof(%1) from %2").arg(column, table)},
+               &stored) &&
+           run(schema(create), nullptr) && stored == type;
+}
+
+// The names of the indexes of the live SQLite database.
+QStringList indexesOf(TestDb& t)
+{
+    QStringList names;
+    plat::Rows rows;
+    if (t.db().select(QStringLiteral("select name from sqlite_master where type = 'index' order by name"), {}, &rows))
+        for (qsizetype r = 0; r < rows.size(); ++r)
+            names << rows.text(r, 0);
+    return names;
+}
+
+// A template of ours (templates hold no rows) and a row it takes.
+QString someTemplate()
+{
+    for (const schema::Table& t : schema::tables())
+        if (t.isTemplate)
+            return t.name;
+    return {};
 }
 
 // Replaces the one place of `from` in the file by `to`, as long, padded with
@@ -501,14 +609,24 @@ private Q_SLOTS:
     // (text in a number column, an image in a name column, a date that is
     // none) is refused naming the table and column: by the restore, by the
     // restore of the merge source, and by the merge from such a source.
+    // Whichever way the restore would load the file: page by page (the file's
+    // schema the live database's) or row by row (the live database has an
+    // index more).
     void sqliteValuesThatDoNotFit_data()
     {
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("column");
         QTest::addColumn<QString>("value");  // an SQL literal
-        QTest::newRow("text in a number column") << "wzdm" << "pf_show" << "'12x456.5'";
-        QTest::newRow("an image in a name column") << "xfdm" << "unitname" << "x'e4b89ce696b9'";
-        QTest::newRow("a date that is none") << "in_name" << "date1" << "'tomorrow'";
+        QTest::addColumn<QString>("type");   // as SQLite stores it
+        QTest::addColumn<bool>("otherIndex");
+        for (const bool otherIndex : {false, true}) {
+            const char* way = otherIndex ? ", rows" : ", pages";
+            QTest::addRow("text in a number column%s", way) << "wzdm" << "pf_show" << "'12x456.5'" << "text" << otherIndex;
+            QTest::addRow("text that reads as a number in a number column%s", way) << "wzdm" << "pf_show" << "'123'" << "text" << otherIndex;
+            QTest::addRow("an image in a name column%s", way) << "xfdm" << "unitname" << "x'e4b89ce696b9'" << "blob" << otherIndex;
+            QTest::addRow("a number in a name column%s", way) << "xfdm" << "unitname" << "5.5" << "real" << otherIndex;
+            QTest::addRow("a date that is none%s", way) << "in_name" << "date1" << "'tomorrow'" << "text" << otherIndex;
+        }
     }
 
     void sqliteValuesThatDoNotFit()
@@ -518,21 +636,22 @@ private Q_SLOTS:
         QFETCH(QString, table);
         QFETCH(QString, column);
         QFETCH(QString, value);
+        QFETCH(QString, type);
+        QFETCH(bool, otherIndex);
         TestDb t;
         TESTDB_VERIFY(t);
         t.g().setOperator(msg::superUser());
         QString error;
         QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("a"), &error), qPrintable(error));
-        // Stored as it is: SQLite keeps text that is no number, and any
-        // image, whatever the column's type.
-        const QString stored = QStringLiteral("cast(%1 as %2)").arg(value, value.startsWith(u'x') ? QStringLiteral("blob") : QStringLiteral("text"));
-        QVERIFY(t.exec(QStringLiteral("update %1 set %2 = %3").arg(table, column, stored)));
-        QCOMPARE(t.scalar(QStringLiteral("select typeof(%1) from %2").arg(column, table)).toString(),
-                 value.startsWith(u'x') ? QStringLiteral("blob") : QStringLiteral("text"));
+        // The value stored as it is into the backup, sealed again.
         const QString file = t.dir() + QStringLiteral("/copy");
         QVERIFY2(backup::writeCopy(t.dm(), file, &error), qPrintable(error));
+        QVERIFY(cutSealOff(file));
+        QVERIFY(storeAsIs(file, table, column, value, type));
+        QVERIFY(reseal(file));
+        if (otherIndex)
+            QVERIFY(t.exec(QStringLiteral("create index tst_other on %1 (%2)").arg(table, column)));
         QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("b"), &error), qPrintable(error));
-        QVERIFY(t.exec(QStringLiteral("delete from %1 where %2 = %3").arg(table, column, stored)));
         const mtest::Snapshot before = mtest::snapshot(t.db());
         const QString expected = kDamaged + QStringLiteral("\n表 %1 的列 %2 有不合其类型的值").arg(table, column);
 
@@ -775,6 +894,100 @@ private Q_SLOTS:
         ptest::keepPicture(f.grab(), QStringLiteral("restore_sales_") + TestDb::backendName());
     }
 
+    // A SQLite restore gives the database the file's rows and nothing else of
+    // the file: whether it copies the file page by page (its schema the live
+    // database's) or loads its rows, the live database keeps its own indexes
+    // and its templates' rows, and a connection the program holds open reads
+    // the restored rows.
+    void sqliteRestoreTakesRowsOnly_data()
+    {
+        QTest::addColumn<QString>("difference");
+        QTest::newRow("none") << "";
+        QTest::newRow("an index the file lacks") << "live index";
+        QTest::newRow("an index only the file has") << "file index";
+        QTest::newRow("a template holding a row") << "template row";
+    }
+
+    void sqliteRestoreTakesRowsOnly()
+    {
+        if (TestDb::backend() != plat::Backend::Sqlite)
+            QSKIP("the pages of a SQLite file");
+        QFETCH(QString, difference);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QString error;
+        QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("a"), &error), qPrintable(error));
+        if (difference == u"file index")
+            QVERIFY(t.exec(QStringLiteral("create index tst_extra on wzdm (name)")));
+        const mtest::Snapshot atBackup = mtest::snapshot(t.db());
+        const QString file = t.dir() + QStringLiteral("/copy");
+        QVERIFY2(backup::writeCopy(t.dm(), file, &error), qPrintable(error));
+        QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("b"), &error), qPrintable(error));
+        QVERIFY(t.exec(QStringLiteral("delete from gfdm")));
+        const QString templ = someTemplate();
+        QVERIFY(!templ.isEmpty());
+        if (difference == u"live index")
+            QVERIFY(t.exec(QStringLiteral("create index tst_extra on wzdm (name)")));
+        else if (difference == u"file index")
+            QVERIFY(t.exec(QStringLiteral("drop index tst_extra")));
+        else if (difference == u"template row")
+            QVERIFY(t.exec(QStringLiteral("insert into %1 default values").arg(templ)));
+        const QStringList indexes = indexesOf(t);
+        const std::unique_ptr<plat::Db> other = t.secondConnection();
+        QVERIFY(other);
+        QVariant v;
+        QVERIFY(other->scalar(QStringLiteral("select count(*) from gfdm"), {}, &v));
+        QCOMPARE(v.toInt(), 0);
+
+        backup_restore::FileCheck check;
+        QVERIFY2(backup_restore::checkFile(t.db(), file, &check), qPrintable(check.reason));
+        QVERIFY2(backup_restore::loadLive(t.g(), file, check, &error), qPrintable(error));
+
+        const QString diff = mtest::difference(atBackup, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        QCOMPARE(indexesOf(t), indexes);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from %1").arg(templ)).toInt(), difference == u"template row" ? 1 : 0);
+        QCOMPARE(t.scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+        QVERIFY(other->scalar(QStringLiteral("select count(*) from gfdm"), {}, &v));
+        QCOMPARE(v.toInt(), t.scalar(QStringLiteral("select count(*) from gfdm")).toInt());
+        QVERIFY(v.toInt() > 0);
+    }
+
+    // A sealed SQLite file whose pages do not make sound trees (an index's
+    // page broken, and sealed again) is refused by the check, not copied
+    // into the database; the load of its rows, should it get past the check,
+    // fails as a whole.  The database stays as it was.
+    void sqliteFileWithBrokenPages()
+    {
+        if (TestDb::backend() != plat::Backend::Sqlite)
+            QSKIP("the pages of a SQLite file");
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QString error;
+        QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("a"), &error), qPrintable(error));
+        QVERIFY(t.exec(QStringLiteral("create index tst_names on wzdm (name)")));
+        const QString file = t.dir() + QStringLiteral("/copy");
+        QVERIFY2(backup::writeCopy(t.dm(), file, &error), qPrintable(error));
+        QVERIFY(cutSealOff(file));
+        QVERIFY(breakIndexPage(file, QStringLiteral("tst_names")));
+        QVERIFY(reseal(file));
+        QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("b"), &error), qPrintable(error));
+        const mtest::Snapshot before = mtest::snapshot(t.db());
+
+        backup_restore::FileCheck check;
+        QVERIFY(!backup_restore::checkFile(t.db(), file, &check));
+        QVERIFY2(check.reason.startsWith(kDamaged + u'\n'), qPrintable(check.reason));
+        QVERIFY(check.sealed);
+
+        backup_restore::FileCheck passed;
+        passedCheck(file, &passed);
+        QVERIFY(!backup_restore::loadLive(t.g(), file, passed, &error));
+        QVERIFY(!t.db().inTransaction());
+        const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        QCOMPARE(t.scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+    }
+
     // A session in the middle of a transaction that came after the other
     // workstations' sessions were ended (the restoring program's own, or an
     // administrator's): the restore gives up after its lock wait and says
@@ -816,9 +1029,18 @@ private Q_SLOTS:
     }
 
     // A restore killed inside its transaction leaves every table as before,
-    // and no loader behind it.
+    // and no loader behind it: on SQLite whether it copied the file page by
+    // page or loaded its rows (the live database having an index more).
+    void killedRestore_data()
+    {
+        QTest::addColumn<bool>("otherIndex");
+        QTest::newRow("the same schema") << false;
+        QTest::newRow("an index more") << true;
+    }
+
     void killedRestore()
     {
+        QFETCH(bool, otherIndex);
         TestDb t;
         TESTDB_VERIFY(t);
         QString error;
@@ -827,6 +1049,8 @@ private Q_SLOTS:
         QVERIFY2(backup::writeCopy(t.dm(), file, &error), qPrintable(error));
         QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("b"), &error), qPrintable(error));
         QVERIFY(t.exec(QStringLiteral("delete from gfdm")));
+        if (otherIndex)
+            QVERIFY(t.exec(QStringLiteral("create index tst_other on wzdm (name)")));
         const mtest::Snapshot before = mtest::snapshot(t.db());
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -846,6 +1070,8 @@ private Q_SLOTS:
         QCOMPARE(otherSessions(t), 0);
         const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        if (t.backend() == plat::Backend::Sqlite)
+            QCOMPARE(t.scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
 
         // The killed program's checked copy of the backup (every table, the
         // password hashes too) is still in the temporary folder; the next
