@@ -533,7 +533,7 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
             };
             for (const auto& [table, key] : {std::pair{"wzdm", "code"}, std::pair{"ck", "storename"}}) {
                 plat::Rows theirs, ours;
-                if (!src.select(QStringLiteral("select * from %1").arg(QLatin1String(table)), {}, &theirs) ||
+                if (!src.selectMany(QStringLiteral("select * from %1").arg(QLatin1String(table)), {}, &theirs) ||
                     !db.select(QStringLiteral("select %1 from %2").arg(QLatin1String(key), QLatin1String(table)), {}, &ours))
                     return undo("floor masters", db.lastError() + src.lastError());
                 QSet<QString> have;
@@ -580,9 +580,9 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
                                     : src.columnSql(c.name));
                     return out.join(QStringLiteral(", "));
                 };
-                if (!db.select(QStringLiteral("select code from %1").arg(header), {}, &taken) ||
-                    !src.select(QStringLiteral("select %1 from %2").arg(columnsOf(header), header), {}, &h) ||
-                    !src.select(QStringLiteral("select %1 from %2").arg(columnsOf(body), body), {}, &l))
+                if (!db.selectMany(QStringLiteral("select code from %1").arg(header), {}, &taken) ||
+                    !src.selectMany(QStringLiteral("select %1 from %2").arg(columnsOf(header), header), {}, &h) ||
+                    !src.selectMany(QStringLiteral("select %1 from %2").arg(columnsOf(body), body), {}, &l))
                     return undo("floor read", db.lastError() + src.lastError());
                 QSet<QString> ours;
                 for (qsizetype row = 0; row < taken.size(); ++row)
