@@ -558,6 +558,9 @@ bool Run::unit(const Unit& u)
     const Columns lc = withLines ? common(m_db, u.lines, l, u.number) : Columns{};
     if (hc.number < 0)
         return true;
+    // Every cell is read: each text (a bill's number, a goods code) made once.
+    h.shareTexts();
+    l.shareTexts();
     QList<QVariantList> hv, lv;
     for (qsizetype r = 0; r < h.size(); ++r)
         hv << pick(h, r, hc);

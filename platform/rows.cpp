@@ -86,10 +86,22 @@ QStringView Rows::Texts::view(quint32 id) const
 
 QString Rows::Texts::text(quint32 id) const
 {
+    if (id < quint32(m_made.size()))
+        return m_made.at(id);
     if (id == 0)
         return QString();
     const QStringView v = view(id);
     return v.isEmpty() ? QStringLiteral("") : v.toString();
+}
+
+void Rows::Texts::make()
+{
+    const qsizetype n = count() + 1;
+    m_made.reserve(n);
+    for (qsizetype id = m_made.size(); id < n; ++id) {
+        const QStringView v = view(quint32(id));
+        m_made << (id == 0 ? QString() : v.isEmpty() ? QStringLiteral("") : v.toString());
+    }
 }
 
 void Rows::Texts::squeeze()

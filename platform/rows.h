@@ -52,6 +52,12 @@ public:
     // empty for every other cell.
     QStringView textView(qsizetype row, int column) const;
 
+    // Makes each text of the store once, now: value(), row() and text()
+    // then hand out copies of it, sharing its characters, instead of a new
+    // text at every call (for reading every cell of very many rows whose
+    // texts repeat).  Texts added later are made at each call as before.
+    void shareTexts() { m_texts.make(); }
+
     void reserve(qsizetype rows);
     // No rows and no columns.
     void clear() { *this = Rows(); }
@@ -163,12 +169,14 @@ private:
         QString text(quint32 id) const;
         qsizetype count() const { return m_starts.isEmpty() ? 0 : m_starts.size() - 1; }
         void squeeze();
+        void make();
 
     private:
         void rehash(qsizetype size);
         QList<char16_t> m_chars;
         QList<qsizetype> m_starts;  // text n spans [m_starts[n-1], m_starts[n])
         QList<quint32> m_slots;     // open addressing: text numbers, 0 free
+        QList<QString> m_made;      // text n made, for n below its size (make())
     };
 
     struct Column {

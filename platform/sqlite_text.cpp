@@ -89,6 +89,10 @@ inline char32_t fold(char32_t cp)
 {
     if (cp < 0x80)
         return cp >= 'A' && cp <= 'Z' ? cp + 32 : cp;
+    // CJK and the other scripts from the radicals to Vai, and Hangul
+    // syllables: no letter there has a case.
+    if ((cp >= 0x2E80 && cp < 0xA640) || (cp >= 0xAC00 && cp < 0xD7A4))
+        return cp;
     if (cp == 0x130)  // İ
         return 'i';
     return cp < kRawByte ? QChar::toLower(cp) : cp;
@@ -141,9 +145,18 @@ int compareFolded(void*, int n1, const void* k1, int n2, const void* k2)
         p1 += 8;
         p2 += 8;
     }
-    while (p1 < e1 && p2 < e2 && *p1 == *p2 && *p1 < 0x80) {
+    // Equal bytes are equal characters, of any script; the comparison goes
+    // on from the start of the character they end in on either side (a byte
+    // that does not continue a character always starts one).
+    const unsigned char* const s1 = static_cast<const unsigned char*>(k1);
+    while (p1 < e1 && p2 < e2 && *p1 == *p2) {
         ++p1;
         ++p2;
+    }
+    const auto continues = [](const unsigned char* p, const unsigned char* e) { return p < e && (*p & 0xC0) == 0x80; };
+    while (p1 > s1 && (continues(p1, e1) || continues(p2, e2))) {
+        --p1;
+        --p2;
     }
     while (p1 < e1 && p2 < e2) {
         // Two ASCII characters fold without decoding.

@@ -269,6 +269,32 @@ private Q_SLOTS:
         QVERIFY(empty == b);
     }
 
+    // Texts made once give the same values, null and empty texts apart;
+    // texts added afterwards come back too.
+    void sharedTextsGiveTheSameValues()
+    {
+        plat::Rows rows;
+        const QList<QVariantList> written = {{QStringLiteral("仓库1"), QString(), 1.5},
+                                             {QStringLiteral(""), QStringLiteral("仓库1"), QVariant()},
+                                             {QStringLiteral("Ωμέγα"), QStringLiteral(""), 2}};
+        for (const QVariantList& r : written)
+            rows.appendRow(r);
+        const plat::Rows before = rows;
+        rows.shareTexts();
+        rows.appendRow({QStringLiteral("新"), QStringLiteral("仓库1"), 3});
+        for (qsizetype r = 0; r < written.size(); ++r)
+            for (int c = 0; c < 3; ++c) {
+                QVERIFY2(unlike(rows.value(r, c), written[r][c]).isEmpty(), qPrintable(unlike(rows.value(r, c), written[r][c])));
+                QVERIFY2(unlike(rows.value(r, c), before.value(r, c)).isEmpty(), qPrintable(unlike(rows.value(r, c), before.value(r, c))));
+            }
+        QCOMPARE(rows.text(3, 0), QStringLiteral("新"));
+        QCOMPARE(rows.text(3, 1), QStringLiteral("仓库1"));
+        QVERIFY(rows.text(0, 1).isNull());
+        QVERIFY(!rows.text(1, 0).isNull());
+        rows.setValue(0, 0, QStringLiteral("改"));
+        QCOMPARE(rows.text(0, 0), QStringLiteral("改"));
+    }
+
     void setValueChangesOneCell()
     {
         plat::Rows rows = keyed({"a", "b", "c"});
