@@ -40,6 +40,18 @@ QString unlike(const QVariant& got, const QVariant& want)
     return got == want ? QString() : QStringLiteral("%1 against %2").arg(got.toString(), want.toString());
 }
 
+// The first cell of the rows unlike the driver's own value for the same
+// statement (run, not yet read), with its place; empty when none is.
+QString unlikeDriver(const plat::Rows& rows, QSqlQuery& q)
+{
+    qsizetype r = 0;
+    for (; q.next(); ++r)
+        for (int c = 0; c < q.record().count(); ++c)
+            if (const QString why = unlike(rows.value(r, c), q.value(c)); !why.isEmpty())
+                return QStringLiteral("row %1 column %2: ").arg(r).arg(c) + why;
+    return r == rows.size() ? QString() : QStringLiteral("%1 rows against %2").arg(rows.size()).arg(r);
+}
+
 QVariantList samples()
 {
     return {QVariant(42),
@@ -333,13 +345,8 @@ private Q_SLOTS:
         QVERIFY2(db.select(sql, {}, &rows), qPrintable(db.lastError()));
         QSqlQuery q(db.handle());
         QVERIFY(q.exec(sql));
-        qsizetype r = 0;
-        while (q.next()) {
-            for (int c = 0; c < q.record().count(); ++c)
-                QVERIFY2(unlike(rows.value(r, c), q.value(c)).isEmpty(),
-                         qPrintable(QStringLiteral("row %1 column %2: ").arg(r).arg(c) + unlike(rows.value(r, c), q.value(c))));
-            ++r;
-        }
+        const QString differs = unlikeDriver(rows, q);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
         QCOMPARE(rows.size(), written.size());
         QCOMPARE(rows.columns, (QStringList{"a", "n", "d", "i", "twice", "named", "c"}));
         QCOMPARE(rows.column(QStringLiteral("NAMED")), 5);
@@ -384,13 +391,8 @@ private Q_SLOTS:
         QVERIFY(q.prepare(sql));
         q.addBindValue(binds[0]);
         QVERIFY(q.exec());
-        qsizetype r = 0;
-        while (q.next()) {
-            for (int c = 0; c < q.record().count(); ++c)
-                QVERIFY2(unlike(many.value(r, c), q.value(c)).isEmpty(),
-                         qPrintable(QStringLiteral("row %1 column %2: ").arg(r).arg(c) + unlike(many.value(r, c), q.value(c))));
-            ++r;
-        }
+        const QString differs = unlikeDriver(many, q);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
         QCOMPARE(many.size(), written.size());
         QCOMPARE(many.columns, (QStringList{"a", "n", "d", "i", "b", "twice", "named"}));
         QCOMPARE(many.text(4, 0), QStringLiteral("𠀀𝄞 😀 عربي"));
