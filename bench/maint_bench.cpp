@@ -536,7 +536,7 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
             };
             for (const auto& [table, key] : {std::pair{"wzdm", "code"}, std::pair{"ck", "storename"}}) {
                 plat::Rows theirs, ours;
-                if (!src.select(QStringLiteral("select * from %1").arg(QLatin1String(table)), {}, &theirs) ||
+                if (!src.selectMany(QStringLiteral("select * from %1").arg(QLatin1String(table)), {}, &theirs) ||
                     !db.select(QStringLiteral("select %1 from %2").arg(QLatin1String(key), QLatin1String(table)), {}, &ours))
                     return undo("floor masters", db.lastError() + src.lastError());
                 QSet<QString> have;
@@ -550,25 +550,30 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
                 if (!missing.isEmpty() && !plat::insertRows(db, QLatin1String(table), theirs.columns, missing, &error))
                     return undo("floor masters", error);
             }
-            // On the server the line tables' plain indexes go until the rows
-            // are in and are built once then, a sort each with more memory
-            // and parallel workers (a citext key folds both sides at every
-            // comparison: an entry a row costs far more).  SQLite keeps
-            // them: its inserts along the indexes are as fast as a drop and
-            // the builds.
+            // The line tables' plain indexes go until the rows are in and are
+            // built once then, a sort each, with more memory and parallel
+            // workers on the server and the sorter's helper threads on
+            // SQLite (a folded key folds both sides at every comparison: an
+            // entry a row costs far more).
             plat::Rows plain;
-            if (!sqlite) {
-                QStringList lineTables;
-                for (const KindTables& k : kKinds)
-                    lineTables << QLatin1String(k.lines);
+            QStringList lineTables;
+            for (const KindTables& k : kKinds)
+                lineTables << QLatin1String(k.lines);
+            if (sqlite) {
+                if (!db.select(QStringLiteral("select name, sql from sqlite_master where type = 'index' and sql is not null "
+                                              "and lower(tbl_name) in (select value from json_each(?)) "
+                                              "and sql not like 'create unique%'"),
+                               {QStringLiteral("[\"%1\"]").arg(lineTables.join(QStringLiteral("\",\"")))}, &plain))
+                    return undo("floor indexes", db.lastError());
+            } else {
                 if (!db.select(QStringLiteral("select indexname, indexdef from pg_indexes where schemaname = current_schema() "
                                               "and tablename = any(cast(? as text[])) and indexdef not like 'CREATE UNIQUE %'"),
                                {u'{' + lineTables.join(u',') + u'}'}, &plain))
                     return undo("floor indexes", db.lastError());
-                for (qsizetype r = 0; r < plain.size(); ++r)
-                    if (!db.exec(QStringLiteral("drop index %1").arg(plain.text(r, 0))))
-                        return undo("floor indexes", db.lastError());
             }
+            for (qsizetype r = 0; r < plain.size(); ++r)
+                if (!db.exec(QStringLiteral("drop index %1").arg(plain.text(r, 0))))
+                    return undo("floor indexes", db.lastError());
             for (const KindTables& k : kKinds) {
                 const QString header = QLatin1String(k.header), body = QLatin1String(k.lines);
                 plat::Rows taken, h, l;
@@ -583,9 +588,9 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
                                     : src.columnSql(c.name));
                     return out.join(QStringLiteral(", "));
                 };
-                if (!db.select(QStringLiteral("select code from %1").arg(header), {}, &taken) ||
-                    !src.select(QStringLiteral("select %1 from %2").arg(columnsOf(header), header), {}, &h) ||
-                    !src.select(QStringLiteral("select %1 from %2").arg(columnsOf(body), body), {}, &l))
+                if (!db.selectMany(QStringLiteral("select code from %1").arg(header), {}, &taken) ||
+                    !src.selectMany(QStringLiteral("select %1 from %2").arg(columnsOf(header), header), {}, &h) ||
+                    !src.selectMany(QStringLiteral("select %1 from %2").arg(columnsOf(body), body), {}, &l))
                     return undo("floor read", db.lastError() + src.lastError());
                 QSet<QString> ours;
                 for (qsizetype row = 0; row < taken.size(); ++row)
@@ -626,12 +631,17 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
                              binds))
                     return undo("floor stock", db.lastError());
             }
-            if (!plain.isEmpty() && (!db.exec(QStringLiteral("set local maintenance_work_mem = '256MB'")) ||
-                                     !db.exec(QStringLiteral("set local max_parallel_maintenance_workers = 4"))))
+            if (!plain.isEmpty() && !sqlite &&
+                (!db.exec(QStringLiteral("set local maintenance_work_mem = '256MB'")) ||
+                 !db.exec(QStringLiteral("set local max_parallel_maintenance_workers = 4"))))
+                return undo("floor indexes", db.lastError());
+            if (!plain.isEmpty() && sqlite && !db.exec(QStringLiteral("PRAGMA threads = 4")))
                 return undo("floor indexes", db.lastError());
             for (qsizetype r = 0; r < plain.size(); ++r)
                 if (!db.exec(plain.text(r, 1)))
                     return undo("floor indexes", db.lastError());
+            if (sqlite)
+                db.exec(QStringLiteral("PRAGMA threads = 0"));
             pendingMerge = true;
             lastMerge = "merge floor";
             return db.commit() || fail("floor commit", db.lastError());

@@ -333,7 +333,7 @@ bool Run::masters(const Master& m)
     if (!m_src.tableExists(table) || !m_db.tableExists(table))
         return true;
     plat::Rows in;
-    if (!m_src.select(QStringLiteral("select * from %1").arg(m_src.tableSql(table)), {}, &in))
+    if (!m_src.selectMany(QStringLiteral("select * from %1").arg(m_src.tableSql(table)), {}, &in))
         return fail(m_src.lastError());
     const Columns c = common(m_db, table, in, key);
     if (c.number < 0)
@@ -538,8 +538,9 @@ bool Run::unit(const Unit& u)
     const QString srcHeader = m_src.tableSql(u.header), dateCol = m_src.columnSql(u.date), numCol = m_src.columnSql(u.number);
     const QVariantList range{m_from, m_to};
     plat::Rows h;
-    if (!m_src.select(QStringLiteral("select %3 from %1 where %2 >= ? and %2 <= ?").arg(srcHeader, dateCol, columnsRead(m_src, u.header)),
-                      range, &h))
+    if (!m_src.selectMany(
+            QStringLiteral("select %3 from %1 where %2 >= ? and %2 <= ?").arg(srcHeader, dateCol, columnsRead(m_src, u.header)), range,
+            &h))
         return fail(m_src.lastError());
     if (h.isEmpty())
         return true;
@@ -548,15 +549,18 @@ bool Run::unit(const Unit& u)
         const QString srcLines = m_src.tableSql(u.lines);
         const QString order = m_src.columnExists(u.lines, schema::lineNumberColumn()) ? QStringLiteral(" order by %1").arg(schema::lineOrder(m_src))
                                                                                       : QString();
-        if (!m_src.select(QStringLiteral("select %6 from %1 where %2 in (select %2 from %3 where %4 >= ? and %4 <= ?)%5")
-                              .arg(srcLines, numCol, srcHeader, dateCol, order, columnsRead(m_src, u.lines)),
-                          range, &l))
+        if (!m_src.selectMany(QStringLiteral("select %6 from %1 where %2 in (select %2 from %3 where %4 >= ? and %4 <= ?)%5")
+                                  .arg(srcLines, numCol, srcHeader, dateCol, order, columnsRead(m_src, u.lines)),
+                              range, &l))
             return fail(m_src.lastError());
     }
     const Columns hc = common(m_db, u.header, h, u.number);
     const Columns lc = withLines ? common(m_db, u.lines, l, u.number) : Columns{};
     if (hc.number < 0)
         return true;
+    // Every cell is read: each text (a bill's number, a goods code) made once.
+    h.shareTexts();
+    l.shareTexts();
     QList<QVariantList> hv, lv;
     for (qsizetype r = 0; r < h.size(); ++r)
         hv << pick(h, r, hc);
@@ -588,7 +592,7 @@ bool Run::unit(const Unit& u)
 
     // Ours: every number taken, and the bills of the numbers both have.
     plat::Rows taken;
-    if (!m_db.select(QStringLiteral("select %1 from %2").arg(m_db.columnSql(u.number), m_db.tableSql(u.header)), {}, &taken))
+    if (!m_db.selectMany(QStringLiteral("select %1 from %2").arg(m_db.columnSql(u.number), m_db.tableSql(u.header)), {}, &taken))
         return fail(m_db.lastError());
     QSet<QString> ours;
     for (qsizetype r = 0; r < taken.size(); ++r)

@@ -86,10 +86,22 @@ QStringView Rows::Texts::view(quint32 id) const
 
 QString Rows::Texts::text(quint32 id) const
 {
+    if (id < quint32(m_made.size()))
+        return m_made.at(id);
     if (id == 0)
         return QString();
     const QStringView v = view(id);
     return v.isEmpty() ? QStringLiteral("") : v.toString();
+}
+
+void Rows::Texts::make()
+{
+    const qsizetype n = count() + 1;
+    m_made.reserve(n);
+    for (qsizetype id = m_made.size(); id < n; ++id) {
+        const QStringView v = view(quint32(id));
+        m_made << (id == 0 ? QString() : v.isEmpty() ? QStringLiteral("") : v.toString());
+    }
 }
 
 void Rows::Texts::squeeze()
@@ -359,6 +371,51 @@ void Rows::push(int column, const QVariant& value)
     c.cells << cell;
     if (!c.tags.isEmpty())
         c.tags.append(char(tag));
+}
+
+bool Rows::put(int column, quint32 kind, quint64 cell)
+{
+    Column& c = m_cols[column];
+    // The column's first kind, as most cells of most columns are.
+    if (c.kinds.size() == 1 && c.kinds.at(0) == kind) {
+        c.cells << cell;
+        return true;
+    }
+    if (full(c.kinds, kind))
+        return false;
+    const quint8 tag = tagOf(c, kind, c.cells.size());
+    c.cells << cell;
+    if (!c.tags.isEmpty())
+        c.tags.append(char(tag));
+    return true;
+}
+
+void Rows::pushText(int column, QStringView text)
+{
+    // A text is kept once in the store before its kind is known to fit.
+    const quint32 kind = kindOf(QMetaType::QString, Plain);
+    if (full(m_cols.at(column).kinds, kind))
+        push(column, text.toString());
+    else
+        put(column, kind, m_texts.add(text));
+}
+
+void Rows::pushInteger(int column, qint64 value)
+{
+    if (!put(column, kindOf(QMetaType::LongLong, Plain), quint64(value)))
+        push(column, QVariant(qlonglong(value)));
+}
+
+void Rows::pushDouble(int column, double value)
+{
+    if (!put(column, kindOf(QMetaType::Double, Plain), std::bit_cast<quint64>(value)))
+        push(column, QVariant(value));
+}
+
+void Rows::pushNull(int column, QMetaType type)
+{
+    if (!put(column, kindOf(type.id(), Null), 0))
+        push(column, QVariant(type));
 }
 
 void Rows::endRow(int given)

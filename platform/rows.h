@@ -52,6 +52,12 @@ public:
     // empty for every other cell.
     QStringView textView(qsizetype row, int column) const;
 
+    // Makes each text of the store once, now: value(), row() and text()
+    // then hand out copies of it, sharing its characters, instead of a new
+    // text at every call (for reading every cell of very many rows whose
+    // texts repeat).  Texts added later are made at each call as before.
+    void shareTexts() { m_texts.make(); }
+
     void reserve(qsizetype rows);
     // No rows and no columns.
     void clear() { *this = Rows(); }
@@ -70,6 +76,17 @@ public:
             push(i, cell(i));
         endRow(n);
     }
+    // Appends a row value by value without a QVariant for the usual ones:
+    // beginRow(n), then each column's value in order by one of the calls
+    // below (or pushValue), then endRow(n).  The values come back as the
+    // QVariants the calls name would have given.
+    void beginRow(int n) { widen(n); }
+    void pushText(int column, QStringView text);       // a QString, not null
+    void pushInteger(int column, qint64 value);        // a qlonglong
+    void pushDouble(int column, double value);         // a double
+    void pushNull(int column, QMetaType type);         // a null of the type
+    void pushValue(int column, const QVariant& value) { push(column, value); }
+    void endRow(int given);
     // Appends one row of another store (its values by position).
     void appendRow(const Rows& other, qsizetype row);
     // Appends every row of another store.
@@ -152,12 +169,14 @@ private:
         QString text(quint32 id) const;
         qsizetype count() const { return m_starts.isEmpty() ? 0 : m_starts.size() - 1; }
         void squeeze();
+        void make();
 
     private:
         void rehash(qsizetype size);
         QList<char16_t> m_chars;
         QList<qsizetype> m_starts;  // text n spans [m_starts[n-1], m_starts[n])
         QList<quint32> m_slots;     // open addressing: text numbers, 0 free
+        QList<QString> m_made;      // text n made, for n below its size (make())
     };
 
     struct Column {
@@ -169,7 +188,9 @@ private:
 
     void widen(int n);
     void push(int column, const QVariant& value);
-    void endRow(int given);
+    // Appends an encoded cell; false when its column has no room left for
+    // a new kind (the value must then be kept as it is).
+    bool put(int column, quint32 kind, quint64 cell);
     // The kind and the eight bytes of a value, its text put into the store.
     void encode(const QVariant& value, quint32* kind, quint64* cell, Column& c);
     quint8 tagOf(Column& c, quint32 kind, qsizetype cells);

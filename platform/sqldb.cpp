@@ -488,6 +488,22 @@ bool Db::select(const QString& sql, const QVariantList& binds, Rows* rows)
     return ok;
 }
 
+bool Db::selectMany(const QString& sql, const QVariantList& binds, Rows* rows)
+{
+    if (m_settings.backend != Backend::Sqlite)
+        return select(sql, binds, rows);
+    *rows = {};
+    if (!usable())
+        return false;
+    ++m_statements;
+    QString error;
+    int code = 0;
+    if (sqliteSelect(handle(), sql, binds, rows, &error, &code))
+        return true;
+    setError(error + QStringLiteral(" [") + sql + u']', QString::number(code));
+    return false;
+}
+
 bool Db::scalar(const QString& sql, const QVariantList& binds, QVariant* value)
 {
     QList<QSqlRecord> rows;

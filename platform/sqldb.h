@@ -76,6 +76,10 @@ public:
     bool select(const QString& sql, const QVariantList& binds, QList<QSqlRecord>* rows);
     // The same for many rows, far sooner.
     bool select(const QString& sql, const QVariantList& binds, Rows* rows);
+    // The same for very many rows (a whole table): on SQLite straight from
+    // the connection's own handle, the same values without the driver's
+    // QVariant a value (plat::sqliteSelect); on the server as select().
+    bool selectMany(const QString& sql, const QVariantList& binds, Rows* rows);
     // The first column of the first row, or an invalid QVariant when there is
     // no row; false when the statement failed.
     bool scalar(const QString& sql, const QVariantList& binds, QVariant* value);

@@ -3,6 +3,7 @@
 #include "platform/sqldb.h"
 
 #include <QChar>
+#include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlQuery>
 #include <QVarLengthArray>
@@ -88,6 +89,10 @@ inline char32_t fold(char32_t cp)
 {
     if (cp < 0x80)
         return cp >= 'A' && cp <= 'Z' ? cp + 32 : cp;
+    // CJK and the other scripts from the radicals to Vai, and Hangul
+    // syllables: no letter there has a case.
+    if ((cp >= 0x2E80 && cp < 0xA640) || (cp >= 0xAC00 && cp < 0xD7A4))
+        return cp;
     if (cp == 0x130)  // İ
         return 'i';
     return cp < kRawByte ? QChar::toLower(cp) : cp;
@@ -140,9 +145,18 @@ int compareFolded(void*, int n1, const void* k1, int n2, const void* k2)
         p1 += 8;
         p2 += 8;
     }
-    while (p1 < e1 && p2 < e2 && *p1 == *p2 && *p1 < 0x80) {
+    // Equal bytes are equal characters, of any script; the comparison goes
+    // on from the start of the character they end in on either side (a byte
+    // that does not continue a character always starts one).
+    const unsigned char* const s1 = static_cast<const unsigned char*>(k1);
+    while (p1 < e1 && p2 < e2 && *p1 == *p2) {
         ++p1;
         ++p2;
+    }
+    const auto continues = [](const unsigned char* p, const unsigned char* e) { return p < e && (*p & 0xC0) == 0x80; };
+    while (p1 > s1 && (continues(p1, e1) || continues(p2, e2))) {
+        --p1;
+        --p2;
     }
     while (p1 < e1 && p2 < e2) {
         // Two ASCII characters fold without decoding.
@@ -519,6 +533,146 @@ bool sqliteInsertEach(const QSqlDatabase& db, const QString& sql, const QList<bo
         return false;
     }
     return ok;
+}
+
+namespace {
+
+// Binds one value as Qt's SQLite driver does: NULL for a null of any type
+// (a null text, bytes or day, an invalid time), a blob for bytes, integers
+// and doubles as such, a date-time or a time as its ISO text, anything else
+// as its text.
+bool nullAsDriver(const QVariant& v)
+{
+    if (v.isNull())
+        return true;
+    switch (v.typeId()) {
+    case QMetaType::QString:
+        return static_cast<const QString*>(v.constData())->isNull();
+    case QMetaType::QByteArray:
+        return static_cast<const QByteArray*>(v.constData())->isNull();
+    case QMetaType::QDate:
+        return static_cast<const QDate*>(v.constData())->isNull();
+    case QMetaType::QDateTime:
+        return !static_cast<const QDateTime*>(v.constData())->isValid();
+    case QMetaType::QTime:
+        return !static_cast<const QTime*>(v.constData())->isValid();
+    default:
+        return false;
+    }
+}
+
+int bindAsDriver(sqlite3_stmt* stmt, int at, const QVariant& v)
+{
+    if (nullAsDriver(v))
+        return sqlite3_bind_null(stmt, at);
+    const auto text = [&](const QString& t) {
+        return sqlite3_bind_text16(stmt, at, t.utf16(), int(t.size() * sizeof(char16_t)), SQLITE_TRANSIENT);
+    };
+    switch (v.typeId()) {
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(stmt, at, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    case QMetaType::Int:
+    case QMetaType::Bool:
+        return sqlite3_bind_int(stmt, at, v.toInt());
+    case QMetaType::Double:
+        return sqlite3_bind_double(stmt, at, v.toDouble());
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+        return sqlite3_bind_int64(stmt, at, v.toLongLong());
+    case QMetaType::QDateTime:
+        return text(v.toDateTime().toString(Qt::ISODateWithMs));
+    case QMetaType::QTime:
+        return text(v.toTime().toString(QStringLiteral("hh:mm:ss.zzz")));
+    default:
+        return text(v.toString());
+    }
+}
+
+}  // namespace
+
+bool sqliteSelect(const QSqlDatabase& db, const QString& sql, const QVariantList& binds, Rows* rows, QString* error, int* code)
+{
+    *rows = {};
+    *code = 0;
+    sqlite3* s = connectionOf(db, error);
+    if (!s) {
+        *code = SQLITE_MISUSE;
+        return false;
+    }
+    sqlite3_stmt* stmt = nullptr;
+    const char16_t* tail = nullptr;
+    const auto fail = [&](int rc) {
+        *code = sqlite3_extended_errcode(s) ? sqlite3_extended_errcode(s) : rc;
+        *error = QString::fromUtf8(sqlite3_errmsg(s));
+        sqlite3_finalize(stmt);
+        *rows = {};
+        return false;
+    };
+    int rc = sqlite3_prepare16_v2(s, sql.utf16(), int(sql.size() * sizeof(char16_t)), &stmt, reinterpret_cast<const void**>(&tail));
+    if (rc != SQLITE_OK)
+        return fail(rc);
+    if (!stmt) {
+        *code = SQLITE_MISUSE;
+        *error = QStringLiteral("no statement");
+        return false;
+    }
+    // One statement only, as the driver takes it.
+    const auto* end = reinterpret_cast<const char16_t*>(sql.utf16()) + sql.size();
+    if (tail && tail < end && !QStringView(tail, end).trimmed().isEmpty()) {
+        sqlite3_finalize(stmt);
+        *code = SQLITE_MISUSE;
+        *error = QStringLiteral("more than one statement");
+        return false;
+    }
+    if (sqlite3_bind_parameter_count(stmt) != binds.size()) {
+        sqlite3_finalize(stmt);
+        *code = SQLITE_RANGE;
+        *error = QStringLiteral("%1 values for %2 parameters").arg(binds.size()).arg(sqlite3_bind_parameter_count(stmt));
+        return false;
+    }
+    for (int i = 0; i < binds.size(); ++i)
+        if ((rc = bindAsDriver(stmt, i + 1, binds[i])) != SQLITE_OK)
+            return fail(rc);
+    const int n = sqlite3_column_count(stmt);
+    for (int i = 0; i < n; ++i) {
+        // The driver leaves out the quotes of a quoted name.
+        const auto* name = static_cast<const char16_t*>(sqlite3_column_name16(stmt, i));
+        rows->columns << QString::fromUtf16(name).remove(u'"');
+    }
+    while ((rc = sqlite3_step(stmt)) == SQLITE_ROW) {
+        rows->beginRow(n);
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(stmt, i)) {
+            case SQLITE_INTEGER:
+                rows->pushInteger(i, sqlite3_column_int64(stmt, i));
+                break;
+            case SQLITE_FLOAT:
+                rows->pushDouble(i, sqlite3_column_double(stmt, i));
+                break;
+            case SQLITE_NULL:
+                rows->pushNull(i, QMetaType::fromType<QString>());
+                break;
+            case SQLITE_BLOB: {
+                const auto* b = static_cast<const char*>(sqlite3_column_blob(stmt, i));
+                rows->pushValue(i, QByteArray(b, sqlite3_column_bytes(stmt, i)));
+                break;
+            }
+            default: {
+                const auto* t = static_cast<const char16_t*>(sqlite3_column_text16(stmt, i));
+                rows->pushText(i, QStringView(t, sqlite3_column_bytes16(stmt, i) / qsizetype(sizeof(char16_t))));
+                break;
+            }
+            }
+        }
+        rows->endRow(n);
+    }
+    if (rc != SQLITE_DONE)
+        return fail(rc);
+    sqlite3_finalize(stmt);
+    rows->squeeze();
+    return true;
 }
 
 }  // namespace plat

@@ -12,6 +12,8 @@
 //     that an over-long search text simply finds nothing.
 // All of them fold letters as plat::foldCase does.
 
+#include "platform/rows.h"
+
 #include <QSqlDatabase>
 #include <QList>
 #include <QString>
@@ -60,5 +62,15 @@ bool sqliteCheckpointAtNextWrite(const QSqlDatabase& db, QString* error);
 // or none.  False with *error set at the first row that failed.
 bool sqliteInsertEach(const QSqlDatabase& db, const QString& sql, const QList<bool>& numbers, const QList<QVariantList>& rows,
                       qsizetype from, qsizetype to, QString* error);
+
+// Runs the select `sql` (one "?" per value of `binds`) on the connection's
+// own SQLite handle and puts its rows into *rows, value for value as Qt's
+// driver reads them (an integer as a qlonglong, a real as a double, a text
+// as a QString, a blob as a QByteArray, NULL as a null QString), without a
+// QVariant a value.  The values are bound as the driver binds them.  Inside
+// the caller's transaction, if any.  False with *error and *code (SQLite's
+// extended result code) set when the statement failed; *rows then holds
+// no row.
+bool sqliteSelect(const QSqlDatabase& db, const QString& sql, const QVariantList& binds, Rows* rows, QString* error, int* code);
 
 }  // namespace plat

@@ -40,6 +40,18 @@ QString unlike(const QVariant& got, const QVariant& want)
     return got == want ? QString() : QStringLiteral("%1 against %2").arg(got.toString(), want.toString());
 }
 
+// The first cell of the rows unlike the driver's own value for the same
+// statement (run, not yet read), with its place; empty when none is.
+QString unlikeDriver(const plat::Rows& rows, QSqlQuery& q)
+{
+    qsizetype r = 0;
+    for (; q.next(); ++r)
+        for (int c = 0; c < q.record().count(); ++c)
+            if (const QString why = unlike(rows.value(r, c), q.value(c)); !why.isEmpty())
+                return QStringLiteral("row %1 column %2: ").arg(r).arg(c) + why;
+    return r == rows.size() ? QString() : QStringLiteral("%1 rows against %2").arg(rows.size()).arg(r);
+}
+
 QVariantList samples()
 {
     return {QVariant(42),
@@ -269,6 +281,32 @@ private Q_SLOTS:
         QVERIFY(empty == b);
     }
 
+    // Texts made once give the same values, null and empty texts apart;
+    // texts added afterwards come back too.
+    void sharedTextsGiveTheSameValues()
+    {
+        plat::Rows rows;
+        const QList<QVariantList> written = {{QStringLiteral("仓库1"), QString(), 1.5},
+                                             {QStringLiteral(""), QStringLiteral("仓库1"), QVariant()},
+                                             {QStringLiteral("Ωμέγα"), QStringLiteral(""), 2}};
+        for (const QVariantList& r : written)
+            rows.appendRow(r);
+        const plat::Rows before = rows;
+        rows.shareTexts();
+        rows.appendRow({QStringLiteral("新"), QStringLiteral("仓库1"), 3});
+        for (qsizetype r = 0; r < written.size(); ++r)
+            for (int c = 0; c < 3; ++c) {
+                QVERIFY2(unlike(rows.value(r, c), written[r][c]).isEmpty(), qPrintable(unlike(rows.value(r, c), written[r][c])));
+                QVERIFY2(unlike(rows.value(r, c), before.value(r, c)).isEmpty(), qPrintable(unlike(rows.value(r, c), before.value(r, c))));
+            }
+        QCOMPARE(rows.text(3, 0), QStringLiteral("新"));
+        QCOMPARE(rows.text(3, 1), QStringLiteral("仓库1"));
+        QVERIFY(rows.text(0, 1).isNull());
+        QVERIFY(!rows.text(1, 0).isNull());
+        rows.setValue(0, 0, QStringLiteral("改"));
+        QCOMPARE(rows.text(0, 0), QStringLiteral("改"));
+    }
+
     void setValueChangesOneCell()
     {
         plat::Rows rows = keyed({"a", "b", "c"});
@@ -307,13 +345,8 @@ private Q_SLOTS:
         QVERIFY2(db.select(sql, {}, &rows), qPrintable(db.lastError()));
         QSqlQuery q(db.handle());
         QVERIFY(q.exec(sql));
-        qsizetype r = 0;
-        while (q.next()) {
-            for (int c = 0; c < q.record().count(); ++c)
-                QVERIFY2(unlike(rows.value(r, c), q.value(c)).isEmpty(),
-                         qPrintable(QStringLiteral("row %1 column %2: ").arg(r).arg(c) + unlike(rows.value(r, c), q.value(c))));
-            ++r;
-        }
+        const QString differs = unlikeDriver(rows, q);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
         QCOMPARE(rows.size(), written.size());
         QCOMPARE(rows.columns, (QStringList{"a", "n", "d", "i", "twice", "named", "c"}));
         QCOMPARE(rows.column(QStringLiteral("NAMED")), 5);
@@ -322,6 +355,116 @@ private Q_SLOTS:
         plat::Rows none;
         QVERIFY(db.select(QStringLiteral("select a from rt where 1 = 0"), {}, &none));
         QVERIFY(none.isEmpty());
+    }
+
+    // A whole table read at once (on SQLite straight from the connection's
+    // handle) gives what the driver gives, value for value: numbers whole and
+    // fractional, texts of any script (beyond the basic plane too), empty
+    // texts, blobs with zero bytes, NULLs of every column.
+    void selectManyGivesTheDriversValues()
+    {
+        TestDb t(false);
+        TESTDB_VERIFY(t);
+        plat::Db& db = t.db();
+        QVERIFY2(db.exec(QStringLiteral("create table rm (a %1, n %2, d %3, i integer, b %4)")
+                             .arg(db.textType(), db.numberType(), db.dateType(), db.blobType())),
+                 qPrintable(db.lastError()));
+        const QList<QVariantList> written = {
+            {QStringLiteral("仓库1"), 1.5, QDate(2026, 1, 2), 3, QByteArray("\0\x01\xff", 3)},
+            {QString(), QVariant(), QVariant(), QVariant(), QVariant()},
+            {QStringLiteral(""), 2.0, QDate(2026, 12, 31), -4, QByteArray("")},
+            {QStringLiteral("Ωμέγα ÄÖÜ ß"), -0.1, QDate(2000, 2, 29), 2147483647, QByteArray("text")},
+            {QStringLiteral("𠀀𝄞 😀 عربي"), 1e300, QDate(1900, 1, 1), 0, QByteArray(300, '\xab')},
+            {QStringLiteral("仓库1"), 0.0, QDate(2026, 1, 2), -1, QVariant()},
+        };
+        for (const QVariantList& r : written)
+            QVERIFY2(db.exec(QStringLiteral("insert into rm (a, n, d, i, b) values (?, ?, ?, ?, ?)"), r), qPrintable(db.lastError()));
+        const QString sql = QStringLiteral("select a, n, d, i, b, n * 2 as twice, coalesce(a, 'none') as named from rm "
+                                           "where i is null or i > ? order by %1")
+                                .arg(db.rowOrderColumn());
+        const QVariantList binds{-100};
+        plat::Rows many, rows;
+        QVERIFY2(db.selectMany(sql, binds, &many), qPrintable(db.lastError()));
+        QVERIFY2(db.select(sql, binds, &rows), qPrintable(db.lastError()));
+        QVERIFY(many == rows);
+        QSqlQuery q(db.handle());
+        QVERIFY(q.prepare(sql));
+        q.addBindValue(binds[0]);
+        QVERIFY(q.exec());
+        const QString differs = unlikeDriver(many, q);
+        QVERIFY2(differs.isEmpty(), qPrintable(differs));
+        QCOMPARE(many.size(), written.size());
+        QCOMPARE(many.columns, (QStringList{"a", "n", "d", "i", "b", "twice", "named"}));
+        QCOMPARE(many.text(4, 0), QStringLiteral("𠀀𝄞 😀 عربي"));
+        QCOMPARE(many.value(4, 4).toByteArray(), QByteArray(300, '\xab'));
+
+        plat::Rows none;
+        QVERIFY(db.selectMany(QStringLiteral("select a from rm where 1 = 0"), {}, &none));
+        QVERIFY(none.isEmpty());
+    }
+
+    // Each kind of value is bound as the driver binds it: the row it finds
+    // is the one the driver's statement finds.
+    void selectManyBindsAsTheDriver_data()
+    {
+        QTest::addColumn<QVariant>("value");
+        QTest::newRow("text") << QVariant(QStringLiteral("仓库1"));
+        QTest::newRow("empty text") << QVariant(QStringLiteral(""));
+        QTest::newRow("null text") << QVariant(QString());
+        QTest::newRow("int") << QVariant(42);
+        QTest::newRow("long long") << QVariant(qlonglong(1) << 40);
+        QTest::newRow("double") << QVariant(2.25);
+        QTest::newRow("bool") << QVariant(true);
+        QTest::newRow("date") << QVariant(QDate(2026, 3, 4));
+        QTest::newRow("null") << QVariant();
+        QTest::newRow("null date") << QVariant(QDate());
+    }
+    void selectManyBindsAsTheDriver()
+    {
+        QFETCH(QVariant, value);
+        TestDb t(false);
+        TESTDB_VERIFY(t);
+        plat::Db& db = t.db();
+        const QString cast = value.typeId() == QMetaType::QDate ? db.dateType()
+                             : value.typeId() == QMetaType::QString || !value.isValid() ? QStringLiteral("varchar(200)")
+                             : value.typeId() == QMetaType::Bool ? QStringLiteral("boolean")
+                                                                 : db.numberType();
+        const QString sql = QStringLiteral("select cast(? as %1) as v, 1 as one").arg(cast);
+        plat::Rows many, rows;
+        QVERIFY2(db.selectMany(sql, {value}, &many), qPrintable(db.lastError()));
+        QVERIFY2(db.select(sql, {value}, &rows), qPrintable(db.lastError()));
+        QCOMPARE(many.size(), qsizetype(1));
+        QVERIFY2(unlike(many.value(0, 0), rows.value(0, 0)).isEmpty(), qPrintable(unlike(many.value(0, 0), rows.value(0, 0))));
+        QVERIFY(many == rows);
+    }
+
+    // A statement that fails, before its first row or after some rows, is
+    // reported with its reason and leaves no rows behind.
+    void selectManyReportsFailure()
+    {
+        TestDb t(false);
+        TESTDB_VERIFY(t);
+        plat::Db& db = t.db();
+        plat::Rows rows;
+        rows.appendRow({1});
+        QVERIFY(!db.selectMany(QStringLiteral("select * from no_such_table"), {}, &rows));
+        QVERIFY(db.lastError().contains(QStringLiteral("no_such_table")));
+        QVERIFY(rows.isEmpty());
+        QVERIFY(!db.selectMany(QStringLiteral("select 1 where 1 = ?"), {1, 2}, &rows));
+        QVERIFY(!db.lastError().isEmpty());
+        if (TestDb::backend() != plat::Backend::Sqlite)
+            return;
+        // Fails at its third row, after two were read.
+        QVERIFY(db.exec(QStringLiteral("create table big (i integer)")));
+        for (const QVariant& v : {QVariant(1), QVariant(2), QVariant(std::numeric_limits<qlonglong>::min())})
+            QVERIFY(db.exec(QStringLiteral("insert into big (i) values (?)"), {v}));
+        QVERIFY(!db.selectMany(QStringLiteral("select abs(i) from big order by rowid"), {}, &rows));
+        QVERIFY2(db.lastError().contains(QStringLiteral("overflow")), qPrintable(db.lastError()));
+        QVERIFY(rows.isEmpty());
+        QVERIFY(!db.selectMany(QStringLiteral("select 1; select 2"), {}, &rows));
+        // The connection goes on.
+        QVERIFY(db.selectMany(QStringLiteral("select i from big order by rowid"), {}, &rows));
+        QCOMPARE(rows.size(), qsizetype(3));
     }
 };
 

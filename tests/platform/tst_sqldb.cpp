@@ -112,6 +112,13 @@ private Q_SLOTS:
         QTest::newRow("the shorter first") << "abcdefgh" << "ABCDEFGHI" << false;
         QTest::newRow("a letter outside ASCII first") << "Ärger-abcdefghZ" << "ärger-ABCDEFGHz" << true;
         QTest::newRow("a letter outside ASCII past eight characters") << "abcdefghÉ" << "ABCDEFGHé" << true;
+        QTest::newRow("after the same Chinese") << "仓库4" << "仓库7" << false;
+        QTest::newRow("Chinese apart in a character's last byte") << "仓床" << "仓库" << false;
+        QTest::newRow("case apart after the same Chinese") << "仓库Ä-a" << "仓库ä-A" << true;
+        QTest::newRow("Greek case apart in a character's first byte") << "Σ1" << "σ1" << true;
+        QTest::newRow("Cyrillic case apart in a character's last byte") << "仓Д" << "仓д" << true;
+        QTest::newRow("a character beyond the basic plane") << "仓𠀀a" << "仓𠀁A" << false;
+        QTest::newRow("Hangul and kana") << "한국ア" << "한국イ" << false;
     }
 
     void textOrderFoldsLettersAnywhere()
