@@ -207,6 +207,24 @@ bool drain(PGconn* conn, QString* error, QString* code)
     return ok;
 }
 
+// Sends the COPY statement: true once the server is in the copy (`state`);
+// else the failure in db's error, the connection free again.
+bool startCopy(Db& db, PGconn* conn, const QByteArray& sql, ExecStatusType state)
+{
+    PGresult* r = PQexec(conn, sql.constData());
+    const bool ok = PQresultStatus(r) == state;
+    if (!ok) {
+        QString error = messageOf(conn, r), code;
+        if (const char* c = PQresultErrorField(r, PG_DIAG_SQLSTATE))
+            code = QString::fromLatin1(c);
+        QString more, moreCode;
+        drain(conn, &more, &moreCode);
+        db.setError(error + QStringLiteral(" [") + QString::fromUtf8(sql) + u']', code);
+    }
+    PQclear(r);
+    return ok;
+}
+
 }  // namespace
 
 void appendCopyValue(QByteArray* out, const QVariant& v)
@@ -320,18 +338,8 @@ CopyIn::CopyIn(Db& db, const QString& table, const QStringList& columns) : m_db(
         return;
     }
     const QByteArray sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(t, cols.join(QStringLiteral(", "))).toUtf8();
-    PGresult* r = PQexec(conn, sql.constData());
-    if (PQresultStatus(r) != PGRES_COPY_IN) {
-        QString error = messageOf(conn, r), code;
-        if (const char* c = PQresultErrorField(r, PG_DIAG_SQLSTATE))
-            code = QString::fromLatin1(c);
-        PQclear(r);
-        QString more, moreCode;
-        drain(conn, &more, &moreCode);
-        db.setError(error + QStringLiteral(" [") + QString::fromUtf8(sql) + u']', code);
+    if (!startCopy(db, conn, sql, PGRES_COPY_IN))
         return;
-    }
-    PQclear(r);
     m_conn = conn;
     m_buffer.reserve(kSendAt + (kSendAt >> 2));
 }
@@ -439,18 +447,8 @@ bool copyOut(Db& db, const QString& select, const QList<ColumnKind>& kinds, Rows
         return false;
     }
     const QByteArray sql = (QStringLiteral("COPY (") + select + QStringLiteral(") TO STDOUT")).toUtf8();
-    PGresult* r = PQexec(conn, sql.constData());
-    if (PQresultStatus(r) != PGRES_COPY_OUT) {
-        QString error = messageOf(conn, r), code;
-        if (const char* c = PQresultErrorField(r, PG_DIAG_SQLSTATE))
-            code = QString::fromLatin1(c);
-        PQclear(r);
-        QString more, moreCode;
-        drain(conn, &more, &moreCode);
-        db.setError(error + QStringLiteral(" [") + QString::fromUtf8(sql) + u']', code);
+    if (!startCopy(db, conn, sql, PGRES_COPY_OUT))
         return false;
-    }
-    PQclear(r);
     CopyFields fields;
     const int n = int(kinds.size());
     QString misfit;
