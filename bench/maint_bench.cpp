@@ -13,7 +13,8 @@
 //   - merge of that database, restored as the merge source, into one
 //     holding 100,000 lines of other bills, a tenth of their numbers taken
 //     by the source's bills, against the bare inserts of the same rows in
-//     one transaction (rolled back).
+//     one transaction (on PostgreSQL read and written by COPY, as the
+//     routine's are).
 // Figures in lines a second.  Goals: at least 50,000 lines/s each, on
 // either engine; restore and merge within 2.0 times their floors.
 //   - first, the deletion of a 1,000-line stock-in bill by the bill deletion
