@@ -13,7 +13,8 @@
 //   - merge of that database, restored as the merge source, into one
 //     holding 100,000 lines of other bills, a tenth of their numbers taken
 //     by the source's bills, against the bare inserts of the same rows in
-//     one transaction (rolled back).
+//     one transaction (on PostgreSQL read and written by COPY, as the
+//     routine's are).
 // Figures in lines a second.  Goals: at least 50,000 lines/s each, on
 // either engine; restore and merge within 2.0 times their floors.
 //   - first, the deletion of a 1,000-line stock-in bill by the bill deletion
@@ -37,6 +38,7 @@
 #include "core/schema.h"
 #include "core/stock_moves.h"
 #include "platform/bound_rows.h"
+#include "platform/pg_copy.h"
 #include "maintenance/backup_restore.h"
 #include "maintenance/deletion.h"
 #include "maintenance/merge.h"
@@ -588,9 +590,25 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
                                     : src.columnSql(c.name));
                     return out.join(QStringLiteral(", "));
                 };
-                if (!db.selectMany(QStringLiteral("select code from %1").arg(header), {}, &taken) ||
-                    !src.selectMany(QStringLiteral("select %1 from %2").arg(columnsOf(header), header), {}, &h) ||
-                    !src.selectMany(QStringLiteral("select %1 from %2").arg(columnsOf(body), body), {}, &l))
+                // The server's rows come and go by COPY, as the routine's do.
+                const auto read = [&](const QString& table, plat::Rows* rows) {
+                    const QString sql = QStringLiteral("select %1 from %2").arg(columnsOf(table), table);
+                    if (sqlite)
+                        return src.selectMany(sql, {}, rows);
+                    QStringList names;
+                    QList<plat::ColumnKind> kinds;
+                    for (const plat::ColumnInfo& c : src.columns(table)) {
+                        names << c.name;
+                        kinds << c.kind;
+                    }
+                    *rows = plat::Rows(names);
+                    return plat::copyOut(src, sql, kinds, rows);
+                };
+                const auto write = [&](const QString& table, const plat::Rows& rows) {
+                    return sqlite ? plat::insertRows(db, table, rows.columns, bench::lists(rows), &error)
+                                  : plat::copyRows(db, table, rows.columns, bench::lists(rows), &error);
+                };
+                if (!db.selectMany(QStringLiteral("select code from %1").arg(header), {}, &taken) || !read(header, &h) || !read(body, &l))
                     return undo("floor read", db.lastError() + src.lastError());
                 QSet<QString> ours;
                 for (qsizetype row = 0; row < taken.size(); ++row)
@@ -602,8 +620,7 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
                 for (qsizetype r = 0; r < l.size(); ++r)
                     if (ours.contains(l.text(r, ln)))
                         l.setValue(r, ln, l.text(r, ln) + QStringLiteral("M"));
-                if (!plat::insertRows(db, header, h.columns, bench::lists(h), &error) ||
-                    !plat::insertRows(db, body, l.columns, bench::lists(l), &error))
+                if (!write(header, h) || !write(body, l))
                     return undo("floor insert", error);
             }
             for (const stock_moves::Move& mv : stock_moves::moves()) {

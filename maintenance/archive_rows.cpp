@@ -1,21 +1,20 @@
 #include "maintenance/archive_rows.h"
 
 #include "core/child_process.h"
+#include "platform/pg_copy.h"
 
-#include <QDate>
 #include <QHash>
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
-#include <QStringDecoder>
-#include <charconv>
-#include <cmath>
 
 namespace archive_rows {
 
 namespace {
 
 constexpr qsizetype kBatch = 5000;
+// Lines handed on at once to a sink that takes them as they are.
+constexpr qsizetype kTextBatch = 1 << 20;
 
 bool isLower(char c) { return (c >= 'a' && c <= 'z') || c == '_'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -106,119 +105,6 @@ bool restrictKey(QByteArrayView line, QByteArrayView command, QByteArray* key)
     return true;
 }
 
-// A field of COPY's text form: the escapes COPY writes (\b \f \n \r \t \v
-// \\) and no other.
-bool unescape(QByteArrayView field, QByteArray* out)
-{
-    out->clear();
-    out->reserve(field.size());
-    for (qsizetype i = 0; i < field.size(); ++i) {
-        const char c = field[i];
-        if (c != '\\') {
-            *out += c;
-            continue;
-        }
-        if (++i >= field.size())
-            return false;
-        switch (field[i]) {
-        case 'b': *out += '\b'; break;
-        case 'f': *out += '\f'; break;
-        case 'n': *out += '\n'; break;
-        case 'r': *out += '\r'; break;
-        case 't': *out += '\t'; break;
-        case 'v': *out += '\v'; break;
-        case '\\': *out += '\\'; break;
-        default: return false;
-        }
-    }
-    return true;
-}
-
-int hexDigit(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
-
-// bytea as the server writes it: "\x" and hex digits, or the escape form
-// (a backslash doubled, "\ooo" for a byte).
-bool bytes(const QByteArray& text, QByteArray* out)
-{
-    out->clear();
-    if (text.startsWith("\\x")) {
-        if (text.size() % 2 != 0)
-            return false;
-        for (qsizetype i = 2; i < text.size(); i += 2) {
-            const int hi = hexDigit(text[i]), lo = hexDigit(text[i + 1]);
-            if (hi < 0 || lo < 0)
-                return false;
-            *out += char(hi * 16 + lo);
-        }
-        return true;
-    }
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        if (text[i] != '\\') {
-            *out += text[i];
-            continue;
-        }
-        if (i + 1 < text.size() && text[i + 1] == '\\') {
-            *out += '\\';
-            ++i;
-            continue;
-        }
-        int v = 0;
-        for (qsizetype k = 1; k <= 3; ++k) {
-            if (i + k >= text.size() || text[i + k] < '0' || text[i + k] > '7')
-                return false;
-            v = v * 8 + (text[i + k] - '0');
-        }
-        if (v > 255)
-            return false;
-        *out += char(v);
-        i += 3;
-    }
-    return true;
-}
-
-int digits(QByteArrayView t, qsizetype at, qsizetype n)
-{
-    int v = 0;
-    for (qsizetype i = at; i < at + n; ++i) {
-        if (i >= t.size() || !isDigit(t[i]))
-            return -1;
-        v = v * 10 + (t[i] - '0');
-    }
-    return v;
-}
-
-// A timestamp as the server writes it in the ISO style: "yyyy-MM-dd",
-// optionally " HH:mm:ss" and a fraction of a second.
-bool isTimestamp(QByteArrayView t)
-{
-    if (t.size() < 10 || t[4] != '-' || t[7] != '-' || !QDate(digits(t, 0, 4), digits(t, 5, 2), digits(t, 8, 2)).isValid())
-        return false;
-    if (t.size() == 10)
-        return true;
-    if (t.size() < 19 || t[10] != ' ' || t[13] != ':' || t[16] != ':')
-        return false;
-    const int h = digits(t, 11, 2), m = digits(t, 14, 2), s = digits(t, 17, 2);
-    if (h < 0 || h > 23 || m < 0 || m > 59 || s < 0 || s > 59)
-        return false;
-    if (t.size() == 19)
-        return true;
-    if (t[19] != '.' || t.size() == 20)
-        return false;
-    for (qsizetype i = 20; i < t.size(); ++i)
-        if (!isDigit(t[i]))
-            return false;
-    return true;
-}
-
 using Verdict = Outcome::Verdict;
 
 // The start of a line, for a message.
@@ -245,7 +131,6 @@ private:
     bool begin(QByteArrayView line);
     bool row(QByteArrayView line);
     bool flush();
-    bool value(QByteArrayView field, plat::ColumnKind kind, QVariant* out);
 
     const ColumnsOf& m_columnsOf;
     Sink* m_sink;
@@ -257,8 +142,11 @@ private:
     QSet<QString> m_seen;
     QList<QVariantList> m_rows;
     qint64 m_tableRows = 0;
-    QByteArray m_field;
-    QStringDecoder m_utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+    plat::CopyFields m_fields;
+    // The sink takes the checked lines as they are (Sink::takesLines).
+    bool m_asLines = false;
+    QByteArray m_lines;
+    QVariant m_scratch;
 };
 
 bool Reader::line(QByteArrayView line)
@@ -267,7 +155,8 @@ bool Reader::line(QByteArrayView line)
     if (m_state == State::InBlock) {
         if (line == "\\.") {
             m_state = State::Between;
-            return flush();
+            QString error;
+            return flush() && (!m_sink || m_sink->end(&error) || refuse(Outcome::Failed, error));
         }
         return row(line);
     }
@@ -325,6 +214,7 @@ bool Reader::begin(QByteArrayView line)
     }
     m_table = t->name;
     m_tableRows = 0;
+    m_asLines = m_sink && m_sink->takesLines();
     m_state = State::InBlock;
     tables << t->name;
     QString error;
@@ -333,56 +223,12 @@ bool Reader::begin(QByteArrayView line)
     return true;
 }
 
-bool Reader::value(QByteArrayView field, plat::ColumnKind kind, QVariant* out)
-{
-    if (field == "\\N") {
-        *out = QVariant();
-        return true;
-    }
-    if (!unescape(field, &m_field))
-        return false;
-    switch (kind) {
-    case plat::ColumnKind::Number: {
-        double d = 0;
-        const char* end = m_field.constData() + m_field.size();
-        const auto r = std::from_chars(m_field.constData(), end, d);
-        if (r.ec != std::errc() || r.ptr != end || m_field.isEmpty())
-            return false;
-        *out = d;
-        return true;
-    }
-    case plat::ColumnKind::Date:
-        if (!isTimestamp(m_field))
-            return false;
-        *out = QString::fromLatin1(m_field);
-        return true;
-    case plat::ColumnKind::Blob: {
-        QByteArray b;
-        if (!bytes(m_field, &b))
-            return false;
-        *out = b;
-        return true;
-    }
-    case plat::ColumnKind::Text:
-    case plat::ColumnKind::Other:
-        break;
-    }
-    if (m_field.contains('\0'))
-        return false;
-    const QString text = m_utf8(m_field);
-    if (m_utf8.hasError()) {
-        m_utf8.resetState();
-        return false;
-    }
-    *out = text;
-    return true;
-}
-
 bool Reader::row(QByteArrayView line)
 {
     ++m_tableRows;
     QVariantList values;
-    values.reserve(m_columns.size());
+    if (!m_asLines)
+        values.reserve(m_columns.size());
     qsizetype from = 0;
     for (qsizetype i = 0; i < m_columns.size(); ++i) {
         qsizetype tab = line.indexOf('\t', from);
@@ -391,12 +237,18 @@ bool Reader::row(QByteArrayView line)
             return refuse(Outcome::Damaged, QStringLiteral("表 %1 第 %2 行的栏数不对").arg(m_table).arg(m_tableRows));
         if (last)
             tab = line.size();
-        QVariant v;
-        if (!value(line.sliced(from, tab - from), m_columns[i].kind, &v))
+        if (!m_fields.value(line.sliced(from, tab - from), m_columns[i].kind, &m_scratch))
             return refuse(Outcome::Damaged,
                           QStringLiteral("表 %1 的列 %2 有不合其类型的值 (第 %3 行)").arg(m_table, m_columns[i].name).arg(m_tableRows));
-        values << v;
+        if (!m_asLines)
+            values << m_scratch;
         from = tab + 1;
+    }
+    if (m_asLines) {
+        // Every field read as above: the line goes on as it stands.
+        m_lines.append(line.data(), line.size());
+        m_lines += '\n';
+        return m_lines.size() < kTextBatch || flush();
     }
     m_rows << values;
     return m_rows.size() < kBatch || flush();
@@ -404,9 +256,14 @@ bool Reader::row(QByteArrayView line)
 
 bool Reader::flush()
 {
+    QString error;
+    if (!m_lines.isEmpty()) {
+        const bool ok = m_sink->lines(m_lines, &error);
+        m_lines.clear();
+        return ok || refuse(Outcome::Failed, error);
+    }
     if (m_rows.isEmpty())
         return true;
-    QString error;
     const bool ok = !m_sink || m_sink->rows(m_rows, &error);
     m_rows.clear();
     return ok || refuse(Outcome::Failed, error);

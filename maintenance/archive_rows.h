@@ -39,6 +39,22 @@ public:
     virtual bool table(const schema::Table& table, const QList<Column>& columns, QString* error) = 0;
     // Rows of the table whose block is open, in the archive's order.
     virtual bool rows(const QList<QVariantList>& rows, QString* error) = 0;
+    // Whether the open table's rows come to lines() instead: the archive's
+    // own lines, each ending in a line break, every field of them read as
+    // rows() would have had it (COPY's text form, as COPY reads it back).
+    virtual bool takesLines() const { return false; }
+    virtual bool lines(QByteArrayView lines, QString* error)
+    {
+        Q_UNUSED(lines);
+        Q_UNUSED(error);
+        return true;
+    }
+    // The open table's block ends (after its last rows).
+    virtual bool end(QString* error)
+    {
+        Q_UNUSED(error);
+        return true;
+    }
 };
 
 struct Outcome {

@@ -4,9 +4,9 @@
 #include "core/datamodel1.h"
 #include "core/grobals.h"
 #include "core/schema.h"
-#include "platform/bound_rows.h"
 #include "maintenance/archive_rows.h"
 #include "maintenance/plain_indexes.h"
+#include "platform/pg_copy.h"
 #include "platform/sessions.h"
 #include "platform/sqldb.h"
 #include "platform/sqlite_text.h"
@@ -619,36 +619,61 @@ bool loadSqlite(plat::Db& db, const FileCheck& check, QString* error)
     return ok;
 }
 
-// The rows of an archive, written into the target's tables as they come.
+// The rows of an archive, written into the target's tables as they come:
+// each table's checked lines handed to one COPY on the target's connection
+// (values as the copy's data, never as SQL).
 class RowWriter : public archive_rows::Sink {
 public:
     explicit RowWriter(plat::Db& db) : m_db(db) {}
 
-    bool table(const schema::Table& table, const QList<archive_rows::Column>& columns, QString*) override
+    bool table(const schema::Table& table, const QList<archive_rows::Column>& columns, QString* error) override
     {
         // Templates hold no rows; a table the target lacks takes none.
-        m_skip = table.isTemplate || !m_db.tableExists(table.name);
-        m_table = table.name;
-        m_columns.clear();
+        m_copy.reset();
+        if (table.isTemplate || !m_db.tableExists(table.name))
+            return true;
+        QStringList names;
         for (const archive_rows::Column& c : columns)
-            m_columns << c.name;
-        return true;
+            names << c.name;
+        m_copy = std::make_unique<plat::CopyIn>(m_db, table.name, names);
+        if (m_copy->ok())
+            return true;
+        *error = m_db.lastError();
+        return false;
     }
 
     bool rows(const QList<QVariantList>& rows, QString* error) override
     {
-        return m_skip || plat::insertRows(m_db, m_table, m_columns, rows, error);
+        for (const QVariantList& r : rows)
+            if (m_copy && !m_copy->add(r))
+                return failed(error);
+        return true;
+    }
+
+    bool takesLines() const override { return true; }
+
+    bool lines(QByteArrayView lines, QString* error) override { return !m_copy || m_copy->addLines(lines) || failed(error); }
+
+    bool end(QString* error) override
+    {
+        const bool ok = !m_copy || m_copy->finish();
+        m_copy.reset();
+        return ok || failed(error);
     }
 
 private:
+    bool failed(QString* error)
+    {
+        *error = m_db.lastError();
+        return false;
+    }
+
     plat::Db& m_db;
-    QString m_table;
-    QStringList m_columns;
-    bool m_skip = true;
+    std::unique_ptr<plat::CopyIn> m_copy;
 };
 
 // PostgreSQL: in one transaction on the target's connection, every stored
-// table emptied, the archive's rows read and inserted, the commit after the
+// table emptied, the archive's rows read and copied in, the commit after the
 // hook point.  The plain indexes go while the rows go in and are built once
 // at the end.
 bool loadPostgres(plat::Db& target, const FileCheck& check, QString* error)

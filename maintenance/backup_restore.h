@@ -17,9 +17,9 @@
 // statements of the program's own; nothing of the file runs as SQL or as a
 // command of a client tool.  The restore runs in one transaction on the
 // program's connection: every stored table emptied and given the file's
-// rows (SQLite: from the content attached read-only; PostgreSQL: the rows
-// read from the archive, inserted as bound values), waiting at most a few
-// seconds for other workstations' locks.  A failure leaves the database as
+// rows (SQLite: from the content attached read-only; PostgreSQL: the
+// archive's rows, checked line by line, copied in as COPY's data), waiting
+// at most a few seconds for other workstations' locks.  A failure leaves the database as
 // it was, and the folder goes with the check however the restore ends.
 // SQLite takes a shorter way to the same result when the content's schema
 // is the live database's to the letter (every table and index with its SQL,

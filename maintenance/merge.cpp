@@ -7,6 +7,7 @@
 #include "core/schema.h"
 #include "core/stock_moves.h"
 #include "platform/bound_rows.h"
+#include "platform/pg_copy.h"
 #include "maintenance/backup_restore.h"
 #include "maintenance/bill_kinds.h"
 #include "settlement/sides.h"
@@ -204,6 +205,31 @@ QString columnsRead(plat::Db& src, const QString& table)
     return out.isEmpty() ? QStringLiteral("*") : out.join(QStringLiteral(", "));
 }
 
+// The source's columns of a table with their kinds, for reading its rows
+// through COPY (PostgreSQL); false when a column is of a kind COPY's text
+// is not read back as (the driver reads that table).
+bool copyKinds(plat::Db& src, const QString& table, QStringList* names, QList<plat::ColumnKind>* kinds)
+{
+    if (src.backend() != plat::Backend::Postgres)
+        return false;
+    for (const plat::ColumnInfo& i : src.columns(table)) {
+        if (i.kind == plat::ColumnKind::Other || src.columnSql(i.name).isEmpty())
+            return false;
+        *names << i.name;
+        *kinds << i.kind;
+    }
+    return !names->isEmpty();
+}
+
+// Many rows into a table of ours: on PostgreSQL by one COPY (values as its
+// data), else as multi-row inserts.
+bool writeRows(plat::Db& db, const QString& table, const QStringList& columns, const QList<QVariantList>& rows, QString* error)
+{
+    if (db.backend() == plat::Backend::Postgres)
+        return plat::copyRows(db, table, columns, rows, error);
+    return plat::insertRows(db, table, columns, rows, error);
+}
+
 QVariantList pick(const plat::Rows& rows, qsizetype r, const Columns& c)
 {
     QVariantList v;
@@ -253,6 +279,8 @@ private:
         return false;
     }
     bool selectIn(plat::Db& db, const QString& table, const QString& column, const QVariantList& values, plat::Rows* rows);
+    using RangeSql = std::function<QString(const QString& columns, const QString& from, const QString& to)>;
+    bool readRange(const QString& table, const RangeSql& sql, plat::Rows* rows);
     bool selectOurs(const QString& table, const QString& column, const QVariantList& values, plat::Rows* rows)
     {
         return selectIn(m_db, table, column, values, rows);
@@ -278,7 +306,38 @@ private:
     // The plain indexes dropped until the rows are in, and their tables.
     plain_indexes::Set m_dropped;
     QSet<QString> m_unindexed;
+    // The range is in the source session's settings (PostgreSQL's COPY
+    // takes no bound values).
+    bool m_rangeSet = false;
 };
+
+// The source's rows of a table in the range, `sql` given the columns to
+// read and the range's two ends: on PostgreSQL through COPY … TO STDOUT (a
+// million rows far sooner than through the driver), the ends as settings of
+// the source's transaction put there by bound values; else (and for a table
+// with a column COPY's text is not read back for) through the driver, the
+// ends bound.
+bool Run::readRange(const QString& table, const RangeSql& sql, plat::Rows* rows)
+{
+    QStringList names;
+    QList<plat::ColumnKind> kinds;
+    if (copyKinds(m_src, table, &names, &kinds)) {
+        if (!m_rangeSet) {
+            if (!m_src.exec(QStringLiteral("select set_config('jxc.merge_from', ?, true), set_config('jxc.merge_to', ?, true)"),
+                            {m_from.toString(Qt::ISODate), m_to.toString(Qt::ISODate)}))
+                return fail(m_src.lastError());
+            m_rangeSet = true;
+        }
+        *rows = plat::Rows(names);
+        return plat::copyOut(m_src,
+                             sql(columnsRead(m_src, table), QStringLiteral("cast(current_setting('jxc.merge_from') as date)"),
+                                 QStringLiteral("cast(current_setting('jxc.merge_to') as date)")),
+                             kinds, rows) ||
+               fail(m_src.lastError());
+    }
+    return m_src.selectMany(sql(columnsRead(m_src, table), QStringLiteral("?"), QStringLiteral("?")), {m_from, m_to}, rows) ||
+           fail(m_src.lastError());
+}
 
 // Many times more rows into a table than it holds: its plain indexes go
 // until every row is in and are built once then, a sort each, instead of
@@ -536,12 +595,13 @@ bool Run::unit(const Unit& u)
         return true;
     const bool withLines = !u.lines.isEmpty() && m_src.tableExists(u.lines) && m_db.tableExists(u.lines);
     const QString srcHeader = m_src.tableSql(u.header), dateCol = m_src.columnSql(u.date), numCol = m_src.columnSql(u.number);
-    const QVariantList range{m_from, m_to};
     plat::Rows h;
-    if (!m_src.selectMany(
-            QStringLiteral("select %3 from %1 where %2 >= ? and %2 <= ?").arg(srcHeader, dateCol, columnsRead(m_src, u.header)), range,
-            &h))
-        return fail(m_src.lastError());
+    if (!readRange(u.header,
+                   [&](const QString& cols, const QString& from, const QString& to) {
+                       return QStringLiteral("select %3 from %1 where %2 >= %4 and %2 <= %5").arg(srcHeader, dateCol, cols, from, to);
+                   },
+                   &h))
+        return false;
     if (h.isEmpty())
         return true;
     plat::Rows l;
@@ -549,10 +609,13 @@ bool Run::unit(const Unit& u)
         const QString srcLines = m_src.tableSql(u.lines);
         const QString order = m_src.columnExists(u.lines, schema::lineNumberColumn()) ? QStringLiteral(" order by %1").arg(schema::lineOrder(m_src))
                                                                                       : QString();
-        if (!m_src.selectMany(QStringLiteral("select %6 from %1 where %2 in (select %2 from %3 where %4 >= ? and %4 <= ?)%5")
-                                  .arg(srcLines, numCol, srcHeader, dateCol, order, columnsRead(m_src, u.lines)),
-                              range, &l))
-            return fail(m_src.lastError());
+        if (!readRange(u.lines,
+                       [&](const QString& cols, const QString& from, const QString& to) {
+                           return QStringLiteral("select %6 from %1 where %2 in (select %2 from %3 where %4 >= %7 and %4 <= %8)%5")
+                               .arg(srcLines, numCol, srcHeader, dateCol, order, cols, from, to);
+                       },
+                       &l))
+            return false;
     }
     const Columns hc = common(m_db, u.header, h, u.number);
     const Columns lc = withLines ? common(m_db, u.lines, l, u.number) : Columns{};
@@ -715,9 +778,9 @@ bool Run::unit(const Unit& u)
     QString e;
     if (!beforeMany(u.header, headerRows.size()) || (!lineRows.isEmpty() && !beforeMany(u.lines, lineRows.size())))
         return false;
-    if (!headerRows.isEmpty() && !plat::insertRows(m_db, u.header, hc.names, headerRows, &e))
+    if (!headerRows.isEmpty() && !writeRows(m_db, u.header, hc.names, headerRows, &e))
         return fail(e);
-    if (!lineRows.isEmpty() && !plat::insertRows(m_db, u.lines, lc.names, lineRows, &e))
+    if (!lineRows.isEmpty() && !writeRows(m_db, u.lines, lc.names, lineRows, &e))
         return fail(e);
     out.rows += headerRows.size() + lineRows.size();
     if (withLines)

@@ -82,9 +82,29 @@ bool takeAlone(plat::Db& db, const QString& table)
     const QString t = db.tableSql(table);
     if (t.isEmpty() || !db.exec(QStringLiteral("savepoint plain_indexes")))
         return false;
-    const bool locked = db.exec(QStringLiteral("lock table %1 in access exclusive mode nowait").arg(t));
-    if (!locked)
+    bool locked = db.exec(QStringLiteral("lock table %1 in access exclusive mode nowait").arg(t));
+    if (!locked) {
         db.exec(QStringLiteral("rollback to savepoint plain_indexes"));
+        // Only the server's own upkeep in the table (autovacuum after many
+        // rows went in): it gives way to a waiting lock after the server's
+        // deadlock_timeout, so the lock is waited for, briefly.
+        QVariant upkeepOnly;
+        if (db.scalar(QStringLiteral("select bool_and(coalesce(a.backend_type, '') = 'autovacuum worker') "
+                                     "from pg_catalog.pg_locks l left join pg_catalog.pg_stat_activity a on a.pid = l.pid "
+                                     "where l.locktype = 'relation' and l.relation = cast(cast(? as text) as regclass) "
+                                     "and l.pid <> pg_catalog.pg_backend_pid()"),
+                      {t}, &upkeepOnly) &&
+            upkeepOnly.toBool()) {
+            QVariant before;
+            locked = db.scalar(QStringLiteral("select current_setting('lock_timeout')"), {}, &before) &&
+                     db.exec(QStringLiteral("set local lock_timeout = '%1ms'").arg(kUpkeepWaitMs)) &&
+                     db.exec(QStringLiteral("lock table %1 in access exclusive mode").arg(t));
+            if (!locked)
+                db.exec(QStringLiteral("rollback to savepoint plain_indexes"));
+            else
+                db.exec(QStringLiteral("select set_config('lock_timeout', ?, true)"), {before.toString()});
+        }
+    }
     db.exec(QStringLiteral("release savepoint plain_indexes"));
     return locked;
 }

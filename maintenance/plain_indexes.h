@@ -24,9 +24,13 @@ bool of(plat::Db& db, const QStringList& tables, Set* out, QString* error);
 // Locks the table to this transaction when no other workstation has it in
 // an open transaction, without waiting for one (PostgreSQL; a drop of an
 // index would wait for it, and every later reader behind the drop): false,
-// and nothing changed, when one has.  True on SQLite, whose write
-// transaction already keeps other writers out and lets readers read on.
+// and nothing changed, when one has.  The server's autovacuum alone in the
+// table is waited for, at most kUpkeepWaitMs (it gives way to a waiting
+// lock after the server's deadlock_timeout, a second by default).  True on
+// SQLite, whose write transaction already keeps other writers out and lets
+// readers read on.
 bool takeAlone(plat::Db& db, const QString& table);
+constexpr int kUpkeepWaitMs = 3000;
 
 // The settings the builds run under, for the rest of the transaction:
 // more memory for the sorts and more of the server's cores for each (a

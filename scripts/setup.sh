@@ -6,7 +6,7 @@ set -euo pipefail
 PACKAGES=(
   build-essential cmake ninja-build ccache pkg-config
   qt6-base-dev qt6-base-dev-tools libqt6sql6-sqlite libqt6sql6-psql libgl-dev
-  libsodium-dev libsqlite3-dev
+  libsodium-dev libsqlite3-dev libpq-dev
   postgresql postgresql-client
   fonts-noto-cjk python3 python3-fonttools poppler-utils
   breeze-icon-theme libqt6svg6

@@ -605,6 +605,96 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(QDir::current().absoluteFilePath(QStringLiteral("jxc_forged"))));
     }
 
+    // Texts of any script holding the characters a backup's text form
+    // escapes (tab, line breaks, backslashes, its own null and end marks),
+    // empty texts and NULLs, numbers of every size, bytes of every value:
+    // restored as they were, into the database and into the merge source.
+    void awkwardValuesComeBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QVariant>("number");
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::newRow("tabs and line breaks") << QStringLiteral("a\tb\nc\r\nd") << QVariant(0.1) << QByteArray("\t\n", 2);
+        QTest::newRow("backslashes and marks") << QStringLiteral("\\N \\. \\\\ \\t end\\") << QVariant(-2.5e-9)
+                                               << QByteArray("\\x00\\", 6);
+        QTest::newRow("other scripts") << QStringLiteral("螺丝 ΑΒΓ абв 𠀀 ＰＶＣ é") << QVariant(1e300)
+                                       << QByteArray::fromHex("00ff7f80");
+        QTest::newRow("SQL in a text") << QStringLiteral("'); drop table wzdm; --") << QVariant(9007199254740992.0) << QByteArray(1, '\0');
+        QTest::newRow("empty text, null number") << QString("") << QVariant(QMetaType(QMetaType::Double)) << QByteArray();
+    }
+    void awkwardValuesComeBack()
+    {
+        QFETCH(QString, text);
+        QFETCH(QVariant, number);
+        QFETCH(QByteArray, bytes);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, pf_show) values (?, ?, ?), (?, ?, ?)"),
+                       {QStringLiteral("W1"), text, number, QStringLiteral("W2"), QVariant(QMetaType(QMetaType::QString)), 1.0}));
+        QVERIFY(t.exec(QStringLiteral("insert into units (units) values (?)"), {text}));
+        const QString imageTable = QStringLiteral("wzdm");
+        plat::ColumnInfo image;
+        for (const plat::ColumnInfo& c : t.db().columns(imageTable))
+            if (c.kind == plat::ColumnKind::Blob)
+                image = c;
+        if (!image.name.isEmpty() && !bytes.isNull())
+            QVERIFY(t.exec(QStringLiteral("update wzdm set %1 = ? where code = 'W1'").arg(t.db().columnSql(image.name)), {bytes}));
+        const mtest::Snapshot atBackup = mtest::snapshot(t.db());
+        const QString file = t.dir() + QStringLiteral("/awkward");
+        QString error;
+        QVERIFY2(backup_restore::backupTo(t.dm(), file, &error), qPrintable(error));
+        QVERIFY(t.exec(QStringLiteral("delete from wzdm")));
+        QVERIFY(t.exec(QStringLiteral("insert into units (units) values ('after')")));
+
+        backup_restore::FileCheck check;
+        QVERIFY2(backup_restore::checkFile(t.db(), file, &check), qPrintable(check.reason));
+        QVERIFY2(backup_restore::loadLive(t.g(), file, check, &error), qPrintable(error));
+        const QString diff = mtest::difference(atBackup, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+
+        // The merge source takes the same rows.
+        QVERIFY2(backup_restore::restoreMergeSource(t.g(), file, check, &error), qPrintable(error));
+        plat::ConnectionSettings source;
+        QVERIFY(merge::findSource(t.db(), &source));
+        {
+            plat::Db src(QStringLiteral("awkward_source"));
+            QVERIFY2(src.open(source), qPrintable(src.lastError()));
+            const mtest::Snapshot there = mtest::snapshot(src);
+            QCOMPARE(there.value(QStringLiteral("wzdm")), atBackup.value(QStringLiteral("wzdm")));
+            QCOMPARE(there.value(QStringLiteral("units")), atBackup.value(QStringLiteral("units")));
+        }
+        mtest::dropMergeSource(t.db());
+    }
+
+    // An archive whose rows all read but which the server refuses as a whole
+    // (a bill number twice where numbers are unique): the restore fails and
+    // the database stays as it was, every table, however far it had come.
+    void refusedRowsLeaveTheDatabaseAsItWas()
+    {
+        if (TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("an archive of the server");
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QString error;
+        QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("a"), &error), qPrintable(error));
+        QVERIFY(t.exec(QStringLiteral("insert into in_name (code) values ('DUPAA1'), ('DUPBB1')")));
+        const QString file = t.dir() + QStringLiteral("/archive");
+        QVERIFY(plainArchive(t, file));
+        QVERIFY(replaceInFile(file, "DUPBB1", "DUPAA1"));
+        QVERIFY(t.exec(QStringLiteral("insert into units (units) values ('after the backup')")));
+        QVERIFY(t.exec(QStringLiteral("delete from wzdm")));
+        const mtest::Snapshot before = mtest::snapshot(t.db());
+
+        backup_restore::FileCheck check;
+        QVERIFY2(backup_restore::checkFile(t.db(), file, &check), qPrintable(check.reason));
+        QVERIFY(!backup_restore::loadLive(t.g(), file, check, &error));
+        QVERIFY2(error.contains(QStringLiteral("in_name")) || error.contains(QStringLiteral("DUPAA1")), qPrintable(error));
+        const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        // The connection goes on.
+        QVERIFY(t.exec(QStringLiteral("insert into units (units) values ('later')")));
+    }
+
     // A SQLite backup or merge source whose value does not fit its column
     // (text in a number column, an image in a name column, a date that is
     // none) is refused naming the table and column: by the restore, by the
