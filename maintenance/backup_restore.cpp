@@ -23,6 +23,7 @@
 #include <atomic>
 #include <cstdio>
 #include <mutex>
+#include <future>
 #include <thread>
 #include <vector>
 
@@ -258,9 +259,8 @@ bool pageCheck(plat::Db& file, QString* verdict, QString* error)
 }
 
 // The file's values scanned for one that does not fit its column (the first
-// table's in the file's order, its first column), the tables side by side;
-// with `pages`, SQLite's check of the pages beside them.
-bool scan(plat::Db& file, plat::Db& live, QString* found, QString* pages, QString* error)
+// table's in the file's order, its first column), the tables side by side.
+bool scan(plat::Db& file, plat::Db& live, QString* found, QString* error)
 {
     found->clear();
     QList<TypeTests> tests;
@@ -268,8 +268,6 @@ bool scan(plat::Db& file, plat::Db& live, QString* found, QString* pages, QStrin
         return false;
     std::vector<QString> misfits(size_t(tests.size()));
     QList<FileJob> jobs;
-    if (pages)
-        jobs << [pages](plat::Db& f, QString* e) { return pageCheck(f, pages, e); };
     const QList<TypeTests>& each = tests;
     for (qsizetype i = 0; i < each.size(); ++i)
         jobs << [&each, &misfits, i](plat::Db& f, QString* e) { return misfitIn(f, each[i], &misfits[size_t(i)], e); };
@@ -415,28 +413,23 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check)
         check->reason = refusal(damaged(), QStringLiteral("缺少表 %1").arg(missing));
         return false;
     }
-    // A content the restore may copy page by page has its pages checked by
-    // SQLite, beside the scan of its values (a file without a seal had them
-    // checked above).
-    const bool pages = check->sealed && samePages(copy, live);
     // A value that does not fit is named as such whichever way the file
-    // would be loaded (SQLite's check finds some of them too); pages that
-    // are no sound trees make a read fail as well.
-    QString found, verdict = QStringLiteral("ok"), error;
-    const bool scanned = scan(copy, live, &found, pages ? &verdict : nullptr, &error);
+    // would be loaded; pages that are no sound trees make a read fail.
+    QString found, error;
+    const bool scanned = scan(copy, live, &found, &error);
     if (scanned && !found.isEmpty()) {
         check->reason = refusal(damaged(), found);
-        return false;
-    }
-    if (verdict != u"ok" && !verdict.isEmpty()) {
-        check->reason = refusal(damaged(), verdict);
         return false;
     }
     if (!scanned) {
         check->reason = refusal(notOurs(), error);
         return false;
     }
-    check->sound = !check->sealed || pages;
+    // A file without a seal had its pages checked above.  A sealed content
+    // the restore may copy page by page has them checked while they are
+    // copied, before the copy commits.
+    check->sound = !check->sealed;
+    check->pagesDue = check->sealed && samePages(copy, live);
     return true;
 }
 
@@ -525,18 +518,43 @@ bool emptyTables(plat::Db& db, const QStringList& tables, QString* error)
 bool loadPages(plat::Db& db, const FileCheck& check, bool* done, QString* error)
 {
     *done = false;
-    if (!check.sound || db.inTransaction())
+    if ((!check.sound && !check.pagesDue) || db.inTransaction())
         return true;
+    plat::ConnectionSettings s;
+    s.sqliteFile = check.content;
+    s.readOnly = true;
     {
         plat::Db content(connectionName("pages"));
-        plat::ConnectionSettings s;
-        s.sqliteFile = check.content;
-        s.readOnly = true;
         if (!content.open(s) || !samePages(content, db))
             return true;
     }
     *done = true;
-    if (!plat::sqliteBackupCopy(db.handle(), check.content, false, error, [] { reachPoint(QStringLiteral("restore-loaded")); })) {
+    // SQLite's check of the pages, when still due, on a reader of its own
+    // while the pages are copied; the copy commits only once it passed.
+    std::future<QString> verdict;
+    if (!check.sound)
+        verdict = std::async(std::launch::async, [s, name = connectionName("pagecheck")] {
+            plat::Db reader(name);
+            QString v, e;
+            if (!reader.open(s))
+                return reader.lastError();
+            return pageCheck(reader, &v, &e) ? v : e;
+        });
+    const auto beforeCommit = [&](QString* e) {
+        if (verdict.valid()) {
+            const QString v = verdict.get();
+            if (v != u"ok") {
+                *e = refusal(damaged(), v);
+                return false;
+            }
+        }
+        reachPoint(QStringLiteral("restore-loaded"));
+        return true;
+    };
+    const bool copied = plat::sqliteBackupCopy(db.handle(), check.content, false, error, beforeCommit);
+    if (verdict.valid())
+        verdict.wait();
+    if (!copied) {
         db.setError(*error);
         return false;
     }
@@ -784,13 +802,14 @@ plat::ConnectionSettings mergeSource(const plat::Db& live)
 
 bool misfit(plat::Db& file, plat::Db& live, QString* found, QString* error)
 {
-    return scan(file, live, found, nullptr, error);
+    return scan(file, live, found, error);
 }
 
 bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool forSqliteSource)
 {
     check->ok = false;
     check->sound = false;
+    check->pagesDue = false;
     check->tables.clear();
     check->content.clear();
     check->folder.reset();
@@ -834,6 +853,7 @@ bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool forSq
         check->reason = refusal(damaged(), QStringLiteral("校验码不符"));
         check->tables.clear();
         check->sound = false;
+        check->pagesDue = false;
         return false;
     }
     check->content = content;

@@ -410,7 +410,7 @@ bool foldNocaseAsciiOnly(const QSqlDatabase& db, QString* error)
 }
 
 bool sqliteBackupCopy(const QSqlDatabase& db, const QString& file, bool intoFile, QString* error,
-                      const std::function<void()>& beforeCommit)
+                      const std::function<bool(QString* error)>& beforeCommit)
 {
     sqlite3* live = connectionOf(db, error);
     if (!live)
@@ -418,6 +418,7 @@ bool sqliteBackupCopy(const QSqlDatabase& db, const QString& file, bool intoFile
     sqlite3* other = nullptr;
     const int flags = intoFile ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY;
     int rc = sqlite3_open_v2(file.toUtf8().constData(), &other, flags, nullptr);
+    bool refused = false;
     if (rc == SQLITE_OK) {
         sqlite3* to = intoFile ? other : live;
         sqlite3* from = intoFile ? live : other;
@@ -429,8 +430,11 @@ bool sqliteBackupCopy(const QSqlDatabase& db, const QString& file, bool intoFile
                 rc = sqlite3_backup_step(b, 1);
                 if (rc == SQLITE_OK && sqlite3_backup_remaining(b) > 1)
                     rc = sqlite3_backup_step(b, sqlite3_backup_remaining(b) - 1);
-                if (rc == SQLITE_OK)
-                    beforeCommit();
+                if (rc == SQLITE_OK && !beforeCommit(error)) {
+                    // Given up: finishing now rolls the target back.
+                    refused = true;
+                    rc = SQLITE_ABORT;
+                }
             }
             if (rc == SQLITE_OK)
                 rc = sqlite3_backup_step(b, -1);
@@ -438,7 +442,7 @@ bool sqliteBackupCopy(const QSqlDatabase& db, const QString& file, bool intoFile
         } else {
             rc = sqlite3_errcode(to);
         }
-        if (rc != SQLITE_OK)
+        if (rc != SQLITE_OK && !refused)
             *error = QStringLiteral("%1: %2").arg(file, QString::fromUtf8(sqlite3_errmsg(to)));
     } else {
         *error = QStringLiteral("%1: %2").arg(file, QString::fromUtf8(other ? sqlite3_errmsg(other) : sqlite3_errstr(rc)));

@@ -43,10 +43,11 @@ void sqliteWithoutMemoryStatistics();
 // when `intoFile`, else the database in `file` into the connection's main
 // database, in one write transaction of the target.  `beforeCommit`, when
 // given, is called once every page but the last is written, the transaction
-// still open (a process ending there leaves the target as it was).  False
-// with *error set when it failed; the target is then as it was.
+// still open (a process ending there leaves the target as it was); when it
+// returns false, with its error, the copy is given up.  False with *error
+// set when it failed or was given up; the target is then as it was.
 bool sqliteBackupCopy(const QSqlDatabase& db, const QString& file, bool intoFile, QString* error,
-                      const std::function<void()>& beforeCommit = {});
+                      const std::function<bool(QString* error)>& beforeCommit = {});
 
 // After the connection wrote a whole database into its log (a copy by the
 // backup interface into a database in WAL mode): the copy of the log into

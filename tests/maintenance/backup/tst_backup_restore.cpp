@@ -1044,9 +1044,10 @@ private Q_SLOTS:
     }
 
     // A sealed SQLite file whose pages do not make sound trees (an index's
-    // page broken, and sealed again) is refused by the check, not copied
-    // into the database; the load of its rows, should it get past the check,
-    // fails as a whole.  The database stays as it was.
+    // page broken, and sealed again) is refused as damaged by SQLite's check
+    // of its pages, made while they are copied, before the copy commits;
+    // the load of its rows fails as a whole.  The database stays as it was,
+    // and its connection goes on working.
     void sqliteFileWithBrokenPages()
     {
         if (TestDb::backend() != plat::Backend::Sqlite)
@@ -1065,15 +1066,22 @@ private Q_SLOTS:
         const mtest::Snapshot before = mtest::snapshot(t.db());
 
         backup_restore::FileCheck check;
-        QVERIFY(!backup_restore::checkFile(t.db(), file, &check));
-        QVERIFY2(check.reason.startsWith(kDamaged + u'\n'), qPrintable(check.reason));
+        QVERIFY2(backup_restore::checkFile(t.db(), file, &check), qPrintable(check.reason));
         QVERIFY(check.sealed);
+        QVERIFY(check.pagesDue);
+        QVERIFY(!backup_restore::loadLive(t.g(), file, check, &error));
+        QVERIFY2(error.startsWith(kDamaged + u'\n'), qPrintable(error));
+        QVERIFY(!t.db().inTransaction());
+        QString diff = mtest::difference(before, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        QCOMPARE(t.scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
+        QVERIFY(t.exec(QStringLiteral("update wzdm set name = name")));
 
         backup_restore::FileCheck passed;
         passedCheck(file, &passed);
         QVERIFY(!backup_restore::loadLive(t.g(), file, passed, &error));
         QVERIFY(!t.db().inTransaction());
-        const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
+        diff = mtest::difference(before, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
         QCOMPARE(t.scalar(QStringLiteral("PRAGMA quick_check")).toString(), QStringLiteral("ok"));
     }
