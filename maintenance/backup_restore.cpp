@@ -428,7 +428,6 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check)
     // A file without a seal had its pages checked above.  A sealed content
     // the restore may copy page by page has them checked while they are
     // copied, before the copy commits.
-    check->sound = !check->sealed;
     check->pagesDue = check->sealed && samePages(copy, live);
     return true;
 }
@@ -518,7 +517,7 @@ bool emptyTables(plat::Db& db, const QStringList& tables, QString* error)
 bool loadPages(plat::Db& db, const FileCheck& check, bool* done, QString* error)
 {
     *done = false;
-    if ((!check.sound && !check.pagesDue) || db.inTransaction())
+    if ((check.sealed && !check.pagesDue) || db.inTransaction())
         return true;
     plat::ConnectionSettings s;
     s.sqliteFile = check.content;
@@ -532,7 +531,7 @@ bool loadPages(plat::Db& db, const FileCheck& check, bool* done, QString* error)
     // SQLite's check of the pages, when still due, on a reader of its own
     // while the pages are copied; the copy commits only once it passed.
     std::future<QString> verdict;
-    if (!check.sound)
+    if (check.sealed)
         verdict = std::async(std::launch::async, [s, name = connectionName("pagecheck")] {
             plat::Db reader(name);
             QString v, e;
@@ -808,7 +807,6 @@ bool misfit(plat::Db& file, plat::Db& live, QString* found, QString* error)
 bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool forSqliteSource)
 {
     check->ok = false;
-    check->sound = false;
     check->pagesDue = false;
     check->tables.clear();
     check->content.clear();
@@ -852,7 +850,6 @@ bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool forSq
     if (seal == backup::Seal::Broken) {
         check->reason = refusal(damaged(), QStringLiteral("校验码不符"));
         check->tables.clear();
-        check->sound = false;
         check->pagesDue = false;
         return false;
     }

@@ -72,11 +72,10 @@ struct FileCheck {
     QStringList tables;    // our tables the file holds rows for
     bool sealed = false;   // the file carried its checksum (false: a backup of an earlier version)
     bool sqlite = false;   // the content is a SQLite database
-    // SQLite's check of the content's pages passed (PRAGMA quick_check),
-    // made for a file without a seal.
-    bool sound = false;
-    // Its pages are to be checked by SQLite while the restore copies them
-    // page by page (a sealed content whose schema is the live database's).
+    // A sealed SQLite content whose schema is the live database's: the
+    // restore copies it page by page, SQLite checking its pages meanwhile.
+    // (A file without a seal had its pages checked by the check itself, and
+    // is copied so when its schema is the live database's.)
     bool pagesDue = false;
     // The checked content, in the folder that goes with the check.
     QString content;
