@@ -98,10 +98,9 @@ void Rows::Texts::make()
 {
     const qsizetype n = count() + 1;
     m_made.reserve(n);
-    for (qsizetype id = m_made.size(); id < n; ++id) {
-        const QStringView v = view(quint32(id));
-        m_made << (id == 0 ? QString() : v.isEmpty() ? QStringLiteral("") : v.toString());
-    }
+    // Each text as text() makes it: those not made yet come from the store.
+    while (m_made.size() < n)
+        m_made << text(quint32(m_made.size()));
 }
 
 void Rows::Texts::squeeze()
