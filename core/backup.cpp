@@ -15,6 +15,8 @@
 #include <cstdio>
 #include <cstring>
 #include <sodium.h>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
 
 namespace backup {
@@ -221,26 +223,23 @@ bool unseal(const QString& file, const QString& target, Seal* seal, QString* err
         QFile::remove(target);
         return false;
     }
-    for (qint64 left = length; left > 0;) {
-        const QByteArray block = in.read(std::min(left, kBlock));
-        if (block.isEmpty() || out.write(block) != block.size()) {
-            *error = block.isEmpty() ? fileError(in) : fileError(out);
-            out.close();
-            QFile::remove(target);
-            return false;
+    // The checksum is taken of the copy (what the caller goes on with), on a
+    // thread of its own that reads it as far as it is written, and while the
+    // caller looks at it.
+    struct Progress {
+        std::mutex mutex;
+        std::condition_variable changed;
+        qint64 written = 0;
+        bool ended = false;  // written whole, or given up
+    } progress;
+    const auto advance = [&](qint64 written, bool ended) {
+        {
+            std::lock_guard lock(progress.mutex);
+            progress.written = written;
+            progress.ended = ended;
         }
-        left -= block.size();
-    }
-    if (!out.flush()) {
-        *error = fileError(out);
-        out.close();
-        QFile::remove(target);
-        return false;
-    }
-    out.close();
-    in.close();
-    // The checksum is taken of the copy (what the caller goes on with), on
-    // a thread of its own while the caller looks at the copy.
+        progress.changed.notify_all();
+    };
     bool matches = true;
     QString hashError;
     std::thread hashing;
@@ -254,20 +253,48 @@ bool unseal(const QString& file, const QString& target, Seal* seal, QString* err
             crypto_generichash_state state;
             crypto_generichash_init(&state, nullptr, 0, kHashSize);
             QByteArray block(kBlock, Qt::Uninitialized);
-            for (qint64 left = length; left > 0;) {
-                const qint64 n = copy.read(block.data(), std::min(left, kBlock));
+            for (qint64 hashed = 0; hashed < length;) {
+                qint64 ready = 0;
+                {
+                    std::unique_lock lock(progress.mutex);
+                    progress.changed.wait(lock, [&] { return progress.ended || progress.written > hashed; });
+                    if (progress.written <= hashed)
+                        return;  // given up
+                    ready = progress.written;
+                }
+                const qint64 n = copy.read(block.data(), std::min(ready - hashed, kBlock));
                 if (n <= 0) {
                     hashError = fileError(copy);
                     return;
                 }
                 crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(block.constData()), quint64(n));
-                left -= n;
+                hashed += n;
             }
             unsigned char hash[kHashSize];
             crypto_generichash_final(&state, hash, kHashSize);
             matches = sodium_memcmp(hash, trailer.constData(), kHashSize) == 0;
         });
     }
+    const auto giveUp = [&](const QString& why) {
+        *error = why;
+        advance(0, true);
+        if (hashing.joinable())
+            hashing.join();
+        out.close();
+        QFile::remove(target);
+        return false;
+    };
+    // Each block is in the file (flushed) before the checksum reads it.
+    for (qint64 left = length, written = 0; left > 0;) {
+        const QByteArray block = in.read(std::min(left, kBlock));
+        if (block.isEmpty() || out.write(block) != block.size() || !out.flush())
+            return giveUp(block.isEmpty() ? fileError(in) : fileError(out));
+        left -= block.size();
+        written += block.size();
+        advance(written, left == 0);
+    }
+    out.close();
+    in.close();
     if (meanwhile)
         meanwhile(*seal == Seal::Sound);
     if (hashing.joinable())

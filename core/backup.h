@@ -44,10 +44,11 @@ enum class Seal {
 
 // Copies the content of a backup (the file without its seal) to `target`,
 // made new and readable by its owner only, and checks the seal against the
-// copy; *seal says what it found.  `meanwhile`, when given, is called once
-// the copy is complete, with whether the file carries a seal, while the
-// copy's checksum is taken on a thread of its own: what it finds counts only
-// when *seal is not Broken then.  With a broken seal nothing is left at
+// copy, whose checksum is taken on a thread of its own as far as the copy
+// is written; *seal says what it found.  `meanwhile`, when given, is called
+// once the copy is complete, with whether the file carries a seal, while
+// the checksum may still be being taken: what it finds counts only when
+// *seal is not Broken then.  With a broken seal nothing is left at
 // `target`.  False, with *error, when a file could not be read or written.
 bool unseal(const QString& file, const QString& target, Seal* seal, QString* error,
             const std::function<void(bool sealed)>& meanwhile = {});

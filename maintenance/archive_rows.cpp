@@ -7,14 +7,19 @@
 #include <QProcess>
 #include <QSet>
 #include <QStandardPaths>
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <thread>
 
 namespace archive_rows {
 
 namespace {
 
 constexpr qsizetype kBatch = 5000;
-// Lines handed on at once to a sink that takes them as they are.
-constexpr qsizetype kTextBatch = 1 << 20;
+// Lines checked at once on a thread of their own, and handed on together to
+// a sink that takes them as they are.
+constexpr qsizetype kTextBatch = 1 << 19;
 
 bool isLower(char c) { return (c >= 'a' && c <= 'z') || c == '_'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
@@ -107,6 +112,45 @@ bool restrictKey(QByteArrayView line, QByteArrayView command, QByteArray* key)
 
 using Verdict = Outcome::Verdict;
 
+// Why a row of a table's block does not fit its columns (its fields read
+// into `values` when given), or nothing when it does.
+QString misfit(QByteArrayView line, const QString& table, const QList<Column>& columns, qint64 row, plat::CopyFields& fields,
+               QVariantList* values)
+{
+    qsizetype from = 0;
+    QVariant value;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        qsizetype tab = line.indexOf('\t', from);
+        const bool last = i + 1 == columns.size();
+        if (last ? tab >= 0 : tab < 0)
+            return QStringLiteral("表 %1 第 %2 行的栏数不对").arg(table).arg(row);
+        if (last)
+            tab = line.size();
+        const QByteArrayView field = line.sliced(from, tab - from);
+        if (!(values ? fields.value(field, columns[i].kind, &value) : fields.fits(field, columns[i].kind)))
+            return QStringLiteral("表 %1 的列 %2 有不合其类型的值 (第 %3 行)").arg(table, columns[i].name).arg(row);
+        if (values)
+            *values << value;
+        from = tab + 1;
+    }
+    return {};
+}
+
+// Lines of a block checked together: each ending in a line break, the first
+// the table's row `firstRow`.  The first misfit among them, or nothing.
+QString misfitAmong(const QByteArray& lines, const QString& table, const QList<Column>& columns, qint64 firstRow)
+{
+    plat::CopyFields fields;
+    qint64 row = firstRow;
+    for (qsizetype at = 0, nl; at < lines.size(); at = nl + 1, ++row) {
+        nl = lines.indexOf('\n', at);
+        const QString why = misfit(QByteArrayView(lines).sliced(at, nl - at), table, columns, row, fields, nullptr);
+        if (!why.isEmpty())
+            return why;
+    }
+    return {};
+}
+
 // The start of a line, for a message.
 QString shown(QByteArrayView line) { return QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 120))); }
 
@@ -115,6 +159,8 @@ public:
     Reader(const ColumnsOf& columnsOf, Sink* sink) : m_columnsOf(columnsOf), m_sink(sink) {}
 
     bool line(QByteArrayView line);
+    // Every line read so far checked (and handed on).
+    bool drain() { return send() && settle(0); }
     bool finish();
 
     Verdict verdict = Outcome::Fits;
@@ -131,6 +177,8 @@ private:
     bool begin(QByteArrayView line);
     bool row(QByteArrayView line);
     bool flush();
+    bool send();
+    bool settle(qsizetype keep);
 
     const ColumnsOf& m_columnsOf;
     Sink* m_sink;
@@ -143,10 +191,19 @@ private:
     QList<QVariantList> m_rows;
     qint64 m_tableRows = 0;
     plat::CopyFields m_fields;
-    // The sink takes the checked lines as they are (Sink::takesLines).
+    // The lines are checked a batch at a time on threads of their own, in
+    // the archive's order, when no rows are made of them: the archive only
+    // checked, or a sink that takes the checked lines as they are
+    // (Sink::takesLines).
     bool m_asLines = false;
     QByteArray m_lines;
-    QVariant m_scratch;
+    qint64 m_linesFrom = 0;
+    struct Batch {
+        QByteArray lines;
+        std::future<QString> misfit;
+    };
+    std::deque<Batch> m_checking;
+    const qsizetype m_threads = std::max<qsizetype>(2, std::thread::hardware_concurrency());
 };
 
 bool Reader::line(QByteArrayView line)
@@ -156,7 +213,7 @@ bool Reader::line(QByteArrayView line)
         if (line == "\\.") {
             m_state = State::Between;
             QString error;
-            return flush() && (!m_sink || m_sink->end(&error) || refuse(Outcome::Failed, error));
+            return flush() && settle(0) && (!m_sink || m_sink->end(&error) || refuse(Outcome::Failed, error));
         }
         return row(line);
     }
@@ -214,7 +271,7 @@ bool Reader::begin(QByteArrayView line)
     }
     m_table = t->name;
     m_tableRows = 0;
-    m_asLines = m_sink && m_sink->takesLines();
+    m_asLines = !m_sink || m_sink->takesLines();
     m_state = State::InBlock;
     tables << t->name;
     QString error;
@@ -226,44 +283,73 @@ bool Reader::begin(QByteArrayView line)
 bool Reader::row(QByteArrayView line)
 {
     ++m_tableRows;
-    QVariantList values;
-    if (!m_asLines)
-        values.reserve(m_columns.size());
-    qsizetype from = 0;
-    for (qsizetype i = 0; i < m_columns.size(); ++i) {
-        qsizetype tab = line.indexOf('\t', from);
-        const bool last = i + 1 == m_columns.size();
-        if (last ? tab >= 0 : tab < 0)
-            return refuse(Outcome::Damaged, QStringLiteral("表 %1 第 %2 行的栏数不对").arg(m_table).arg(m_tableRows));
-        if (last)
-            tab = line.size();
-        if (!m_fields.value(line.sliced(from, tab - from), m_columns[i].kind, &m_scratch))
-            return refuse(Outcome::Damaged,
-                          QStringLiteral("表 %1 的列 %2 有不合其类型的值 (第 %3 行)").arg(m_table, m_columns[i].name).arg(m_tableRows));
-        if (!m_asLines)
-            values << m_scratch;
-        from = tab + 1;
-    }
     if (m_asLines) {
-        // Every field read as above: the line goes on as it stands.
+        if (m_lines.isEmpty())
+            m_linesFrom = m_tableRows;
         m_lines.append(line.data(), line.size());
         m_lines += '\n';
-        return m_lines.size() < kTextBatch || flush();
+        return m_lines.size() < kTextBatch || send();
     }
+    QVariantList values;
+    values.reserve(m_columns.size());
+    const QString why = misfit(line, m_table, m_columns, m_tableRows, m_fields, &values);
+    if (!why.isEmpty())
+        return refuse(Outcome::Damaged, why);
     m_rows << values;
     return m_rows.size() < kBatch || flush();
 }
 
+// The gathered lines go to be checked on a thread of their own; the oldest
+// batches are waited for while as many as the machine has cores are being
+// checked.
+bool Reader::send()
+{
+    if (m_lines.isEmpty())
+        return true;
+    Batch b;
+    b.lines = std::move(m_lines);
+    m_lines = QByteArray();
+    b.misfit = std::async(std::launch::async, [lines = b.lines, table = m_table, columns = m_columns, from = m_linesFrom] {
+        return misfitAmong(lines, table, columns, from);
+    });
+    m_checking.push_back(std::move(b));
+    return settle(m_threads);
+}
+
+// The batches checked, oldest first, until at most `keep` are left: the
+// first misfit refuses the archive (every line before it fitted), and the
+// lines of each batch that fitted go on to the sink.
+bool Reader::settle(qsizetype keep)
+{
+    while (qsizetype(m_checking.size()) > keep) {
+        Batch b = std::move(m_checking.front());
+        m_checking.pop_front();
+        const QString why = b.misfit.get();
+        if (!why.isEmpty()) {
+            // Those after it are checked still; their verdicts no longer count.
+            for (Batch& later : m_checking)
+                later.misfit.wait();
+            m_checking.clear();
+            return refuse(Outcome::Damaged, why);
+        }
+        QString error;
+        if (m_sink && !m_sink->lines(b.lines, &error)) {
+            for (Batch& later : m_checking)
+                later.misfit.wait();
+            m_checking.clear();
+            return refuse(Outcome::Failed, error);
+        }
+    }
+    return true;
+}
+
 bool Reader::flush()
 {
-    QString error;
-    if (!m_lines.isEmpty()) {
-        const bool ok = m_sink->lines(m_lines, &error);
-        m_lines.clear();
-        return ok || refuse(Outcome::Failed, error);
-    }
+    if (m_asLines)
+        return send();
     if (m_rows.isEmpty())
         return true;
+    QString error;
     const bool ok = !m_sink || m_sink->rows(m_rows, &error);
     m_rows.clear();
     return ok || refuse(Outcome::Failed, error);
@@ -271,6 +357,9 @@ bool Reader::flush()
 
 bool Reader::finish()
 {
+    // A misfit among the lines read comes before the end of the archive.
+    if (!drain())
+        return false;
     if (m_state == State::InBlock)
         return refuse(Outcome::Damaged, QStringLiteral("表 %1 的数据不完整").arg(m_table));
     if (tables.isEmpty())
@@ -315,6 +404,9 @@ Outcome read(const QString& archive, const ColumnsOf& columnsOf, Sink* sink)
         if (ended)
             break;
     }
+    // A misfit among the lines read comes before the end of the output.
+    if (reading)
+        reading = reader.drain();
     if (reading && (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)) {
         // Not an archive, or one cut short.
         out.verdict = Outcome::NotOurs;

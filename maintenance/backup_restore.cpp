@@ -258,6 +258,21 @@ bool pageCheck(plat::Db& file, QString* verdict, QString* error)
     return true;
 }
 
+// SQLite's check of the pages of a content on a reader of its own, begun
+// now: "ok", or what it found, or why it could not look.
+std::shared_future<QString> pagesChecked(const plat::ConnectionSettings& content)
+{
+    return std::async(std::launch::async,
+                      [content, name = connectionName("pagecheck")] {
+                          plat::Db reader(name);
+                          QString v, e;
+                          if (!reader.open(content))
+                              return reader.lastError();
+                          return pageCheck(reader, &v, &e) ? v : e;
+                      })
+        .share();
+}
+
 // The file's values scanned for one that does not fit its column (the first
 // table's in the file's order, its first column), the tables side by side.
 bool scan(plat::Db& file, plat::Db& live, QString* found, QString* error)
@@ -413,6 +428,13 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check)
         check->reason = refusal(damaged(), QStringLiteral("缺少表 %1").arg(missing));
         return false;
     }
+    // A sealed content the restore may copy page by page has its pages
+    // checked by SQLite beside the scan, on a reader of its own; the copy
+    // commits only once that check passed.  (A file without a seal had its
+    // pages checked above.)
+    const bool pagesDue = check->sealed && samePages(copy, live);
+    if (pagesDue)
+        check->pageVerdict = pagesChecked(s);
     // A value that does not fit is named as such whichever way the file
     // would be loaded; pages that are no sound trees make a read fail.
     QString found, error;
@@ -425,10 +447,7 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check)
         check->reason = refusal(notOurs(), error);
         return false;
     }
-    // A file without a seal had its pages checked above.  A sealed content
-    // the restore may copy page by page has them checked while they are
-    // copied, before the copy commits.
-    check->pagesDue = check->sealed && samePages(copy, live);
+    check->pagesDue = pagesDue;
     return true;
 }
 
@@ -528,17 +547,11 @@ bool loadPages(plat::Db& db, const FileCheck& check, bool* done, QString* error)
             return true;
     }
     *done = true;
-    // SQLite's check of the pages, when still due, on a reader of its own
-    // while the pages are copied; the copy commits only once it passed.
-    std::future<QString> verdict;
-    if (check.sealed)
-        verdict = std::async(std::launch::async, [s, name = connectionName("pagecheck")] {
-            plat::Db reader(name);
-            QString v, e;
-            if (!reader.open(s))
-                return reader.lastError();
-            return pageCheck(reader, &v, &e) ? v : e;
-        });
+    // SQLite's check of the pages, when due, goes on beside the copy (the
+    // check began it); the copy commits only once it passed.
+    std::shared_future<QString> verdict = check.pageVerdict;
+    if (check.sealed && !verdict.valid())
+        verdict = pagesChecked(s);
     const auto beforeCommit = [&](QString* e) {
         if (verdict.valid()) {
             const QString v = verdict.get();
@@ -810,6 +823,7 @@ bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool forSq
     check->pagesDue = false;
     check->tables.clear();
     check->content.clear();
+    check->pageVerdict = {};
     check->folder.reset();
     const QFileInfo fi(file);
     if (!fi.isFile()) {

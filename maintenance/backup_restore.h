@@ -35,6 +35,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <future>
 #include <memory>
 
 class Tdm1;
@@ -80,6 +81,10 @@ struct FileCheck {
     // The checked content, in the folder that goes with the check.
     QString content;
     std::unique_ptr<scratch::Folder> folder;
+    // SQLite's check of the pages when due ("ok", or what it found), begun
+    // by the check on a reader of its own (it reads the content in `folder`,
+    // so it goes first).
+    std::shared_future<QString> pageVerdict;
 };
 
 // Checks that `file` is a backup of this program made on the live

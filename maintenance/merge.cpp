@@ -18,7 +18,10 @@
 #include <QMap>
 #include <QSet>
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
 #include <optional>
+#include <thread>
 
 namespace merge {
 
@@ -257,9 +260,151 @@ QString signature(const QList<QVariantList>& header, const QList<QVariantList>& 
     return rowsText(header, hc) + QChar(0x1d) + rowsText(lines, lc);
 }
 
+// The selects reading a unit's rows of the range from the source, given the
+// columns to read and the range's two ends.
+QString headerRead(plat::Db& src, const Unit& u, const QString& cols, const QString& from, const QString& to)
+{
+    return QStringLiteral("select %3 from %1 where %2 >= %4 and %2 <= %5")
+        .arg(src.tableSql(u.header), src.columnSql(u.date), cols, from, to);
+}
+
+QString linesRead(plat::Db& src, const Unit& u, const QString& cols, const QString& from, const QString& to)
+{
+    const QString order = src.columnExists(u.lines, schema::lineNumberColumn()) ? QStringLiteral(" order by %1").arg(schema::lineOrder(src))
+                                                                              : QString();
+    return QStringLiteral("select %6 from %1 where %2 in (select %2 from %3 where %4 >= %7 and %4 <= %8)%5")
+        .arg(src.tableSql(u.lines), src.columnSql(u.number), src.tableSql(u.header), src.columnSql(u.date), order, cols, from, to);
+}
+
+// Reading ahead of the merge from a SQLite source file: the units' selects
+// run in their order on read-only connections of their own, each in its
+// thread, a few ahead of the one the merge works on, while it works.
+// Nothing writes the source while it is merged, so they read what the
+// merge's own connection would.  Each select's rows are taken once, in
+// order; taking one lets go of those before it that were never taken.
+class ReadAhead {
+public:
+    ReadAhead(const QString& file, const QStringList& selects, const QVariantList& binds) : m_jobs(selects.size())
+    {
+        for (qsizetype i = 0; i < selects.size(); ++i)
+            m_jobs[size_t(i)].sql = selects[i];
+        const int run = ++g_connections;
+        for (int t = 0; t < kThreads && t < selects.size(); ++t)
+            m_threads.emplace_back([this, file, binds, run, t] { work(file, binds, QStringLiteral("merge_ahead_%1_%2").arg(run).arg(t)); });
+    }
+
+    ~ReadAhead()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_changed.notify_all();
+        for (std::thread& t : m_threads)
+            t.join();
+    }
+
+    // The rows of `sql`, once read: nothing when it is not among the selects
+    // still to be taken (the caller reads it itself); false with the reason
+    // when its reading failed.
+    std::optional<bool> take(const QString& sql, plat::Rows* rows, QString* error)
+    {
+        std::unique_lock lock(m_mutex);
+        size_t j = m_taken;
+        while (j < m_jobs.size() && m_jobs[j].sql != sql)
+            ++j;
+        if (j == m_jobs.size())
+            return std::nullopt;
+        for (size_t i = m_taken; i < j; ++i) {
+            m_jobs[i].letGo = true;
+            m_jobs[i].rows = plat::Rows();
+        }
+        m_taken = j;
+        m_changed.notify_all();
+        Job& job = m_jobs[j];
+        m_changed.wait(lock, [&] { return job.done; });
+        job.letGo = true;
+        m_taken = j + 1;
+        m_changed.notify_all();
+        if (!job.error.isEmpty()) {
+            *error = job.error;
+            return false;
+        }
+        *rows = std::move(job.rows);
+        job.rows = plat::Rows();
+        return true;
+    }
+
+private:
+    // Threads, and selects read ahead of the one the merge has taken last.
+    static constexpr int kThreads = 3;
+    static constexpr size_t kAhead = 6;
+
+    struct Job {
+        QString sql;
+        plat::Rows rows;
+        QString error;
+        bool started = false, done = false, letGo = false;
+    };
+
+    void work(const QString& file, const QVariantList& binds, const QString& name)
+    {
+        plat::Db reader(name);
+        plat::ConnectionSettings s;
+        s.sqliteFile = file;
+        s.readOnly = true;
+        const bool open = reader.open(s) && reader.exec(QStringLiteral("BEGIN"));
+        for (;;) {
+            size_t j = 0;
+            {
+                std::unique_lock lock(m_mutex);
+                m_changed.wait(lock, [&] {
+                    if (m_stop)
+                        return true;
+                    j = m_taken;
+                    while (j < m_jobs.size() && m_jobs[j].started)
+                        ++j;
+                    return j == m_jobs.size() || j < m_taken + kAhead;
+                });
+                if (m_stop || j == m_jobs.size())
+                    break;
+                m_jobs[j].started = true;
+            }
+            plat::Rows rows;
+            QString error;
+            if (!open)
+                error = reader.lastError().isEmpty() ? QStringLiteral("%1: cannot open").arg(file) : reader.lastError();
+            else if (!reader.selectMany(m_jobs[j].sql, binds, &rows))
+                error = reader.lastError();
+            else
+                // Every cell is read: each text (a bill's number, a goods code) made once.
+                rows.shareTexts();
+            {
+                std::lock_guard lock(m_mutex);
+                Job& job = m_jobs[j];
+                job.done = true;
+                job.error = error;
+                if (!job.letGo)
+                    job.rows = std::move(rows);
+            }
+            m_changed.notify_all();
+        }
+        if (open)
+            reader.exec(QStringLiteral("ROLLBACK"));
+    }
+
+    std::vector<Job> m_jobs;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    size_t m_taken = 0;  // the first select not yet taken or let go
+    bool m_stop = false;
+    std::vector<std::thread> m_threads;
+};
+
 class Run {
 public:
-    Run(TgrobalsForm& g, plat::Db& source, const QDate& from, const QDate& to) : m_db(g.db()), m_src(source), m_from(from), m_to(to)
+    Run(TgrobalsForm& g, plat::Db& source, const QDate& from, const QDate& to, ReadAhead* ahead)
+        : m_db(g.db()), m_src(source), m_from(from), m_to(to), m_ahead(ahead)
     {
     }
 
@@ -292,6 +437,7 @@ private:
     plat::Db& m_db;
     plat::Db& m_src;
     QDate m_from, m_to;
+    ReadAhead* m_ahead;
     // header table (lower case) -> incoming number (folded) -> new number
     QHash<QString, QHash<QString, QString>> m_renamed;
     // header table (lower case) -> incoming number (folded) -> the number it
@@ -329,14 +475,25 @@ bool Run::readRange(const QString& table, const RangeSql& sql, plat::Rows* rows)
             m_rangeSet = true;
         }
         *rows = plat::Rows(names);
-        return plat::copyOut(m_src,
-                             sql(columnsRead(m_src, table), QStringLiteral("cast(current_setting('jxc.merge_from') as date)"),
-                                 QStringLiteral("cast(current_setting('jxc.merge_to') as date)")),
-                             kinds, rows) ||
-               fail(m_src.lastError());
+        if (!plat::copyOut(m_src,
+                           sql(columnsRead(m_src, table), QStringLiteral("cast(current_setting('jxc.merge_from') as date)"),
+                               QStringLiteral("cast(current_setting('jxc.merge_to') as date)")),
+                           kinds, rows))
+            return fail(m_src.lastError());
+        // Every cell is read: each text (a bill's number, a goods code) made once.
+        rows->shareTexts();
+        return true;
     }
-    return m_src.selectMany(sql(columnsRead(m_src, table), QStringLiteral("?"), QStringLiteral("?")), {m_from, m_to}, rows) ||
-           fail(m_src.lastError());
+    const QString select = sql(columnsRead(m_src, table), QStringLiteral("?"), QStringLiteral("?"));
+    if (m_ahead) {
+        QString e;
+        if (const std::optional<bool> taken = m_ahead->take(select, rows, &e))
+            return *taken || fail(e);
+    }
+    if (!m_src.selectMany(select, {m_from, m_to}, rows))
+        return fail(m_src.lastError());
+    rows->shareTexts();
+    return true;
 }
 
 // Many times more rows into a table than it holds: its plain indexes go
@@ -594,36 +751,21 @@ bool Run::unit(const Unit& u)
     if (!m_src.tableExists(u.header) || !m_db.tableExists(u.header))
         return true;
     const bool withLines = !u.lines.isEmpty() && m_src.tableExists(u.lines) && m_db.tableExists(u.lines);
-    const QString srcHeader = m_src.tableSql(u.header), dateCol = m_src.columnSql(u.date), numCol = m_src.columnSql(u.number);
+    const auto in = [&](const auto& read) {
+        return [&](const QString& cols, const QString& from, const QString& to) { return read(m_src, u, cols, from, to); };
+    };
     plat::Rows h;
-    if (!readRange(u.header,
-                   [&](const QString& cols, const QString& from, const QString& to) {
-                       return QStringLiteral("select %3 from %1 where %2 >= %4 and %2 <= %5").arg(srcHeader, dateCol, cols, from, to);
-                   },
-                   &h))
+    if (!readRange(u.header, in(headerRead), &h))
         return false;
     if (h.isEmpty())
         return true;
     plat::Rows l;
-    if (withLines) {
-        const QString srcLines = m_src.tableSql(u.lines);
-        const QString order = m_src.columnExists(u.lines, schema::lineNumberColumn()) ? QStringLiteral(" order by %1").arg(schema::lineOrder(m_src))
-                                                                                      : QString();
-        if (!readRange(u.lines,
-                       [&](const QString& cols, const QString& from, const QString& to) {
-                           return QStringLiteral("select %6 from %1 where %2 in (select %2 from %3 where %4 >= %7 and %4 <= %8)%5")
-                               .arg(srcLines, numCol, srcHeader, dateCol, order, cols, from, to);
-                       },
-                       &l))
-            return false;
-    }
+    if (withLines && !readRange(u.lines, in(linesRead), &l))
+        return false;
     const Columns hc = common(m_db, u.header, h, u.number);
     const Columns lc = withLines ? common(m_db, u.lines, l, u.number) : Columns{};
     if (hc.number < 0)
         return true;
-    // Every cell is read: each text (a bill's number, a goods code) made once.
-    h.shareTexts();
-    l.shareTexts();
     QList<QVariantList> hv, lv;
     for (qsizetype r = 0; r < h.size(); ++r)
         hv << pick(h, r, hc);
@@ -902,6 +1044,20 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
         return out;
     }
     plat::Db& db = g.db();
+    // A SQLite file is read ahead from the start, its check beside it.
+    std::optional<ReadAhead> ahead;
+    if (source.backend == plat::Backend::Sqlite && QFile::exists(source.sqliteFile)) {
+        QStringList selects;
+        for (const Unit& u : units()) {
+            if (!src.tableExists(u.header))
+                continue;
+            const QString cols = columnsRead(src, u.header), mark = QStringLiteral("?");
+            selects << headerRead(src, u, cols, mark, mark);
+            if (!u.lines.isEmpty() && src.tableExists(u.lines))
+                selects << linesRead(src, u, columnsRead(src, u.lines), mark, mark);
+        }
+        ahead.emplace(source.sqliteFile, selects, QVariantList{from, to});
+    }
     // A SQLite source is taken as a backup is: every value fitting its column.
     if (source.backend == plat::Backend::Sqlite) {
         QString misfit;
@@ -918,7 +1074,7 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
         out.error = db.lastError();
         return out;
     }
-    Run r(g, src, from, to);
+    Run r(g, src, from, to, ahead ? &*ahead : nullptr);
     int done = 0;
     bool ok = true;
     for (const Master& m : kMasters) {

@@ -277,10 +277,14 @@ void appendCopyValue(QByteArray* out, const QVariant& v)
     }
 }
 
-bool CopyFields::value(QByteArrayView field, ColumnKind kind, QVariant* out)
+bool CopyFields::value(QByteArrayView field, ColumnKind kind, QVariant* out) { return read(field, kind, out); }
+
+// The value made only when `out` is given.
+bool CopyFields::read(QByteArrayView field, ColumnKind kind, QVariant* out)
 {
     if (field == "\\N") {
-        *out = QVariant();
+        if (out)
+            *out = QVariant();
         return true;
     }
     if (!unescape(field, &m_field))
@@ -292,19 +296,22 @@ bool CopyFields::value(QByteArrayView field, ColumnKind kind, QVariant* out)
         const auto r = std::from_chars(m_field.constData(), end, d);
         if (r.ec != std::errc() || r.ptr != end || m_field.isEmpty())
             return false;
-        *out = d;
+        if (out)
+            *out = d;
         return true;
     }
     case ColumnKind::Date:
         if (!isTimestamp(m_field))
             return false;
-        *out = QString::fromLatin1(m_field);
+        if (out)
+            *out = QString::fromLatin1(m_field);
         return true;
     case ColumnKind::Blob: {
         QByteArray b;
         if (!bytes(m_field, &b))
             return false;
-        *out = b;
+        if (out)
+            *out = b;
         return true;
     }
     case ColumnKind::Text:
@@ -313,6 +320,8 @@ bool CopyFields::value(QByteArrayView field, ColumnKind kind, QVariant* out)
     }
     if (m_field.contains('\0'))
         return false;
+    if (!out)
+        return QByteArrayView(m_field).isValidUtf8();
     const QString text = m_utf8(m_field);
     if (m_utf8.hasError()) {
         m_utf8.resetState();

@@ -37,8 +37,12 @@ class CopyFields {
 public:
     // False when the field does not fit the kind.
     bool value(QByteArrayView field, ColumnKind kind, QVariant* out);
+    // Whether it fits, by the same rules, without making the value.
+    bool fits(QByteArrayView field, ColumnKind kind) { return read(field, kind, nullptr); }
 
 private:
+    bool read(QByteArrayView field, ColumnKind kind, QVariant* out);
+
     QByteArray m_field;
     QStringDecoder m_utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
 };

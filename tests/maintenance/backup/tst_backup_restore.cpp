@@ -23,6 +23,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -471,6 +472,55 @@ private Q_SLOTS:
     // table of ours, is refused before anything is replaced; one without a
     // checksum (written before backups had one) is restored only when the
     // operator says so.
+    // The seal is checked against the copy while it is written and while
+    // the caller looks at it: a file of several blocks copies whole, and a
+    // byte changed anywhere in it (the first, amid, in the last short block)
+    // breaks the seal and leaves no copy.
+    void sealOverManyBlocks_data()
+    {
+        QTest::addColumn<qint64>("flipped");  // -1: none; else the byte changed
+        QTest::newRow("sound") << qint64(-1);
+        QTest::newRow("the first byte") << qint64(0);
+        QTest::newRow("amid") << qint64(2 * 1048576 + 77);
+        QTest::newRow("the last byte") << qint64(5 * 1048576 + 4000);
+    }
+
+    void sealOverManyBlocks()
+    {
+        QFETCH(qint64, flipped);
+        scratch::Folder dir;
+        QVERIFY(dir.ok());
+        const QString file = dir.file(QStringLiteral("sealed")), copy = dir.file(QStringLiteral("copy"));
+        QByteArray content(5 * 1048576 + 4001, Qt::Uninitialized);
+        for (qsizetype i = 0; i < content.size(); ++i)
+            content[i] = char((i * 7919 + i / 4096) & 0xff);
+        {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::WriteOnly) && f.write(content) == content.size());
+        }
+        QVERIFY(reseal(file));
+        if (flipped >= 0) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(flipped));
+            char c = 0;
+            QVERIFY(f.getChar(&c) && f.seek(flipped) && f.putChar(char(c ^ 0x10)));
+        }
+        backup::Seal seal = backup::Seal::Missing;
+        QString error;
+        qint64 seen = -1;
+        QVERIFY2(backup::unseal(file, copy, &seal, &error, [&](bool sealed) { seen = sealed ? QFileInfo(copy).size() : -2; }), qPrintable(error));
+        QCOMPARE(seen, qint64(content.size()));
+        if (flipped < 0) {
+            QCOMPARE(seal, backup::Seal::Sound);
+            QFile f(copy);
+            QVERIFY(f.open(QIODevice::ReadOnly));
+            QVERIFY(f.readAll() == content);
+        } else {
+            QCOMPARE(seal, backup::Seal::Broken);
+            QVERIFY(!QFile::exists(copy));
+        }
+    }
+
     void damagedAndUncheckedBackups_data()
     {
         QTest::addColumn<QString>("damage");
@@ -603,6 +653,61 @@ private Q_SLOTS:
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from pg_roles where rolname = 'jxc_forged'")).toInt(), 0);
         QVERIFY(!QFile::exists(QDir::current().absoluteFilePath(QStringLiteral("jxc_forged"))));
+    }
+
+    // A table of many rows is checked a part at a time side by side: the
+    // first misfit in the archive's order is the one named, with its row,
+    // whichever part was checked first, and a misfit before the point where
+    // the archive was cut short is named rather than the cut.
+    void misfitsAmongManyRows_data()
+    {
+        QTest::addColumn<QList<int>>("misfits");  // rows whose 批发价 gets a letter
+        QTest::addColumn<bool>("cut");            // the archive cut short after the last of them
+        QTest::addColumn<int>("named");
+        QTest::newRow("one late") << QList<int>{38000} << false << 38000;
+        QTest::newRow("far apart") << QList<int>{9000, 36000} << false << 9000;
+        QTest::newRow("near the start and in the next part") << QList<int>{2, 5000} << false << 2;
+        QTest::newRow("then cut short") << QList<int>{20000} << true << 20000;
+    }
+
+    void misfitsAmongManyRows()
+    {
+        if (TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("an archive of the server");
+        QFETCH(QList<int>, misfits);
+        QFETCH(bool, cut);
+        QFETCH(int, named);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        // 40,000 goods, their wholesale prices all different: several
+        // megabytes of one table's rows.
+        QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, pf_show) select 'G' || lpad(cast(i as text), 6, '0'), "
+                                      "'商品' || i, 100000 + i + 0.5 from generate_series(1, 40000) i")));
+        const QString file = t.dir() + QStringLiteral("/archive");
+        QVERIFY(plainArchive(t, file));
+        for (int row : misfits)
+            QVERIFY(replaceInFile(file, QByteArray::number(100000 + row) + ".5\t", QByteArray::number(100000 + row).replace(2, 1, "x") + ".5\t"));
+        if (cut) {
+            QFile f(file);
+            QVERIFY(f.open(QIODevice::ReadWrite));
+            const QByteArray bytes = f.readAll();
+            const qsizetype after = bytes.indexOf(QByteArray::number(100000 + misfits.last() + 3000) + ".5\t");
+            QVERIFY(after > 0);
+            QVERIFY(f.resize(after));
+        }
+        const QString detail = QStringLiteral("表 wzdm 的列 pf_show 有不合其类型的值 (第 %1 行)").arg(named);
+        const mtest::Snapshot before = mtest::snapshot(t.db());
+
+        backup_restore::FileCheck check;
+        QVERIFY(!backup_restore::checkFile(t.db(), file, &check));
+        QCOMPARE(check.reason, kDamaged + u'\n' + detail);
+        backup_restore::FileCheck passed;
+        passedCheck(file, &passed);
+        QString error;
+        QVERIFY(!backup_restore::loadLive(t.g(), file, passed, &error));
+        QCOMPARE(error, kDamaged + u'\n' + detail);
+        const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 
     // Texts of any script holding the characters a backup's text form
