@@ -232,6 +232,13 @@ private slots:
         QTest::newRow("octal escape refused") << QByteArray("a\\101") << k(plat::ColumnKind::Text) << false << QVariant();
         QTest::newRow("lone backslash refused") << QByteArray("a\\") << k(plat::ColumnKind::Text) << false << QVariant();
         QTest::newRow("bad UTF-8 refused") << QByteArray("\xff\xfe") << k(plat::ColumnKind::Text) << false << QVariant();
+        QTest::newRow("any script") << QByteArray("仓库 Ärger ﾃｽﾄ 😀") << k(plat::ColumnKind::Text) << true
+                                    << QVariant(QStringLiteral("仓库 Ärger ﾃｽﾄ 😀"));
+        QTest::newRow("overlong slash refused") << QByteArray("a\xc0\xaf") << k(plat::ColumnKind::Text) << false << QVariant();
+        QTest::newRow("encoded surrogate refused") << QByteArray("\xed\xa0\x80") << k(plat::ColumnKind::Text) << false << QVariant();
+        QTest::newRow("beyond U+10FFFF refused") << QByteArray("\xf4\x90\x80\x80") << k(plat::ColumnKind::Text) << false << QVariant();
+        QTest::newRow("cut sequence refused") << QByteArray("ab\xe4\xbb") << k(plat::ColumnKind::Text) << false << QVariant();
+        QTest::newRow("NUL refused") << QByteArray("a\0b", 3) << k(plat::ColumnKind::Text) << false << QVariant();
         QTest::newRow("number") << QByteArray("-12.5e3") << k(plat::ColumnKind::Number) << true << QVariant(-12500.0);
         QTest::newRow("number with text refused") << QByteArray("12abc") << k(plat::ColumnKind::Number) << false << QVariant();
         QTest::newRow("empty number refused") << QByteArray("") << k(plat::ColumnKind::Number) << false << QVariant();
@@ -253,6 +260,8 @@ private slots:
         QCOMPARE(fields.value(field, plat::ColumnKind(kind), &got), fits);
         if (fits)
             QCOMPARE(got, value);
+        // Only asked whether it fits, the same answer.
+        QCOMPARE(fields.fits(field, plat::ColumnKind(kind)), fits);
         // What is written reads back as it was.
         if (fits && value.isValid() && kind != int(plat::ColumnKind::Date)) {
             QByteArray written;
