@@ -751,16 +751,16 @@ bool Run::unit(const Unit& u)
     if (!m_src.tableExists(u.header) || !m_db.tableExists(u.header))
         return true;
     const bool withLines = !u.lines.isEmpty() && m_src.tableExists(u.lines) && m_db.tableExists(u.lines);
-    const auto in = [&](const auto& read) {
-        return [&](const QString& cols, const QString& from, const QString& to) { return read(m_src, u, cols, from, to); };
+    const auto in = [&](auto* read) {
+        return [&, read](const QString& cols, const QString& from, const QString& to) { return read(m_src, u, cols, from, to); };
     };
     plat::Rows h;
-    if (!readRange(u.header, in(headerRead), &h))
+    if (!readRange(u.header, in(&headerRead), &h))
         return false;
     if (h.isEmpty())
         return true;
     plat::Rows l;
-    if (withLines && !readRange(u.lines, in(linesRead), &l))
+    if (withLines && !readRange(u.lines, in(&linesRead), &l))
         return false;
     const Columns hc = common(m_db, u.header, h, u.number);
     const Columns lc = withLines ? common(m_db, u.lines, l, u.number) : Columns{};
