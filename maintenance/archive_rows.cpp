@@ -324,18 +324,15 @@ bool Reader::settle(qsizetype keep)
     while (qsizetype(m_checking.size()) > keep) {
         Batch b = std::move(m_checking.front());
         m_checking.pop_front();
+        // On a refusal the later batches' verdicts no longer count: going
+        // away, each waits for its check to end.
         const QString why = b.misfit.get();
         if (!why.isEmpty()) {
-            // Those after it are checked still; their verdicts no longer count.
-            for (Batch& later : m_checking)
-                later.misfit.wait();
             m_checking.clear();
             return refuse(Outcome::Damaged, why);
         }
         QString error;
         if (m_sink && !m_sink->lines(b.lines, &error)) {
-            for (Batch& later : m_checking)
-                later.misfit.wait();
             m_checking.clear();
             return refuse(Outcome::Failed, error);
         }

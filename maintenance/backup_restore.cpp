@@ -432,8 +432,7 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check)
     // checked by SQLite beside the scan, on a reader of its own; the copy
     // commits only once that check passed.  (A file without a seal had its
     // pages checked above.)
-    const bool pagesDue = check->sealed && samePages(copy, live);
-    if (pagesDue)
+    if (check->sealed && samePages(copy, live))
         check->pageVerdict = pagesChecked(s);
     // A value that does not fit is named as such whichever way the file
     // would be loaded; pages that are no sound trees make a read fail.
@@ -447,7 +446,6 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check)
         check->reason = refusal(notOurs(), error);
         return false;
     }
-    check->pagesDue = pagesDue;
     return true;
 }
 
@@ -536,7 +534,7 @@ bool emptyTables(plat::Db& db, const QStringList& tables, QString* error)
 bool loadPages(plat::Db& db, const FileCheck& check, bool* done, QString* error)
 {
     *done = false;
-    if ((check.sealed && !check.pagesDue) || db.inTransaction())
+    if ((check.sealed && !check.pagesDue()) || db.inTransaction())
         return true;
     plat::ConnectionSettings s;
     s.sqliteFile = check.content;
@@ -549,9 +547,7 @@ bool loadPages(plat::Db& db, const FileCheck& check, bool* done, QString* error)
     *done = true;
     // SQLite's check of the pages, when due, goes on beside the copy (the
     // check began it); the copy commits only once it passed.
-    std::shared_future<QString> verdict = check.pageVerdict;
-    if (check.sealed && !verdict.valid())
-        verdict = pagesChecked(s);
+    const std::shared_future<QString>& verdict = check.pageVerdict;
     const auto beforeCommit = [&](QString* e) {
         if (verdict.valid()) {
             const QString v = verdict.get();
@@ -820,7 +816,6 @@ bool misfit(plat::Db& file, plat::Db& live, QString* found, QString* error)
 bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool forSqliteSource)
 {
     check->ok = false;
-    check->pagesDue = false;
     check->tables.clear();
     check->content.clear();
     check->pageVerdict = {};
@@ -864,7 +859,6 @@ bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool forSq
     if (seal == backup::Seal::Broken) {
         check->reason = refusal(damaged(), QStringLiteral("校验码不符"));
         check->tables.clear();
-        check->pagesDue = false;
         return false;
     }
     check->content = content;

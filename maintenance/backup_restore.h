@@ -73,18 +73,18 @@ struct FileCheck {
     QStringList tables;    // our tables the file holds rows for
     bool sealed = false;   // the file carried its checksum (false: a backup of an earlier version)
     bool sqlite = false;   // the content is a SQLite database
-    // A sealed SQLite content whose schema is the live database's: the
-    // restore copies it page by page, SQLite checking its pages meanwhile.
-    // (A file without a seal had its pages checked by the check itself, and
-    // is copied so when its schema is the live database's.)
-    bool pagesDue = false;
     // The checked content, in the folder that goes with the check.
     QString content;
     std::unique_ptr<scratch::Folder> folder;
-    // SQLite's check of the pages when due ("ok", or what it found), begun
-    // by the check on a reader of its own (it reads the content in `folder`,
-    // so it goes first).
+    // A sealed SQLite content whose schema is the live database's: the
+    // restore copies it page by page, committing only once SQLite's check
+    // of its pages ("ok", or what it found), begun by the check on a reader
+    // of its own, passed.  (A file without a seal had its pages checked by
+    // the check itself, and is copied so when its schema is the live
+    // database's.)  The check reads the content in `folder`, so it goes
+    // first.
     std::shared_future<QString> pageVerdict;
+    bool pagesDue() const { return pageVerdict.valid(); }
 };
 
 // Checks that `file` is a backup of this program made on the live

@@ -1173,7 +1173,7 @@ private Q_SLOTS:
         backup_restore::FileCheck check;
         QVERIFY2(backup_restore::checkFile(t.db(), file, &check), qPrintable(check.reason));
         QVERIFY(check.sealed);
-        QVERIFY(check.pagesDue);
+        QVERIFY(check.pagesDue());
         QVERIFY(!backup_restore::loadLive(t.g(), file, check, &error));
         QVERIFY2(error.startsWith(kDamaged + u'\n'), qPrintable(error));
         QVERIFY(!t.db().inTransaction());
