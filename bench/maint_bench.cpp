@@ -9,12 +9,14 @@
 //   - restore (the file check and the load in one transaction, with the
 //     start-up upgrade; the safety copy is a backup and measured as one)
 //     against SQLite's backup interface copying the file into the live
-//     database, or pg_restore into an empty database (PostgreSQL);
+//     database, or pg_restore into an empty database, several tables and
+//     indexes at once (PostgreSQL; the routine builds its indexes so);
 //   - merge of that database, restored as the merge source, into one
 //     holding 100,000 lines of other bills, a tenth of their numbers taken
 //     by the source's bills, against the bare inserts of the same rows in
 //     one transaction (on PostgreSQL read and written by COPY, as the
-//     routine's are).
+//     routine's are, and the indexes built several at once after the
+//     commit, as the routine's are).
 // Figures in lines a second.  Goals: at least 50,000 lines/s each, on
 // either engine; restore and merge within 2.0 times their floors.
 //   - first, the deletion of a 1,000-line stock-in bill by the bill deletion
@@ -42,6 +44,7 @@
 #include "maintenance/backup_restore.h"
 #include "maintenance/deletion.h"
 #include "maintenance/merge.h"
+#include "maintenance/plain_indexes.h"
 #include "platform/sqldb.h"
 #include "platform/sqlite_text.h"
 
@@ -57,9 +60,14 @@
 #include <QSet>
 #include <QSettings>
 #include <QStandardPaths>
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace {
 
@@ -462,7 +470,10 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
             if (sqlite)
                 return plat::sqliteBackupCopy(db.handle(), file, false, &error) || fail("backup interface", error);
             QStringList args = pgArgs(db.settings());
-            args << QStringLiteral("--dbname") << floorDb.database << QStringLiteral("--no-owner") << file;
+            // Its tables loaded and their indexes built several at once, as
+            // the routine builds its indexes.
+            args << QStringLiteral("--dbname") << floorDb.database << QStringLiteral("--no-owner")
+                 << QStringLiteral("--jobs=%1").arg(plain_indexes::kApartBuilds) << file;
             return runTool(QStringLiteral("pg_restore"), args, db.settings());
         },
         [&](int) {
@@ -576,6 +587,13 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
             for (qsizetype r = 0; r < plain.size(); ++r)
                 if (!db.exec(QStringLiteral("drop index %1").arg(plain.text(r, 0))))
                     return undo("floor indexes", db.lastError());
+            // (folded goods code, folded warehouse) -> the merged lines' move,
+            // spelled as first met
+            struct Moved {
+                QString code, store;
+                double num = 0;
+            };
+            QHash<std::pair<QString, QString>, Moved> moved;
             for (const KindTables& k : kKinds) {
                 const QString header = QLatin1String(k.header), body = QLatin1String(k.lines);
                 plat::Rows taken, h, l;
@@ -622,46 +640,86 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
                         l.setValue(r, ln, l.text(r, ln) + QStringLiteral("M"));
                 if (!write(header, h) || !write(body, l))
                     return undo("floor insert", error);
-            }
-            for (const stock_moves::Move& mv : stock_moves::moves()) {
-                bool ours = false;
-                for (const KindTables& k : kKinds)
-                    ours = ours || mv.lineTable.compare(QLatin1String(k.lines), Qt::CaseInsensitive) == 0;
-                if (!ours)
-                    continue;
-                QString which;
-                QVariantList binds{mv.sign, QStringLiteral("源")};
-                if (mv.lines == stock_moves::Move::Lines::SubKinds) {
-                    which = QStringLiteral(" and l.type1 in (%1)").arg(QStringList(mv.subKinds.size(), QStringLiteral("?")).join(u','));
-                    for (const QString& sk : mv.subKinds)
-                        binds << sk;
-                } else if (mv.lines == stock_moves::Move::Lines::NoSubKind && db.columnExists(mv.lineTable, QStringLiteral("type1"))) {
-                    which = QStringLiteral(" and coalesce(l.type1, '') = ''");
+                for (const stock_moves::Move& mv : stock_moves::moves()) {
+                    if (mv.lineTable.compare(body, Qt::CaseInsensitive) != 0)
+                        continue;
+                    const int code = l.column(QStringLiteral("wz_code")), num = l.column(QStringLiteral("wz_num")),
+                              store = l.column(mv.storeColumn.toLower()), type1 = l.column(QStringLiteral("type1"));
+                    for (qsizetype r = 0; r < l.size(); ++r) {
+                        const QString sub = type1 < 0 ? QString() : l.text(r, type1);
+                        if ((mv.lines == stock_moves::Move::Lines::SubKinds && !mv.subKinds.contains(sub)) ||
+                            (mv.lines == stock_moves::Move::Lines::NoSubKind && !sub.isEmpty()))
+                            continue;
+                        const QString c = l.text(r, code), w = l.text(r, store);
+                        Moved& m = moved[{plat::foldCase(c), plat::foldCase(w)}];
+                        if (m.code.isEmpty()) {
+                            m.code = c;
+                            m.store = w;
+                        }
+                        m.num += l.number(r, num) * mv.sign;
+                    }
                 }
-                if (!db.exec(QStringLiteral("insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
-                                            "select l.wz_code, coalesce(max(w.name), ''), coalesce(max(w.shape), ''), "
-                                            "coalesce(max(w.units), ''), l.%2, sum(l.wz_num) * ? "
-                                            "from %1 l left join wzdm w on w.code = l.wz_code where l.remark = ?%3 "
-                                            "group by l.wz_code, l.%2 order by l.wz_code, l.%2 "
-                                            "on conflict (code1, store) do update set num = coalesce(kc_name_all.num, 0) + excluded.num")
-                                 .arg(mv.lineTable, mv.storeColumn, which),
-                             binds))
-                    return undo("floor stock", db.lastError());
             }
-            if (!plain.isEmpty() && !sqlite &&
-                (!db.exec(QStringLiteral("set local maintenance_work_mem = '256MB'")) ||
-                 !db.exec(QStringLiteral("set local max_parallel_maintenance_workers = 4"))))
-                return undo("floor indexes", db.lastError());
+            // The running stock: the merged lines' moves added up in memory
+            // (a grouped statement over each line table groups by the folded
+            // code, several times slower), then every pair by one statement,
+            // as the routine writes them.
+            QList<QVariantList> pairs;
+            for (auto it = moved.constBegin(); it != moved.constEnd(); ++it)
+                if (it.value().num != 0)
+                    pairs << QVariantList{it.value().code, it.value().store, it.value().num};
+            std::sort(pairs.begin(), pairs.end(), [](const QVariantList& a, const QVariantList& b) {
+                return std::pair(a[0].toString(), a[1].toString()) < std::pair(b[0].toString(), b[1].toString());
+            });
+            QVariantList binds;
+            const QString pairsSql = plat::boundRows(db, {QStringLiteral("wz_code"), QStringLiteral("store"), QStringLiteral("n")},
+                                                     {false, false, true}, pairs, &binds);
+            if (!pairs.isEmpty() &&
+                !db.exec(QStringLiteral("with g as (%1) insert into kc_name_all (code1, wz_name, wz_type, wz_unit, store, num) "
+                                        "select g.wz_code, coalesce(w.name, ''), coalesce(w.shape, ''), coalesce(w.units, ''), g.store, g.n "
+                                        "from g left join wzdm w on w.code = g.wz_code where true order by g.wz_code, g.store "
+                                        "on conflict (code1, store) do update set num = coalesce(kc_name_all.num, 0) + excluded.num")
+                             .arg(pairsSql),
+                         binds))
+                return undo("floor stock", db.lastError());
+            // SQLite builds them in the transaction; the server once the
+            // rows are committed, several at once on connections of their
+            // own, as the routine does.
             if (!plain.isEmpty() && sqlite && !db.exec(QStringLiteral("PRAGMA threads = 4")))
                 return undo("floor indexes", db.lastError());
-            for (qsizetype r = 0; r < plain.size(); ++r)
+            for (qsizetype r = 0; sqlite && r < plain.size(); ++r)
                 if (!db.exec(plain.text(r, 1)))
                     return undo("floor indexes", db.lastError());
             if (sqlite)
                 db.exec(QStringLiteral("PRAGMA threads = 0"));
             pendingMerge = true;
             lastMerge = "merge floor";
-            return db.commit() || fail("floor commit", db.lastError());
+            if (!db.commit())
+                return fail("floor commit", db.lastError());
+            if (sqlite)
+                return true;
+            std::vector<std::thread> builders;
+            std::atomic<qsizetype> next{0};
+            std::atomic<bool> built{true};
+            QStringList errors;
+            std::mutex m;
+            for (int i = 0; i < plain_indexes::kApartBuilds; ++i)
+                builders.emplace_back([&, i] {
+                    plat::Db b(QStringLiteral("floor_builder_%1").arg(i));
+                    bool fine = b.open(db.settings());
+                    for (qsizetype r = next++; fine && r < plain.size(); r = next++)
+                        fine = b.exec(QStringLiteral("begin")) && b.exec(QStringLiteral("set local maintenance_work_mem = '256MB'")) &&
+                               b.exec(QStringLiteral("set local max_parallel_maintenance_workers = 4")) && b.exec(plain.text(r, 1)) &&
+                               b.exec(QStringLiteral("commit"));
+                    if (!fine) {
+                        built = false;
+                        std::lock_guard lock(m);
+                        errors << b.lastError();
+                    }
+                });
+            for (std::thread& t : builders)
+                t.join();
+            return built || fail("floor indexes", errors.join(u'\n'));
         },
         [&](int) { return checkMerged(lastMerge) && clearBills(db) && writeBills(db, 100000, 1, QStringLiteral("本"), 11); });
     if (!m || !checkMerged(lastMerge))

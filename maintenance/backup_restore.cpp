@@ -13,6 +13,7 @@
 #include "platform/workdir.h"
 
 #include <QAtomicInt>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -701,7 +702,9 @@ private:
 // PostgreSQL: in one transaction on the target's connection, every stored
 // table emptied, the archive's rows read and copied in, the commit after the
 // hook point.  The plain indexes go while the rows go in and are built once
-// at the end.
+// they are committed, several at once (in the transaction they would be
+// built one after another); one that could not be built is built by the
+// next start of the program.
 bool loadPostgres(plat::Db& target, const FileCheck& check, QString* error)
 {
     QStringList tables;
@@ -723,7 +726,6 @@ bool loadPostgres(plat::Db& target, const FileCheck& check, QString* error)
         if (!ok)
             *error = describe(o);
     }
-    ok = ok && plain_indexes::build(target, indexes, error);
     if (ok) {
         reachPoint(QStringLiteral("restore-loaded"));
         ok = target.commit();
@@ -732,7 +734,13 @@ bool loadPostgres(plat::Db& target, const FileCheck& check, QString* error)
     }
     if (!ok && target.inTransaction())
         target.rollback();
-    return ok;
+    if (!ok)
+        return false;
+    reachPoint(QStringLiteral("restore-committed"));
+    QString e;
+    if (!plain_indexes::buildApart(target, indexes, &e))
+        qWarning().noquote() << "indexes left for the next start:" << indexes.names.join(QStringLiteral(", ")) << e;
+    return true;
 }
 
 // Copies a file to `target` owner-only, replacing it only once complete.

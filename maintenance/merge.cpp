@@ -13,9 +13,11 @@
 #include "settlement/sides.h"
 
 #include <QAtomicInt>
+#include <QDebug>
 #include <QFile>
 #include <QHash>
 #include <QMap>
+#include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
 #include <condition_variable>
@@ -276,21 +278,44 @@ QString linesRead(plat::Db& src, const Unit& u, const QString& cols, const QStri
         .arg(src.tableSql(u.lines), src.columnSql(u.number), src.tableSql(u.header), src.columnSql(u.date), order, cols, from, to);
 }
 
-// Reading ahead of the merge from a SQLite source file: the units' selects
-// run in their order on read-only connections of their own, each in its
-// thread, a few ahead of the one the merge works on, while it works.
-// Nothing writes the source while it is merged, so they read what the
-// merge's own connection would.  Each select's rows are taken once, in
+// The ends of the range in a server source's selects read by COPY, which
+// takes no bound values: settings of the reading transaction, put there by
+// bound values (setRange).
+const QString kFromSetting = QStringLiteral("cast(current_setting('jxc.merge_from') as date)");
+const QString kToSetting = QStringLiteral("cast(current_setting('jxc.merge_to') as date)");
+
+bool setRange(plat::Db& src, const QDate& from, const QDate& to)
+{
+    return src.exec(QStringLiteral("select set_config('jxc.merge_from', ?, true), set_config('jxc.merge_to', ?, true)"),
+                    {from.toString(Qt::ISODate), to.toString(Qt::ISODate)});
+}
+
+// A select of the source read ahead of the merge: its text (what the merge
+// asks for) and how it is read on a reader's connection.
+struct AheadRead {
+    QString sql;
+    std::function<bool(plat::Db& reader, plat::Rows* rows)> read;
+};
+
+// Reading ahead of the merge: the units' selects run in their order on
+// connections of their own to the source, each in its thread, a few ahead
+// of the one the merge works on, while it works.  Each reader sees what the
+// merge's own connection to the source sees: nothing writes a SQLite source
+// file while it is merged, and a server source's readers share the
+// snapshot of the merge's read.  Each select's rows are taken once, in
 // order; taking one lets go of those before it that were never taken.
 class ReadAhead {
 public:
-    ReadAhead(const QString& file, const QStringList& selects, const QVariantList& binds) : m_jobs(selects.size())
+    // `open` opens a reader on the connection given and begins its read.
+    ReadAhead(std::function<bool(plat::Db&)> open, const QList<AheadRead>& reads) : m_open(std::move(open)), m_jobs(reads.size())
     {
-        for (qsizetype i = 0; i < selects.size(); ++i)
-            m_jobs[size_t(i)].sql = selects[i];
+        for (qsizetype i = 0; i < reads.size(); ++i) {
+            m_jobs[size_t(i)].sql = reads[i].sql;
+            m_jobs[size_t(i)].read = reads[i].read;
+        }
         const int run = ++g_connections;
-        for (int t = 0; t < kThreads && t < selects.size(); ++t)
-            m_threads.emplace_back([this, file, binds, run, t] { work(file, binds, QStringLiteral("merge_ahead_%1_%2").arg(run).arg(t)); });
+        for (int t = 0; t < kThreads && t < reads.size(); ++t)
+            m_threads.emplace_back([this, run, t] { work(QStringLiteral("merge_ahead_%1_%2").arg(run).arg(t)); });
     }
 
     ~ReadAhead()
@@ -305,8 +330,8 @@ public:
     }
 
     // The rows of `sql`, once read: nothing when it is not among the selects
-    // still to be taken (the caller reads it itself); false with the reason
-    // when its reading failed.
+    // still to be taken or no reader could be opened for it (the caller
+    // reads it itself); false with the reason when its reading failed.
     std::optional<bool> take(const QString& sql, plat::Rows* rows, QString* error)
     {
         std::unique_lock lock(m_mutex);
@@ -326,6 +351,8 @@ public:
         job.letGo = true;
         m_taken = j + 1;
         m_changed.notify_all();
+        if (job.unread)
+            return std::nullopt;
         if (!job.error.isEmpty()) {
             *error = job.error;
             return false;
@@ -342,18 +369,16 @@ private:
 
     struct Job {
         QString sql;
+        std::function<bool(plat::Db&, plat::Rows*)> read;
         plat::Rows rows;
         QString error;
-        bool started = false, done = false, letGo = false;
+        bool started = false, done = false, letGo = false, unread = false;
     };
 
-    void work(const QString& file, const QVariantList& binds, const QString& name)
+    void work(const QString& name)
     {
         plat::Db reader(name);
-        plat::ConnectionSettings s;
-        s.sqliteFile = file;
-        s.readOnly = true;
-        const bool open = reader.open(s) && reader.exec(QStringLiteral("BEGIN"));
+        const bool open = m_open(reader);
         for (;;) {
             size_t j = 0;
             {
@@ -372,17 +397,18 @@ private:
             }
             plat::Rows rows;
             QString error;
-            if (!open)
-                error = reader.lastError().isEmpty() ? QStringLiteral("%1: cannot open").arg(file) : reader.lastError();
-            else if (!reader.selectMany(m_jobs[j].sql, binds, &rows))
+            // A reader that could not be opened leaves its selects to the
+            // merge's own connection.
+            if (open && !m_jobs[j].read(reader, &rows))
                 error = reader.lastError();
-            else
+            else if (open)
                 // Every cell is read: each text (a bill's number, a goods code) made once.
                 rows.shareTexts();
             {
                 std::lock_guard lock(m_mutex);
                 Job& job = m_jobs[j];
                 job.done = true;
+                job.unread = !open;
                 job.error = error;
                 if (!job.letGo)
                     job.rows = std::move(rows);
@@ -393,6 +419,7 @@ private:
             reader.exec(QStringLiteral("ROLLBACK"));
     }
 
+    std::function<bool(plat::Db&)> m_open;
     std::vector<Job> m_jobs;
     std::mutex m_mutex;
     std::condition_variable m_changed;
@@ -413,6 +440,7 @@ public:
     bool joinSlips(const Unit& u, const Columns& c, QList<QVariantList>* rows);
     bool stock();
     bool buildIndexes();
+    void buildIndexesApart();
 
     Outcome out;
     QString error;
@@ -468,17 +496,19 @@ bool Run::readRange(const QString& table, const RangeSql& sql, plat::Rows* rows)
     QStringList names;
     QList<plat::ColumnKind> kinds;
     if (copyKinds(m_src, table, &names, &kinds)) {
+        const QString select = sql(columnsRead(m_src, table), kFromSetting, kToSetting);
+        if (m_ahead) {
+            QString e;
+            if (const std::optional<bool> taken = m_ahead->take(select, rows, &e))
+                return *taken || fail(e);
+        }
         if (!m_rangeSet) {
-            if (!m_src.exec(QStringLiteral("select set_config('jxc.merge_from', ?, true), set_config('jxc.merge_to', ?, true)"),
-                            {m_from.toString(Qt::ISODate), m_to.toString(Qt::ISODate)}))
+            if (!setRange(m_src, m_from, m_to))
                 return fail(m_src.lastError());
             m_rangeSet = true;
         }
         *rows = plat::Rows(names);
-        if (!plat::copyOut(m_src,
-                           sql(columnsRead(m_src, table), QStringLiteral("cast(current_setting('jxc.merge_from') as date)"),
-                               QStringLiteral("cast(current_setting('jxc.merge_to') as date)")),
-                           kinds, rows))
+        if (!plat::copyOut(m_src, select, kinds, rows))
             return fail(m_src.lastError());
         // Every cell is read: each text (a bill's number, a goods code) made once.
         rows->shareTexts();
@@ -497,8 +527,9 @@ bool Run::readRange(const QString& table, const RangeSql& sql, plat::Rows* rows)
 }
 
 // Many times more rows into a table than it holds: its plain indexes go
-// until every row is in and are built once then, a sort each, instead of
-// an entry a row (each comparison of a folded code folds both sides).  On
+// until every row is in and are built once then (on PostgreSQL once they
+// are committed), a sort each, instead of an entry a row (each comparison
+// of a folded code folds both sides).  On
 // PostgreSQL only when no other workstation has the table in an open
 // transaction; the drop then keeps them out of it until the merge commits.
 bool Run::beforeMany(const QString& table, qsizetype incoming)
@@ -506,7 +537,7 @@ bool Run::beforeMany(const QString& table, qsizetype incoming)
     constexpr qsizetype kMany = 20000;
     constexpr double kTimesHeld = 4;
     if (incoming < kMany || m_unindexed.contains(table.toLower()) ||
-        double(incoming) < kTimesHeld * plain_indexes::estimatedRows(m_db, table))
+        plain_indexes::holdsAtLeast(m_db, table, qint64(double(incoming) / kTimesHeld) + 1))
         return true;
     plain_indexes::Set set;
     QString e;
@@ -527,6 +558,17 @@ bool Run::buildIndexes()
 {
     QString e;
     return plain_indexes::build(m_db, m_dropped, &e) || fail(e);
+}
+
+// On the server, the indexes dropped go up once the rows are committed,
+// several at once on connections of their own: in the merge's transaction
+// they would be built one after another.  The merge is done by then; an
+// index that could not be built is built by the next start of the program.
+void Run::buildIndexesApart()
+{
+    QString e;
+    if (!plain_indexes::buildApart(m_db, m_dropped, &e))
+        qWarning().noquote() << "indexes left for the next start:" << m_dropped.names.join(QStringLiteral(", ")) << e;
 }
 
 bool Run::selectIn(plat::Db& db, const QString& table, const QString& column, const QVariantList& values, plat::Rows* rows)
@@ -1034,6 +1076,45 @@ bool findSource(plat::Db& live, plat::ConnectionSettings* source)
 
 int stepCount() { return int(std::size(kMasters)) + int(units().size()) + 1; }
 
+// A server source's selects read by COPY on connections of their own,
+// each in the snapshot of `src`'s open read.  Nothing read ahead when the
+// snapshot cannot be shared: the merge reads on `src` itself.
+void readAheadOnServer(plat::Db& src, const QDate& from, const QDate& to, std::optional<ReadAhead>* ahead)
+{
+    QVariant id;
+    static const QRegularExpression snapshotId(QStringLiteral("^[0-9A-F]+(-[0-9A-F]+)+$"));
+    if (!src.scalar(QStringLiteral("select pg_catalog.pg_export_snapshot()"), {}, &id) || !snapshotId.match(id.toString()).hasMatch())
+        return;
+    QList<AheadRead> reads;
+    const auto add = [&](const QString& table, const auto& select) {
+        QStringList names;
+        QList<plat::ColumnKind> kinds;
+        if (!copyKinds(src, table, &names, &kinds))
+            return;
+        const QString sql = select(columnsRead(src, table));
+        reads << AheadRead{sql, [sql, names, kinds](plat::Db& reader, plat::Rows* rows) {
+                               *rows = plat::Rows(names);
+                               return plat::copyOut(reader, sql, kinds, rows);
+                           }};
+    };
+    for (const Unit& u : units()) {
+        if (!src.tableExists(u.header))
+            continue;
+        add(u.header, [&](const QString& cols) { return headerRead(src, u, cols, kFromSetting, kToSetting); });
+        if (!u.lines.isEmpty() && src.tableExists(u.lines))
+            add(u.lines, [&](const QString& cols) { return linesRead(src, u, cols, kFromSetting, kToSetting); });
+    }
+    const plat::ConnectionSettings settings = src.settings();
+    // The id is the server's own, of the form it checked above.
+    const QString take = QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(id.toString());
+    ahead->emplace(
+        [settings, take, from, to](plat::Db& reader) {
+            return reader.open(settings) && reader.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ")) && reader.exec(take) &&
+                   setRange(reader, from, to);
+        },
+        reads);
+}
+
 Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate& from, const QDate& to,
             const std::function<void(int)>& step)
 {
@@ -1047,16 +1128,28 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
     // A SQLite file is read ahead from the start, its check beside it.
     std::optional<ReadAhead> ahead;
     if (source.backend == plat::Backend::Sqlite && QFile::exists(source.sqliteFile)) {
-        QStringList selects;
+        const QVariantList range{from, to};
+        const QString mark = QStringLiteral("?");
+        const auto read = [range](const QString& sql) {
+            return AheadRead{sql, [sql, range](plat::Db& reader, plat::Rows* rows) { return reader.selectMany(sql, range, rows); }};
+        };
+        QList<AheadRead> reads;
         for (const Unit& u : units()) {
             if (!src.tableExists(u.header))
                 continue;
-            const QString cols = columnsRead(src, u.header), mark = QStringLiteral("?");
-            selects << headerRead(src, u, cols, mark, mark);
+            reads << read(headerRead(src, u, columnsRead(src, u.header), mark, mark));
             if (!u.lines.isEmpty() && src.tableExists(u.lines))
-                selects << linesRead(src, u, columnsRead(src, u.lines), mark, mark);
+                reads << read(linesRead(src, u, columnsRead(src, u.lines), mark, mark));
         }
-        ahead.emplace(source.sqliteFile, selects, QVariantList{from, to});
+        const QString file = source.sqliteFile;
+        ahead.emplace(
+            [file](plat::Db& reader) {
+                plat::ConnectionSettings s;
+                s.sqliteFile = file;
+                s.readOnly = true;
+                return reader.open(s) && reader.exec(QStringLiteral("BEGIN"));
+            },
+            reads);
     }
     // A SQLite source is taken as a backup is: every value fitting its column.
     if (source.backend == plat::Backend::Sqlite) {
@@ -1070,6 +1163,9 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
     }
     // The source is read as one state: a read transaction over every step.
     src.exec(source.backend == plat::Backend::Sqlite ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ"));
+    // A server source is read ahead from here, in the read's own snapshot.
+    if (source.backend == plat::Backend::Postgres)
+        readAheadOnServer(src, from, to, &ahead);
     if (!db.begin()) {
         out.error = db.lastError();
         return out;
@@ -1094,7 +1190,8 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
         }
     if (ok)
         ok = r.stock();
-    if (ok)
+    const bool server = db.backend() == plat::Backend::Postgres;
+    if (ok && !server)
         ok = r.buildIndexes();
     if (ok) {
         backup_restore::reachPoint(QStringLiteral("merge-written"));
@@ -1103,6 +1200,10 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
             r.error = db.lastError();
     }
     src.exec(QStringLiteral("ROLLBACK"));
+    if (ok && server) {
+        backup_restore::reachPoint(QStringLiteral("merge-committed"));
+        r.buildIndexesApart();
+    }
     if (!ok) {
         if (db.inTransaction())
             db.rollback();

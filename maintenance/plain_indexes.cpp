@@ -1,6 +1,12 @@
 #include "maintenance/plain_indexes.h"
 
+#include <QAtomicInt>
+#include <QRegularExpression>
 #include <algorithm>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace plain_indexes {
 
@@ -75,6 +81,71 @@ bool build(plat::Db& db, const Set& set, QString* error)
     return ok;
 }
 
+namespace {
+// A build that leaves an index another connection built meanwhile.
+QString ifMissing(const QString& definition)
+{
+    static const QRegularExpression start(QStringLiteral("^\\s*CREATE\\s+INDEX\\s+(?!IF\\s)"), QRegularExpression::CaseInsensitiveOption);
+    QString d = definition;
+    return d.replace(start, QStringLiteral("CREATE INDEX IF NOT EXISTS "));
+}
+
+QAtomicInt g_apart;
+}  // namespace
+
+bool buildApart(plat::Db& db, const Set& set, QString* error)
+{
+    if (set.isEmpty())
+        return true;
+    if (db.backend() != plat::Backend::Postgres)
+        return build(db, set, error);
+    const qsizetype count = std::min<qsizetype>(kApartBuilds, set.definitions.size());
+    std::vector<char> built(size_t(set.definitions.size()), 0);
+    std::atomic<qsizetype> next{0};
+    const plat::ConnectionSettings settings = db.settings();
+    const int run = ++g_apart;
+    std::vector<std::thread> threads;
+    for (qsizetype i = 0; i < count; ++i)
+        threads.emplace_back([&, i] {
+            plat::Db builder(QStringLiteral("index_builder_%1_%2").arg(run).arg(i));
+            if (!builder.open(settings))
+                return;
+            for (qsizetype j = next++; j < set.definitions.size(); j = next++) {
+                bool ok = builder.begin();
+                for (const QString& s : kBuildSettings)
+                    ok = ok && builder.exec(s);
+                ok = ok && builder.exec(ifMissing(set.definitions[j])) && builder.commit();
+                if (ok)
+                    built[size_t(j)] = 1;
+                else if (builder.inTransaction())
+                    builder.rollback();
+            }
+            // The connection goes with `builder`, in its own thread.
+        });
+    for (std::thread& t : threads)
+        t.join();
+    Set left;
+    for (qsizetype j = 0; j < set.definitions.size(); ++j)
+        if (!built[size_t(j)]) {
+            left.names << set.names[j];
+            left.definitions << ifMissing(set.definitions[j]);
+        }
+    if (left.isEmpty())
+        return true;
+    if (!db.begin()) {
+        *error = db.lastError();
+        return false;
+    }
+    if (!build(db, left, error)) {
+        db.rollback();
+        return false;
+    }
+    if (db.commit())
+        return true;
+    *error = db.lastError();
+    return false;
+}
+
 bool takeAlone(plat::Db& db, const QString& table)
 {
     if (db.backend() != plat::Backend::Postgres)
@@ -109,28 +180,13 @@ bool takeAlone(plat::Db& db, const QString& table)
     return locked;
 }
 
-double estimatedRows(plat::Db& db, const QString& table)
+bool holdsAtLeast(plat::Db& db, const QString& table, qint64 rows)
 {
     const QString t = db.tableSql(table);
-    if (t.isEmpty())
-        return 0;
     QVariant n;
-    if (db.backend() == plat::Backend::Sqlite) {
-        // The highest row number (rows are seldom deleted).
-        if (!db.scalar(QStringLiteral("select coalesce(max(rowid), 0) from %1").arg(t), {}, &n))
-            return 0;
-        return n.toDouble();
-    }
-    // reltuples is -1 for a table the server has not counted yet.
-    if (!db.scalar(QStringLiteral("select c.reltuples from pg_catalog.pg_class c "
-                                  "where c.relnamespace = current_schema()::regnamespace and c.relname = ?"),
-                   {table.toLower()}, &n))
-        return 0;
-    if (!n.isNull() && n.toDouble() >= 0)
-        return n.toDouble();
-    if (!db.scalar(QStringLiteral("select count(*) from %1").arg(t), {}, &n))
-        return 0;
-    return std::max(0.0, n.toDouble());
+    // Rows are counted only as far as the answer needs them.
+    return !t.isEmpty() && db.scalar(QStringLiteral("select count(*) from (select 1 from %1 limit ?) r").arg(t), {rows}, &n) &&
+           n.toLongLong() >= rows;
 }
 
 }  // namespace plain_indexes

@@ -47,8 +47,19 @@ constexpr int kSqliteBuildThreads = 4;
 bool drop(plat::Db& db, const Set& set, QString* error);
 bool build(plat::Db& db, const Set& set, QString* error);
 
-// About the table's rows: as the server last counted them (counted now if
-// it has not yet), or on SQLite the highest row number.
-double estimatedRows(plat::Db& db, const QString& table);
+// PostgreSQL, once the rows are committed: builds them on connections of
+// their own, up to kApartBuilds at once (two indexes of one table build side
+// by side: each only shares the table with the other), each in its own
+// transaction under kBuildSettings and only where it is still missing (the
+// next start of the program builds any the schema has and the database
+// lacks).  An index whose connection could not be opened or whose build
+// failed there is built on `db` afterwards.  False with the first message
+// when one could not be built on `db` either.
+bool buildApart(plat::Db& db, const Set& set, QString* error);
+constexpr int kApartBuilds = 4;
+
+// Whether the table holds at least that many rows (counted as far as
+// that; the server's own estimate lags far behind a deletion of many rows).
+bool holdsAtLeast(plat::Db& db, const QString& table, qint64 rows);
 
 }  // namespace plain_indexes

@@ -9,6 +9,7 @@
 #include "core/backup.h"
 #include "core/child_process.h"
 #include "core/messages.h"
+#include "core/schema.h"
 #include "core/scratch_folder.h"
 #include "core/settings.h"
 #include "core/ui/cmenu_sales.h"
@@ -1295,6 +1296,54 @@ private Q_SLOTS:
             QVERIFY(QFile::exists(running.file(QStringLiteral("content"))));
         }
         QVERIFY(leftovers(tmp).isEmpty());
+    }
+
+    // On the server, a restore killed once its rows are committed, while the
+    // indexes it dropped for them are built again, leaves the backup's rows;
+    // the next start of the program builds the indexes.
+    void killedRestoreAfterCommit()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        if (t.backend() != plat::Backend::Postgres)
+            QSKIP("SQLite builds the indexes inside the restore's transaction");
+        const auto plainIndexes = [&] {
+            plat::Rows r;
+            QStringList out;
+            if (t.db().select(QStringLiteral("select indexname || ': ' || indexdef from pg_indexes where schemaname = current_schema() "
+                                             "and indexdef not like 'CREATE UNIQUE %' order by 1"),
+                              {}, &r))
+                for (const plat::Rows::Row v : r)
+                    out << v.text(0);
+            return out;
+        };
+        QString error;
+        QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("a"), &error), qPrintable(error));
+        const mtest::Snapshot backedUp = mtest::snapshot(t.db());
+        const QString file = t.dir() + QStringLiteral("/copy");
+        QVERIFY2(backup::writeCopy(t.dm(), file, &error), qPrintable(error));
+        QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("b"), &error), qPrintable(error));
+        const QStringList indexed = plainIndexes();
+        QVERIFY(!indexed.isEmpty());
+        QProcess child;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("JXC_KILL_DIR"), t.dir());
+        env.insert(QStringLiteral("JXC_KILL_FILE"), file);
+        env.insert(QStringLiteral("JXC_KILL_POINT"), QStringLiteral("restore-committed"));
+        child.setProcessEnvironment(env);
+        child.start(QCoreApplication::applicationFilePath(), {});
+        QVERIFY(child.waitForFinished(120000));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        t.dm().disconnect();
+        QVERIFY(t.dm().connect());
+        const QString diff = mtest::difference(backedUp, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        QVERIFY(plainIndexes().isEmpty());
+        // What every start of the program runs.
+        const schema::InstallReport started = schema::install(t.db());
+        QVERIFY2(started.ok() && started.warnings.isEmpty(), qPrintable(started.error + started.warnings.join(u'\n')));
+        QCOMPARE(plainIndexes(), indexed);
+        scratch::removeLeftovers();
     }
 
 private:

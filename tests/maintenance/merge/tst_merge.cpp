@@ -2,7 +2,7 @@
 // are skipped when ours already has them and renumbered when their number
 // is another bill's (with the rows naming them); masters by key; the stock
 // moves by the merged lines; a second run adds nothing; the window's checks;
-// a merge killed inside its transaction.
+// a merge killed inside its transaction, and on the server after it.
 #include "../maint_snapshot.h"
 #include "app/kinds/all_kinds.h"
 #include "core/backup.h"
@@ -14,6 +14,7 @@
 #include "maintenance/ui/ccombime_database.h"
 #include "maintenance/ui/maintenance_forms.h"
 #include "core/menu.h"
+#include "core/schema.h"
 #include "core/ui/cmenu_sales.h"
 #include "pictures.h"
 #include "platform/workdir.h"
@@ -186,8 +187,9 @@ int killedChild()
     QString error;
     if (!dm.connect(&error))
         return 2;
-    backup_restore::setPointHook([](const QString& p) {
-        if (p == u"merge-written")
+    const QString point = qEnvironmentVariable("JXC_KILL_POINT");
+    backup_restore::setPointHook([point](const QString& p) {
+        if (p == point)
             ::raise(SIGKILL);
     });
     plat::ConnectionSettings source;
@@ -594,24 +596,75 @@ private Q_SLOTS:
     }
 
     // A merge killed inside its transaction leaves every table as before.
+    // On the server, one killed after its commit, while the indexes it
+    // dropped for its many rows were being built again, leaves the rows
+    // merged; the next start of the program builds the indexes.
+    void killedMerge_data()
+    {
+        QTest::addColumn<QString>("point");
+        QTest::addColumn<QStringList>("theirs");
+        QTest::addColumn<QStringList>("ours");
+        QTest::newRow("in the transaction") << QStringLiteral("merge-written")
+                                            << QStringList{QStringLiteral("in A-2403050001 2024-03-05 G2*3"), QStringLiteral("wzdm G9 新品")}
+                                            << QStringList{QStringLiteral("in A-2403050001 2024-03-05 G1*5")};
+        // Ours held as many lines before, deleted since: the server's
+        // estimate still counts them.
+        QTest::newRow("after the commit, many rows") << QStringLiteral("merge-committed") << QStringList{QStringLiteral("bulk 2500 2024-03-10")}
+                                                     << QStringList{QStringLiteral("in A-2403010001 2024-03-01 G1*1"),
+                                                                    QStringLiteral("bulk 2500 2024-02-10")};
+    }
     void killedMerge()
     {
+        QFETCH(QString, point);
+        QFETCH(QStringList, theirs);
+        QFETCH(QStringList, ours);
         TestDb t;
         TESTDB_VERIFY(t);
-        prepare(t, {QStringLiteral("in A-2403050001 2024-03-05 G2*3"), QStringLiteral("wzdm G9 新品")},
-                {QStringLiteral("in A-2403050001 2024-03-05 G1*5")});
+        const bool committed = point == u"merge-committed";
+        if (committed && t.db().backend() != plat::Backend::Postgres)
+            QSKIP("SQLite builds the indexes inside the merge's transaction");
+        prepare(t, theirs, ours);
         if (QTest::currentTestFailed())
             return;
+        if (committed) {
+            QVERIFY(t.exec(QStringLiteral("analyze in_all")));
+            QVERIFY(t.exec(QStringLiteral("delete from in_all where code like 'B-%'")));
+            QVERIFY(t.exec(QStringLiteral("delete from in_name where code like 'B-%'")));
+            QCOMPARE(stock_check::rebuild(t.g()).state, stock_check::Outcome::Done);
+        }
+        const QString indexSql = QStringLiteral("select indexname || ': ' || indexdef from pg_indexes "
+                                                "where tablename in ('in_all', 'in_name') order by 1");
+        const auto indexes = [&] {
+            plat::Rows r;
+            QStringList out;
+            if (t.db().select(indexSql, {}, &r))
+                for (const plat::Rows::Row v : r)
+                    out << v.text(0);
+            return out;
+        };
+        const QStringList indexed = committed ? indexes() : QStringList();
         const mtest::Snapshot before = mtest::snapshot(t.db());
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("JXC_KILL_DIR"), t.dir());
+        env.insert(QStringLiteral("JXC_KILL_POINT"), point);
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(child.waitForFinished(120000));
         QCOMPARE(child.exitStatus(), QProcess::CrashExit);
-        const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        if (!committed) {
+            const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
+            QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        } else {
+            QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_all")).toInt(), 25001);
+            QCOMPARE(t.scalar(QStringLiteral("select sum(wz_num) from in_all where wz_code = 'g3'")).toDouble(), 3571.0);
+            QVERIFY(stock_check::check(t.g()).clean());
+            QVERIFY(indexes().size() < indexed.size());
+            // What every start of the program runs.
+            const schema::InstallReport started = schema::install(t.db());
+            QVERIFY2(started.ok() && started.warnings.isEmpty(), qPrintable(started.error + started.warnings.join(u'\n')));
+            QCOMPARE(indexes(), indexed);
+        }
         mtest::dropMergeSource(t.db());
     }
 };
