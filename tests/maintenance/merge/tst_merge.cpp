@@ -146,6 +146,22 @@ void prepare(TestDb& t, const QStringList& theirs, const QStringList& ours)
     QVERIFY2(rebuilt.state == stock_check::Outcome::Done, qPrintable(rebuilt.error));
 }
 
+// The stock-in tables' indexes, "name: definition", by name.
+QStringList stockInIndexes(TestDb& t)
+{
+    const QString sql = t.db().backend() == plat::Backend::Postgres
+                            ? QStringLiteral("select indexname || ': ' || indexdef from pg_indexes "
+                                             "where tablename in ('in_all', 'in_name') order by 1")
+                            : QStringLiteral("select name || ': ' || sql from sqlite_master "
+                                             "where type = 'index' and tbl_name in ('in_all', 'in_name') order by 1");
+    plat::Rows r;
+    QStringList out;
+    if (t.db().select(sql, {}, &r))
+        for (const plat::Rows::Row v : r)
+            out << v.text(0);
+    return out;
+}
+
 // Runs the merge through its window over the range; what it lists: the
 // renumbered bills, "KIND old>new"; our master rows kept, "kept TABLE KEY";
 // payments and receipts left out, "未合并 KIND NUMBER BILLS".
@@ -384,19 +400,7 @@ private Q_SLOTS:
             return;
         plat::ConnectionSettings source;
         QVERIFY(merge::findSource(t.db(), &source));
-        const QString indexSql = t.db().backend() == plat::Backend::Postgres
-                                      ? QStringLiteral("select indexname || ': ' || indexdef from pg_indexes "
-                                                       "where tablename in ('in_all', 'in_name') order by 1")
-                                      : QStringLiteral("select name || ': ' || sql from sqlite_master "
-                                                       "where type = 'index' and tbl_name in ('in_all', 'in_name') order by 1");
-        const auto indexes = [&] {
-            plat::Rows r;
-            QStringList out;
-            if (t.db().select(indexSql, {}, &r))
-                for (const plat::Rows::Row v : r)
-                    out << v.text(0);
-            return out;
-        };
+        const auto indexes = [&] { return stockInIndexes(t); };
         const QStringList before = indexes();
         QVERIFY(!before.isEmpty());
         if (fails)
@@ -632,16 +636,7 @@ private Q_SLOTS:
             QVERIFY(t.exec(QStringLiteral("delete from in_name where code like 'B-%'")));
             QCOMPARE(stock_check::rebuild(t.g()).state, stock_check::Outcome::Done);
         }
-        const QString indexSql = QStringLiteral("select indexname || ': ' || indexdef from pg_indexes "
-                                                "where tablename in ('in_all', 'in_name') order by 1");
-        const auto indexes = [&] {
-            plat::Rows r;
-            QStringList out;
-            if (t.db().select(indexSql, {}, &r))
-                for (const plat::Rows::Row v : r)
-                    out << v.text(0);
-            return out;
-        };
+        const auto indexes = [&] { return stockInIndexes(t); };
         const QStringList indexed = committed ? indexes() : QStringList();
         const mtest::Snapshot before = mtest::snapshot(t.db());
         QProcess child;
