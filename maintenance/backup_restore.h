@@ -21,6 +21,9 @@
 // archive's rows, checked line by line, copied in as COPY's data), waiting
 // at most a few seconds for other workstations' locks.  A failure leaves the database as
 // it was, and the folder goes with the check however the restore ends.
+// On PostgreSQL the plain indexes are dropped in that transaction and built
+// again once it has committed, several at once; should the program end
+// before they stand, its next start builds them.
 // SQLite takes a shorter way to the same result when the content's schema
 // is the live database's to the letter (every table and index with its SQL,
 // nothing of SQLite's own but the indexes of unique columns), in the same
@@ -122,7 +125,9 @@ bool misfit(plat::Db& file, plat::Db& live, QString* found, QString* error);
 
 // For the tests: called at named points of a restore ("sessions-ended": the
 // other workstations' sessions ended, nothing copied yet; "restore-loaded":
-// inside the transaction, every table written, before the commit).
+// inside the transaction, every table written, before the commit;
+// "restore-committed": PostgreSQL, committed, the plain indexes not yet
+// built) and of a merge ("merge-written", "merge-committed", the same).
 void setPointHook(std::function<void(const QString& point)> hook);
 void reachPoint(const QString& point);
 

@@ -18,6 +18,11 @@
 // bill already in ours (same number, date and party) when it lies outside
 // the range.  A payment or receipt with a row that joins neither is not
 // merged, none of its rows, and is listed (Outcome::notMerged).
+//
+// Many rows into a table that holds few: its plain indexes go until the
+// rows are in and are built once then; on PostgreSQL once the merge has
+// committed, several at once (should the program end before they stand,
+// its next start builds them).
 
 #include "platform/sqldb.h"
 
