@@ -61,13 +61,9 @@
 #include <QSettings>
 #include <QStandardPaths>
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdio>
-#include <mutex>
 #include <optional>
-#include <thread>
-#include <vector>
 
 namespace {
 
@@ -698,28 +694,14 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
                 return fail("floor commit", db.lastError());
             if (sqlite)
                 return true;
-            std::vector<std::thread> builders;
-            std::atomic<qsizetype> next{0};
-            std::atomic<bool> built{true};
-            QStringList errors;
-            std::mutex m;
-            for (int i = 0; i < plain_indexes::kApartBuilds; ++i)
-                builders.emplace_back([&, i] {
-                    plat::Db b(QStringLiteral("floor_builder_%1").arg(i));
-                    bool fine = b.open(db.settings());
-                    for (qsizetype r = next++; fine && r < plain.size(); r = next++)
-                        fine = b.exec(QStringLiteral("begin")) && b.exec(QStringLiteral("set local maintenance_work_mem = '256MB'")) &&
-                               b.exec(QStringLiteral("set local max_parallel_maintenance_workers = 4")) && b.exec(plain.text(r, 1)) &&
-                               b.exec(QStringLiteral("commit"));
-                    if (!fine) {
-                        built = false;
-                        std::lock_guard lock(m);
-                        errors << b.lastError();
-                    }
-                });
-            for (std::thread& t : builders)
-                t.join();
-            return built || fail("floor indexes", errors.join(u'\n'));
+            // The same means as the routine's: four connections of their
+            // own building at once.
+            plain_indexes::Set set;
+            for (qsizetype r = 0; r < plain.size(); ++r) {
+                set.names << plain.text(r, 0);
+                set.definitions << plain.text(r, 1);
+            }
+            return plain_indexes::buildApart(db, set, &error) || fail("floor indexes", error);
         },
         [&](int) { return checkMerged(lastMerge) && clearBills(db) && writeBills(db, 100000, 1, QStringLiteral("本"), 11); });
     if (!m || !checkMerged(lastMerge))

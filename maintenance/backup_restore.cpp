@@ -13,7 +13,6 @@
 #include "platform/workdir.h"
 
 #include <QAtomicInt>
-#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -738,8 +737,7 @@ bool loadPostgres(plat::Db& target, const FileCheck& check, QString* error)
         return false;
     reachPoint(QStringLiteral("restore-committed"));
     QString e;
-    if (!plain_indexes::buildApart(target, indexes, &e))
-        qWarning().noquote() << "indexes left for the next start:" << indexes.names.join(QStringLiteral(", ")) << e;
+    plain_indexes::buildApart(target, indexes, &e);
     return true;
 }
 

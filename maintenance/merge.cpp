@@ -13,7 +13,6 @@
 #include "settlement/sides.h"
 
 #include <QAtomicInt>
-#include <QDebug>
 #include <QFile>
 #include <QHash>
 #include <QMap>
@@ -293,9 +292,31 @@ bool setRange(plat::Db& src, const QDate& from, const QDate& to)
 // A select of the source read ahead of the merge: its text (what the merge
 // asks for) and how it is read on a reader's connection.
 struct AheadRead {
+    using Read = std::function<bool(plat::Db& reader, plat::Rows* rows)>;
     QString sql;
-    std::function<bool(plat::Db& reader, plat::Rows* rows)> read;
+    Read read;
 };
+
+// The units' selects of the source in the merge's order, the range's ends
+// as given, each with how a reader reads it (`how`: an empty function for
+// a select the merge reads itself).
+QList<AheadRead> unitReads(plat::Db& src, const QString& from, const QString& to,
+                           const std::function<AheadRead::Read(const QString& table, const QString& sql)>& how)
+{
+    QList<AheadRead> reads;
+    const auto add = [&](const QString& table, const QString& sql) {
+        if (AheadRead::Read read = how(table, sql))
+            reads << AheadRead{sql, std::move(read)};
+    };
+    for (const Unit& u : units()) {
+        if (!src.tableExists(u.header))
+            continue;
+        add(u.header, headerRead(src, u, columnsRead(src, u.header), from, to));
+        if (!u.lines.isEmpty() && src.tableExists(u.lines))
+            add(u.lines, linesRead(src, u, columnsRead(src, u.lines), from, to));
+    }
+    return reads;
+}
 
 // Reading ahead of the merge: the units' selects run in their order on
 // connections of their own to the source, each in its thread, a few ahead
@@ -309,10 +330,8 @@ public:
     // `open` opens a reader on the connection given and begins its read.
     ReadAhead(std::function<bool(plat::Db&)> open, const QList<AheadRead>& reads) : m_open(std::move(open)), m_jobs(reads.size())
     {
-        for (qsizetype i = 0; i < reads.size(); ++i) {
-            m_jobs[size_t(i)].sql = reads[i].sql;
-            m_jobs[size_t(i)].read = reads[i].read;
-        }
+        for (qsizetype i = 0; i < reads.size(); ++i)
+            m_jobs[size_t(i)].what = reads[i];
         const int run = ++g_connections;
         for (int t = 0; t < kThreads && t < reads.size(); ++t)
             m_threads.emplace_back([this, run, t] { work(QStringLiteral("merge_ahead_%1_%2").arg(run).arg(t)); });
@@ -336,7 +355,7 @@ public:
     {
         std::unique_lock lock(m_mutex);
         size_t j = m_taken;
-        while (j < m_jobs.size() && m_jobs[j].sql != sql)
+        while (j < m_jobs.size() && m_jobs[j].what.sql != sql)
             ++j;
         if (j == m_jobs.size())
             return std::nullopt;
@@ -368,8 +387,7 @@ private:
     static constexpr size_t kAhead = 6;
 
     struct Job {
-        QString sql;
-        std::function<bool(plat::Db&, plat::Rows*)> read;
+        AheadRead what;
         plat::Rows rows;
         QString error;
         bool started = false, done = false, letGo = false, unread = false;
@@ -399,7 +417,7 @@ private:
             QString error;
             // A reader that could not be opened leaves its selects to the
             // merge's own connection.
-            if (open && !m_jobs[j].read(reader, &rows))
+            if (open && !m_jobs[j].what.read(reader, &rows))
                 error = reader.lastError();
             else if (open)
                 // Every cell is read: each text (a bill's number, a goods code) made once.
@@ -495,13 +513,15 @@ bool Run::readRange(const QString& table, const RangeSql& sql, plat::Rows* rows)
 {
     QStringList names;
     QList<plat::ColumnKind> kinds;
-    if (copyKinds(m_src, table, &names, &kinds)) {
-        const QString select = sql(columnsRead(m_src, table), kFromSetting, kToSetting);
-        if (m_ahead) {
-            QString e;
-            if (const std::optional<bool> taken = m_ahead->take(select, rows, &e))
-                return *taken || fail(e);
-        }
+    const bool copy = copyKinds(m_src, table, &names, &kinds);
+    const QString select =
+        copy ? sql(columnsRead(m_src, table), kFromSetting, kToSetting) : sql(columnsRead(m_src, table), QStringLiteral("?"), QStringLiteral("?"));
+    if (m_ahead) {
+        QString e;
+        if (const std::optional<bool> taken = m_ahead->take(select, rows, &e))
+            return *taken || fail(e);
+    }
+    if (copy) {
         if (!m_rangeSet) {
             if (!setRange(m_src, m_from, m_to))
                 return fail(m_src.lastError());
@@ -510,18 +530,10 @@ bool Run::readRange(const QString& table, const RangeSql& sql, plat::Rows* rows)
         *rows = plat::Rows(names);
         if (!plat::copyOut(m_src, select, kinds, rows))
             return fail(m_src.lastError());
-        // Every cell is read: each text (a bill's number, a goods code) made once.
-        rows->shareTexts();
-        return true;
-    }
-    const QString select = sql(columnsRead(m_src, table), QStringLiteral("?"), QStringLiteral("?"));
-    if (m_ahead) {
-        QString e;
-        if (const std::optional<bool> taken = m_ahead->take(select, rows, &e))
-            return *taken || fail(e);
-    }
-    if (!m_src.selectMany(select, {m_from, m_to}, rows))
+    } else if (!m_src.selectMany(select, {m_from, m_to}, rows)) {
         return fail(m_src.lastError());
+    }
+    // Every cell is read: each text (a bill's number, a goods code) made once.
     rows->shareTexts();
     return true;
 }
@@ -567,8 +579,7 @@ bool Run::buildIndexes()
 void Run::buildIndexesApart()
 {
     QString e;
-    if (!plain_indexes::buildApart(m_db, m_dropped, &e))
-        qWarning().noquote() << "indexes left for the next start:" << m_dropped.names.join(QStringLiteral(", ")) << e;
+    plain_indexes::buildApart(m_db, m_dropped, &e);
 }
 
 bool Run::selectIn(plat::Db& db, const QString& table, const QString& column, const QVariantList& values, plat::Rows* rows)
@@ -1085,25 +1096,18 @@ void readAheadOnServer(plat::Db& src, const QDate& from, const QDate& to, std::o
     static const QRegularExpression snapshotId(QStringLiteral("^[0-9A-F]+(-[0-9A-F]+)+$"));
     if (!src.scalar(QStringLiteral("select pg_catalog.pg_export_snapshot()"), {}, &id) || !snapshotId.match(id.toString()).hasMatch())
         return;
-    QList<AheadRead> reads;
-    const auto add = [&](const QString& table, const auto& select) {
+    // A table with a column COPY's text is not read back for is left to the
+    // merge's own connection.
+    const QList<AheadRead> reads = unitReads(src, kFromSetting, kToSetting, [&](const QString& table, const QString& sql) {
         QStringList names;
         QList<plat::ColumnKind> kinds;
         if (!copyKinds(src, table, &names, &kinds))
-            return;
-        const QString sql = select(columnsRead(src, table));
-        reads << AheadRead{sql, [sql, names, kinds](plat::Db& reader, plat::Rows* rows) {
-                               *rows = plat::Rows(names);
-                               return plat::copyOut(reader, sql, kinds, rows);
-                           }};
-    };
-    for (const Unit& u : units()) {
-        if (!src.tableExists(u.header))
-            continue;
-        add(u.header, [&](const QString& cols) { return headerRead(src, u, cols, kFromSetting, kToSetting); });
-        if (!u.lines.isEmpty() && src.tableExists(u.lines))
-            add(u.lines, [&](const QString& cols) { return linesRead(src, u, cols, kFromSetting, kToSetting); });
-    }
+            return AheadRead::Read();
+        return AheadRead::Read([sql, names, kinds](plat::Db& reader, plat::Rows* rows) {
+            *rows = plat::Rows(names);
+            return plat::copyOut(reader, sql, kinds, rows);
+        });
+    });
     const plat::ConnectionSettings settings = src.settings();
     // The id is the server's own, of the form it checked above.
     const QString take = QStringLiteral("SET TRANSACTION SNAPSHOT '%1'").arg(id.toString());
@@ -1130,17 +1134,9 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
     if (source.backend == plat::Backend::Sqlite && QFile::exists(source.sqliteFile)) {
         const QVariantList range{from, to};
         const QString mark = QStringLiteral("?");
-        const auto read = [range](const QString& sql) {
-            return AheadRead{sql, [sql, range](plat::Db& reader, plat::Rows* rows) { return reader.selectMany(sql, range, rows); }};
-        };
-        QList<AheadRead> reads;
-        for (const Unit& u : units()) {
-            if (!src.tableExists(u.header))
-                continue;
-            reads << read(headerRead(src, u, columnsRead(src, u.header), mark, mark));
-            if (!u.lines.isEmpty() && src.tableExists(u.lines))
-                reads << read(linesRead(src, u, columnsRead(src, u.lines), mark, mark));
-        }
+        const QList<AheadRead> reads = unitReads(src, mark, mark, [range](const QString&, const QString& sql) {
+            return AheadRead::Read([sql, range](plat::Db& reader, plat::Rows* rows) { return reader.selectMany(sql, range, rows); });
+        });
         const QString file = source.sqliteFile;
         ahead.emplace(
             [file](plat::Db& reader) {

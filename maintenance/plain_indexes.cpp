@@ -1,6 +1,7 @@
 #include "maintenance/plain_indexes.h"
 
 #include <QAtomicInt>
+#include <QDebug>
 #include <QRegularExpression>
 #include <algorithm>
 #include <atomic>
@@ -132,18 +133,16 @@ bool buildApart(plat::Db& db, const Set& set, QString* error)
         }
     if (left.isEmpty())
         return true;
-    if (!db.begin()) {
+    bool ok = db.begin();
+    if (!ok)
         *error = db.lastError();
-        return false;
-    }
-    if (!build(db, left, error)) {
+    else if (!(ok = build(db, left, error)))
         db.rollback();
-        return false;
-    }
-    if (db.commit())
-        return true;
-    *error = db.lastError();
-    return false;
+    else if (!(ok = db.commit()))
+        *error = db.lastError();
+    if (!ok)
+        qWarning().noquote() << "indexes left for the next start:" << left.names.join(QStringLiteral(", ")) << *error;
+    return ok;
 }
 
 bool takeAlone(plat::Db& db, const QString& table)

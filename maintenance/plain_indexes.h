@@ -54,7 +54,8 @@ bool build(plat::Db& db, const Set& set, QString* error);
 // next start of the program builds any the schema has and the database
 // lacks).  An index whose connection could not be opened or whose build
 // failed there is built on `db` afterwards.  False with the first message
-// when one could not be built on `db` either.
+// when one could not be built on `db` either (the log names those left for
+// the next start).
 bool buildApart(plat::Db& db, const Set& set, QString* error);
 constexpr int kApartBuilds = 4;
 

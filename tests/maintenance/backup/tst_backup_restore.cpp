@@ -319,6 +319,25 @@ int killedChild()
     return 4;  // the point was never reached
 }
 
+// Runs the kill test's child on the test's database over `file` until it
+// kills itself at `point`: its process id, or 0 when it did not end so.
+qint64 killedAt(TestDb& t, const QString& file, const QString& point)
+{
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("JXC_KILL_DIR"), t.dir());
+    env.insert(QStringLiteral("JXC_KILL_FILE"), file);
+    env.insert(QStringLiteral("JXC_KILL_POINT"), point);
+    child.setProcessEnvironment(env);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    if (!child.waitForStarted(30000))
+        return 0;
+    const qint64 pid = child.processId();
+    if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::CrashExit)
+        return 0;
+    return pid;
+}
+
 class TestBackupRestore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -1256,17 +1275,8 @@ private Q_SLOTS:
         if (otherIndex)
             QVERIFY(t.exec(QStringLiteral("create index tst_other on wzdm (name)")));
         const mtest::Snapshot before = mtest::snapshot(t.db());
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("JXC_KILL_DIR"), t.dir());
-        env.insert(QStringLiteral("JXC_KILL_FILE"), file);
-        env.insert(QStringLiteral("JXC_KILL_POINT"), QStringLiteral("restore-loaded"));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForStarted(30000));
-        const qint64 childPid = child.processId();
-        QVERIFY(child.waitForFinished(120000));
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        const qint64 childPid = killedAt(t, file, QStringLiteral("restore-loaded"));
+        QVERIFY(childPid != 0);
         // Its restore ended this connection's session, as another
         // workstation's: connect afresh.
         t.dm().disconnect();
@@ -1325,15 +1335,7 @@ private Q_SLOTS:
         QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("b"), &error), qPrintable(error));
         const QStringList indexed = plainIndexes();
         QVERIFY(!indexed.isEmpty());
-        QProcess child;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("JXC_KILL_DIR"), t.dir());
-        env.insert(QStringLiteral("JXC_KILL_FILE"), file);
-        env.insert(QStringLiteral("JXC_KILL_POINT"), QStringLiteral("restore-committed"));
-        child.setProcessEnvironment(env);
-        child.start(QCoreApplication::applicationFilePath(), {});
-        QVERIFY(child.waitForFinished(120000));
-        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        QVERIFY(killedAt(t, file, QStringLiteral("restore-committed")) != 0);
         t.dm().disconnect();
         QVERIFY(t.dm().connect());
         const QString diff = mtest::difference(backedUp, mtest::snapshot(t.db()));
