@@ -22,29 +22,50 @@ function(jxc_forms_library name)
   target_link_libraries(${name} PUBLIC Qt6::Core Qt6::Sql Qt6::Gui Qt6::Widgets Qt6::PrintSupport ${ARG_DEPENDS})
 endfunction()
 
+# Qt's test library tells every object of a test the absolute folders of
+# its sources and build (QT_TESTCASE_SOURCEDIR, QT_TESTCASE_BUILDDIR), for
+# QFINDTESTDATA, which no test uses.  Those folders would keep the compiler
+# cache from serving a clone in another folder, so they are left out; a test
+# finds what it needs at run time through its environment (jxc_test_environment).
+get_target_property(_jxc_test_defs Qt6::Test INTERFACE_COMPILE_DEFINITIONS)
+list(FILTER _jxc_test_defs EXCLUDE REGEX "^QT_TESTCASE_(BUILD|SOURCE)DIR=")
+set_target_properties(Qt6::Test PROPERTIES INTERFACE_COMPILE_DEFINITIONS "${_jxc_test_defs}")
+
+# Every test runs offscreen, and finds the build folder of its own
+# CMakeLists in JXC_TEST_OUTPUT (for files it leaves to be looked at).
+function(jxc_test_properties test)
+  set(environment QT_QPA_PLATFORM=offscreen JXC_TEST_OUTPUT=${CMAKE_CURRENT_BINARY_DIR} ${ARGN})
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
+endfunction()
+
+# Adds VAR=value settings to the environment of a test made by jxc_add_test
+# or jxc_add_db_test (both runs of a database test).  Generator expressions
+# may be used.
+function(jxc_test_environment name)
+  foreach(test ${name} ${name}_sqlite ${name}_postgres)
+    if(TEST ${test})
+      set_property(TEST ${test} APPEND PROPERTY ENVIRONMENT ${ARGN})
+    endif()
+  endforeach()
+endfunction()
+
 # A test that needs no database.
 function(jxc_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE jxc_testsupport Qt6::Test ${ARG_DEPENDS})
+  target_link_libraries(${name} PRIVATE jxc_testsupport jxc_window_watch Qt6::Test ${ARG_DEPENDS})
   add_test(NAME ${name} COMMAND ${name})
-  set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen"
-    TIMEOUT 300)
+  jxc_test_properties(${name})
 endfunction()
 
 # A test that runs once on SQLite and once on the throw-away PostgreSQL server.
 function(jxc_add_db_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
-  target_link_libraries(${name} PRIVATE jxc_testsupport Qt6::Test ${ARG_DEPENDS})
+  target_link_libraries(${name} PRIVATE jxc_testsupport jxc_window_watch Qt6::Test ${ARG_DEPENDS})
   add_test(NAME ${name}_sqlite COMMAND ${name})
-  set_tests_properties(${name}_sqlite PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;JXC_TEST_BACKEND=sqlite"
-    TIMEOUT 300)
+  jxc_test_properties(${name}_sqlite JXC_TEST_BACKEND=sqlite)
   add_test(NAME ${name}_postgres COMMAND ${name})
-  set_tests_properties(${name}_postgres PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;JXC_TEST_BACKEND=postgres;JXC_PG_CONN=${JXC_PG_DIR}/conn.ini"
-    FIXTURES_REQUIRED pgserver
-    TIMEOUT 300)
+  jxc_test_properties(${name}_postgres JXC_TEST_BACKEND=postgres JXC_PG_CONN=${JXC_PG_DIR}/conn.ini)
+  set_tests_properties(${name}_postgres PROPERTIES FIXTURES_REQUIRED pgserver)
 endfunction()

@@ -13,6 +13,7 @@
 #include "platform/print/output.h"
 #include "platform/ui/qtdialogs.h"
 #include "testdb.h"
+#include "waits.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -137,7 +138,7 @@ int runner(QDialog* d)
     w.walked.insert(w.name);
     d->show();
     d->activateWindow();
-    if (!QTest::qWaitForWindowActive(d))
+    if (!QTest::qWaitForWindowActive(d, testwait::limitMs()))
         fail(QStringLiteral("the form did not become active"));
 
     if (auto* f = qobject_cast<TbillForm*>(d)) {
@@ -207,7 +208,7 @@ private Q_SLOTS:
             outside << walk().name + QStringLiteral(" (") + QString::fromLatin1(modal->metaObject()->className()) + u')';
             if (!qobject_cast<QDialog*>(modal)) {
                 modal->activateWindow();
-                if (!QTest::qWaitForWindowActive(modal))
+                if (!QTest::qWaitForWindowActive(modal, testwait::limitMs()))
                     fail(QStringLiteral("the window did not become active"));
                 QTest::keyClick(modal->focusWidget() ? modal->focusWidget() : modal, Qt::Key_Escape);
                 QTest::qWait(20);

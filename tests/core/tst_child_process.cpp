@@ -4,6 +4,7 @@
 
 #include "core/child_process.h"
 #include "platform/sqldb.h"
+#include "waits.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -78,7 +79,7 @@ private Q_SLOTS:
         program.setProcessEnvironment(env);
         program.start(QCoreApplication::applicationFilePath(), {});
         QVERIFY(program.waitForStarted(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(program.canReadLine(), testwait::limitMs());
         const qint64 tool = program.readLine().trimmed().toLongLong();
         QVERIFY(tool > 0);
         QVERIFY(running(tool));

@@ -238,9 +238,13 @@ bool writing() { return qEnvironmentVariableIntValue("JXC_WRITE_EXPECTED") == 1;
 // Held against (or written to) expected/<name>; what differs, empty when nothing.
 QString matchExpected(const QString& name, const QByteArray& actual, const char* encoding)
 {
-    const QString path = QDir(QStringLiteral(JXC_LIST_EXPECTED_DIR)).filePath(name);
+    // The test's environment names the folder of the files held against.
+    const QString folder = qEnvironmentVariable("JXC_LIST_EXPECTED_DIR");
+    if (folder.isEmpty())
+        return QStringLiteral("JXC_LIST_EXPECTED_DIR names no folder");
+    const QString path = QDir(folder).filePath(name);
     if (writing()) {
-        QDir().mkpath(QStringLiteral(JXC_LIST_EXPECTED_DIR));
+        QDir().mkpath(folder);
         QFile f(path);
         if (!f.open(QIODevice::WriteOnly) || f.write(actual) != actual.size())
             return QStringLiteral("cannot write ") + path;
@@ -289,7 +293,7 @@ QString problemsOf(TestDb& t, const char* step)
 QString driveWindow(QWidget* d, TestDb& t, const Drive& drive, plat::print::RecordingPrintOutput& printed, Outputs* out)
 {
     d->activateWindow();
-    if (!QTest::qWaitForWindowActive(d))
+    if (!QTest::qWaitForWindowActive(d, testwait::limitMs()))
         return QStringLiteral("the window did not become active");
     QStringList missing;
     auto* find = named<QPushButton>(d, "findBitBtn", &missing);
@@ -404,7 +408,7 @@ private Q_SLOTS:
         // The window is driven from the event loop of its own modal run.
         struct State {
             bool driven = false;
-            int tries = 0;
+            QDeadlineTimer until{testwait::limitMs()};
             QString failure;
             Outputs out;
             std::function<void()> poll;
@@ -417,7 +421,7 @@ private Q_SLOTS:
                 return;
             QWidget* d = QApplication::activeModalWidget();
             if (!d || !d->isVisible()) {
-                if (++s->tries < 500)
+                if (!s->until.hasExpired())
                     QTimer::singleShot(10, s->poll);
                 return;
             }

@@ -313,7 +313,7 @@ private slots:
         const Spec spec = billsSpec();
         ListForm f(t.g(), spec);
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, testwait::limitMs()));
         f.DateTimePicker1->setDate(kDay);
         f.DateTimePicker2->setDate(kDay.addDays(1));
         QTest::mouseClick(f.checkBox(QStringLiteral("store")), Qt::LeftButton);
@@ -416,7 +416,7 @@ private slots:
         const Spec spec = billsSpec();
         ListForm f(t.g(), spec);
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, testwait::limitMs()));
         for (const char* name : {"store", "department"}) {
             QComboBox* box = f.listBox(QString::fromLatin1(name));
             QVERIFY2(box->count() > 0, name);
@@ -427,7 +427,7 @@ private slots:
         QComboBox* department = f.listBox(QStringLiteral("department"));
         department->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(department, Qt::Key_Down, Qt::AltModifier);
-        QVERIFY(QTest::qWaitFor([department] { return department->view()->isVisible(); }, 2000));
+        QVERIFY(QTest::qWaitFor([department] { return department->view()->isVisible(); }, testwait::limitMs()));
         QTest::keyClick(department->view(), Qt::Key_Down);
         QTest::keyClick(department->view(), Qt::Key_Return);
         QVERIFY(!department->currentText().isEmpty());
@@ -441,7 +441,7 @@ private slots:
         const Spec spec = billsSpec();
         ListForm f(t.g(), spec);
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, testwait::limitMs()));
         QComboBox* department = f.listBox(QStringLiteral("department"));
         QComboBox* staff = f.listBox(QStringLiteral("name1"));
         QVERIFY(chooseByMouse(department, QStringLiteral("采购部")));

@@ -13,6 +13,7 @@
 #include "reports/party_summaries.h"
 #include "settlement/ledger.h"
 #include "testdb.h"
+#include "waits.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -75,7 +76,7 @@ private Q_SLOTS:
         });
         listing::ListForm w(t.g(), *spec);
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testwait::limitMs()));
         QLineEdit* box = w.editBox(filter);
         auto* pick = w.findChild<QPushButton*>(button);
         QVERIFY(box);

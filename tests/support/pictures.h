@@ -20,4 +20,13 @@ inline bool keepPicture(const QImage& image, const QString& name)
 
 inline bool keepPicture(const QPixmap& pixmap, const QString& name) { return keepPicture(pixmap.toImage(), name); }
 
+// The folder for the files a test always leaves to be looked at (a printout
+// as PDF, a picture of the menu): the build folder of the test, which the
+// test's environment names in JXC_TEST_OUTPUT; else the working folder.
+inline QString outputFolder()
+{
+    const QString folder = qEnvironmentVariable("JXC_TEST_OUTPUT");
+    return folder.isEmpty() ? QDir::currentPath() : folder;
+}
+
 }  // namespace ptest

@@ -8,6 +8,8 @@
 
 #include "platform/forms.h"
 #include "platform/ui/qtdialogs.h"
+#include "waits.h"
+#include "window_watch.h"
 
 #include <QDialog>
 #include <QPushButton>
@@ -31,7 +33,9 @@ public:
     static inline QString shownTitle;
 
     // The modal runner: the window shown, `drive` at work once it is
-    // active, then its 退出 clicked.
+    // active, then its 退出 clicked.  After a failed check the window, and
+    // whatever it opened, is closed unanswered instead: its 退出 could ask a
+    // question nobody answers.
     static int run(QDialog* d)
     {
         if (answer)
@@ -42,10 +46,15 @@ public:
             return 0;
         shownTitle = w->windowTitle();
         w->show();
-        if (!QTest::qWaitForWindowActive(w))
+        if (!QTest::qWaitForWindowActive(w, testwait::limitMs()))
             qWarning() << "the window did not become active";
         else if (drive)
             drive(*w);
+        if (QTest::currentTestFailed()) {
+            windowwatch::closeAll();
+            w->hide();
+            return 0;
+        }
         if (QPushButton* quit = quitButton(*w))
             QTest::mouseClick(quit, Qt::LeftButton);
         return 0;

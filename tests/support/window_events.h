@@ -4,11 +4,14 @@
 // list by mouse or by keys.  Header only: the tests that use it link Widgets.
 
 #include "platform/ui/qtdialogs.h"
+#include "waits.h"
+#include "window_watch.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QDeadlineTimer>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
@@ -37,17 +40,17 @@ struct BoxSeen {
 };
 
 // Presses `key` on the next message box that opens (polling until it shows,
-// for at most about five seconds).  `whileOpen` runs while it is open, before
+// for at most testwait::limitMs()).  `whileOpen` runs while it is open, before
 // the key.  The result fills in once the box has been answered.
 inline std::shared_ptr<BoxSeen> answerNextBox(Qt::Key key, std::function<void()> whileOpen = {})
 {
     auto seen = std::make_shared<BoxSeen>();
-    auto tries = std::make_shared<int>(0);
+    const QDeadlineTimer until(testwait::limitMs());
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [seen, tries, poll, key, whileOpen] {
+    *poll = [seen, until, poll, key, whileOpen] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible()) {
-            if (++*tries < 500)
+            if (!until.hasExpired())
                 QTimer::singleShot(10, *poll);
             return;
         }
@@ -82,7 +85,7 @@ inline void typeOverByKeys(QLineEdit* e, const QString& text)
 inline int openListRow(QComboBox* box, const QString& text)
 {
     QAbstractItemView* list = box->view();
-    if (!QTest::qWaitFor([list] { return list->isVisible(); }, 2000))
+    if (!QTest::qWaitFor([list] { return list->isVisible(); }, testwait::limitMs()))
         return -1;
     return box->findText(text);
 }
@@ -103,10 +106,10 @@ inline bool chooseByMouse(QComboBox* box, const QString& text)
     // item (which makes it the list's current one) and clicks it.
     QTest::qWait(QApplication::doubleClickInterval() + 50);
     QTest::mouseMove(list->viewport(), item.center());
-    if (!QTest::qWaitFor([list, row] { return list->currentIndex().row() == row; }, 2000))
+    if (!QTest::qWaitFor([list, row] { return list->currentIndex().row() == row; }, testwait::limitMs()))
         return false;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
-    return QTest::qWaitFor([list] { return !list->isVisible(); }, 2000);
+    return QTest::qWaitFor([list] { return !list->isVisible(); }, testwait::limitMs());
 }
 
 // The widget from which Tab goes to `w`.
@@ -133,7 +136,7 @@ inline bool clickMenu(QMainWindow& window, const QString& path)
     QTest::mouseClick(bar, Qt::LeftButton, {}, bar->actionGeometry(top).center());
     QMenu* menu = top->menu();
     for (int i = 1; i < steps.size(); ++i) {
-        if (!menu || !QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000))
+        if (!menu || !QTest::qWaitFor([menu] { return menu->isVisible(); }, testwait::limitMs()))
             return false;
         QAction* item = nullptr;
         for (QAction* a : menu->actions())
@@ -188,5 +191,5 @@ inline bool chooseByKeys(QWidget* before, QComboBox* box, const QString& text)
     for (int i = from; i < row; ++i)
         QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Return);
-    return QTest::qWaitFor([list] { return !list->isVisible(); }, 2000);
+    return QTest::qWaitFor([list] { return !list->isVisible(); }, testwait::limitMs());
 }

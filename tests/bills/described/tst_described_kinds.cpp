@@ -12,6 +12,7 @@
 #include "bills/ui/billform.h"
 #include "bills/ui/line_editor_form.h"
 #include "bill_fixture.h"
+#include "waits.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -694,7 +695,7 @@ private Q_SLOTS:
         QCOMPARE(bill::editorBoxes(*kind).size(), 12 - hidden.size());
         // Enter goes on to the next box shown.
         e.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&e));
+        QVERIFY(QTest::qWaitForWindowExposed(&e, testwait::limitMs()));
         e.wz_numEdit->setFocus();
         QTest::keyClick(e.wz_numEdit, Qt::Key_Return);
         QWidget* next = hidden.contains(QStringLiteral("wz_price")) ? static_cast<QWidget*>(e.remarkEdit) : e.wz_priceEdit;

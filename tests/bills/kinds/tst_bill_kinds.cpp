@@ -184,7 +184,7 @@ std::unique_ptr<TbillForm> kindWindow(TestDb& t, const KindRow& k)
     t.g().setOperator(kSuper);
     auto w = std::make_unique<TbillForm>(t.g(), k.entry.makeForm(t.g()));
     w->show();
-    if (!QTest::qWaitForWindowActive(w.get()))
+    if (!QTest::qWaitForWindowActive(w.get(), testwait::limitMs()))
         return nullptr;
     return w;
 }

@@ -21,6 +21,7 @@
 #include "sales/show_bill.h"
 #include "sales/toxf_bill.h"
 #include "bill_fixture.h"
+#include "waits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -181,13 +182,13 @@ bool choose(QComboBox* box, const QString& text)
 {
     QTest::mouseClick(box, Qt::LeftButton);
     QAbstractItemView* view = box->view();
-    if (!QTest::qWaitFor([view] { return view->isVisible(); }))
+    if (!QTest::qWaitFor([view] { return view->isVisible(); }, testwait::limitMs()))
         return false;
     const int i = box->findText(text);
     for (int step = 0; i >= 0 && view->currentIndex().row() != i && step <= box->count(); ++step)
         QTest::keyClick(view, view->currentIndex().row() < i ? Qt::Key_Down : Qt::Key_Up);
     QTest::keyClick(view, i >= 0 ? Qt::Key_Return : Qt::Key_Escape);
-    return QTest::qWaitFor([view] { return !view->isVisible(); }) && box->currentText() == text;
+    return QTest::qWaitFor([view] { return !view->isVisible(); }, testwait::limitMs()) && box->currentText() == text;
 }
 
 }  // namespace
@@ -459,7 +460,7 @@ private Q_SLOTS:
         QCOMPARE(f.checkBox(QStringLiteral("name1")), f.checkBox(QStringLiteral("department")));
         QVERIFY(f.editBox(QStringLiteral("gfdm")) && !f.listBox(QStringLiteral("gfdm")));
         f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
         f.DateTimePicker1->setDate(QDate(2026, 2, 28));
         f.DateTimePicker2->setDate(QDate(2026, 3, 2));
 

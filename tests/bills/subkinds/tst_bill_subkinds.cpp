@@ -11,6 +11,7 @@
 #include "inventory/loan_bill.h"
 #include "inventory/ui/ccheck.h"
 #include "inventory/ui/cloan.h"
+#include "waits.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -231,7 +232,7 @@ private slots:
         t.g().setOperator(kSuper);
         auto w = k.window(t.g());
         w->show();
-        QVERIFY(QTest::qWaitForWindowExposed(w.get()));
+        QVERIFY(QTest::qWaitForWindowExposed(w.get(), testwait::limitMs()));
         QCOMPARE(w->subKindButtons.size(), 2);
         QRadioButton* first = w->subKindButtons.at(0);
         QRadioButton* second = w->subKindButtons.at(1);

@@ -8,6 +8,7 @@
 #include "platform/forms.h"
 #include "bills/ui/billform.h"
 #include "bills/ui/line_editor_form.h"
+#include "waits.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -344,7 +345,7 @@ std::unique_ptr<TbillForm> shownWindow(TestDb& t, const bill::Kind& kind)
     t.g().setOperator(kSuper);
     auto w = std::make_unique<TbillForm>(t.g(), std::make_unique<billform::BillForm>(t.g(), kind));
     w->show();
-    if (!QTest::qWaitForWindowActive(w.get()))
+    if (!QTest::qWaitForWindowActive(w.get(), testwait::limitMs()))
         return nullptr;
     return w;
 }

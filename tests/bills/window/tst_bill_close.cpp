@@ -15,6 +15,7 @@
 #include "platform/print/output.h"
 #include "platform/ui/qtdialogs.h"
 #include "testdb.h"
+#include "waits.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -134,7 +135,7 @@ QLineEdit* typeIntoCell(TbillForm* w, bool number, const QString& text)
     grid->setFocus(Qt::OtherFocusReason);
     grid->setCurrentIndex(at);
     QTest::keyClick(grid, Qt::Key_F2);
-    if (!QTest::qWaitFor([grid] { return openEditor(grid) != nullptr; }, 3000))
+    if (!QTest::qWaitFor([grid] { return openEditor(grid) != nullptr; }, testwait::limitMs()))
         return nullptr;
     QLineEdit* editor = openEditor(grid);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
@@ -151,7 +152,7 @@ int runner(QDialog* d)
     v.armed = false;
     d->show();
     d->activateWindow();
-    if (!QTest::qWaitForWindowActive(d)) {
+    if (!QTest::qWaitForWindowActive(d, testwait::limitMs())) {
         v.failure = QStringLiteral("the window did not become active");
         d->close();
         return 0;
@@ -199,7 +200,7 @@ int runner(QDialog* d)
                 window->close();
         };
         QTest::keyClick(editor, Qt::Key_Return);
-        if (!QTest::qWaitFor([&v] { return v.closedInBox; }, 2000))
+        if (!QTest::qWaitFor([&v] { return v.closedInBox; }, testwait::limitMs()))
             v.failure = QStringLiteral("the cell raised no message box");
         break;
     }
@@ -267,7 +268,7 @@ private Q_SLOTS:
             if (road == Road::AllWindows) {
                 menu = std::make_unique<Tmenu_salesForm>(t.dm(), t.g());
                 menu->show();
-                QVERIFY(QTest::qWaitForWindowActive(menu.get()));
+                QVERIFY(QTest::qWaitForWindowActive(menu.get(), testwait::limitMs()));
             }
             visit().armed = true;
             const std::optional<int> shown = plat::forms().showModal(form);

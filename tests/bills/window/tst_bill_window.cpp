@@ -375,7 +375,7 @@ private Q_SLOTS:
         QueryWindow w(t.g(), kind);
         listing::ListForm& f = w.form;
         f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
         showDays(f, kDay, kDay);
         QCOMPARE(f.DBGrid1->rowCount(), 1);
         clickCell(f.DBGrid1, 0, 0);

@@ -43,7 +43,7 @@ struct Login {
         form = std::make_unique<Tsecu_salesForm>(t.dm(), t.g());
         t.dm().disconnect();
         form->show();
-        return QTest::qWaitForWindowActive(form.get()) && QTest::qWaitFor([this] { return form->databaseReady(); });
+        return QTest::qWaitForWindowActive(form.get(), testwait::limitMs()) && QTest::qWaitFor([this] { return form->databaseReady(); }, testwait::limitMs());
     }
     void enter(const QString& ime, const QString& name, const QString& password)
     {

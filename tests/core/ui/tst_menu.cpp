@@ -6,6 +6,8 @@
 #include "core/ui/menu_icons.h"
 #include "platform/forms.h"
 #include "testdb.h"
+#include "pictures.h"
+#include "waits.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -84,7 +86,7 @@ private Q_SLOTS:
 
         // A picture of the menu to look at.
         m.resize(1024, 700);
-        const QString png = QDir(QStringLiteral(JXC_TEST_OUTPUT)).absoluteFilePath(QStringLiteral("main_menu.png"));
+        const QString png = QDir(ptest::outputFolder()).absoluteFilePath(QStringLiteral("main_menu.png"));
         QVERIFY(m.grab().save(png));
     }
 
@@ -201,7 +203,7 @@ private Q_SLOTS:
         t.g().setOperator(QStringLiteral("超级用户"));
         Tmenu_salesForm m(t.dm(), t.g());
         m.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&m));
+        QVERIFY(QTest::qWaitForWindowExposed(&m, testwait::limitMs()));
         const auto highlighted = [&] {
             QStringList on;
             for (const QString& page : menu::pages())

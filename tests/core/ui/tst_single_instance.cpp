@@ -1,4 +1,7 @@
 // One running copy per user: the real program started twice.
+#include "waits.h"
+
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -20,14 +23,18 @@ void start(QProcess& p, const QString& dir, const QString& lockDir)
 {
     p.setWorkingDirectory(dir);
     p.setProcessEnvironment(environment(lockDir));
-    p.start(QStringLiteral(JXC_APP), {});
+    // The test's environment names the program built beside it.
+    const QString program = qEnvironmentVariable("JXC_APP");
+    QVERIFY2(!program.isEmpty(), "JXC_APP names no program");
+    p.start(program, {});
     QVERIFY(p.waitForStarted(10000));
 }
 
 // The first copy is up once it has made its workstation files.
 bool waitForFile(const QString& path)
 {
-    for (int i = 0; i < 300 && !QFile::exists(path); ++i)
+    const QDeadlineTimer until(testwait::limitMs());
+    while (!QFile::exists(path) && !until.hasExpired())
         QTest::qWait(50);
     return QFile::exists(path);
 }

@@ -10,6 +10,7 @@
 #include "core/money.h"
 #include "bills/ui/line_editor_form.h"
 #include "pdf_text.h"
+#include "waits.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -226,7 +227,7 @@ private slots:
         registerStocktakeForms(t.g());
         TcheckForm w(t.g());
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testwait::limitMs()));
         ScriptedLineEditor editor;
         editor.edit = [&](TlineEditorForm& d) {
             QVERIFY(!d.wz_priceEdit->isHidden());

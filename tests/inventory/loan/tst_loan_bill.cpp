@@ -9,6 +9,7 @@
 #include "inventory/ui/cloan.h"
 #include "bills/ui/line_editor_form.h"
 #include "pdf_text.h"
+#include "waits.h"
 
 #include <QDir>
 #include <QLineEdit>
@@ -235,7 +236,7 @@ private slots:
         registerLoanForms(t.g());
         TloanForm w(t.g());
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testwait::limitMs()));
         // The buttons the operator sees: no 刷新 (a date change shows the day).
         QStringList shownButtons;
         for (const QPushButton* b : w.findChildren<QPushButton*>())

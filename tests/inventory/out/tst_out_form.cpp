@@ -11,6 +11,7 @@
 #include "platform/print/output.h"
 #include "platform/ui/qtdialogs.h"
 #include "bill_fixture.h"
+#include "waits.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -195,7 +196,7 @@ private Q_SLOTS:
         else
             f = std::make_unique<Tturnform>(t.g());
         f->show();
-        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        QVERIFY(QTest::qWaitForWindowActive(f.get(), testwait::limitMs()));
         // 增加一张单: a new bill without lines.
         QTest::mouseClick(f->appendBitBtn, Qt::LeftButton);
         QCOMPARE(f->linesModel()->rowCount(), 0);

@@ -257,7 +257,7 @@ private Q_SLOTS:
         QueryWindow w(t.g(), kindOf(QStringLiteral("Tloan_cxForm")));
         listing::ListForm& f = w.form;
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, testwait::limitMs()));
         f.DateTimePicker1->setDate(kDay1);
         QVERIFY(!f.checkBox(QStringLiteral("name1")));
         QVERIFY(!f.checkBox(QStringLiteral("department")));

@@ -181,7 +181,7 @@ private Q_SLOTS:
         registerScrapForms(t.g());
         TbadForm w(t.g());
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testwait::limitMs()));
         QVERIFY(!w.All_MoneyEdit->isEnabled() || w.All_MoneyEdit->isReadOnly());
         typeLine(w.bill(), QStringLiteral("G1"), 4);
         w.gridRefresh();

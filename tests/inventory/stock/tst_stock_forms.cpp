@@ -80,7 +80,7 @@ private slots:
         QVERIFY(world(t));
         Tkc_name_allForm f(t.g());
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, testwait::limitMs()));
         QCOMPARE(f.DBGrid1->rowCount(), 3);
         t.dialogs().expect(QStringLiteral("库存与各单据一致，无需重算"));
         click(f.findBitBtn);
@@ -152,7 +152,7 @@ private slots:
         plat::print::PrintOutputScope printScope(&printed);
         listing::ListForm f(t.g(), stock_lists::quantity());
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, testwait::limitMs()));
         t.dialogs().expect(QStringLiteral("没有数据，不能打印"));
         click(f.printBitBtn);
         t.dialogs().expect(QStringLiteral("仓库名不能为空"));
@@ -270,7 +270,7 @@ private slots:
         plat::print::PrintOutputScope printScope(&printed);
         listing::ListForm f(t.g(), stock_lists::value());
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, testwait::limitMs()));
         QVERIFY(chooseByMouse(f.listBox(QStringLiteral("store")), stock_reports::kAllDetail));
         QVERIFY(chooseByMouse(f.listBox(QStringLiteral("sort")), QStringLiteral("按商品代码排序")));
         // The wait panel, shown while the query runs.
@@ -302,7 +302,7 @@ private slots:
         {
             listing::ListForm f(t.g(), stock_lists::detail());
             f.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            QVERIFY(QTest::qWaitForWindowExposed(&f, testwait::limitMs()));
             QVERIFY(chooseByMouse(f.listBox(QStringLiteral("store")), stock_reports::kAll));
             QVERIFY(f.waitPanel && f.waitPanel->isHidden());
             QVERIFY(f.waitPanel->findChild<QLabel*>()->text() == QStringLiteral("正在统计，清稍候．．"));
@@ -322,7 +322,7 @@ private slots:
         {
             listing::ListForm f(t.g(), stock_lists::alarm());
             f.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            QVERIFY(QTest::qWaitForWindowExposed(&f, testwait::limitMs()));
             t.dialogs().reset();
             t.dialogs().expect(QStringLiteral("查询方式不能为空"));
             click(f.findBitBtn);

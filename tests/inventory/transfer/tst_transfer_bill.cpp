@@ -204,7 +204,7 @@ private Q_SLOTS:
         Tchgform w(t.g());
         t.g().setOperator(kSuper);
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testwait::limitMs()));
         w.In_codeEdit->setFocus(Qt::TabFocusReason);
         // Each keystroke alone takes nothing, "IN-" included.
         QTest::keyClicks(w.In_codeEdit, QStringLiteral("IN-"));

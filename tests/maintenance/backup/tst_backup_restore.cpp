@@ -63,7 +63,7 @@ QString backupThroughTheForm(TestDb& t, const QString& path, bool* ended)
     Tbackup_salesForm f(t.g());
     f.setEnd([ended] { *ended = true; });
     f.show();
-    if (!QTest::qWaitForWindowActive(&f))
+    if (!QTest::qWaitForWindowActive(&f, testwait::limitMs()))
         return {};
     typeInto(f.backupEdit, path);
     t.dialogs().expect(QStringLiteral("数据备份完成"));
@@ -78,7 +78,7 @@ void restoreThroughTheForm(TestDb& t, const QString& file, bool* ended, bool mer
     Trestore_salesForm f(t.g());
     f.setEnd([ended] { *ended = true; });
     f.show();
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
     QVERIFY(f.okBitBtn->isEnabled());
     t.dialogs().expectOpenFile(file);
     click(mergeSource ? f.BitBtn1 : f.okBitBtn);
@@ -1011,7 +1011,7 @@ private Q_SLOTS:
         bool ended = false;
         f.setEnd([&ended] { ended = true; });
         f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
         if (rights == u"查询") {
             QVERIFY(!f.okBitBtn->isEnabled());
             return;
@@ -1040,7 +1040,7 @@ private Q_SLOTS:
         };
         next();
         click(f.okBitBtn);
-        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), int(boxes.size()), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(seen.size(), int(boxes.size()), testwait::limitMs());
         QCOMPARE(seen, boxes);
         QCOMPARE(ended, written);
         if (written) {
@@ -1066,11 +1066,11 @@ private Q_SLOTS:
         t.g().setOperator(msg::superUser());
         Tmenu_salesForm menu(t.dm(), t.g());
         menu.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&menu));
+        QVERIFY(QTest::qWaitForWindowExposed(&menu, testwait::limitMs()));
         {
             Tbackup_salesForm f(t.g());
             f.show();
-            QVERIFY(QTest::qWaitForWindowActive(&f));
+            QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
             typeInto(f.backupEdit, t.dir() + QStringLiteral("/friday"));
             t.dialogs().expect(QStringLiteral("数据备份完成"));
             click(f.okBitBtn);
@@ -1102,7 +1102,7 @@ private Q_SLOTS:
         t.g().setOperator(QStringLiteral("张三"));
         Trestore_salesForm f(t.g());
         f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
         QCOMPARE(f.okBitBtn->isEnabled(), enabled);
         QCOMPARE(f.BitBtn1->isEnabled(), enabled);
         QVERIFY(f.restoreLabel->text().isEmpty());

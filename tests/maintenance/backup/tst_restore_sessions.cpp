@@ -203,15 +203,15 @@ struct Saver {
 };
 
 // Calls `act` once `ready` holds, looking every few milliseconds for at
-// most about half a minute (in whatever event loop runs then), as long as
+// most testwait::limitMs() (in whatever event loop runs then), as long as
 // `context` lives.
 void whenReady(QObject* context, std::function<bool()> ready, std::function<void()> act)
 {
-    auto tries = std::make_shared<int>(0);
+    const QDeadlineTimer until(testwait::limitMs());
     auto poll = std::make_shared<std::function<void()>>();
     *poll = [=] {
         if (!ready()) {
-            if (++*tries < 1500)
+            if (!until.hasExpired())
                 QTimer::singleShot(20, context, *poll);
             return;
         }
@@ -374,7 +374,7 @@ private Q_SLOTS:
         saver.settings.workstation = QStringLiteral("WS-SAVER");
         QThread* thread = QThread::create([&saver] { saver.run(); });
         thread->start();
-        QVERIFY2(QTest::qWaitFor([&saver] { return saver.saved() >= 5; }, 30000), qPrintable(saver.firstFailure));
+        QVERIFY2(QTest::qWaitFor([&saver] { return saver.saved() >= 5; }, testwait::limitMs()), qPrintable(saver.firstFailure));
         QString safety;
         const bool restored = restore(t, r.file, &safety, &error);
         saver.stop = true;
@@ -428,8 +428,7 @@ private Q_SLOTS:
                     return t.scalar(QStringLiteral("select count(*) from pg_locks where locktype = 'advisory' and not granted "
                                                    "and database = (select oid from pg_database where datname = current_database())"))
                                .toInt() > 0;
-                },
-                60000);
+                }, testwait::limitMs());
         });
         QString safety;
         QVERIFY2(restore(t, r.file, &safety, &error), qPrintable(error));
@@ -629,8 +628,8 @@ private Q_SLOTS:
         RealMessageBoxes real;
         Tsecu_salesForm login(dm, g);
         login.show();
-        QVERIFY(QTest::qWaitForWindowActive(&login));
-        QVERIFY(QTest::qWaitFor([&] { return login.databaseReady(); }));
+        QVERIFY(QTest::qWaitForWindowActive(&login, testwait::limitMs()));
+        QVERIFY(QTest::qWaitFor([&] { return login.databaseReady(); }, testwait::limitMs()));
         QCOMPARE(login.nameBox->count(), 3);
 
         // In the menu: another workstation restores; then the password form,

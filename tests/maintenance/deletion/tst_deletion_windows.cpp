@@ -36,7 +36,7 @@ std::function<void(QDialog*)> g_inWindow;
 int runWindow(QDialog* d)
 {
     d->show();
-    if (QTest::qWaitForWindowActive(d) && g_inWindow)
+    if (QTest::qWaitForWindowActive(d, testwait::limitMs()) && g_inWindow)
         g_inWindow(d);
     d->hide();
     return 0;
@@ -52,11 +52,11 @@ struct Boxes {
 std::shared_ptr<Boxes> clickBoxes(QList<QMessageBox::StandardButton> answers)
 {
     auto seen = std::make_shared<Boxes>();
-    auto tries = std::make_shared<int>(0);
+    const QDeadlineTimer until(testwait::limitMs());
     auto last = std::make_shared<QPointer<QMessageBox>>();
     auto left = std::make_shared<QList<QMessageBox::StandardButton>>(std::move(answers));
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [seen, tries, last, left, poll] {
+    *poll = [seen, until, last, left, poll] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (box && box->isVisible() && box != last->data() && !left->isEmpty()) {
             *last = box;
@@ -68,7 +68,7 @@ std::shared_ptr<Boxes> clickBoxes(QList<QMessageBox::StandardButton> answers)
             if (b)
                 QTest::mouseClick(b, Qt::LeftButton);
         }
-        if (!left->isEmpty() && ++*tries < 1000)
+        if (!left->isEmpty() && !until.hasExpired())
             QTimer::singleShot(10, *poll);
     };
     QTimer::singleShot(0, *poll);
@@ -126,7 +126,7 @@ private Q_SLOTS:
         RealMessageBoxes real;
         Tmenu_salesForm m(t.dm(), t.g());
         m.show();
-        QVERIFY(QTest::qWaitForWindowActive(&m));
+        QVERIFY(QTest::qWaitForWindowActive(&m, testwait::limitMs()));
         plat::setModalRunner(&runWindow);
         QString failure;
         std::shared_ptr<Boxes> boxes;
@@ -151,7 +151,7 @@ private Q_SLOTS:
             ptest::keepPicture(f->grab(), QStringLiteral("delete_code_") + TestDb::backendName());
             boxes = clickBoxes({QMessageBox::Ok, QMessageBox::Ok});
             QTest::mouseClick(f->okBitBtn, Qt::LeftButton);
-            QTRY_COMPARE_WITH_TIMEOUT(boxes->texts.size(), 2, 5000);
+            QTRY_COMPARE_WITH_TIMEOUT(boxes->texts.size(), 2, testwait::limitMs());
             QTest::mouseClick(f->quitBitBtn, Qt::LeftButton);
         };
         QVERIFY(clickMenu(m, QStringLiteral("系统维护|系统维护工具")));
@@ -250,7 +250,7 @@ private Q_SLOTS:
         t.g().setOperator(ptest::kSuper);
         Tdelete_codeForm f(t.g());
         f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
         QVERIFY(chooseByMouse(f.functionBox, kind));
         typeOver(f.codeEdit, bill.number + blanks);
         typeOver(f.remarksEdit, QStringLiteral("重复录入"));

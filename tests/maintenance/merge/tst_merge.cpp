@@ -169,7 +169,7 @@ QStringList mergeThroughTheWindow(TestDb& t, const QDate& from, const QDate& to,
 {
     Tcombime_databaseForm f(t.g());
     f.show();
-    if (!QTest::qWaitForWindowActive(&f))
+    if (!QTest::qWaitForWindowActive(&f, testwait::limitMs()))
         return {QStringLiteral("<no window>")};
     if (!typeDate(f.DateTimePicker1, from) || !typeDate(f.DateTimePicker2, to))
         return {QStringLiteral("<dates not typed>")};
@@ -475,7 +475,7 @@ private Q_SLOTS:
         RealMessageBoxes real;
         Tcombime_databaseForm f(t.g());
         f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
         QVERIFY(typeDate(f.DateTimePicker1, from));
         QVERIFY(typeDate(f.DateTimePicker2, to));
         auto seen = answerNextBox(Qt::Key_Return);
@@ -508,13 +508,13 @@ private Q_SLOTS:
         registerMaintenanceForms(t.g());
         Tmenu_salesForm m(t.dm(), t.g());
         m.show();
-        QVERIFY(QTest::qWaitForWindowActive(&m));
+        QVERIFY(QTest::qWaitForWindowActive(&m, testwait::limitMs()));
         static QString shown;
         shown.clear();
         plat::setModalRunner([](QDialog* d) {
             shown = d->windowTitle();
             d->show();
-            if (QTest::qWaitForWindowActive(d))
+            if (QTest::qWaitForWindowActive(d, testwait::limitMs()))
                 ptest::keepPicture(d->grab(), d->objectName() + u'_' + TestDb::backendName());
             return 0;
         });
@@ -542,7 +542,7 @@ private Q_SLOTS:
             bool ended = false;
             f.setEnd([&ended] { ended = true; });
             f.show();
-            QVERIFY(QTest::qWaitForWindowActive(&f));
+            QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
             t.dialogs().expectOpenFile(file);
             t.dialogs().expect(QString(), plat::Ok, QStringLiteral("操作提示"));
             t.dialogs().expect(QStringLiteral("dunov_temp已还原成功"));
@@ -582,7 +582,7 @@ private Q_SLOTS:
         {
             Trestore_salesForm f(t.g());
             f.show();
-            QVERIFY(QTest::qWaitForWindowActive(&f));
+            QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
             t.dialogs().expectOpenFile(file);
             // Made by hand, not by a backup: no checksum, asked about first.
             t.dialogs().expect(QStringLiteral("此备份文件没有校验码,无法确认其完整,确定要恢复吗?"), plat::Ok);

@@ -8,6 +8,7 @@
 #include "masterdata/ui/cgridlists.h"
 #include "masterdata/ui/cmycompany.h"
 #include "testdb.h"
+#include "waits.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -398,7 +399,7 @@ private Q_SLOTS:
         t.g().setOperator(kSuper);
         TdepartmentForm d(t.g());
         d.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&d));
+        QVERIFY(QTest::qWaitForWindowExposed(&d, testwait::limitMs()));
         d.addBitBtnClick();
         d.departmentEdit->setFocus();
         QTest::keyClick(d.departmentEdit, Qt::Key_Return);
@@ -408,7 +409,7 @@ private Q_SLOTS:
         d.hide();
         TckForm c(t.g());
         c.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&c));
+        QVERIFY(QTest::qWaitForWindowExposed(&c, testwait::limitMs()));
         c.placeEdit->setFocus();
         QTest::keyClick(c.placeEdit, Qt::Key_Return);
         QCOMPARE(QApplication::focusWidget(), c.okBitBtn);

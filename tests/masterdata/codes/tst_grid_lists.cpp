@@ -6,6 +6,7 @@
 #include "masterdata/ui/cgridlists.h"
 #include "platform/csv.h"
 #include "testdb.h"
+#include "waits.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -342,7 +343,7 @@ private Q_SLOTS:
         QVERIFY(t.exec(QStringLiteral("insert into color (color) values ('红')")));
         TcolorForm f(t.g());
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, testwait::limitMs()));
         f.DBGrid1->setFocus();
         QTest::keyClick(f.DBGrid1, Qt::Key_Down);  // past the last row
         QCOMPARE(f.DBGrid1->rowCount(), 2);

@@ -6,6 +6,7 @@
 #include "platform/forms.h"
 #include "platform/ui/qtdialogs.h"
 #include "testdb.h"
+#include "waits.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -183,7 +184,7 @@ private Q_SLOTS:
         TgfdmselForm f(t.g());
         QVERIFY(f.okBitBtn->isDefault());
         f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
         QCOMPARE(QApplication::focusWidget(), f.findEdit);
         QTest::keyClicks(f.findEdit, QStringLiteral("C00002"));
         if (inTheList) {
@@ -204,7 +205,7 @@ private Q_SLOTS:
         QVERIFY(addGoods(t, 3));
         TwzdmselForm3 f(t.g());
         f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
         const QRect cell = f.wzdmGrid->visualRect(f.wzdmGrid->model()->index(1, 2));
         QTest::mouseClick(f.wzdmGrid->viewport(), Qt::LeftButton, {}, cell.center());
         QCOMPARE(f.wzdmGrid->item(1, 0)->text(), QStringLiteral("√"));

@@ -14,6 +14,7 @@
 #include "masterdata/ui/cname.h"
 #include "masterdata/ui/cxfdmedit.h"
 #include "testdb.h"
+#include "waits.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -382,7 +383,7 @@ private Q_SLOTS:
         QVERIFY(t.exec(QStringLiteral("insert into xfdm (code, unitname, short) values ('C00001', '张记五金店', 'ZJWJD')")));
         TxfdmForm form(t.g());
         form.show();
-        QVERIFY(QTest::qWaitForWindowActive(&form));
+        QVERIFY(QTest::qWaitForWindowActive(&form, testwait::limitMs()));
         QCOMPARE(form.edit(QStringLiteral("unitname"))->text(), QStringLiteral("张记五金店"));
         // The other clerk types a telephone number and saves first.
         auto other = t.secondConnection();

@@ -473,7 +473,7 @@ private Q_SLOTS:
         DropDownForm d = dropDownForm(t, form);
         QVERIFY(d.box);
         d.form->show();
-        QVERIFY(QTest::qWaitForWindowActive(d.form.get()));
+        QVERIFY(QTest::qWaitForWindowActive(d.form.get(), testwait::limitMs()));
         if (auto* editor = qobject_cast<RecordEditorForm*>(d.form.get()))
             editor->addBitBtn->click();  // a new record: every box open
         QVERIFY(byMouse ? chooseByMouse(d.box, choice) : chooseByKeys(nullptr, d.box, choice));
@@ -493,7 +493,7 @@ private Q_SLOTS:
         RealMessageBoxes real;
         CountingForm f(t.g(), staff::editorConfig());
         f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
         QComboBox* box = f.combo(QStringLiteral("department"));
         QWidget* before = tabBefore(box);
         before->setFocus();
@@ -542,7 +542,7 @@ private Q_SLOTS:
         else
             f = std::make_unique<TwzdmlForm>(t.g());
         f->show();
-        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        QVERIFY(QTest::qWaitForWindowActive(f.get(), testwait::limitMs()));
         QVERIFY(f->deleteBitBtn->isEnabled());
         // Esc asks; Enter on the question answers with its default, "取消".
         auto seen = answerNextBox(Qt::Key_Return);
@@ -634,7 +634,7 @@ private Q_SLOTS:
         RealMessageBoxes real;
         TNameForm f(t.g());
         f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
         QTest::mouseClick(f.edit(QStringLiteral("name")), Qt::LeftButton);
         QTest::keyClicks(f.edit(QStringLiteral("name")), QStringLiteral("Zhang"));
         QTest::keyClick(f.edit(QStringLiteral("name")), Qt::Key_Return);
@@ -669,7 +669,7 @@ private Q_SLOTS:
         t.g().setOperator(QStringLiteral("超级用户"));
         RecordEditorForm f(t.g(), goodsConfig(), QStringLiteral("商品名称"));
         f.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&f));
+        QVERIFY(QTest::qWaitForWindowExposed(&f, testwait::limitMs()));
         QCOMPARE(f.edit(QStringLiteral("name"))->text(), QStringLiteral("螺丝"));
         QVERIFY(f.edit(QStringLiteral("code"))->isReadOnly());
         QCOMPARE(f.all_numLabel->text(), QStringLiteral("产品目录总数：1"));

@@ -1,6 +1,7 @@
 // The program's dialogs: Qt's standard dialogs in Chinese, and Esc on a form
 // (the cancel button or nothing; a box's own use of the key comes first).
 #include "platform/ui/qtdialogs.h"
+#include "waits.h"
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -38,7 +39,7 @@ int operate(QDialog* d)
 {
     d->show();
     d->activateWindow();
-    [&] { QVERIFY(QTest::qWaitForWindowActive(d)); }();
+    [&] { QVERIFY(QTest::qWaitForWindowActive(d, testwait::limitMs())); }();
     g_operate(d);
     return d->result();
 }

@@ -86,7 +86,7 @@ private Q_SLOTS:
         RealMessageBoxes real;
         EntryForm f;
         f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
         f.before->setFocus();
         QTest::keyClick(f.before, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), f.box);
@@ -122,7 +122,7 @@ private Q_SLOTS:
         QString activated;
         connect(f.box, &QComboBox::textActivated, &f, [&](const QString& t) { activated = t; });
         f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
         QVERIFY(byMouse ? chooseByMouse(f.box, QStringLiteral("华东")) : chooseByKeys(f.before, f.box, QStringLiteral("华东")));
         QCOMPARE(f.box->currentText(), QStringLiteral("华东"));
         QCOMPARE(activated, QStringLiteral("华东"));
@@ -174,7 +174,7 @@ private Q_SLOTS:
         grid.resize(900, 300);
         plat::fitColumns(&grid);
         grid.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&grid));
+        QVERIFY(QTest::qWaitForWindowExposed(&grid, testwait::limitMs()));
         QVERIFY(grid.horizontalHeader()->stretchLastSection());
         const QFontMetrics fm = grid.fontMetrics();
         QVERIFY(grid.columnWidth(1) >= fm.horizontalAdvance(QStringLiteral("一个很长很长的标题")));

@@ -52,7 +52,7 @@ private Q_SLOTS:
         Tbuy1Form f(t.g());
         f.FormActivate();
         f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
         QVERIFY(chooseByKeys(nullptr, f.statusBox, QStringLiteral("已完成")));
         QCOMPARE(f.statusBox->currentText(), QStringLiteral("已完成"));
         f.departmentBox->setFocus(Qt::OtherFocusReason);

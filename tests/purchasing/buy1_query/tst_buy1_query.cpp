@@ -8,6 +8,7 @@
 #include "platform/ui/qtdialogs.h"
 #include "purchasing/ui/cin_cx.h"
 #include "bill_fixture.h"
+#include "pictures.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -268,7 +269,7 @@ private Q_SLOTS:
                                      "订购金额合计(大写):贰拾肆元伍角", "打印日期：" + today(), "页码1"};
         PTEST_VERIFY(pdftext::missing(pdf.text, present));
         QVERIFY(!pdf.text.contains(QStringLiteral("储存仓库")));
-        renderPage(out.last().doc, 0, 96).save(QDir(QStringLiteral(JXC_TEST_OUTPUT)).filePath(QStringLiteral("buy1_cx_%1.png").arg(TestDb::backendName())));
+        renderPage(out.last().doc, 0, 96).save(QDir(ptest::outputFolder()).filePath(QStringLiteral("buy1_cx_%1.png").arg(TestDb::backendName())));
     }
 
     void theRegistryOpensTheQueries_data()

@@ -11,6 +11,7 @@
 #include "purchasing/ui/cin_cx.h"
 #include "purchasing/ui/cin_store.h"
 #include "bill_fixture.h"
+#include "pictures.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -99,7 +100,7 @@ private Q_SLOTS:
             QVERIFY(plat::forms().showModal(QStringLiteral("TinprintForm"), {{QStringLiteral("code"), g_saved}}).has_value());
         }
         QCOMPARE(out.jobs().size(), 1);
-        const pdftext::Pdf pdf = pdftext::read(out.last().doc, QDir(QStringLiteral(JXC_TEST_OUTPUT)).filePath(QStringLiteral("road_bill.pdf")));
+        const pdftext::Pdf pdf = pdftext::read(out.last().doc, QDir(ptest::outputFolder()).filePath(QStringLiteral("road_bill.pdf")));
         QVERIFY2(pdf.failure.isEmpty(), qPrintable(pdf.failure));
         PTEST_VERIFY(pdftext::missing(pdf.text, {g_saved, QStringLiteral("螺丝"), QStringLiteral("螺母"), QStringLiteral("叁拾肆元贰角伍分")}));
 

@@ -6,6 +6,8 @@
 #include "purchasing/togf_bill.h"
 #include "pdf_text.h"
 #include "bill_fixture.h"
+#include "pictures.h"
+#include "waits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -153,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(captions(w.lines->DBGrid2),
                  (QStringList{"商品代码", "商品名称", "规格/型号", "计量单位", "价格", "数量", "税率", "金额", "备注", "单号"}));
         f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
 
         showDays(f, QDate(2026, 3, 1), QDate(2026, 3, 2));
         QCOMPARE(gridColumn(f.DBGrid1, 0), (QStringList{"R1", "R2", "R3"}));
@@ -230,7 +232,7 @@ private Q_SLOTS:
         PTEST_VERIFY(pdftext::unexpected(pdf.text, {QStringLiteral("合计"), QStringLiteral("￥")}));
         const QString footer = pdftext::squeezed(TgrobalsForm::get_print_label());
         QVERIFY(footer.isEmpty() || !pdf.text.contains(footer));
-        renderPage(out.last().doc, 0, 96).save(QDir(QStringLiteral(JXC_TEST_OUTPUT)).filePath(QStringLiteral("togf_cx_%1.png").arg(TestDb::backendName())));
+        renderPage(out.last().doc, 0, 96).save(QDir(ptest::outputFolder()).filePath(QStringLiteral("togf_cx_%1.png").arg(TestDb::backendName())));
     }
 };
 

@@ -76,7 +76,7 @@ bool printFromMenu(listing::ListForm& f, const QString& item)
 {
     click(f.printBitBtn);
     auto* menu = f.findChild<QMenu*>(QStringLiteral("PopupMenu1"));
-    if (!menu || !QTest::qWaitFor([menu] { return menu->isVisible(); }, 2000))
+    if (!menu || !QTest::qWaitFor([menu] { return menu->isVisible(); }, testwait::limitMs()))
         return false;
     QAction* action = nullptr;
     for (QAction* a : menu->actions())
@@ -94,7 +94,7 @@ bool printFromMenu(listing::ListForm& f, const QString& item)
         QTest::mouseMove(menu, at);
         QTest::mouseClick(menu, Qt::LeftButton, {}, at);
     }
-    return QTest::qWaitFor([menu] { return !menu->isVisible(); }, 2000);
+    return QTest::qWaitFor([menu] { return !menu->isVisible(); }, testwait::limitMs());
 }
 
 void startWorld(TestDb& t)
@@ -275,7 +275,7 @@ private Q_SLOTS:
             } else {
                 click(f.printBitBtn);
             }
-            if (!QTest::qWaitFor([&] { return seen->shown; }, message.isEmpty() ? 300 : 5000)) {
+            if (!QTest::qWaitFor([&] { return seen->shown; }, message.isEmpty() ? 300 : testwait::limitMs())) {
                 said.clear();
                 return;
             }

@@ -42,7 +42,7 @@ std::optional<int> answerPicker(QDialog& d)
     if (!p)
         return std::nullopt;
     p->show();
-    if (QTest::qWaitForWindowActive(p) && g_pick)
+    if (QTest::qWaitForWindowActive(p, testwait::limitMs()) && g_pick)
         g_pick(*p);
     if (p->isVisible())
         QTest::mouseClick(p->cancelBitBtn, Qt::LeftButton);
@@ -82,7 +82,7 @@ QString answered(QPushButton* b)
 {
     auto seen = answerNextBox(Qt::Key_Return);
     click(b);
-    if (!QTest::qWaitFor([seen] { return seen->shown; }, 3000))
+    if (!QTest::qWaitFor([seen] { return seen->shown; }, testwait::limitMs()))
         return QStringLiteral("<no box>");
     return seen->text;
 }

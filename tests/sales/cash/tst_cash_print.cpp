@@ -10,6 +10,7 @@
 #include "sales/show_print.h"
 #include "sales/show_xk_bill.h"
 #include "sales/ui/cshow_xk.h"
+#include "waits.h"
 
 #include <QAction>
 #include <QDir>
@@ -211,7 +212,7 @@ private Q_SLOTS:
         registerCashSaleForms(t.g());
         Tshow_xkForm w(t.g());
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testwait::limitMs()));
         QStringList captions;
         for (const QAction* a : w.PopupMenu1->actions())
             captions << a->text();

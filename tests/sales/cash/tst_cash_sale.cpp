@@ -12,6 +12,7 @@
 #include "sales/show_bill.h"
 #include "sales/show_xk_bill.h"
 #include "sales/ui/cshow_xk.h"
+#include "waits.h"
 
 #include <QComboBox>
 #include <QDateEdit>
@@ -430,7 +431,7 @@ private Q_SLOTS:
         registerCashSaleForms(t.g());
         Tshow_xkForm w(t.g());
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testwait::limitMs()));
         QCOMPARE(w.windowTitle(), QStringLiteral("现款销售单"));
         QVERIFY(!w.operator_->isVisible());
         QVERIFY(!w.signer->isVisible());

@@ -46,7 +46,7 @@ private Q_SLOTS:
         TreshowForm f(t.g());
         f.FormActivate();
         f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
         QCOMPARE(f.windowTitle().section(u'-', 0, 0), QStringLiteral("销售订单"));
         // No warehouse, no order import, no payment.
         QVERIFY(!f.storeBox && !f.orderBox && !f.paymentBitBtn);

@@ -11,6 +11,7 @@
 #include "sales/toxf_bill.h"
 #include "sales/ui/csales_cx.h"
 #include "bill_fixture.h"
+#include "waits.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -181,7 +182,7 @@ private Q_SLOTS:
         const QString shots = qEnvironmentVariable("JXC_FORM_PNG_DIR");
         if (!shots.isEmpty()) {
             f.show();
-            QVERIFY(QTest::qWaitForWindowExposed(&f));
+            QVERIFY(QTest::qWaitForWindowExposed(&f, testwait::limitMs()));
             QVERIFY(f.grab().save(shots + QStringLiteral("/show_cx.png")));
         }
     }

@@ -8,6 +8,7 @@
 #include "platform/print/output.h"
 #include "sales/ui/cshow_ls.h"
 #include "retail_fixture.h"
+#include "waits.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -51,7 +52,7 @@ void openWindow(TestDb& t, Tshow_lsForm& f)
     t.g().setOperator(kSuper);
     f.show();
     QApplication::setActiveWindow(&f);
-    QVERIFY(QTest::qWaitForWindowActive(&f));
+    QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
     f.departmentBox->setEditText(kDept);
     f.storeBox->setEditText(kStore);
     f.sfk_lxBox->setEditText(QStringLiteral("现金收款"));

@@ -191,7 +191,7 @@ private Q_SLOTS:
         registerSalesReturnForms(t.g());
         TtoxfForm f(t.g());
         f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
         f.departmentBox->setEditText(QStringLiteral("采购部"));
         f.name1Box->setEditText(QStringLiteral("张三"));
         f.storeBox->setEditText(QStringLiteral("总仓"));

@@ -15,6 +15,7 @@
 #include "bills/ui/line_editor_form.h"
 #include "bill_fixture.h"
 #include "pictures.h"
+#include "waits.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -549,7 +550,7 @@ private Q_SLOTS:
         std::unique_ptr<TshowForm> f = salesWindow(t, formClass);
         f->resize(1000, 640);
         f->show();
-        QVERIFY(QTest::qWaitForWindowActive(f.get()));
+        QVERIFY(QTest::qWaitForWindowActive(f.get(), testwait::limitMs()));
         for (QLineEdit* e : {f->wz_MoneyEdit, f->tax_moneyEdit, f->All_MoneyEdit}) {
             QVERIFY(e && e->isVisible() && e->isReadOnly());
             QCOMPARE(e->text(), QStringLiteral("0"));
@@ -618,7 +619,7 @@ private Q_SLOTS:
         t.g().setOperator(kSuper);
         TshowForm f(t.g());
         f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
         QVERIFY(f.bill().clearLines());
         for (const QString& l : lines) {
             const QStringList parts = l.split(u':');

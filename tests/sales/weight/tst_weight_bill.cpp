@@ -13,6 +13,7 @@
 #include "platform/forms.h"
 #include "sales/show_tie_bill.h"
 #include "sales/ui/cshow_tie.h"
+#include "waits.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -351,7 +352,7 @@ private Q_SLOTS:
         Tshow_tieForm w(t.g());
         w.resize(1000, 600);
         w.show();
-        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        QVERIFY(QTest::qWaitForWindowExposed(&w, testwait::limitMs()));
         w.departmentBox->setEditText(kDept);
         QVERIFY(typeCell(w, 0, QStringLiteral("wz_code"), QStringLiteral("S1")));
         // Before a weight is typed each number column has room for one of ten digits.

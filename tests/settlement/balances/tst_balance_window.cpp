@@ -88,10 +88,10 @@ QString answered(const std::function<void()>& action, QWidget* back)
 {
     auto seen = answerNextBox(Qt::Key_Return);
     action();
-    if (!QTest::qWaitFor([seen] { return seen->shown; }, 3000))
+    if (!QTest::qWaitFor([seen] { return seen->shown; }, testwait::limitMs()))
         return QStringLiteral("<no box>");
     back->activateWindow();
-    if (!QTest::qWaitForWindowActive(back))
+    if (!QTest::qWaitForWindowActive(back, testwait::limitMs()))
         return QStringLiteral("<not active again>");
     return seen->text;
 }
@@ -119,7 +119,7 @@ int runWindow(QDialog* dialog)
     }
     s.shown = true;
     f->show();
-    if (!QTest::qWaitForWindowActive(f)) {
+    if (!QTest::qWaitForWindowActive(f, testwait::limitMs())) {
         s.failure = QStringLiteral("the window did not become active");
         return 0;
     }
@@ -134,7 +134,7 @@ bool throughMenu(TestDb& t, Session& s)
     t.g().setOperator(kSuper);
     Tmenu_salesForm m(t.dm(), t.g());
     m.show();
-    if (!QTest::qWaitForWindowActive(&m))
+    if (!QTest::qWaitForWindowActive(&m, testwait::limitMs()))
         return false;
     s.t = &t;
     g_session = &s;

@@ -45,7 +45,7 @@ int runWindow(QDialog* d)
 {
     g_opened = d->objectName();
     d->show();
-    if (QTest::qWaitForWindowActive(d) && g_inWindow)
+    if (QTest::qWaitForWindowActive(d, testwait::limitMs()) && g_inWindow)
         g_inWindow(d);
     d->hide();
     return 0;
@@ -63,12 +63,12 @@ QString openEntry(TestDb& t, OtherMoneyForm& f)
         return QStringLiteral("the world not stored");
     t.g().setOperator(kSuper);
     f.show();
-    if (!QTest::qWaitForWindowActive(&f))
+    if (!QTest::qWaitForWindowActive(&f, testwait::limitMs()))
         return QStringLiteral("the window not active");
     if (!chooseByMouse(f.combo(QStringLiteral("department")), QStringLiteral("财务部")))
         return QStringLiteral("部门 not chosen");
     f.activateWindow();
-    if (!QTest::qWaitForWindowActive(&f))
+    if (!QTest::qWaitForWindowActive(&f, testwait::limitMs()))
         return QStringLiteral("active again after the list");
     typeOverByKeys(f.edit(QStringLiteral("brief")), QStringLiteral("Rent"));
     return {};
@@ -122,7 +122,7 @@ private Q_SLOTS:
         RealMessageBoxes boxes;
         MenuWorld w(t, kSuper);
         w.menu->show();
-        QVERIFY(QTest::qWaitForWindowActive(w.menu.get()));
+        QVERIFY(QTest::qWaitForWindowActive(w.menu.get(), testwait::limitMs()));
         plat::print::RecordingPrintOutput out;
         plat::print::PrintOutputScope scope(&out);
         QString failure;
@@ -157,12 +157,12 @@ private Q_SLOTS:
             QTest::keyClicks(amount, QStringLiteral("abc"));
             auto box = answerNextBox(Qt::Key_Return);
             QTest::mouseClick(f->okBitBtn, Qt::LeftButton);
-            if (!QTest::qWaitFor([box] { return box->shown; }, 3000))
+            if (!QTest::qWaitFor([box] { return box->shown; }, testwait::limitMs()))
                 failure = QStringLiteral("no message box");
             refused = box->text;
             // The window system gives the window back its activation.
             f->activateWindow();
-            if (!QTest::qWaitForWindowActive(f))
+            if (!QTest::qWaitForWindowActive(f, testwait::limitMs()))
                 failure = QStringLiteral("the window did not come back");
             typeOverByKeys(amount, QStringLiteral("1200.5"));
             if (!chooseByKeys(nullptr, f->combo(QStringLiteral("name1")), QStringLiteral("李四"))) {
@@ -228,7 +228,7 @@ private Q_SLOTS:
             QTest::mouseClick(f->nextBitBtn, Qt::LeftButton);
             auto box = answerNextBox(Qt::Key_Return);
             QTest::mouseClick(f->nextBitBtn, Qt::LeftButton);
-            if (!QTest::qWaitFor([box] { return box->shown; }, 3000))
+            if (!QTest::qWaitFor([box] { return box->shown; }, testwait::limitMs()))
                 failure = QStringLiteral("no message box");
             atEnd = box->text;
             QTest::mouseClick(f->edit(QStringLiteral("brief")), Qt::LeftButton);
@@ -272,7 +272,7 @@ private Q_SLOTS:
         QVERIFY(store(t, s, {QStringLiteral("E-5"), from.addDays(-1), QStringLiteral("前一天"), 2}));
         MenuWorld w(t, kSuper);
         w.menu->show();
-        QVERIFY(QTest::qWaitForWindowActive(w.menu.get()));
+        QVERIFY(QTest::qWaitForWindowActive(w.menu.get(), testwait::limitMs()));
         plat::print::RecordingPrintOutput out;
         plat::print::PrintOutputScope scope(&out);
         QString failure, title, openTotal, otherTotal, rangeTotal, foundTotal;
@@ -286,7 +286,7 @@ private Q_SLOTS:
             }
             title = f->windowTitle();
             quitShown = f->quitBitBtn->isVisible();
-            if (!QTest::qWaitFor([f] { return f->DBGrid1->rowCount() > 0; }, 2000))
+            if (!QTest::qWaitFor([f] { return f->DBGrid1->rowCount() > 0; }, testwait::limitMs()))
                 failure = QStringLiteral("nothing listed at opening");
             atOpening = gridColumn(f->DBGrid1, 3);
             openTotal = f->findChild<QLineEdit*>(s.totalBox)->text();
@@ -397,7 +397,7 @@ private Q_SLOTS:
         QTest::mouseClick(f.addBitBtn, Qt::LeftButton);
         QVERIFY(chooseByMouse(f.combo(QStringLiteral("department")), QStringLiteral("财务部")));
         f.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
         typeOverByKeys(f.edit(QStringLiteral("brief")), QStringLiteral("Again"));
         typeOverByKeys(code, number + blanks);
         if (s.side().watchesNumber) {

@@ -200,7 +200,7 @@ void operate(listing::ListForm& f, Session& s)
     TestDb& t = *s.t;
     s.title = f.windowTitle();
     f.show();
-    if (!QTest::qWaitForWindowActive(&f)) {
+    if (!QTest::qWaitForWindowActive(&f, testwait::limitMs())) {
         s.failure = QStringLiteral("the query window did not become active");
         return;
     }
@@ -585,7 +585,7 @@ private Q_SLOTS:
         t.g().setOperator(kSuper);
         Tmenu_salesForm m(t.dm(), t.g());
         m.show();
-        QVERIFY(QTest::qWaitForWindowActive(&m));
+        QVERIFY(QTest::qWaitForWindowActive(&m, testwait::limitMs()));
 
         Session session;
         session.t = &t;

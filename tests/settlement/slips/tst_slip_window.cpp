@@ -104,7 +104,7 @@ QString chooseHandler(settlement::TslipForm& w)
     if (!chooseByKeys(nullptr, w.name1Box, QStringLiteral("张三")))
         return QStringLiteral("handler by keys");
     w.activateWindow();
-    if (!QTest::qWaitForWindowActive(&w))
+    if (!QTest::qWaitForWindowActive(&w, testwait::limitMs()))
         return QStringLiteral("active again after the list");
     return {};
 }
@@ -115,7 +115,7 @@ QString chooseHandler(settlement::TslipForm& w)
 QString openFor(settlement::TslipForm& w, const QString& party)
 {
     w.show();
-    if (!QTest::qWaitForWindowActive(&w))
+    if (!QTest::qWaitForWindowActive(&w, testwait::limitMs()))
         return QStringLiteral("the window not active");
     if (const QString failed = chooseHandler(w); !failed.isEmpty())
         return failed;
@@ -141,7 +141,7 @@ QString fillByHand(settlement::TslipForm* w, const Side& s)
         return QStringLiteral("handler by keys");
     // The list closed, the window system makes the window active again.
     w->activateWindow();
-    if (!QTest::qWaitForWindowActive(w))
+    if (!QTest::qWaitForWindowActive(w, testwait::limitMs()))
         return QStringLiteral("active again after the list");
     QTest::mouseClick(w->partnerEdit, Qt::LeftButton);
     typeChinese(w->partnerEdit, partyName(s));
@@ -160,19 +160,19 @@ struct PickerSeen {
 };
 
 // Answers the next party picker that opens (polling until it shows, for at
-// most about five seconds, or until stopped): its rows read, the row of
+// most testwait::limitMs(), or until stopped): its rows read, the row of
 // `code` clicked and 确定; without such a row (or an empty code), 取消.
 std::shared_ptr<PickerSeen> answerPicker(const QString& code)
 {
     auto seen = std::make_shared<PickerSeen>();
-    auto tries = std::make_shared<int>(0);
+    const QDeadlineTimer until(testwait::limitMs());
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [seen, tries, poll, code] {
+    *poll = [seen, until, poll, code] {
         if (seen->stop)
             return;
         auto* p = qobject_cast<TpickerForm*>(QApplication::activeModalWidget());
         if (!p || !p->isVisible()) {
-            if (++*tries < 500)
+            if (!until.hasExpired())
                 QTimer::singleShot(10, *poll);
             return;
         }
@@ -198,11 +198,13 @@ struct Visit {
     QStringList navigated;  // the list's bills and amounts after "第一张单"
 };
 
-#define VISIT_CHECK(cond, what)        \
-    if (!(cond)) {                     \
+// A check of the visit: when it fails, what failed is kept and everything
+// the visit left open is closed unanswered, so the test goes on at once.
+#define VISIT_CHECK(cond, what)            \
+    if (!(cond)) {                         \
         v->failure = QStringLiteral(what); \
-        w->close();                    \
-        return;                        \
+        windowwatch::closeAll();           \
+        return;                            \
     }
 
 // The operator at the slip's window, once it is the active modal one.
@@ -213,14 +215,14 @@ void operate(TestDb& t, const Side& s, Visit* v)
         v->failure = QStringLiteral("no slip window");
         return;
     }
-    VISIT_CHECK(QTest::qWaitForWindowActive(w), "the slip's window active");
+    VISIT_CHECK(QTest::qWaitForWindowActive(w, testwait::limitMs()), "the slip's window active");
     VISIT_CHECK(w->windowTitle().startsWith(s.caption), "caption");
     ptest::keepPicture(w->grab(), QStringLiteral("slip_%1_%2_open").arg(s.slipTable, TestDb::backendName()));
     // The party's name typed, Enter: the list of its open bills.
     const QString filled = fillByHand(w, s);
     if (!filled.isEmpty()) {
         v->failure = filled;
-        w->close();
+        windowwatch::closeAll();
         return;
     }
     VISIT_CHECK(cellText(w->DBGrid1, 0, columnOf(w->DBGrid1, QStringLiteral("单号"))) == billsOf(s)[0], "first bill");
@@ -232,11 +234,11 @@ void operate(TestDb& t, const Side& s, Visit* v)
     VISIT_CHECK(cellText(w->DBGrid1, 0, now) == QStringLiteral("40"), "amount typed");
     auto wrong = answerNextBox(Qt::Key_Return);
     typeIntoCell(w->DBGrid1, 0, now, QStringLiteral("abc"));
-    QTRY_VERIFY_WITH_TIMEOUT(wrong->shown, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(wrong->shown, testwait::limitMs());
     v->boxes << wrong->text;
     // The box closed, the window system makes the window active again.
     w->activateWindow();
-    VISIT_CHECK(QTest::qWaitForWindowActive(w), "active again after the box");
+    VISIT_CHECK(QTest::qWaitForWindowActive(w, testwait::limitMs()), "active again after the box");
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     VISIT_CHECK(cellText(w->DBGrid1, 0, now) == QStringLiteral("40"), "amount kept after letters");
     // Other cells take nothing.
@@ -245,10 +247,10 @@ void operate(TestDb& t, const Side& s, Visit* v)
     v->saved = w->CodeEdit->text();
     auto question = answerNextBox(Qt::Key_Return);
     click(w->okBitBtn);
-    QTRY_VERIFY_WITH_TIMEOUT(question->shown, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(question->shown, testwait::limitMs());
     v->boxes << question->text;
     w->activateWindow();
-    VISIT_CHECK(QTest::qWaitForWindowActive(w), "active again after the question");
+    VISIT_CHECK(QTest::qWaitForWindowActive(w, testwait::limitMs()), "active again after the question");
     VISIT_CHECK(w->DBGrid1->model()->rowCount() == 0, "list emptied after the save");
     // The day's first slip: the one stored.
     click(w->firstBitBtn);
@@ -311,12 +313,12 @@ private Q_SLOTS:
         else
             bill = std::make_unique<TinForm>(g);
         bill->show();
-        QVERIFY(QTest::qWaitForWindowActive(bill.get()));
+        QVERIFY(QTest::qWaitForWindowActive(bill.get(), testwait::limitMs()));
         QVERIFY(bill->paymentBitBtn);
         // Without the right: refused.
         auto refused = answerNextBox(Qt::Key_Return);
         click(bill->paymentBitBtn);
-        QTRY_VERIFY_WITH_TIMEOUT(refused->shown, 3000);
+        QTRY_VERIFY_WITH_TIMEOUT(refused->shown, testwait::limitMs());
         QCOMPARE(refused->text, QStringLiteral("对不起,你无权使用"));
         // With it: the slip's window, operated.
         for (const QString& key : {s.rightsKey, s.queryRights})
@@ -532,7 +534,7 @@ private Q_SLOTS:
         RealMessageBoxes real;
         settlement::TslipForm w(t.g(), s);
         w.show();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(QTest::qWaitForWindowActive(&w, testwait::limitMs()));
         const QString filled = fillByHand(&w, s);
         QVERIFY2(filled.isEmpty(), qPrintable(filled));
         const QString bill = billsOf(s)[0];
@@ -541,9 +543,9 @@ private Q_SLOTS:
         QCOMPARE(cellText(w.DBGrid1, 0, columnOf(w.DBGrid1, QStringLiteral("单号"))), bill);
         const auto save = [&w](const std::shared_ptr<BoxSeen>& answered) {
             click(w.okBitBtn);
-            QTRY_VERIFY_WITH_TIMEOUT(answered->shown, 5000);
+            QTRY_VERIFY_WITH_TIMEOUT(answered->shown, testwait::limitMs());
             w.activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(&w));
+            QVERIFY(QTest::qWaitForWindowActive(&w, testwait::limitMs()));
         };
 
         typeIntoCell(w.DBGrid1, 0, now, QStringLiteral("150"));
@@ -576,7 +578,7 @@ private Q_SLOTS:
         save(*refusal);
         if (QTest::currentTestFailed())
             return;
-        QTRY_VERIFY_WITH_TIMEOUT((*refusal)->shown, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT((*refusal)->shown, testwait::limitMs());
         QCOMPARE(confirmed->text, kConfirm);
         QCOMPARE((*refusal)->text, QStringLiteral("以下单据已有变动,请重新选择:\n") + bill);
         QCOMPARE(ptest::count(t, s.slipTable), 1);
@@ -639,16 +641,16 @@ private Q_SLOTS:
         // Other letters: the picker with the two, "Acme商贸" clicked, 确定.
         auto asked = answerPicker(QStringLiteral("C20001"));
         w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QVERIFY(QTest::qWaitForWindowActive(&w, testwait::limitMs()));
         QTest::mouseClick(w.partnerEdit, Qt::LeftButton);
         QTest::keyClick(w.partnerEdit, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(w.partnerEdit, QStringLiteral("acme"));
         typeChinese(w.partnerEdit, QStringLiteral("商贸"));
         QCOMPARE(w.partnerEdit->text(), QStringLiteral("acme商贸"));
         QTest::keyClick(w.partnerEdit, Qt::Key_Return);
-        QTRY_VERIFY_WITH_TIMEOUT(asked->shown, 5000);
+        QTRY_VERIFY_WITH_TIMEOUT(asked->shown, testwait::limitMs());
         QCOMPARE(asked->codes, (QStringList{"C20001", "C20002"}));
-        QTRY_COMPARE_WITH_TIMEOUT(w.slip().header().partnerCode, QStringLiteral("C20001"), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(w.slip().header().partnerCode, QStringLiteral("C20001"), testwait::limitMs());
         QCOMPARE(w.partnerEdit->text(), lower);
         QCOMPARE(w.DBGrid1->model()->rowCount(), 1);
         QCOMPARE(cellText(w.DBGrid1, 0, columnOf(w.DBGrid1, QStringLiteral("单号"))), bills[0]);

@@ -8,6 +8,7 @@
 #include "settlement/open_items.h"
 #include "settlement/ui/slip_print.h"
 #include "slip_world.h"
+#include "pictures.h"
 
 #include <QSqlRecord>
 
@@ -697,7 +698,7 @@ private Q_SLOTS:
         QCOMPARE(out.jobs().size(), 1);
         QCOMPARE(f->state(), billform::BillForm::State::Stored);
         const pdftext::Pdf pdf =
-            pdftext::read(out.last().doc, QDir(QStringLiteral(JXC_TEST_OUTPUT)).filePath(QStringLiteral("%1_%2.pdf").arg(side).arg(layout)));
+            pdftext::read(out.last().doc, QDir(ptest::outputFolder()).filePath(QStringLiteral("%1_%2.pdf").arg(side).arg(layout)));
         PTEST_VERIFY(pdftext::mismatch(pdf, 1, paper));
         const QString open = layout == 2 ? s.openPrint14 : s.openPrint;
         PTEST_VERIFY(pdftext::missing(pdf.text, {QStringLiteral("本公司") + s.printTitle, s.partnerPrint + partyName(s),
