@@ -38,6 +38,21 @@ function(jxc_test_properties test)
   set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment}" TIMEOUT 300)
 endfunction()
 
+# Splits a part off the PostgreSQL run of a long database test, which ctest
+# runs beside the rest: the test's functions of `part` (the test tells
+# which, through inAnotherPart() in tests/support/testdb.h) run as
+# <name>_<part>_postgres, those of no part as <name>_postgres.  The SQLite
+# run stays whole.
+function(jxc_add_db_test_part name part)
+  add_test(NAME ${name}_${part}_postgres COMMAND ${name})
+  jxc_test_properties(${name}_${part}_postgres JXC_TEST_BACKEND=postgres JXC_PG_CONN=${JXC_PG_DIR}/conn.ini JXC_TEST_PART=${part})
+  set_tests_properties(${name}_${part}_postgres PROPERTIES FIXTURES_REQUIRED pgserver)
+  get_test_property(${name}_postgres ENVIRONMENT environment)
+  if(NOT "JXC_TEST_PART=main" IN_LIST environment)
+    set_property(TEST ${name}_postgres APPEND PROPERTY ENVIRONMENT JXC_TEST_PART=main)
+  endif()
+endfunction()
+
 # Adds VAR=value settings to the environment of a test made by jxc_add_test
 # or jxc_add_db_test (both runs of a database test).  Generator expressions
 # may be used.

@@ -21,6 +21,14 @@ plat::Backend TestDb::backend()
     return b == "postgres" ? plat::Backend::Postgres : plat::Backend::Sqlite;
 }
 
+bool inAnotherPart(const QString& part)
+{
+    if (!qEnvironmentVariableIsSet("JXC_TEST_PART"))
+        return false;
+    const QString run = qEnvironmentVariable("JXC_TEST_PART");
+    return run != (part.isEmpty() ? QStringLiteral("main") : part);
+}
+
 QString TestDb::backendName() { return backend() == plat::Backend::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"); }
 
 plat::ConnectionSettings PgServer::settings(const QString& database) const

@@ -73,5 +73,11 @@ struct PgServer {
 // written.
 bool fillMasterData(TestDb& t);
 
+// A long test's PostgreSQL run may be split into parts that ctest runs side
+// by side (jxc_add_db_test_part): JXC_TEST_PART names the part of this run,
+// empty when the run is whole.  True when a test function of part `part`
+// (empty: the main part) is another run's, to be skipped from init().
+bool inAnotherPart(const QString& part);
+
 // For QVERIFY2: the text of a failed fixture step.
 #define TESTDB_VERIFY(t) QVERIFY2((t).ok(), qPrintable((t).error()))

@@ -37,6 +37,8 @@
 #include <QtEndian>
 #include <QtTest>
 #include <csignal>
+#include <functional>
+#include <memory>
 #include <sodium.h>
 #include <unistd.h>
 
@@ -338,15 +340,97 @@ qint64 killedAt(TestDb& t, const QString& file, const QString& point)
     return pid;
 }
 
+// What the cases over a changed archive put into their database: every
+// table's rows, a unit of 60 P and goods Z9 at 123456.5.  Empty when all
+// went in; else what did not.
+QString fillEveryTableAndMore(TestDb& t)
+{
+    QString error;
+    if (!mtest::fillEveryTable(t.db(), QStringLiteral("a"), &error))
+        return error;
+    if (!t.exec(QStringLiteral("insert into units (units) values (?)"), {QString(60, u'P')}) ||
+        !t.exec(QStringLiteral("insert into wzdm (code, pf_show) values ('Z9', 123456.5)")))
+        return QStringLiteral("rows refused");
+    return {};
+}
+
+// 40,000 goods, their wholesale prices all different: several megabytes of
+// one table's rows.
+QString fillManyGoods(TestDb& t)
+{
+    return t.exec(QStringLiteral("insert into wzdm (code, name, pf_show) select 'G' || lpad(cast(i as text), 6, '0'), "
+                                 "'商品' || i, 100000 + i + 0.5 from generate_series(1, 40000) i"))
+               ? QString()
+               : QStringLiteral("goods refused");
+}
+
+// An uncompressed archive of a database filled by `fill`, made once for
+// the cases that only read it: each case fills its own database the same
+// way and changes a copy of the archive.
+struct SharedArchive {
+    QTemporaryDir dir;
+    QString file;
+    QString error;  // empty: made
+
+    explicit SharedArchive(QString (*fill)(TestDb&))
+    {
+        TestDb t;
+        if (!t.ok()) {
+            error = t.error();
+            return;
+        }
+        error = fill(t);
+        file = dir.filePath(QStringLiteral("archive"));
+        if (error.isEmpty() && !plainArchive(t, file))
+            error = QStringLiteral("no archive");
+    }
+    // A copy of the archive at `path`, for a case to change.
+    bool copyTo(const QString& path) const { return QFile::copy(file, path); }
+};
+
+// The part of the PostgreSQL run a case is in: ctest runs the parts side
+// by side (tst_backup_restore_<part>_postgres; the main part is
+// tst_backup_restore_postgres).
+QString partOf(const QString& function)
+{
+    static const QStringList archives = {QStringLiteral("archivesHoldingMoreThanRows"), QStringLiteral("misfitsAmongManyRows"),
+                                         QStringLiteral("refusedRowsLeaveTheDatabaseAsItWas")};
+    static const QStringList values = {QStringLiteral("awkwardValuesComeBack"), QStringLiteral("databaseNamesThatLookLikeOptions")};
+    if (archives.contains(function))
+        return QStringLiteral("archives");
+    if (values.contains(function))
+        return QStringLiteral("values");
+    return {};
+}
+
 class TestBackupRestore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
-    void initTestCase() { registerAllKinds(); }
+    // The shared archives are made here, outside the folder of any one case
+    // (whose leftovers each case's cleanup checks).
+    void initTestCase()
+    {
+        registerAllKinds();
+        if (TestDb::backend() != plat::Backend::Postgres || inAnotherPart(QStringLiteral("archives")))
+            return;
+        m_everyTable = std::make_unique<SharedArchive>(&fillEveryTableAndMore);
+        QVERIFY2(m_everyTable->error.isEmpty(), qPrintable(m_everyTable->error));
+        m_manyGoods = std::make_unique<SharedArchive>(&fillManyGoods);
+        QVERIFY2(m_manyGoods->error.isEmpty(), qPrintable(m_manyGoods->error));
+    }
+
+    void cleanupTestCase()
+    {
+        m_manyGoods.reset();
+        m_everyTable.reset();
+    }
 
     // Every test runs with a temporary folder of its own, which a restore,
     // however it ended, leaves without its files.
     void init()
     {
+        if (inAnotherPart(partOf(QLatin1String(QTest::currentTestFunction()))))
+            QSKIP("in the other part of the PostgreSQL run");
         m_savedTmp = qgetenv("TMPDIR");
         m_tmp = std::make_unique<QTemporaryDir>();
         QVERIFY(m_tmp->isValid());
@@ -356,6 +440,8 @@ private Q_SLOTS:
 
     void cleanup()
     {
+        if (!m_tmp)
+            return;
         const QStringList left = leftovers(m_tmp->path());
         if (m_savedTmp.isNull())
             qunsetenv("TMPDIR");
@@ -642,15 +728,15 @@ private Q_SLOTS:
         QFETCH(QByteArray, from);
         QFETCH(QByteArray, to);
         QFETCH(QString, detail);
+        QVERIFY(m_everyTable);
         TestDb t;
         TESTDB_VERIFY(t);
-        QString error;
-        QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("a"), &error), qPrintable(error));
-        QVERIFY(t.exec(QStringLiteral("insert into units (units) values (?)"), {QString(60, u'P')}));
-        QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, pf_show) values ('Z9', 123456.5)")));
+        const QString filled = fillEveryTableAndMore(t);
+        QVERIFY2(filled.isEmpty(), qPrintable(filled));
         const QString file = t.dir() + QStringLiteral("/archive");
-        QVERIFY(plainArchive(t, file));
+        QVERIFY(m_everyTable->copyTo(file));
         QVERIFY(replaceInFile(file, from, to));
+        QString error;
         const mtest::Snapshot before = mtest::snapshot(t.db());
 
         backup_restore::FileCheck check;
@@ -697,14 +783,13 @@ private Q_SLOTS:
         QFETCH(QList<int>, misfits);
         QFETCH(bool, cut);
         QFETCH(int, named);
+        QVERIFY(m_manyGoods);
         TestDb t;
         TESTDB_VERIFY(t);
-        // 40,000 goods, their wholesale prices all different: several
-        // megabytes of one table's rows.
-        QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, pf_show) select 'G' || lpad(cast(i as text), 6, '0'), "
-                                      "'商品' || i, 100000 + i + 0.5 from generate_series(1, 40000) i")));
+        const QString filled = fillManyGoods(t);
+        QVERIFY2(filled.isEmpty(), qPrintable(filled));
         const QString file = t.dir() + QStringLiteral("/archive");
-        QVERIFY(plainArchive(t, file));
+        QVERIFY(m_manyGoods->copyTo(file));
         for (int row : misfits)
             QVERIFY(replaceInFile(file, QByteArray::number(100000 + row) + ".5\t", QByteArray::number(100000 + row).replace(2, 1, "x") + ".5\t"));
         if (cut) {
@@ -1351,6 +1436,8 @@ private Q_SLOTS:
 private:
     std::unique_ptr<QTemporaryDir> m_tmp;
     QByteArray m_savedTmp;
+    std::unique_ptr<SharedArchive> m_everyTable;  // PostgreSQL only
+    std::unique_ptr<SharedArchive> m_manyGoods;   // PostgreSQL only
 };
 
 int main(int argc, char** argv)
