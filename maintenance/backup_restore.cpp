@@ -96,13 +96,6 @@ plat::ColumnKind kindOf(plat::Db& live, const schema::Table& t, const QString& c
     return plat::ColumnKind::Other;
 }
 
-QString canonical(const QString& path)
-{
-    const QFileInfo fi(path);
-    const QString c = fi.canonicalFilePath();
-    return c.isEmpty() ? fi.absoluteFilePath() : c;
-}
-
 // Work on a SQLite file, each job on a connection that reads the file:
 // connections of their own (read-only), each in its thread, as many as the
 // machine has cores and at most one a job, each taking the next job none has
@@ -792,7 +785,39 @@ bool isFileName(const QString& path)
     return !path.trimmed().isEmpty() && !path.endsWith(u'/') && !path.endsWith(u'\\');
 }
 
-bool backupTo(Tdm1& dm, const QString& path, QString* error) { return backup::writeCopy(dm, path, error); }
+namespace {
+
+// A SQLite database in use is its file and the files SQLite keeps beside it.
+bool ofDatabase(const QString& target, const QString& database)
+{
+    const QString base = plat::canonicalPath(database);
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
+        if (target == base + QLatin1String(suffix))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+QString targetInUse(const plat::Db& live, const QString& path)
+{
+    const QString target = plat::canonicalPath(path);
+    if (live.backend() == plat::Backend::Sqlite && ofDatabase(target, live.settings().sqliteFile))
+        return QStringLiteral("这是正在使用的数据库,不能作为备份文件");
+    // The merge takes a file there as its source, on either engine.
+    if (ofDatabase(target, mergeSourceFile(live)))
+        return QStringLiteral("这是合并数据库dunov_temp,不能作为备份文件");
+    return {};
+}
+
+bool backupTo(Tdm1& dm, const QString& path, QString* error)
+{
+    if (const QString refused = targetInUse(dm.ADOConnection1, path); !refused.isEmpty()) {
+        *error = refused;
+        return false;
+    }
+    return backup::writeCopy(dm, path, error);
+}
 
 QString mergeSourceFile(const plat::Db& live)
 {
@@ -800,7 +825,8 @@ QString mergeSourceFile(const plat::Db& live)
         const QFileInfo fi(live.settings().sqliteFile);
         return fi.absoluteDir().absoluteFilePath(fi.completeBaseName() + QStringLiteral("_temp.db"));
     }
-    return plat::workFile(live.settings().database + QStringLiteral("_temp.db"));
+    // Whatever db.ini names, the file is one of the working folder.
+    return plat::workFile(plat::fileNamePart(live.settings().database) + QStringLiteral("_temp.db"));
 }
 
 plat::ConnectionSettings mergeSource(const plat::Db& live)
@@ -832,7 +858,7 @@ bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool forSq
         return false;
     }
     check->written = fi.lastModified();
-    if (live.backend() == plat::Backend::Sqlite && canonical(file) == canonical(live.settings().sqliteFile)) {
+    if (live.backend() == plat::Backend::Sqlite && plat::canonicalPath(file) == plat::canonicalPath(live.settings().sqliteFile)) {
         check->reason = refusal(notOurs(), QStringLiteral("这是正在使用的数据库"));
         return false;
     }

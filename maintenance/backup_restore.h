@@ -54,14 +54,23 @@ namespace backup_restore {
 // The path box names a file: neither empty nor ending in a folder separator.
 bool isFileName(const QString& path);
 
-// Writes the backup at `path` (owner-only, replaced only by a complete copy).
+// Why no backup may be written at `path`, empty when one may: it is the
+// live SQLite database, or the merge source's file, or a file SQLite keeps
+// beside either (-wal, -shm, -journal), compared by canonical path.  A copy
+// renamed over a database in use would leave the connection on the old file
+// and the next start on the copy with the old one's log.
+QString targetInUse(const plat::Db& live, const QString& path);
+
+// Writes the backup at `path` (owner-only, replaced only by a complete
+// copy); refused, nothing written, when targetInUse() says why.
 bool backupTo(Tdm1& dm, const QString& path, QString* error);
 
 // The merge source beside the database: SQLite "<name>_temp.db" in the
 // database's folder; PostgreSQL the database "<name>_temp" on the same
-// server.  *sqliteFile receives the SQLite file of the source, used on
+// server.  mergeSourceFile() is the SQLite file of the source, used on
 // PostgreSQL too when one is there (a workstation's backup restored as a
-// file).
+// file): "<name>_temp.db" in the working folder, the database's name made
+// fit for a file name (plat::fileNamePart).
 plat::ConnectionSettings mergeSource(const plat::Db& live);
 QString mergeSourceFile(const plat::Db& live);
 

@@ -84,7 +84,8 @@ QString askCsvSaveFile(const QString& caption, const QString& suggestedName)
     request.caption = caption;
     request.directory = workDir();
     request.filter = QStringLiteral("csv file (*.csv)");
-    request.suggestedName = suggestedName;
+    // The name may come from the data (a goods code): it names a file of the folder offered.
+    request.suggestedName = fileNamePart(suggestedName);
     QString path = dialogs().saveFileName(request);
     if (!path.isEmpty() && QFileInfo(path).suffix().isEmpty())
         path += QStringLiteral(".csv");

@@ -58,7 +58,8 @@ void setDialogs(Dialogs* dialogs);
 
 // The file dialogs of CSV export and import: they start in the working
 // folder with the filter "csv file (*.csv)"; a name typed without extension
-// gets ".csv".  Empty when the operator cancelled.
+// gets ".csv".  The suggested name is offered as a file of that folder
+// (fileNamePart).  Empty when the operator cancelled.
 QString askCsvSaveFile(const QString& caption, const QString& suggestedName = QString());
 QString askCsvOpenFile(const QString& caption);
 

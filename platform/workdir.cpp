@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QTextStream>
 #include <cerrno>
@@ -35,6 +36,32 @@ void setWorkDir(const QString& dir)
 }
 
 QString workFile(const QString& name) { return workDir() + u'/' + name; }
+
+QString fileNamePart(const QString& value)
+{
+    QString part = value;
+    for (QChar& c : part)
+        if (c == u'/' || c == u'\\' || c.category() == QChar::Other_Control)
+            c = u'_';
+    for (QChar& c : part) {
+        if (c != u'.')
+            break;
+        c = u'_';
+    }
+    return part;
+}
+
+QString canonicalPath(const QString& path)
+{
+    const QFileInfo fi(path);
+    const QString c = fi.canonicalFilePath();
+    if (!c.isEmpty())
+        return c;
+    const QString folder = fi.absoluteDir().canonicalPath();
+    if (folder.isEmpty())
+        return QDir::cleanPath(fi.absoluteFilePath());
+    return folder == u"/" ? folder + fi.fileName() : folder + u'/' + fi.fileName();
+}
 
 bool readLines(const QString& path, QStringList* lines)
 {

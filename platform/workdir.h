@@ -14,6 +14,18 @@ void setWorkDir(const QString& dir);
 // workDir() + "/" + name
 QString workFile(const QString& name);
 
+// A value of a setting (a database name of db.ini, say) or of the data made
+// fit to be a part of one file's name: every folder separator and control
+// character becomes '_', and so do leading dots, so the name never reaches
+// into another folder and never names a hidden file or "." or "..".
+// "dunov" stays "dunov".
+QString fileNamePart(const QString& value);
+
+// The path of a file with every link and "." or ".." resolved: for a file
+// that is not there (yet), its folder's so and its own name.  Two paths name
+// the same file when these are equal.
+QString canonicalPath(const QString& path);
+
 // The first line of a text file, with a trailing CR removed.  False when the
 // file is missing or cannot be read.
 bool readFirstLine(const QString& path, QString* line);

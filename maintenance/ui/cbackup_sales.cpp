@@ -128,6 +128,11 @@ void Tbackup_salesForm::okBitBtnClick()
                          plat::Ok, plat::Icon::Critical);
         return;
     }
+    // A file the program works on is never offered for replacing.
+    if (const QString refused = backup_restore::targetInUse(m_g.db(), path); !refused.isEmpty()) {
+        plat::messageBox(refused, QString(), plat::Ok, plat::Icon::Warning);
+        return;
+    }
     if (fi.exists() && !plat::confirm(QStringLiteral("文件已存在,是否替换?"), msg::hintCaption(), plat::Cancel))
         return;
     QString error;

@@ -4,7 +4,9 @@
 #include "platform/sqldb.h"
 #include "platform/workdir.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -118,6 +120,58 @@ private Q_SLOTS:
         QVERIFY(plat::readLines(plat::workFile(QStringLiteral("code.txt")), &back));
         QCOMPARE(back, lines);
         QVERIFY(!plat::writeLines(dir.filePath(QStringLiteral("no/such/dir/x.txt")), lines));
+    }
+
+    // A value made part of a file name names a file of the folder it is
+    // put in, never another folder or a hidden file; a plain name stays.
+    void valuesMadeFileNames_data()
+    {
+        QTest::addColumn<QString>("value");
+        QTest::addColumn<QString>("part");
+        QTest::newRow("plain") << QStringLiteral("dunov") << QStringLiteral("dunov");
+        QTest::newRow("chinese and blanks") << QStringLiteral("东方 商行") << QStringLiteral("东方 商行");
+        QTest::newRow("up a folder") << QStringLiteral("../x") << QStringLiteral("___x");
+        QTest::newRow("a folder below") << QStringLiteral("a/b") << QStringLiteral("a_b");
+        QTest::newRow("absolute") << QStringLiteral("/etc/passwd") << QStringLiteral("_etc_passwd");
+        QTest::newRow("backslashes") << QStringLiteral("..\\..\\x") << QStringLiteral("___.._x");
+        QTest::newRow("hidden") << QStringLiteral(".hidden") << QStringLiteral("_hidden");
+        QTest::newRow("dots alone") << QStringLiteral("..") << QStringLiteral("__");
+        QTest::newRow("a dot inside stays") << QStringLiteral("a.b.") << QStringLiteral("a.b.");
+        QTest::newRow("control characters") << QStringLiteral("a\nb\tc") + QChar(0) << QStringLiteral("a_b_c_");
+        QTest::newRow("empty") << QString() << QString();
+    }
+
+    void valuesMadeFileNames()
+    {
+        QFETCH(QString, value);
+        QFETCH(QString, part);
+        QCOMPARE(plat::fileNamePart(value), part);
+        QTemporaryDir dir;
+        plat::setWorkDir(dir.path());
+        const QString file = plat::workFile(plat::fileNamePart(value) + QStringLiteral("_temp.db"));
+        QCOMPARE(QFileInfo(file).absolutePath(), QFileInfo(dir.path()).absoluteFilePath());
+        QVERIFY(!QFileInfo(file).fileName().startsWith(u'.'));
+    }
+
+    // Two paths to one file have one canonical path, whether the file is
+    // there or not yet.
+    void canonicalPathsOfOneFile()
+    {
+        QTemporaryDir dir;
+        const QString real = QDir(dir.path()).canonicalPath();
+        QVERIFY(QDir().mkpath(real + QStringLiteral("/sub")));
+        QVERIFY(QFile::link(real, real + QStringLiteral("/link")));
+        QFile made(real + QStringLiteral("/there.db"));
+        QVERIFY(made.open(QIODevice::WriteOnly));
+        made.close();
+        for (const QString& name : {QStringLiteral("there.db"), QStringLiteral("missing.db-wal")}) {
+            const QString plain = real + u'/' + name;
+            QCOMPARE(plat::canonicalPath(plain), plain);
+            QCOMPARE(plat::canonicalPath(real + QStringLiteral("/sub/../") + name), plain);
+            QCOMPARE(plat::canonicalPath(real + QStringLiteral("/link/") + name), plain);
+            QCOMPARE(plat::canonicalPath(real + QStringLiteral("/link/sub/../") + name), plain);
+        }
+        QVERIFY(plat::canonicalPath(real + QStringLiteral("/sub/x")) != plat::canonicalPath(real + QStringLiteral("/x")));
     }
 
     void identifiersThatMayEnterSql_data()

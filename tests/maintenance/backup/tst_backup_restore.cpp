@@ -40,6 +40,7 @@
 #include <functional>
 #include <memory>
 #include <sodium.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -99,6 +100,26 @@ void writeForeignSqlite(const QString& path)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("foreign"));
 }
+
+// Answers every message box that shows while it lives with Enter (its
+// default button), recording their texts in order.
+struct BoxesAnswered {
+    QStringList seen;
+    QTimer poll;
+    BoxesAnswered()
+    {
+        poll.setInterval(10);
+        QObject::connect(&poll, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible())
+                return;
+            seen << box->text();
+            box->activateWindow();
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+        });
+        poll.start();
+    }
+};
 
 bool fileOfBytes(const QString& path, const QByteArray& bytes)
 {
@@ -1140,6 +1161,115 @@ private Q_SLOTS:
             QFile f2(path);
             QVERIFY(f2.open(QIODevice::ReadOnly));
             QCOMPARE(QString::fromUtf8(f2.readAll()), existing);
+        }
+    }
+
+    // A backup is never written over a file the program works on: the live
+    // SQLite database and what SQLite keeps beside it, or the merge source's
+    // file (either engine).  Typed into the window, the name is refused before
+    // any question, with nothing written; the routine refuses it too.  After
+    // more saves, the database opened afresh is whole and holds every row.
+    void backupOverFilesInUse_data()
+    {
+        // Relative to the working folder; "<source>": the merge source's file
+        // name, "link/": a link to the working folder.
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<bool>("sqliteOnly");
+        QTest::addColumn<bool>("planted");  // a file put there first (the merge source)
+        QTest::addColumn<QString>("message");
+        const QString live = QStringLiteral("这是正在使用的数据库,不能作为备份文件");
+        const QString source = QStringLiteral("这是合并数据库dunov_temp,不能作为备份文件");
+        QTest::newRow("the database") << "dunov.db" << true << false << live;
+        QTest::newRow("its -wal") << "dunov.db-wal" << true << false << live;
+        QTest::newRow("its -shm") << "dunov.db-shm" << true << false << live;
+        QTest::newRow("its journal, not there") << "dunov.db-journal" << true << false << live;
+        QTest::newRow("the database by a roundabout path") << "copies/../dunov.db" << true << false << live;
+        QTest::newRow("the database through a link") << "link/dunov.db" << true << false << live;
+        QTest::newRow("the merge source") << "<source>" << false << true << source;
+        QTest::newRow("the merge source, not there yet") << "<source>" << false << false << source;
+        QTest::newRow("the merge source's -wal") << "<source>-wal" << false << false << source;
+    }
+
+    void backupOverFilesInUse()
+    {
+        QFETCH(QString, typed);
+        QFETCH(bool, sqliteOnly);
+        QFETCH(bool, planted);
+        QFETCH(QString, message);
+        if (sqliteOnly && TestDb::backend() != plat::Backend::Sqlite)
+            QSKIP("the server's database has no file here");
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(msg::superUser());
+        QVERIFY(QDir().mkpath(t.dir() + QStringLiteral("/copies")));
+        QVERIFY(QFile::link(t.dir(), t.dir() + QStringLiteral("/link")));
+        // Rows written since the last checkpoint live in the -wal.
+        for (int i = 0; i < 50; ++i)
+            QVERIFY(t.exec(QStringLiteral("insert into units (units) values (?)"), {QStringLiteral("u%1").arg(i)}));
+        const QString sourceFile = backup_restore::mergeSourceFile(t.db());
+        QCOMPARE(QFileInfo(sourceFile).absolutePath(), t.dir());
+        typed.replace(QStringLiteral("<source>"), QFileInfo(sourceFile).fileName());
+        if (planted)
+            QVERIFY(fileOfBytes(sourceFile, "the merge source"));
+        const QString path = t.dir() + u'/' + typed;
+        // The file there: which one (a copy renamed over it is another) and,
+        // but for the -shm SQLite keeps writing, what it holds.
+        const auto bytesThere = [&] {
+            struct stat st;
+            if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+                return QByteArray("<none>");
+            QByteArray seen = "inode " + QByteArray::number(qulonglong(st.st_ino));
+            QFile f(path);
+            if (!path.endsWith(QStringLiteral("-shm")) && f.open(QIODevice::ReadOnly))
+                seen += f.readAll();
+            return seen;
+        };
+        const auto folder = [&] {
+            return QDir(t.dir()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        };
+        const QByteArray bytesBefore = bytesThere();
+        const QStringList folderBefore = folder();
+        const mtest::Snapshot before = mtest::snapshot(t.db());
+
+        {
+            RealMessageBoxes real;
+            Tbackup_salesForm f(t.g());
+            bool ended = false;
+            f.setEnd([&ended] { ended = true; });
+            f.show();
+            QVERIFY(QTest::qWaitForWindowActive(&f));
+            typeInto(f.backupEdit, typed);
+            BoxesAnswered boxes;
+            click(f.okBitBtn);
+            QCOMPARE(boxes.seen, QStringList{message});
+            QVERIFY(!ended);
+            QVERIFY(f.isVisible());
+        }
+        QString error;
+        QVERIFY(!backup_restore::backupTo(t.dm(), path, &error));
+        QCOMPARE(error, message);
+
+        QCOMPARE(bytesThere(), bytesBefore);
+        QCOMPARE(folder(), folderBefore);
+        const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        // The saves that follow are kept.
+        for (int i = 50; i < 100; ++i)
+            QVERIFY(t.exec(QStringLiteral("insert into units (units) values (?)"), {QStringLiteral("u%1").arg(i)}));
+        if (TestDb::backend() == plat::Backend::Sqlite) {
+            const QString file = t.db().settings().sqliteFile;
+            t.dm().disconnect();
+            plat::Db again(QStringLiteral("again"));
+            plat::ConnectionSettings s;
+            s.sqliteFile = file;
+            QVERIFY(again.open(s));
+            QVariant v;
+            QVERIFY(again.scalar(QStringLiteral("PRAGMA quick_check"), {}, &v));
+            QCOMPARE(v.toString(), QStringLiteral("ok"));
+            QVERIFY(again.scalar(QStringLiteral("select count(*) from units where units like 'u%'"), {}, &v));
+            QCOMPARE(v.toInt(), 100);
+        } else {
+            QCOMPARE(t.scalar(QStringLiteral("select count(*) from units where units like 'u%'")).toInt(), 100);
         }
     }
 

@@ -603,6 +603,117 @@ private Q_SLOTS:
     // On the server, one killed after its commit, while the indexes it
     // dropped for its many rows were being built again, leaves the rows
     // merged; the next start of the program builds the indexes.
+    // Whatever database db.ini names, the merge source's file is one of the
+    // working folder: restored there from a workstation's backup and taken
+    // from there by the merge; nothing is written or removed where the name
+    // itself would point.
+    void mergeSourceFileStaysInTheWorkingFolder_data()
+    {
+        QTest::addColumn<QString>("name");  // "<outside>": a folder beside the working one
+        QTest::addColumn<QString>("file");  // the merge source's file in the working folder
+        QTest::newRow("up a folder") << "../x" << "___x_temp.db";
+        QTest::newRow("a folder below") << "a/b" << "a_b_temp.db";
+        QTest::newRow("hidden") << ".hidden" << "_hidden_temp.db";
+        QTest::newRow("an absolute path") << "<outside>/y" << "<outside>_y_temp.db";
+        QTest::newRow("a backslash") << "c\\d" << "c_d_temp.db";
+    }
+
+    void mergeSourceFileStaysInTheWorkingFolder()
+    {
+        if (TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("SQLite's database is dunov.db whatever db.ini says");
+        QFETCH(QString, name);
+        QFETCH(QString, file);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const QString outside = t.dir() + QStringLiteral("/outside");
+        QVERIFY(QDir().mkpath(outside));
+        name.replace(QStringLiteral("<outside>"), outside);
+        file.replace(QStringLiteral("<outside>"), plat::fileNamePart(outside));
+        // The workstation's folder, its db.ini naming the database.
+        const QString work = t.dir() + QStringLiteral("/work");
+        QVERIFY(QDir().mkpath(work));
+        QStringList ini;
+        QVERIFY(plat::readLines(plat::workFile(QStringLiteral("db.ini")), &ini));
+        for (QString& line : ini)
+            if (line.startsWith(QStringLiteral("database=")))
+                line = QStringLiteral("database=") + QString(name).replace(u'\\', QStringLiteral("\\\\"));  // QSettings reads a backslash as an escape
+        QVERIFY(QFile::copy(plat::workFile(QStringLiteral("ip.txt")), work + QStringLiteral("/ip.txt")));
+        plat::setWorkDir(work);
+        QVERIFY(plat::writeLines(plat::workFile(QStringLiteral("db.ini")), ini));
+        // Where the name itself points: a file there stays as it is.
+        const QString pointed = QDir::cleanPath(work + u'/' + name + QStringLiteral("_temp.db"));
+        QVERIFY(QDir().mkpath(QFileInfo(pointed).absolutePath()));
+        {
+            QFile f(pointed);
+            QVERIFY(f.open(QIODevice::WriteOnly));
+            f.write("someone else's");
+        }
+
+        PgServer server;
+        QString error;
+        QVERIFY2(PgServer::load(&server, &error), qPrintable(error));
+        const QString quoted = u'"' + QString(name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        const auto admin = [&](const QString& sql) {
+            plat::Db a(QStringLiteral("admin_named"));
+            return a.open(server.settings(QStringLiteral("postgres"))) && a.exec(sql);
+        };
+        QVERIFY(admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted)));
+        QVERIFY(admin(QStringLiteral("CREATE DATABASE %1").arg(quoted)));
+        const auto drop = qScopeGuard([&] { admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(quoted)); });
+
+        // A workstation's SQLite backup with a bill of the month.
+        const QString backupFile = t.dir() + QStringLiteral("/workstation.db");
+        {
+            plat::Db ws(QStringLiteral("workstation"));
+            plat::ConnectionSettings s;
+            s.sqliteFile = backupFile;
+            QVERIFY(ws.open(s));
+            QVERIFY(schema::install(ws).ok());
+            QVERIFY2(write(ws, {QStringLiteral("in A-2403050001 2024-03-05 G1*5"), QStringLiteral("wzdm G1 螺丝")}, &error),
+                     qPrintable(error));
+            QVERIFY(ws.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+        }
+        {
+            Tdm1 dm(QStringLiteral("named"));
+            TgrobalsForm g(dm);
+            QVERIFY2(dm.connect(&error), qPrintable(error));
+            plat::Db& live = dm.ADOConnection1;
+            QCOMPARE(live.settings().database, name);
+            QVERIFY(schema::install(live).ok());
+            QVERIFY(live.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
+            QCOMPARE(backup_restore::mergeSourceFile(live), work + u'/' + file);
+
+            // Restored as the merge source, into the working folder.
+            backup_restore::FileCheck check;
+            QVERIFY2(backup_restore::checkFile(live, backupFile, &check, true), qPrintable(check.reason));
+            QVERIFY2(backup_restore::restoreMergeSource(g, backupFile, check, &error), qPrintable(error));
+            QVERIFY(QFile::exists(work + u'/' + file));
+
+            // The merge finds it there and takes its bill.
+            plat::ConnectionSettings source;
+            QVERIFY(merge::findSource(live, &source));
+            QCOMPARE(source.sqliteFile, work + u'/' + file);
+            const merge::Outcome o = merge::run(g, source, kFrom, kTo);
+            QVERIFY2(o.ok, qPrintable(o.error));
+            QVariant v;
+            QVERIFY(live.scalar(QStringLiteral("select count(*) from in_all where code = 'A-2403050001'"), {}, &v));
+            QCOMPARE(v.toInt(), 1);
+
+            // A server backup cannot become a source database of that name;
+            // refused, it leaves the file restored before.
+            const QString archive = t.dir() + QStringLiteral("/server");
+            QVERIFY2(backup_restore::backupTo(dm, archive, &error), qPrintable(error));
+            QVERIFY2(backup_restore::checkFile(live, archive, &check), qPrintable(check.reason));
+            QVERIFY(!backup_restore::restoreMergeSource(g, archive, check, &error));
+            QCOMPARE(error, QStringLiteral("数据库名 %1_temp 不能用于合并").arg(name));
+            QVERIFY(QFile::exists(work + u'/' + file));
+        }
+        QFile f(pointed);
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(f.readAll(), QByteArray("someone else's"));
+    }
+
     void killedMerge_data()
     {
         QTest::addColumn<QString>("point");
