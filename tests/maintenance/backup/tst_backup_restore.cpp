@@ -1237,7 +1237,7 @@ private Q_SLOTS:
             bool ended = false;
             f.setEnd([&ended] { ended = true; });
             f.show();
-            QVERIFY(QTest::qWaitForWindowActive(&f));
+            QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
             typeInto(f.backupEdit, typed);
             BoxesAnswered boxes;
             click(f.okBitBtn);
