@@ -240,7 +240,8 @@ bool runChecks(TgrobalsForm& g, const QString& table, const QString& keyColumn, 
             bool repeat = false;
             if (!repeats(g, table, keyColumn, c.columns, boxes, self, &repeat)) {
                 logDbError(g, table);
-                plat::messageBox(msg::dbError());
+                // The save stops here: nothing of it was stored.
+                plat::messageBox(msg::saveFailed(g.db()));
                 if (dbFailed)
                     *dbFailed = true;
                 return false;
