@@ -251,6 +251,14 @@ bool runChecks(TgrobalsForm& g, const QString& table, const QString& keyColumn, 
         }
         case Check::Custom:
             pass = !c.test || c.test(g, boxes, self.isEmpty());
+            // A check that could not ask the database, its session ended
+            // under it, has told that itself: the save stops without the
+            // check's own message, which would name another cause.
+            if (!pass && g.db().sessionEnd() != plat::SessionEnd::None) {
+                if (dbFailed)
+                    *dbFailed = true;
+                return false;
+            }
             break;
         }
         if (!pass) {
