@@ -168,12 +168,18 @@ bool BillForm::FormActivate()
 
 bool BillForm::resume()
 {
-    plat::Db& db = m_g.db();
-    if (!m_work || !m_work->ok() || !db.resume() || m_work->session() == db.sessionNumber())
+    if (!m_work || !m_work->ok())
         return true;
     const QList<Line> kept = m_lastRead;
-    m_work = std::make_unique<WorkTable>(m_g, m_kind.form.templateTable);
-    if (!m_work->ok() || (kind().rows.isSet() && !keyColumn()) || !insertLines(kept, nullptr, true))
+    switch (m_work->make(m_g, m_kind.form.templateTable)) {
+    case WorkTable::Made::Standing:
+        return true;
+    case WorkTable::Made::Failed:
+        return dbFailed();
+    case WorkTable::Made::Anew:
+        break;
+    }
+    if ((kind().rows.isSet() && !keyColumn()) || !insertLines(kept, nullptr, true))
         return dbFailed();
     return true;
 }

@@ -408,8 +408,22 @@ public:
     quint64 session() const { return m_session; }
     void drop();
 
+    // A lost session takes its working tables with it.  Before its holder
+    // uses the table, make() makes it where it is missing: not made yet (or
+    // it could not be), or made in a session that the connection has lost
+    // and has now made again (Db::resume: once the operator has gone on).
+    // Standing: the table is there, or the connection cannot be used yet
+    // (its next statement says why); Anew: made now, empty; Failed: it
+    // could not be made (TgrobalsForm::lastError says why).
+    enum class Made { Standing, Anew, Failed };
+    Made make(TgrobalsForm& g, const QString& templateTable);
+    // The same with the form and template it was made with (Failed for a
+    // table never made).
+    Made renew();
+
 private:
     TgrobalsForm* m_g = nullptr;
+    QString m_template;
     QString m_name;
     quint64 m_session = 0;  // a lost session took its working tables with it
 };

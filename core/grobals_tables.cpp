@@ -179,13 +179,14 @@ bool TgrobalsForm::alltabletotable2(const QString& source, const QString& target
 // ---- WorkTable ----------------------------------------------------------------
 
 WorkTable::WorkTable(TgrobalsForm& g, const QString& templateTable)
-    : m_g(&g), m_name(g.tonewtable(templateTable)), m_session(g.db().sessionNumber())
+    : m_g(&g), m_template(templateTable), m_name(g.tonewtable(templateTable)), m_session(g.db().sessionNumber())
 {
 }
 
 WorkTable::~WorkTable() { drop(); }
 
-WorkTable::WorkTable(WorkTable&& other) noexcept : m_g(other.m_g), m_name(std::move(other.m_name)), m_session(other.m_session)
+WorkTable::WorkTable(WorkTable&& other) noexcept
+    : m_g(other.m_g), m_template(other.m_template), m_name(std::move(other.m_name)), m_session(other.m_session)
 {
     other.m_name.clear();
 }
@@ -195,6 +196,7 @@ WorkTable& WorkTable::operator=(WorkTable&& other) noexcept
     if (this != &other) {
         drop();
         m_g = other.m_g;
+        m_template = other.m_template;
         m_name = std::move(other.m_name);
         m_session = other.m_session;
         other.m_name.clear();
@@ -208,3 +210,16 @@ void WorkTable::drop()
         m_g->droptable(m_name);
     m_name.clear();
 }
+
+WorkTable::Made WorkTable::make(TgrobalsForm& g, const QString& templateTable)
+{
+    if (ok() && m_g == &g && m_template.compare(templateTable, Qt::CaseInsensitive) == 0) {
+        plat::Db& db = g.db();
+        if (!db.resume() || db.sessionNumber() == m_session)
+            return Made::Standing;
+    }
+    *this = WorkTable(g, templateTable);
+    return ok() ? Made::Anew : Made::Failed;
+}
+
+WorkTable::Made WorkTable::renew() { return m_g ? make(*m_g, m_template) : Made::Failed; }

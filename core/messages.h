@@ -6,14 +6,30 @@
 #include "platform/sessions.h"
 #include "platform/sqldb.h"
 
+#include <QDebug>
 #include <QString>
 
 namespace msg {
 
-// A failure as the forms report it: their own text, or "与服务器的连接已断开"
-// when the connection to the server was lost with it (it is made again when
-// the operator goes on).
-inline QString failed(const QString& text) { return plat::connectionLost() ? plat::lostText() : text; }
+// A failure as the forms report it: their own text; "数据库已被恢复,请重新登录"
+// when another workstation's restore ended the session (the program goes
+// back to its login); "与服务器的连接已断开" when the connection to the server
+// was lost with it (it is made again when the operator goes on).
+inline QString failed(const QString& text)
+{
+    if (plat::sessionRestored())
+        return plat::restoredText();
+    return plat::connectionLost() ? plat::lostText() : text;
+}
+// The same, with what the database said of it (its message, the statement)
+// kept in the log: the operator reads only the form's own text.
+inline QString failed(const QString& text, const QString& detail)
+{
+    const QString shown = failed(text);
+    if (!detail.isEmpty())
+        qWarning().noquote() << shown << "|" << detail;
+    return shown;
+}
 // A failed statement, as the forms report it.
 inline QString dbError() { return failed(QStringLiteral("数据库出错,恢复原来数据库")); }
 // The shorter form some routines show.
@@ -21,15 +37,18 @@ inline QString restored() { return failed(QStringLiteral("恢复原来数据库"
 // A save that timed out waiting for another workstation's lock.
 inline QString busyElsewhere() { return QStringLiteral("其他工作站正在使用这些数据,请稍后再存盘"); }
 // A save that failed on `db`: nothing of it was stored, what was typed stays
-// on screen.  A lock that another workstation held too long says so; a lost
-// connection says that the save was not stored; any other failure is told
-// `otherwise`.
+// on screen.  A session ended by another workstation's restore, or a lost
+// connection, says so and that the save was not stored; a lock that another
+// workstation held too long says so; any other failure is told `otherwise`.
 inline QString saveFailed(const plat::Db& db, const QString& otherwise = dbError())
 {
+    const QString notStored = QStringLiteral(",数据未存盘");
+    if (db.sessionEnd() == plat::SessionEnd::Restored || plat::sessionRestored())
+        return plat::restoredText() + notStored;
     if (db.lockTimedOut())
         return busyElsewhere();
     if (db.sessionEnd() == plat::SessionEnd::Lost)
-        return plat::lostText() + QStringLiteral(",数据未存盘");
+        return plat::lostText() + notStored;
     return otherwise;
 }
 // A save refused because another workstation changed, or deleted, the

@@ -212,7 +212,7 @@ Outcome Report::start()
 {
     m_ran = true;
     m_read.reset();
-    if (!ok())
+    if (m_table.renew() == WorkTable::Made::Failed)
         return fail(m_g.lastError());
     plat::Db& db = m_g.db();
     if (db.backend() == plat::Backend::Postgres) {

@@ -43,9 +43,9 @@ bool List::open()
 {
     if (m_spec.resultTemplate.isEmpty())
         return true;
-    if (!m_table || !m_table->ok())
-        m_table = std::make_unique<WorkTable>(m_g, m_spec.resultTemplate);
-    return m_table->ok();
+    if (!m_table)
+        m_table = std::make_unique<WorkTable>();
+    return m_table->make(m_g, m_spec.resultTemplate) != WorkTable::Made::Failed;
 }
 
 QString List::table() const { return m_table ? m_table->name() : QString(); }

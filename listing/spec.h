@@ -342,8 +342,9 @@ struct Spec {
     QString noPrint = QStringLiteral("没有数据，不能打印");
     // 打印 after a query that found nothing prints the layout without rows.
     bool printEmpty = false;
-    // A failed statement: this line above the database's message (empty:
-    // "数据库出错,恢复原来数据库"); a lost connection says so in its place.
+    // A failed statement: this line (empty: "数据库出错,恢复原来数据库"),
+    // the database's message kept in the log; a session ended by a restore
+    // or a lost connection says so in its place.
     QString failedLead;
     // A panel "正在统计，清稍候．．" while the query runs, and a progress bar.
     bool waitPanel = false;

@@ -189,7 +189,7 @@ bool database_check1(TgrobalsForm& g, const QString& folder)
     Plan p;
     QString error;
     if (!plan(g, &p, &error)) {
-        plat::messageBox(msg::dbError() + u'\n' + error);
+        plat::messageBox(msg::failed(msg::dbError(), error));
         return false;
     }
     if (p.empty()) {
@@ -204,7 +204,7 @@ bool database_check1(TgrobalsForm& g, const QString& folder)
         return false;
     }
     if (!apply(g, p, &error)) {
-        plat::messageBox(msg::dbError() + u'\n' + error);
+        plat::messageBox(msg::failed(msg::dbError(), error));
         return false;
     }
     plat::messageBox(done);

@@ -147,7 +147,8 @@ bool CodeEditor::freeValue(const QString& column, const QString& value)
     QVariant n;
     if (!db.scalar(sql, binds, &n)) {
         m_g.error_db(m_editor.config().table);
-        plat::messageBox(msg::dbError());
+        // Asked by the save's checks: nothing of it is stored.
+        plat::messageBox(msg::saveFailed(db));
         return false;
     }
     return n.toInt() == 0;

@@ -52,6 +52,8 @@ Query::Query(TgrobalsForm& g, Kind kind) : m_g(g), m_kind(kind), m_table(g, temp
 Query::Outcome Query::run(const Filter& filter, Summary* summary)
 {
     *summary = Summary{};
+    if (m_table.renew() == WorkTable::Made::Failed)
+        return Failed;
     plat::Db& db = m_g.db();
     const QString work = db.tableSql(m_table.name());
     if (work.isEmpty() || !m_g.db_clear(m_table.name()))

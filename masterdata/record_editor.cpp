@@ -240,7 +240,8 @@ bool runChecks(TgrobalsForm& g, const QString& table, const QString& keyColumn, 
             bool repeat = false;
             if (!repeats(g, table, keyColumn, c.columns, boxes, self, &repeat)) {
                 logDbError(g, table);
-                plat::messageBox(msg::dbError());
+                // The save stops here: nothing of it was stored.
+                plat::messageBox(msg::saveFailed(g.db()));
                 if (dbFailed)
                     *dbFailed = true;
                 return false;
@@ -250,6 +251,14 @@ bool runChecks(TgrobalsForm& g, const QString& table, const QString& keyColumn, 
         }
         case Check::Custom:
             pass = !c.test || c.test(g, boxes, self.isEmpty());
+            // A check that could not ask the database, its session ended
+            // under it, has told that itself: the save stops without the
+            // check's own message, which would name another cause.
+            if (!pass && g.db().sessionEnd() != plat::SessionEnd::None) {
+                if (dbFailed)
+                    *dbFailed = true;
+                return false;
+            }
             break;
         }
         if (!pass) {

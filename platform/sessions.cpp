@@ -37,6 +37,8 @@ QMutex g_mutex;
 SessionEndHandler g_handler;
 // The connections whose sessions were lost and are not made again yet.
 QSet<const Db*> g_lost;
+// The connections whose sessions a restore ended, not opened again yet.
+QSet<const Db*> g_restored;
 // The databases this program is restoring: its own connections to them are
 // let in.
 QSet<QString> g_fencedHere;
@@ -185,6 +187,12 @@ bool connectionLost()
 {
     QMutexLocker lock(&g_mutex);
     return !g_lost.isEmpty();
+}
+
+bool sessionRestored()
+{
+    QMutexLocker lock(&g_mutex);
+    return !g_restored.isEmpty();
 }
 
 QString endedSessionsTable() { return kEndedTable; }
@@ -367,13 +375,15 @@ void tell(Db& db, SessionEnd why)
         handler(db, why);
 }
 
-void noteLost(const Db* db, bool lost)
+void noteEnd(const Db* db, SessionEnd end)
 {
     QMutexLocker lock(&g_mutex);
-    if (lost)
+    g_lost.remove(db);
+    g_restored.remove(db);
+    if (end == SessionEnd::Lost)
         g_lost.insert(db);
-    else
-        g_lost.remove(db);
+    else if (end == SessionEnd::Restored)
+        g_restored.insert(db);
 }
 
 }  // namespace session

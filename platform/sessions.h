@@ -47,6 +47,10 @@ QString lostText();
 // and has not been made again yet: a failure is then reported as the lost
 // connection, not as a fault of the database.
 bool connectionLost();
+// Whether a connection of the program has had its session ended by another
+// workstation's restore (SessionEnd::Restored) and has not been opened
+// again: a failure is then reported as the restore, "数据库已被恢复,请重新登录".
+bool sessionRestored();
 // A connect that waited in vain for a restore to finish: "数据库正在恢复,请稍后再登录".
 QString restoringText();
 
@@ -110,8 +114,8 @@ SessionEnd whyEnded(const ConnectionSettings& settings, const Identity& identity
 // Hands an ended session to the program's handler.
 void tell(Db& db, SessionEnd why);
 
-// Notes whether `db` stands with a lost session, for connectionLost().
-void noteLost(const Db* db, bool lost);
+// Notes how `db`'s session stands, for connectionLost() and sessionRestored().
+void noteEnd(const Db* db, SessionEnd end);
 
 }  // namespace session
 

@@ -300,7 +300,7 @@ void Db::close()
     if (!QSqlDatabase::contains(m_name)) {
         endTransaction();
         m_end = SessionEnd::None;
-        session::noteLost(this, false);
+        session::noteEnd(this, SessionEnd::None);
         return;
     }
     {
@@ -312,7 +312,7 @@ void Db::close()
     endTransaction();
     m_identity = {};
     m_end = SessionEnd::None;
-    session::noteLost(this, false);
+    session::noteEnd(this, SessionEnd::None);
 }
 
 bool Db::run(QSqlQuery& q, const QString& sql, const QVariantList& binds)
@@ -355,10 +355,12 @@ void Db::noticeEnd()
     // A transaction of the session stays open for its owner to end (the
     // server rolled it back).
     m_end = session::whyEnded(m_settings, m_identity, m_name + QStringLiteral("_why"));
-    if (m_end == SessionEnd::Restored)
+    if (m_end == SessionEnd::Restored) {
         m_lastError = restoredText() + u'\n' + m_lastError;
-    else
+        session::noteEnd(this, m_end);
+    } else {
         lose(m_lastError);
+    }
     session::tell(*this, m_end);
 }
 
@@ -367,7 +369,7 @@ void Db::lose(const QString& why)
     m_end = SessionEnd::Lost;
     m_lostTurn = currentTurn();
     countNextTurn();
-    session::noteLost(this, true);
+    session::noteEnd(this, SessionEnd::Lost);
     m_lastError = why;
 }
 

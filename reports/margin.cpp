@@ -621,7 +621,7 @@ listing::Outcome runCustomer(listing::Context& ctx, const listing::Criteria& c, 
     QHash<QString, Goods> master;
     // The goods' stock-in sums unread: said in the summary's own words.
     if (!purchaseSums(db, codes, &sums))
-        return listing::Outcome::blocked(msg::failed(QStringLiteral("删除数据库出错,恢复原来数据库")) + u'\n' + db.lastError());
+        return listing::Outcome::blocked(msg::failed(QStringLiteral("删除数据库出错,恢复原来数据库"), db.lastError()));
     if (!goodsOf(db, codes, &master))
         return listing::Outcome::failed(db.lastError());
 

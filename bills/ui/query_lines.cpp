@@ -123,9 +123,7 @@ void QueryLines::showLines()
 
 bool QueryLines::lineTableMade()
 {
-    if (!m_lines.ok())
-        m_lines = WorkTable(m_g, m_kind.query.lineTemplate);
-    return m_lines.ok();
+    return m_lines.make(m_g, m_kind.query.lineTemplate) != WorkTable::Made::Failed;
 }
 
 void QueryLines::showSubtotals()

@@ -109,8 +109,7 @@ QStringList Tempower1Form::tickedKeys() const
 
 void Tempower1Form::FormActivate()
 {
-    if (!m_list.ok())
-        m_list = WorkTable(m_g, QStringLiteral("empowers_temp"));
+    m_list.make(m_g, QStringLiteral("empowers_temp"));
     if (!toempower_temp())
         return;
     if (!m_rows.isEmpty()) {

@@ -206,6 +206,8 @@ void Tsecu_salesForm::sessionRestored()
         return;
     // The failed statement's own message is read first.
     if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+        if (box->text().startsWith(plat::restoredText()))
+            m_restoreTold = true;
         connect(
             box, &QDialog::finished, this,
             [this] { QMetaObject::invokeMethod(this, &Tsecu_salesForm::sessionRestored, Qt::QueuedConnection); },
@@ -213,7 +215,9 @@ void Tsecu_salesForm::sessionRestored()
         return;
     }
     m_returning = true;
-    plat::messageBox(plat::restoredText());
+    if (!m_restoreTold)
+        plat::messageBox(plat::restoredText());
+    m_restoreTold = false;
     // The windows above the login close (the main menu without its exit
     // backup); their loops end as this returns.
     const QList<QWidget*> windows = QApplication::topLevelWidgets();

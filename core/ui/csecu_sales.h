@@ -63,5 +63,8 @@ private:
     bool m_ending = false;
     bool m_inMenu = false;
     bool m_returning = false;
+    // The failed statement's own message said already that the database was
+    // restored: it is not said twice.
+    bool m_restoreTold = false;
     bool m_restoreRunning = false;
 };

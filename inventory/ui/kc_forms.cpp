@@ -41,8 +41,8 @@ void exportRows(const QStringList& header, const QList<plat::CsvRow>& rows)
     msg::tellExport(plat::exportCsv(path, header, rows));
 }
 
-// The database's message below `lead`.
-void tellFailure(const QString& error, const QString& lead = msg::dbError()) { plat::messageBox(lead + u'\n' + error); }
+// A failed statement: `lead` for the operator, the database's message in the log.
+void tellFailure(const QString& error, const QString& lead = msg::dbError()) { plat::messageBox(msg::failed(lead, error)); }
 
 const QString kCode = QStringLiteral("商品代码");
 

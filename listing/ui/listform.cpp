@@ -402,7 +402,7 @@ void ListForm::pickClick(const QString& filter)
     List::Party party;
     QString error;
     if (!m_list.pickedPartner(f, &party, &error)) {
-        plat::messageBox(msg::dbError() + u'\n' + error);
+        plat::messageBox(msg::failed(msg::dbError(), error));
         return;
     }
     if (party.code.isEmpty() || party.name.isEmpty())
@@ -445,7 +445,7 @@ void ListForm::findBitBtnClick()
     case Outcome::Failed:
         showResult();
         tjLabel->clear();
-        plat::messageBox(msg::failed(s.failedLead.isEmpty() ? msg::dbError() : s.failedLead) + u'\n' + o.error);
+        plat::messageBox(msg::failed(s.failedLead.isEmpty() ? msg::dbError() : s.failedLead, o.error));
         return;
     case Outcome::Done:
         break;
@@ -518,7 +518,7 @@ void registerList(TgrobalsForm& g, const Spec& spec, Extension extension)
             return 0;
         }
         if (o.state == Outcome::Failed) {
-            plat::messageBox(msg::dbError() + u'\n' + o.error);
+            plat::messageBox(msg::failed(msg::dbError(), o.error));
             return 0;
         }
         return print(list) ? 1 : 0;

@@ -77,7 +77,7 @@ void Tdelete_recordForm::FormActivate()
     }
     const listing::Outcome o = m_list.run({});
     if (o.state == listing::Outcome::Failed) {
-        plat::messageBox(msg::dbError() + u'\n' + o.error);
+        plat::messageBox(msg::failed(msg::dbError(), o.error));
         return;
     }
     DBGrid1->setRows(&m_list.result().rows);

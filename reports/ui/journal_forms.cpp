@@ -77,7 +77,7 @@ int printFromArguments(TgrobalsForm& g, const listing::Spec& spec, const QVarian
         return 0;
     }
     if (o.state == listing::Outcome::Failed) {
-        plat::messageBox(msg::failed(spec.failedLead) + u'\n' + o.error);
+        plat::messageBox(msg::failed(spec.failedLead, o.error));
         return 0;
     }
     return (second ? printSecond(list) : listing::print(list)) ? 1 : 0;
@@ -93,7 +93,7 @@ bool printSecond(const listing::List& list, plat::print::PrintOutput& output)
     }
     QVariantMap labels;
     if (!list.printLabels(&labels)) {
-        plat::messageBox(msg::failed(list.spec().failedLead) + u'\n' + list.g().db().lastError());
+        plat::messageBox(msg::failed(list.spec().failedLead, list.g().db().lastError()));
         return false;
     }
     plat::print::Report r = listing::printLayout(secondSalesLayout());

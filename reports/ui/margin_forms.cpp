@@ -221,7 +221,7 @@ void Tmargin_xf2Form::findBitBtnClick()
         return;
     case listing::Outcome::Failed:
         showResult(mode);
-        plat::messageBox(msg::failed(kDbError) + u'\n' + o.error);
+        plat::messageBox(msg::failed(kDbError, o.error));
         return;
     case listing::Outcome::Done:
         break;

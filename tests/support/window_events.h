@@ -71,6 +71,36 @@ inline std::shared_ptr<BoxSeen> answerNextBox(Qt::Key key, std::function<void()>
     return seen;
 }
 
+// Every message box that opens while this object lives: its text kept, in
+// the order the boxes opened, and each answered by Enter.
+class EveryBoxAnswered {
+public:
+    EveryBoxAnswered()
+    {
+        m_timer.setInterval(10);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box || !box->isVisible() || m_answering)
+                return;
+            m_answering = true;
+            m_texts << box->text();
+            box->activateWindow();
+            QApplication::processEvents();
+            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+            m_answering = false;
+        });
+        m_timer.start();
+    }
+    const QStringList& texts() const { return m_texts; }
+    // Waits (about ten seconds at most) until `count` boxes have shown.
+    bool waitFor(qsizetype count) { return QTest::qWaitFor([&] { return m_texts.size() >= count; }, 10000); }
+
+private:
+    QTimer m_timer;
+    QStringList m_texts;
+    bool m_answering = false;
+};
+
 // Clicks into a line box, selects what it holds and types over it by keys
 // (Latin text).
 inline void typeOverByKeys(QLineEdit* e, const QString& text)

@@ -631,7 +631,8 @@ private Q_SLOTS:
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
         QCOMPARE(t.dialogs().shown().size(), 2);  // no "没有符合条件的数据"
         const QString said = t.dialogs().shown().last().request.text;
-        QVERIFY2(said.startsWith(QStringLiteral("数据库出错,恢复原来数据库\n")) && said.size() > 14, qPrintable(said));
+        // The program's words only: the database's are in the log.
+        QCOMPARE(said, QStringLiteral("数据库出错,恢复原来数据库"));
     }
 
     // Each kind's query and its printed list are registered under their own

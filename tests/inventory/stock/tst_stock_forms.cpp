@@ -1,7 +1,9 @@
 // The stock windows driven by real clicks: the verification's check,
-// question and rebuild; the reports' queries, refusals, prints and files.
+// question and rebuild; the reports' queries, refusals, prints and files; a
+// report window whose connection to the server was lost.
 
 #include "app/kinds/all_kinds.h"
+#include "core/messages.h"
 #include "inventory/stock_lists.h"
 #include "inventory/stock_reports.h"
 #include "inventory/ui/kc_forms.h"
@@ -14,9 +16,12 @@
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRegularExpression>
 #include <QtTest>
 
 using namespace stocktest;
+
+Q_DECLARE_METATYPE(const listing::Spec*)
 
 namespace {
 
@@ -53,6 +58,15 @@ bool world(TestDb& t)
            t.exec(QStringLiteral("update in_all set wz_price = 2.5, all_money = 25")) &&
            storeLines(t, {QStringLiteral("in_all"), QStringLiteral("B"), kMain, QStringLiteral("G2"), 3, {}, 1, {}}) &&
            storeLines(t, {QStringLiteral("out_all"), QStringLiteral("C"), kBranch, QStringLiteral("G1"), 4, {}, -1, {}});
+}
+
+// Whether a message shows anything of a statement or of the server's own
+// words: the operator reads the program's Chinese text only.
+bool showsStatement(const QString& text)
+{
+    static const QRegularExpression words(QStringLiteral("\\b(select|insert|update|delete|truncate|relation|table|from|error)\\b|#T|\\["),
+                                          QRegularExpression::CaseInsensitiveOption);
+    return words.match(text).hasMatch();
 }
 
 QStringList column(const listing::Grid* grid, int c)
@@ -120,8 +134,8 @@ private slots:
                                                  QStringLiteral("-4"), kBranch}));
     }
 
-    // A rebuild that fails shows the database's message, no "统计完成", and
-    // leaves the stock as it was.
+    // A rebuild that fails says so, without the database's message, no
+    // "统计完成", and leaves the stock as it was.
     void verificationFailure()
     {
         TestDb t;
@@ -134,11 +148,77 @@ private slots:
         t.dialogs().expect(QString(), plat::Ok, QStringLiteral("操作提示")).expect(QString());
         click(f.findBitBtn);
         QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        // The operator reads the program's words; the database's are in the log.
         const QString shown = t.dialogs().shownTexts().last();
-        QVERIFY2(shown.startsWith(QStringLiteral("数据库出错，恢复原来数据库\n")) && shown.contains(QStringLiteral("refused by the test")),
-                 qPrintable(shown));
+        QCOMPARE(shown, QStringLiteral("数据库出错，恢复原来数据库"));
+        QVERIFY2(!showsStatement(shown), qPrintable(shown));
         QVERIFY(f.tjLabel->text() != QStringLiteral("统计完成"));
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from kc_name_all")).toInt(), 3);
+    }
+
+    // A report window whose session the server ended: its next 查询 says
+    // that the connection was lost; the one after makes the connection and
+    // the window's working tables again and shows the rows.  No message
+    // shows a statement or the server's words.
+    void lostConnection_data()
+    {
+        QTest::addColumn<const listing::Spec*>("spec");
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("库存数量表") << &stock_lists::quantity()
+                                   << QStringLiteral("按库存量排序") << QStringList{QStringLiteral("G2"), QStringLiteral("G1")};
+        QTest::newRow("库存数量金额表") << &stock_lists::value()
+                                      << QStringLiteral("按商品代码排序") << QStringList{QStringLiteral("G1"), QStringLiteral("G2")};
+    }
+
+    void lostConnection()
+    {
+        QFETCH(const listing::Spec*, spec);
+        QFETCH(QString, sort);
+        QFETCH(QStringList, codes);
+        if (TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("the embedded database has no server whose session could end");
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(world(t));
+        const listing::Spec& s = *spec;
+        listing::ListForm f(t.g(), s);
+        RealMessageBoxes real;
+        EveryBoxAnswered boxes;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(chooseByMouse(f.listBox(QStringLiteral("store")), kMain));
+        QVERIFY(chooseByMouse(f.listBox(QStringLiteral("sort")), sort));
+        click(f.findBitBtn);
+        QVERIFY(boxes.waitFor(1));
+        QCOMPARE(column(f.DBGrid1, 0), codes);
+
+        // An administrator ends the window's session on the server.
+        const int pid = backendPid(t.db());
+        QVERIFY(pid > 0);
+        std::unique_ptr<plat::Db> admin = t.secondConnection();
+        QVERIFY(admin);
+        QVariant ended;
+        QVERIFY(admin->scalar(QStringLiteral("select pg_terminate_backend(?::integer, 5000)"), {pid}, &ended));
+        QVERIFY(ended.toBool());
+
+        click(f.findBitBtn);
+        QVERIFY(boxes.waitFor(2));
+        QCOMPARE(boxes.texts().at(1), plat::lostText());
+        QCOMPARE(f.DBGrid1->rowCount(), 0);
+
+        click(f.findBitBtn);
+        QVERIFY(boxes.waitFor(3));
+        QCOMPARE(boxes.texts().at(2), s.doneStatus);
+        QCOMPARE(column(f.DBGrid1, 0), codes);
+        QVERIFY(t.db().sessionEnd() == plat::SessionEnd::None);
+        // And again: the working tables stand.
+        click(f.findBitBtn);
+        QVERIFY(boxes.waitFor(4));
+        QCOMPARE(boxes.texts().at(3), s.doneStatus);
+        QCOMPARE(column(f.DBGrid1, 0), codes);
+        for (const QString& text : boxes.texts())
+            QVERIFY2(!showsStatement(text), qPrintable(text));
     }
 
     // The quantity report through its boxes: refusals without "统计完毕",

@@ -3,7 +3,8 @@
 // statement; nothing they save meanwhile is acknowledged and then lost; a
 // session the restoring user may not end refuses the restore; a workstation
 // that connects during the restore waits and then works on the restored
-// data; and the program goes back to its login.  SQLite serves one machine:
+// data; the first message a workstation reads after the restore names it;
+// and the program goes back to its login.  SQLite serves one machine:
 // there is no other workstation to end.
 #include "../maint_snapshot.h"
 #include "app/kinds/all_kinds.h"
@@ -14,6 +15,7 @@
 #include "core/ui/cmenu_sales.h"
 #include "core/ui/csecu_sales.h"
 #include "maintenance/backup_restore.h"
+#include "masterdata/ui/cdepartment.h"
 #include "platform/forms.h"
 #include "platform/sessions.h"
 #include "platform/workdir.h"
@@ -242,6 +244,55 @@ struct Role {
         t.exec(QStringLiteral("select pg_terminate_backend(pid, 5000) from pg_stat_activity where usename = ?"), {name});
         t.exec(QStringLiteral("DROP OWNED BY %1").arg(name));
         t.exec(QStringLiteral("DROP ROLE %1").arg(name));
+    }
+};
+
+// Another workstation, on a thread of its own: it holds the department
+// table's turn (the lock every save of a department waits for) until the
+// workstation `waiter` waits for it, then restores `file` while still
+// holding it, so that the waiting save is ended by the restore.
+struct LockingRestorer {
+    plat::ConnectionSettings settings;
+    QString file;
+    QString folder;
+    int waiter = 0;
+    std::atomic<bool> holding{false};
+    std::atomic<bool> done{false};
+    QString error;
+
+    void run()
+    {
+        {
+            Tdm1 dm(QStringLiteral("restorer%1").arg(++g_names));
+            TgrobalsForm g(dm);
+            plat::Db& db = dm.ADOConnection1;
+            plat::ConnectionSettings s = settings;
+            s.workstation = QStringLiteral("restorer");
+            QVariant waiting;
+            if (!db.open(s) || !db.exec(QStringLiteral("select pg_advisory_lock(hashtext(?))"), {QStringLiteral("department")})) {
+                error = db.lastError();
+            } else {
+                holding = true;
+                for (int i = 0; i < 1000 && !waiting.toBool(); ++i) {
+                    QThread::msleep(10);
+                    if (!db.scalar(QStringLiteral("select exists (select 1 from pg_locks where pid = ? and not granted)"), {waiter},
+                                   &waiting)) {
+                        error = db.lastError();
+                        break;
+                    }
+                }
+                if (error.isEmpty() && !waiting.toBool())
+                    error = QStringLiteral("the save never waited");
+                backup_restore::FileCheck check;
+                QString safety;
+                if (error.isEmpty() && !backup_restore::checkFile(db, file, &check))
+                    error = check.reason;
+                if (error.isEmpty())
+                    backup_restore::restoreLive(g, file, check, folder + QStringLiteral("/safety"), &safety, &error);
+                db.exec(QStringLiteral("select pg_advisory_unlock_all()"));
+            }
+        }
+        done = true;
     }
 };
 
@@ -586,9 +637,103 @@ private Q_SLOTS:
         dm.disconnect();
     }
 
+    // After another workstation's restore, the first message this
+    // workstation reads names it: at its next save, at the next editor it
+    // opens, and at a save that waited for a lock when the restore came
+    // (leaving a box before the save may be the first to find it).  A save
+    // says, too, that nothing of it was stored; no message names another
+    // cause.
+    void firstMessageNamesTheRestore_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::addColumn<bool>("saving");
+        QTest::newRow("next save") << "save" << true;
+        QTest::newRow("next editor") << "editor" << false;
+        QTest::newRow("save waiting on a lock") << "lock" << true;
+    }
+
+    void firstMessageNamesTheRestore()
+    {
+        SKIP_ON_SQLITE();
+        QFETCH(QString, when);
+        QFETCH(bool, saving);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(msg::superUser());
+        const QString department = QStringLiteral("insert into department (department, short) values (?, ?)");
+        QVERIFY(t.exec(department, {QStringLiteral("Sales"), QStringLiteral("XS")}));
+        const QString file = t.dir() + QStringLiteral("/copy");
+        QString error;
+        QVERIFY2(backup::writeCopy(t.dm(), file, &error), qPrintable(error));
+
+        // The workstation under test, with its own connection.
+        Tdm1 dm(QStringLiteral("program"));
+        QVERIFY2(dm.ADOConnection1.open(t.db().settings()), qPrintable(dm.ADOConnection1.lastError()));
+        TgrobalsForm g(dm);
+        g.setOperator(msg::superUser());
+        RealMessageBoxes real;
+        const auto restoreNow = [&] {
+            QString e, safety;
+            QVERIFY2(restore(t, file, &safety, &e), qPrintable(e));
+        };
+
+        std::unique_ptr<TdepartmentForm> form;
+        const auto openForm = [&] {
+            form = std::make_unique<TdepartmentForm>(g);
+            form->show();
+            QVERIFY(QTest::qWaitForWindowActive(form.get()));
+        };
+        EveryBoxAnswered boxes;
+        if (when == u"editor") {
+            restoreNow();
+            openForm();
+        } else {
+            openForm();
+            QVERIFY(boxes.texts().isEmpty());
+            QTest::mouseClick(form->addBitBtn, Qt::LeftButton);
+            QTest::keyClicks(form->departmentEdit, QStringLiteral("Ops"));
+            typeOverByKeys(form->shortEdit, QStringLiteral("OP"));
+            QVERIFY(boxes.texts().isEmpty());
+            if (when == u"save") {
+                restoreNow();
+                QTest::mouseClick(form->okBitBtn, Qt::LeftButton);
+            } else {
+                LockingRestorer restorer;
+                restorer.settings = t.db().settings();
+                restorer.file = file;
+                restorer.folder = t.dir();
+                restorer.waiter = backendPid(dm.ADOConnection1);
+                QVERIFY(restorer.waiter > 0);
+                std::unique_ptr<QThread> thread(QThread::create([&restorer] { restorer.run(); }));
+                thread->start();
+                QVERIFY(QTest::qWaitFor([&] { return restorer.holding || restorer.done; }, 20000));
+                // The save waits for the turn the other workstation holds.
+                QTest::mouseClick(form->okBitBtn, Qt::LeftButton);
+                QVERIFY(thread->wait(120000));
+                QVERIFY2(restorer.error.isEmpty(), qPrintable(restorer.error));
+            }
+        }
+        QVERIFY(boxes.waitFor(1));
+        QVERIFY2(boxes.texts().first().startsWith(plat::restoredText()), qPrintable(boxes.texts().join(u'|')));
+        const QString notStored = plat::restoredText() + QStringLiteral(",数据未存盘");
+        if (saving)
+            QVERIFY2(QTest::qWaitFor([&] { return boxes.texts().contains(notStored); }, 10000), qPrintable(boxes.texts().join(u'|')));
+        for (const QString& text : boxes.texts())
+            QVERIFY2(text.startsWith(plat::restoredText()), qPrintable(boxes.texts().join(u'|')));
+        QCOMPARE(dm.ADOConnection1.sessionEnd(), plat::SessionEnd::Restored);
+        // Nothing of the save reached the restored data (read afresh: the
+        // restore on a workstation of its own ended this test's session too).
+        form.reset();
+        std::unique_ptr<plat::Db> after = t.secondConnection();
+        QVERIFY(after);
+        QVariant saved;
+        QVERIFY(after->scalar(QStringLiteral("select count(*) from department where department = ?"), {QStringLiteral("Ops")}, &saved));
+        QCOMPARE(saved.toInt(), 0);
+    }
+
     // The program whose session a restore ended, in the middle of changing a
-    // password: the operator reads the failure, is told "数据库已被恢复,
-    // 请重新登录", the form and the main menu close (no exit backup), and the
+    // password: the operator is told "数据库已被恢复,请重新登录" (once), the
+    // form and the main menu close (no exit backup), and the
     // login starts again on the restored data, where he logs in again.
     void restoredSessionGoesBackToTheLogin()
     {
@@ -649,7 +794,7 @@ private Q_SLOTS:
                       QTest::keyClicks(shownForm->newEdit, QStringLiteral("new"));
                       QTest::keyClicks(shownForm->confirmEdit, QStringLiteral("new"));
                       typed = true;
-                      // The form's failure, then the restore's word.
+                      // The form's failure names the restore; it is not said twice.
                       answerNextBox(Qt::Key_Return, [seen] {
                           *seen << boxText();
                           answerNextBox(Qt::Key_Return, [seen] { *seen << boxText(); });
@@ -661,7 +806,7 @@ private Q_SLOTS:
         // Back at the login.
         QVERIFY(restored);
         QVERIFY(typed);
-        QCOMPARE(*seen, (QStringList{msg::dbError(), plat::restoredText()}));
+        QCOMPARE(*seen, QStringList{plat::restoredText()});
         QCOMPARE(menus, 1);
         QVERIFY(!login.ending());
         QVERIFY(login.isVisible());

@@ -473,11 +473,11 @@ private Q_SLOTS:
         QTest::addColumn<QString>("dropped");
         QTest::addColumn<bool>("summary");
         QTest::addColumn<int>("state");
-        QTest::addColumn<QString>("lead");  // the start of the message, or of the error
+        QTest::addColumn<QString>("message");  // Blocked: the whole message (the database's words are not in it)
         QTest::newRow("the returns") << "toxf_all" << false << int(listing::Outcome::Failed) << "";
         QTest::newRow("the stock-in lines") << "in_all" << false << int(listing::Outcome::Failed) << "";
         QTest::newRow("the customers") << "xfdm" << false << int(listing::Outcome::Failed) << "";
-        QTest::newRow("summary: the stock-in lines") << "in_all" << true << int(listing::Outcome::Blocked) << "删除数据库出错,恢复原来数据库\n";
+        QTest::newRow("summary: the stock-in lines") << "in_all" << true << int(listing::Outcome::Blocked) << "删除数据库出错,恢复原来数据库";
         QTest::newRow("summary: the goods") << "wzdm" << true << int(listing::Outcome::Failed) << "";
     }
 
@@ -486,7 +486,7 @@ private Q_SLOTS:
         QFETCH(QString, dropped);
         QFETCH(bool, summary);
         QFETCH(int, state);
-        QFETCH(QString, lead);
+        QFETCH(QString, message);
         TestDb t;
         TESTDB_VERIFY(t);
         QVERIFY(groupingWorld(t));
@@ -494,8 +494,10 @@ private Q_SLOTS:
         listing::List l(t.g(), summary ? margin::customerSpec() : margin::spec(Mode::Bill));
         const listing::Outcome o = l.run(summary ? customer(kEast, QStringLiteral("K001")) : analysis(Mode::Bill));
         QCOMPARE(int(o.state), state);
-        const QString said = o.state == listing::Outcome::Blocked ? o.message : o.error;
-        QVERIFY2(said.startsWith(lead) && said.contains(dropped, Qt::CaseInsensitive), qPrintable(said));
+        if (o.state == listing::Outcome::Blocked)
+            QCOMPARE(o.message, message);
+        else
+            QVERIFY2(o.error.contains(dropped, Qt::CaseInsensitive), qPrintable(o.error));
         QVERIFY(l.result().rows.isEmpty());
     }
 };

@@ -346,8 +346,8 @@ private Q_SLOTS:
             if (chooseByMouse(f.listBox(QStringLiteral("store")), period_stats::kAllStores))
                 said = runAnswered(f);
         });
-        QVERIFY2(said.startsWith(QStringLiteral("数据库出错，恢复原来数据库\n")) && said.contains(QStringLiteral("toxf_all"), Qt::CaseInsensitive),
-                 qPrintable(said));
+        // The program's words only: the database's are in the log.
+        QCOMPARE(said, QStringLiteral("数据库出错，恢复原来数据库"));
     }
 };
 

@@ -358,8 +358,8 @@ private Q_SLOTS:
             if (typeDates(f, kFrom, kTo))
                 said = answered(f.findBitBtn);
         });
-        QVERIFY2(said.startsWith(QStringLiteral("数据库出错，恢复原来数据库\n")) && said.contains(QStringLiteral("togf_all"), Qt::CaseInsensitive),
-                 qPrintable(said));
+        // The program's words only: the database's are in the log.
+        QCOMPARE(said, QStringLiteral("数据库出错，恢复原来数据库"));
     }
 };
 
