@@ -60,7 +60,7 @@ QLineEdit* typeableBox(QDialog* d)
 
 void pressEsc(QWidget* at)
 {
-    QTRY_VERIFY(at->hasFocus());
+    QTRY_VERIFY_WITH_TIMEOUT(at->hasFocus(), testwait::limitMs());
     QTest::keyClick(at, Qt::Key_Escape);
     QTest::qWait(20);
 }

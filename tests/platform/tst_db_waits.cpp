@@ -145,7 +145,7 @@ private Q_SLOTS:
                 std::this_thread::sleep_for(std::chrono::milliseconds(5));
             own.rollback();
         });
-        QTRY_VERIFY(holding != 0);
+        QTRY_VERIFY_WITH_TIMEOUT(holding != 0, testwait::limitMs());
         QCOMPARE(holding.load(), 1);
         d.reset();
         QVERIFY(!save(t.db(), QStringLiteral("update w set n = 8 where k = 'held'")));
@@ -235,3 +235,4 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestDbWaits)
 #include "tst_db_waits.moc"
+#include "waits.h"

@@ -152,10 +152,10 @@ private Q_SLOTS:
         QTest::keyClicks(editor, text);
         QTest::keyClick(editor, Qt::Key_Return);
         if (taken) {
-            QTRY_COMPARE(cell(*w, 0, column), kLargest);
+            QTRY_COMPARE_WITH_TIMEOUT(cell(*w, 0, column), kLargest, testwait::limitMs());
             QCOMPARE(shown(t), QString());
         } else {
-            QTRY_COMPARE(t.dialogs().shownTexts(), QStringList{kOutOfRange});
+            QTRY_COMPARE_WITH_TIMEOUT(t.dialogs().shownTexts(), QStringList{kOutOfRange}, testwait::limitMs());
             QCOMPARE(cell(*w, 0, column), before);
             QCOMPARE(lineOf(w->bill(), key).value(column).toDouble(), column == u"wz_num" ? 2.0 : 5.0);
         }
@@ -303,3 +303,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestNumberRanges)
 #include "tst_number_ranges.moc"
+#include "waits.h"

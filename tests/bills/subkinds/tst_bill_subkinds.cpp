@@ -267,7 +267,7 @@ private slots:
         QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("7"));
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         // The item editor commits once the event loop runs.
-        QTRY_COMPARE(cell(*w, 0, QStringLiteral("wz_num")), QStringLiteral("7"));
+        QTRY_COMPARE_WITH_TIMEOUT(cell(*w, 0, QStringLiteral("wz_num")), QStringLiteral("7"), testwait::limitMs());
         QCOMPARE(quantity->text(), QStringLiteral("7"));
         QCOMPARE(problems(t), QString());
         w->close();

@@ -167,10 +167,10 @@ private Q_SLOTS:
             before->setFocus();
             QTest::keyClick(before, Qt::Key_Tab);
         }
-        QTRY_COMPARE(boxes.texts.size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, testwait::limitMs());
         QTest::qWait(300);  // time for another round, if one came
         QCOMPARE(boxes.texts, QStringList{QStringLiteral("请先选择部门")});
-        QTRY_COMPARE(QApplication::focusWidget(), w->departmentBox);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), w->departmentBox, testwait::limitMs());
         QVERIFY(w->name1Box->isEnabled());
         // The department box has its list.
         QCOMPARE(items(w->departmentBox), (QStringList{QStringLiteral("采购部"), QStringLiteral("仓储部")}));
@@ -194,7 +194,7 @@ private Q_SLOTS:
         QVERIFY(w);
         EveryBox boxes(w.get(), [](QMessageBox* box) { press(box, Qt::Key_Return); });
         QVERIFY(chooseByMouse(w->departmentBox, QStringLiteral("仓储部")));
-        QTRY_COMPARE(w->departmentBox->currentText(), QStringLiteral("仓储部"));
+        QTRY_COMPARE_WITH_TIMEOUT(w->departmentBox->currentText(), QStringLiteral("仓储部"), testwait::limitMs());
         QTest::qWait(50);
         QCOMPARE(w->departmentBox->currentText(), QStringLiteral("仓储部"));
         QVERIFY(w->CodeEdit->text().startsWith(kind->numberPrefix));  // the department proposed a number
@@ -312,15 +312,15 @@ private Q_SLOTS:
                 c->hidePopup();
             w->bill().setCurrentLine(keyOf(w->bill(), QStringLiteral("G2")));
         }
-        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), target, testwait::limitMs());
         QTest::keyClick(target, Qt::Key_Escape);
         if (asked)
-            QTRY_COMPARE(boxes.texts.size(), 1);
+            QTRY_COMPARE_WITH_TIMEOUT(boxes.texts.size(), 1, testwait::limitMs());
         QTest::qWait(100);
         QCOMPARE(boxes.texts, asked ? QStringList{QStringLiteral("确定要删除这一行商品吗?")} : QStringList());
         if (asked)
             QVERIFY2(defaultButton == QStringLiteral("取消") || defaultButton == QStringLiteral("否"), qPrintable(defaultButton));
-        QTRY_COMPARE(goodsOf(w->bill()), left);
+        QTRY_COMPARE_WITH_TIMEOUT(goodsOf(w->bill()), left, testwait::limitMs());
         QCOMPARE(w->linesModel()->rowCount(), left.size());
         QVERIFY(w->isVisible());  // Esc does not close the form
     }
@@ -336,7 +336,7 @@ private Q_SLOTS:
         QVERIFY(w->deleteBitBtn1->isEnabled());
         auto seen = answerNextBox(Qt::Key_Return);
         QTest::mouseClick(w->deleteBitBtn1, Qt::LeftButton);
-        QTRY_VERIFY(seen->shown);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, testwait::limitMs());
         QCOMPARE(seen->text, QStringLiteral("确定要删除吗?"));
         QCOMPARE(seen->defaultButton, QStringLiteral("取消"));
         QCOMPARE(goodsOf(w->bill()), (QStringList{"G1", ""}));
@@ -353,7 +353,7 @@ private Q_SLOTS:
         QVERIFY(w);
         typeLine(w->bill(), QStringLiteral("G1"), 123456789.5, 98765.4321);
         w->refresh();
-        QTRY_VERIFY2(clippedCells(w->DBGrid1).isEmpty(), qPrintable(clippedCells(w->DBGrid1).join(u'\n')));
+        QTRY_VERIFY2_WITH_TIMEOUT(clippedCells(w->DBGrid1).isEmpty(), qPrintable(clippedCells(w->DBGrid1).join(u'\n')), testwait::limitMs());
         QVERIFY(w->DBGrid1->horizontalHeader()->stretchLastSection());
     }
 
@@ -379,13 +379,13 @@ private Q_SLOTS:
         showDays(f, kDay, kDay);
         QCOMPARE(f.DBGrid1->rowCount(), 1);
         clickCell(f.DBGrid1, 0, 0);
-        QTRY_COMPARE(w.lines->DBGrid2->rowCount(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(w.lines->DBGrid2->rowCount(), 2, testwait::limitMs());
         bool found = false;
         for (int c = 0; c < f.DBGrid1->columnCount(); ++c)
             found = found || f.DBGrid1->text(0, c) == number;
         QVERIFY(found);
-        QTRY_VERIFY2(clippedCells(f.DBGrid1).isEmpty(), qPrintable(clippedCells(f.DBGrid1).join(u'\n')));
-        QTRY_VERIFY2(clippedCells(w.lines->DBGrid2).isEmpty(), qPrintable(clippedCells(w.lines->DBGrid2).join(u'\n')));
+        QTRY_VERIFY2_WITH_TIMEOUT(clippedCells(f.DBGrid1).isEmpty(), qPrintable(clippedCells(f.DBGrid1).join(u'\n')), testwait::limitMs());
+        QTRY_VERIFY2_WITH_TIMEOUT(clippedCells(w.lines->DBGrid2).isEmpty(), qPrintable(clippedCells(w.lines->DBGrid2).join(u'\n')), testwait::limitMs());
     }
 };
 

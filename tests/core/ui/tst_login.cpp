@@ -254,7 +254,7 @@ private Q_SLOTS:
         QCOMPARE(seen->text, QStringLiteral("密码错误,无权使用"));
         // The focus comes back from the message box: no new list, the choice stays.
         l.form->activateWindow();
-        QTRY_VERIFY(l.form->isActiveWindow());
+        QTRY_VERIFY_WITH_TIMEOUT(l.form->isActiveWindow(), testwait::limitMs());
         l.form->nameBox->setFocus(Qt::ActiveWindowFocusReason);
         QCOMPARE(l.form->nameBox->currentText(), QStringLiteral("超级用户"));
         QCOMPARE(l.menus, 0);

@@ -215,7 +215,7 @@ private Q_SLOTS:
         // The pointer over a page's button shows that page, highlighted.
         QAbstractButton* stats = m.stripButton(QStringLiteral("统计管理"));
         QTest::mouseMove(stats, stats->rect().center());
-        QTRY_COMPARE(m.currentPage(), QStringLiteral("统计管理"));
+        QTRY_COMPARE_WITH_TIMEOUT(m.currentPage(), QStringLiteral("统计管理"), testwait::limitMs());
         QCOMPARE(highlighted(), QStringList{QStringLiteral("统计管理")});
         QAbstractButton* data = m.stripButton(QStringLiteral("资料管理"));
         QTest::mouseClick(data, Qt::LeftButton, {}, data->rect().center());

@@ -203,7 +203,7 @@ private Q_SLOTS:
         w.DBGrid1->setCurrentIndex(w.linesModel()->index(0, 0));
         std::shared_ptr<BoxSeen> seen = answerNextBox(Qt::Key_Return);
         QTest::mouseClick(w.deleteBitBtn, Qt::LeftButton);
-        QTRY_VERIFY(seen->shown);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, testwait::limitMs());
         QCOMPARE(seen->text, QStringLiteral("确定要删除吗?"));
         QCOMPARE(seen->defaultButton, QStringLiteral("取消"));
         QCOMPARE(cell(w, 0, QStringLiteral("wz_code")), QStringLiteral("G1"));

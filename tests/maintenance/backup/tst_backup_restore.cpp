@@ -1291,7 +1291,7 @@ private Q_SLOTS:
             click(f.okBitBtn);
             QVERIFY(!f.isVisible());
         }
-        QTRY_VERIFY(!menu.isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(!menu.isVisible(), testwait::limitMs());
         QVERIFY(QFile::exists(t.dir() + QStringLiteral("/friday")));
         QCOMPARE(menu.lastBackup(), QDir(settings::backupFolder()).absoluteFilePath(backup::fileName(QDate::currentDate())));
         QVERIFY(QFile::exists(menu.lastBackup()));

@@ -480,7 +480,7 @@ private Q_SLOTS:
         QVERIFY(typeDate(f.DateTimePicker2, to));
         auto seen = answerNextBox(Qt::Key_Return);
         click(f.okBitBtn);
-        QTRY_VERIFY(seen->shown);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, testwait::limitMs());
         QCOMPARE(seen->text, message);
         const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
@@ -521,7 +521,7 @@ private Q_SLOTS:
         QVERIFY2(m.menuItem(item), "no such item");
         QVERIFY(m.menuItem(item)->isVisible());
         QVERIFY(clickMenu(m, item));
-        QTRY_COMPARE(shown, title);
+        QTRY_COMPARE_WITH_TIMEOUT(shown, title, testwait::limitMs());
         plat::setModalRunner(nullptr);
     }
 

@@ -99,7 +99,7 @@ private Q_SLOTS:
             int widest = f.wzdmGrid->horizontalHeader()->sectionSizeHint(c);
             for (int r = 0; r < f.wzdmGrid->rowCount(); ++r)
                 widest = qMax(widest, f.wzdmGrid->fontMetrics().horizontalAdvance(f.wzdmGrid->item(r, c)->text()));
-            QTRY_VERIFY2(f.wzdmGrid->columnWidth(c) >= widest, qPrintable(captions[c]));
+            QTRY_VERIFY2_WITH_TIMEOUT(f.wzdmGrid->columnWidth(c) >= widest, qPrintable(captions[c]), testwait::limitMs());
         }
         QCOMPARE(f.wzdmGrid->rowCount(), 30);
         QCOMPARE(f.wzdmGrid->item(29, 1)->text(), QStringLiteral("G030"));

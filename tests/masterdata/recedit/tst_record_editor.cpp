@@ -507,7 +507,7 @@ private Q_SLOTS:
         plat::messageBox(QStringLiteral("部门不能为空"));
         QVERIFY(seen->shown);
         f.activateWindow();
-        QTRY_COMPARE(QApplication::focusWidget(), box);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), box, testwait::limitMs());
         QCOMPARE(f.refills, 1);
         // Entering it again refills it again.
         QTest::keyClick(box, Qt::Key_Backtab);
@@ -547,7 +547,7 @@ private Q_SLOTS:
         // Esc asks; Enter on the question answers with its default, "取消".
         auto seen = answerNextBox(Qt::Key_Return);
         QTest::keyClick(f->focusWidget() ? f->focusWidget() : f.get(), Qt::Key_Escape);
-        QTRY_VERIFY(seen->shown);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, testwait::limitMs());
         QCOMPARE(seen->text, QStringLiteral("确定要删除吗?"));
         QCOMPARE(seen->defaultButton, QStringLiteral("取消"));
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), 2);
@@ -559,8 +559,8 @@ private Q_SLOTS:
                 ok->setFocus();
         });
         QTest::keyClick(f->focusWidget() ? f->focusWidget() : f.get(), Qt::Key_Escape);
-        QTRY_VERIFY(again->shown);
-        QTRY_COMPARE(t.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), 1);
+        QTRY_VERIFY_WITH_TIMEOUT(again->shown, testwait::limitMs());
+        QTRY_COMPARE_WITH_TIMEOUT(t.scalar(QStringLiteral("select count(*) from %1").arg(table)).toInt(), 1, testwait::limitMs());
     }
 
     void everyDeleteConfirmationDefaultsToCancel_data()
@@ -647,7 +647,7 @@ private Q_SLOTS:
                 whileAsked << f.edit(QString::fromLatin1(c))->text();
         });
         QTest::mouseClick(f.okBitBtn, Qt::LeftButton);
-        QTRY_VERIFY(seen->shown);
+        QTRY_VERIFY_WITH_TIMEOUT(seen->shown, testwait::limitMs());
         QCOMPARE(seen->text, QStringLiteral("确定存盘么,一旦存盘就不能修改该条记录了?"));
         QCOMPARE(whileAsked, (QStringList{QStringLiteral("Zhang"), QStringLiteral("007"), QStringLiteral("女"), QStringLiteral("采购部")}));
         // Cancelled: nothing stored, the boxes keep what was typed.
@@ -656,8 +656,8 @@ private Q_SLOTS:
         // Asked again and confirmed with Enter: stored as shown.
         auto stored = answerNextBox(Qt::Key_Return);
         QTest::mouseClick(f.okBitBtn, Qt::LeftButton);
-        QTRY_VERIFY(stored->shown);
-        QTRY_COMPARE(t.scalar(QStringLiteral("select department from name where code='007'")).toString(), QStringLiteral("采购部"));
+        QTRY_VERIFY_WITH_TIMEOUT(stored->shown, testwait::limitMs());
+        QTRY_COMPARE_WITH_TIMEOUT(t.scalar(QStringLiteral("select department from name where code='007'")).toString(), QStringLiteral("采购部"), testwait::limitMs());
         QCOMPARE(t.scalar(QStringLiteral("select sex from name where code='007'")).toString(), QStringLiteral("女"));
     }
 

@@ -102,14 +102,14 @@ private Q_SLOTS:
             // An open list takes Esc for itself.
             f.list->setFocus();
             f.list->showPopup();
-            QTRY_VERIFY(f.list->view()->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(f.list->view()->isVisible(), testwait::limitMs());
             QTest::keyClick(f.list->view(), Qt::Key_Escape);
-            QTRY_VERIFY(!f.list->view()->isVisible());
+            QTRY_VERIFY_WITH_TIMEOUT(!f.list->view()->isVisible(), testwait::limitMs());
             openAfterListEsc = d->isVisible() && pressed.isEmpty();
             // Typed, then Esc in the box.
             QTest::mouseClick(f.box, Qt::LeftButton);
             f.box->setFocus();
-            QTRY_VERIFY(f.box->hasFocus());
+            QTRY_VERIFY_WITH_TIMEOUT(f.box->hasFocus(), testwait::limitMs());
             QTest::keyClicks(f.box, QStringLiteral("12"));
             QTest::keyClick(f.box, Qt::Key_Escape);
             QTest::qWait(20);

@@ -99,7 +99,7 @@ private Q_SLOTS:
         QVERIFY(seen->shown);
         // The window system hands the form the activation back.
         f.activateWindow();
-        QTRY_COMPARE(QApplication::focusWidget(), f.box);
+        QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), f.box, testwait::limitMs());
         QVERIFY2(f.focusIns > focusIns, "the focus did not come back to the box");
         QCOMPARE(f.entries, 1);
         // Leaving and entering again is a second entry.
@@ -183,12 +183,12 @@ private Q_SLOTS:
         const QString wide = QStringLiteral("C00001-供应商的全称写得很长很长很长");
         grid.setItem(0, 0, new QTableWidgetItem(wide));
         grid.setItem(1, 0, new QTableWidgetItem(QStringLiteral("x")));
-        QTRY_VERIFY(grid.columnWidth(0) >= fm.horizontalAdvance(wide));
+        QTRY_VERIFY_WITH_TIMEOUT(grid.columnWidth(0) >= fm.horizontalAdvance(wide), testwait::limitMs());
         // The last column takes what is left of the grid's width.
         int sum = 0;
         for (int c = 0; c < grid.columnCount(); ++c)
             sum += grid.columnWidth(c);
-        QTRY_COMPARE(sum, grid.viewport()->width());
+        QTRY_COMPARE_WITH_TIMEOUT(sum, grid.viewport()->width(), testwait::limitMs());
     }
 
     void enterAnswersAConfirmationWithItsDefault_data()

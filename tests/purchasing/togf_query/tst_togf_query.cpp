@@ -173,16 +173,16 @@ private Q_SLOTS:
             f.DBGrid1->setCurrentRow(1);
         }
         f.DBGrid1->setFocus();
-        QTRY_VERIFY(f.DBGrid1->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(f.DBGrid1->hasFocus(), testwait::limitMs());
         QCOMPARE(gridColumn(w.lines->DBGrid2, 9), (QStringList{"R1", "R1"}));
         QTest::keyClick(f.DBGrid1, Qt::Key_Tab);
-        QTRY_VERIFY(!f.DBGrid1->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(!f.DBGrid1->hasFocus(), testwait::limitMs());
         QCOMPARE(gridRow(w.lines->DBGrid2, 0), (QStringList{"G2", "平垫圈", "D8", "片", "5", "2", "0", "10", "多发", "R2"}));
         QCOMPARE(w.lines->DBGrid2->rowCount(), 1);
 
         // Moving to another row shows its lines: R3 has none.
         f.DBGrid1->setFocus();
-        QTRY_VERIFY(f.DBGrid1->hasFocus());
+        QTRY_VERIFY_WITH_TIMEOUT(f.DBGrid1->hasFocus(), testwait::limitMs());
         QTest::keyClick(f.DBGrid1, Qt::Key_Down);
         QCOMPARE(f.DBGrid1->currentRow(), 2);
         QCOMPARE(w.lines->DBGrid2->rowCount(), 0);

@@ -223,10 +223,10 @@ private Q_SLOTS:
         RecordingPrintOutput out;
         PrintOutputScope scope(&out);
         QTest::mouseClick(w.printBitBtn, Qt::LeftButton);
-        QTRY_VERIFY(w.PopupMenu1->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(w.PopupMenu1->isVisible(), testwait::limitMs());
         QTest::keyClick(w.PopupMenu1, Qt::Key_Up);
         QTest::keyClick(w.PopupMenu1, Qt::Key_Return);
-        QTRY_COMPARE(out.jobs().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(out.jobs().size(), 1, testwait::limitMs());
         QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(shown(t)));
         QCOMPARE(count(t, QStringLiteral("show_sk")), 1);
         const QString text = out.last().doc.pages.first().texts().join(QString());

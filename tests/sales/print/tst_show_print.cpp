@@ -504,10 +504,10 @@ private Q_SLOTS:
         RecordingPrintOutput out;
         PrintOutputScope scope(&out);
         QTest::mouseClick(f.printBitBtn, Qt::LeftButton);
-        QTRY_VERIFY(f.PopupMenu1->isVisible());
+        QTRY_VERIFY_WITH_TIMEOUT(f.PopupMenu1->isVisible(), testwait::limitMs());
         QTest::keyClick(f.PopupMenu1, Qt::Key_Up);
         QTest::keyClick(f.PopupMenu1, Qt::Key_Return);
-        QTRY_COMPARE(out.jobs().size(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(out.jobs().size(), 1, testwait::limitMs());
         QVERIFY2(t.dialogs().shownTexts().isEmpty(), qPrintable(shown(t)));
         QCOMPARE(t.scalar(QStringLiteral("select xfdm from show_name where code=?"), {number}).toString(), QStringLiteral("K001"));
         const QString text = out.last().doc.pages.first().texts().join(u' ');
@@ -518,3 +518,4 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestShowPrint)
 #include "tst_show_print.moc"
+#include "waits.h"

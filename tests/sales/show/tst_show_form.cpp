@@ -118,7 +118,7 @@ void typeInto(TbillForm& f, int row, const QString& name, const QString& text)
     QTest::keyClicks(editor, text);
     QTest::keyClick(editor, Qt::Key_Return);
     // The grid takes the text once the key is done with.
-    QTRY_VERIFY(QApplication::focusWidget() != editor);
+    QTRY_VERIFY_WITH_TIMEOUT(QApplication::focusWidget() != editor, testwait::limitMs());
 }
 
 // The sales window of the form class shown: the sales bill or the cash sale.

@@ -358,7 +358,7 @@ private Q_SLOTS:
         // Before a weight is typed each number column has room for one of ten digits.
         const int tenDigits = w.DBGrid1->fontMetrics().horizontalAdvance(QStringLiteral("1234567890"));
         for (const char* c : {"jz_num", "kz_num", "wz_num", "wz_price", "wz_money"})
-            QTRY_VERIFY2(w.DBGrid1->columnWidth(column(w, QString::fromLatin1(c))) >= tenDigits, c);
+            QTRY_VERIFY2_WITH_TIMEOUT(w.DBGrid1->columnWidth(column(w, QString::fromLatin1(c))) >= tenDigits, c, testwait::limitMs());
         QVERIFY(typeCell(w, 0, QStringLiteral("jz_num"), QStringLiteral("10.5")));
         QVERIFY(typeCell(w, 0, QStringLiteral("kz_num"), QStringLiteral("0.3")));
         QCOMPARE(cell(w, 0, QStringLiteral("wz_num")), QStringLiteral("10.2"));
@@ -391,7 +391,7 @@ private Q_SLOTS:
         QVERIFY(typeCell(w, 0, QStringLiteral("kz_num"), QStringLiteral("12.3456")));
         QVERIFY(typeCell(w, 0, QStringLiteral("wz_price"), QStringLiteral("1234.56")));
         QCOMPARE(cell(w, 0, QStringLiteral("wz_num")), QStringLiteral("123444.4434"));
-        QTRY_VERIFY2(clippedCells(w.DBGrid1).isEmpty(), qPrintable(clippedCells(w.DBGrid1).join(u'\n')));
+        QTRY_VERIFY2_WITH_TIMEOUT(clippedCells(w.DBGrid1).isEmpty(), qPrintable(clippedCells(w.DBGrid1).join(u'\n')), testwait::limitMs());
         // Rows enough to see the lines.
         QVERIFY2(w.DBGrid1->viewport()->height() >= 4 * w.DBGrid1->verticalHeader()->defaultSectionSize(),
                  qPrintable(QString::number(w.DBGrid1->viewport()->height())));
