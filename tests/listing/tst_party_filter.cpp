@@ -256,6 +256,14 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         QVERIFY(seedTwins(t, f->partnerTable));
         RealMessageBoxes real;
+        // Every box answered as it shows (a list may say it found nothing).
+        auto boxes = watchBoxes();
+        const std::unique_ptr<BoxesSeen, void (*)(BoxesSeen*)> stopWatching(boxes.get(), [](BoxesSeen* b) { b->stop = true; });
+        const auto told = [&boxes] {
+            const QStringList texts = boxes->texts;
+            boxes->texts.clear();
+            return texts.contains(kTwinsMessage);
+        };
         listing::ListForm w(t.g(), *spec);
         w.show();
         QVERIFY(QTest::qWaitForWindowActive(&w));
@@ -291,14 +299,13 @@ private Q_SLOTS:
             QTRY_COMPARE_WITH_TIMEOUT(box->text(), QStringLiteral("ABC"), 5000);
             QVERIFY(w.list().result().ran);
             QCOMPARE(ranFor(), (QStringList{"ABC", f->byCode ? "K002" : "", ledger ? "X-2" : ""}));
+            QVERIFY(!told());
 
             // Cancelled: the box keeps the typed name, the list stays.
             auto cancelled = answerPicker(QString());
-            auto boxes = watchBoxes();
             typeAndFind(QStringLiteral("Abc"));
             QTRY_VERIFY_WITH_TIMEOUT(cancelled->shown, 5000);
             QTest::qWait(100);
-            boxes->stop = true;
             QCOMPARE(boxes->texts, QStringList());
             QCOMPARE(box->text(), QStringLiteral("Abc"));
             QCOMPARE(ranFor(), (QStringList{"ABC", f->byCode ? "K002" : "", ledger ? "X-2" : ""}));
@@ -310,13 +317,13 @@ private Q_SLOTS:
             unasked->stop = true;
             QVERIFY(!unasked->shown);
             QCOMPARE(ranFor(), (QStringList{"abc", "", ledger ? "X-1" : ""}));
+            QVERIFY(!told());
         }
         // No picker to open: the message.
         plat::forms().remove(f->picker);
-        auto told = answerNextBox(Qt::Key_Return);
         typeAndFind(QStringLiteral("Abc"));
-        QTRY_VERIFY_WITH_TIMEOUT(told->shown, 5000);
-        QCOMPARE(told->text, kTwinsMessage);
+        QTRY_VERIFY_WITH_TIMEOUT(boxes->texts == QStringList{kTwinsMessage}, 5000);
+        boxes->stop = true;
         QCOMPARE(ranFor(), (QStringList{"abc", "", ledger ? "X-1" : ""}));
     }
 };
