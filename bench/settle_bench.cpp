@@ -588,7 +588,7 @@ bool floorItems(plat::Db& db, const Side& s, const QString& party, bench::Result
 
 // A ledger as compared: each line's bill, N, what its slip row settled,
 // the slip's date and number, its party and the settled mark; then the
-// three totals (due, paid, open cents).
+// three totals (due, paid over the lines, open cents).
 bench::ResultRows ledgerRows(const QList<settlement::LedgerLine>& lines, qint64 due, qint64 paid, qint64 open)
 {
     bench::ResultRows out;
@@ -680,7 +680,11 @@ bool floorLedger(plat::Db& db, const Side& s, const QString& party, const QDate&
         return false;
     const QVariantList r = sums.row(0);
     const qint64 due = money::cents(r[0].toDouble()) - money::cents(r[1].toDouble()), paid = money::cents(r[2].toDouble());
-    *out = ledgerRows(lines, due, paid, due - paid);
+    // 已付 is what the lines listed settled; 未付 the party's over every date.
+    qint64 paidShown = 0;
+    for (const settlement::LedgerLine& l : std::as_const(lines))
+        paidShown += money::cents(l.paid);
+    *out = ledgerRows(lines, due, paidShown, due - paid);
     return true;
 }
 
@@ -808,7 +812,7 @@ int main(int argc, char* argv[])
                                   settlement::Ledger l;
                                   if (!settlement::ledger(g, pay, busiest, kLedgerFrom, kLedgerTo, QString(), &l))
                                       return false;
-                                  *rows = ledgerRows(l.lines, l.totals.dueCents, l.totals.paidCents, l.totals.openCents);
+                                  *rows = ledgerRows(l.lines, l.totals.dueCents, l.paidShownCents, l.totals.openCents);
                                   return true;
                               },
                               [&](bench::ResultRows* rows) { return floorLedger(db, pay, busiest, kLedgerFrom, kLedgerTo, rows); });

@@ -116,8 +116,15 @@ listing::Outcome fill(TgrobalsForm& g, const bill::Kind& kind, const listing::Cr
             return refusedName(g, f.column());
         if (f.match != QueryFilter::Match::Partner)
             where.exact(QStringLiteral("h.") + column, text);
-        else if (!where.partner(db, QStringLiteral("h.") + column, f.box.partnerTable, text))
-            return failedOutcome(g, f.box.partnerTable);
+        else
+            switch (where.partner(g, QStringLiteral("h.") + column, f.box.partnerTable, text)) {
+            case listing::Where::Named::Done:
+                break;
+            case listing::Where::Named::Twins:
+                return listing::Outcome::twins(f.box.name, text);
+            case listing::Where::Named::Failed:
+                return failedOutcome(g, f.box.partnerTable);
+            }
     }
 
     // The value of each list column.

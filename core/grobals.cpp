@@ -310,18 +310,35 @@ Lookup TgrobalsForm::seekName(const QString& table, const QString& column, const
     return l;
 }
 
-bool TgrobalsForm::partyCodeByName(const QString& table, const QString& name, QString* code)
+PartyNamed TgrobalsForm::partyNamed(const QString& table, const QString& name)
 {
-    code->clear();
+    PartyNamed p;
     if (name.isEmpty())
-        return true;
-    const Lookup l = seekName(table, QStringLiteral("unitname"), name);
-    for (const QSqlRecord& r : l.rows) {
-        const QString c = r.value(QStringLiteral("code")).toString();
-        if (!c.isEmpty() && (code->isEmpty() || numberBefore(c, *code)))
-            *code = c;
+        return p;
+    const QString unitname = QStringLiteral("unitname");
+    const Lookup l = seekName(table, unitname, name);
+    if (l.failed()) {
+        p.state = PartyNamed::Failed;
+        return p;
     }
-    return !l.failed();
+    QStringList codes;
+    for (const QSqlRecord& r : l.rows)
+        if (const QString c = r.value(QStringLiteral("code")).toString(); !c.isEmpty())
+            codes << c;
+    for (const int i : numberOrder(codes))
+        p.codes << codes.at(i);
+    if (p.codes.isEmpty())
+        return p;
+    // seekName keeps the exact ones where there are any: those count, the
+    // least code first.
+    const bool exact = l.rows.first().value(unitname).toString() == name;
+    if (!exact && p.codes.size() > 1) {
+        p.state = PartyNamed::Twins;
+        return p;
+    }
+    p.state = PartyNamed::One;
+    p.code = p.codes.first();
+    return p;
 }
 
 Lookup TgrobalsForm::seek3(const QString& operatorName, const QString& rightsKey, const QString& level)

@@ -46,6 +46,19 @@ struct Lookup {
 // whose column holds exactly the name; all of them when none does.
 QList<QSqlRecord> exactFirst(const QList<QSqlRecord>& rows, const QString& column, const QString& name);
 
+// What a typed full name names among the parties of a table.
+struct PartyNamed {
+    enum State {
+        None,    // no party has the name (or the name is empty)
+        One,     // `code` is the party's
+        Twins,   // none has it exactly, several with letter case folded
+        Failed,  // the statement failed (lastError() says why)
+    };
+    State state = None;
+    QString code;       // One: the party's code
+    QStringList codes;  // One: every code of exactly that name; Twins: the candidates; by code
+};
+
 struct UpgradeReport {
     QStringList applied;  // "step: table.column" of each change made
     QStringList failed;   // steps whose statement the server refused, with the reason
@@ -139,10 +152,13 @@ public:
     // finds both).  Rows in stored order; found when at least one row.
     // Several rows found: the operator chooses among them.
     Lookup seekName(const QString& table, const QString& column, const QString& name);
-    // The code of the party (a row of a table of `code` and `unitname`) a
-    // typed full name names, as seekName finds it; of several, the least
-    // code.  Empty when none has the name; false when the statement failed.
-    bool partyCodeByName(const QString& table, const QString& name, QString* code);
+    // The party (a row of a table of `code` and `unitname`) a typed full
+    // name names, as seekName finds it: of those named exactly so, the least
+    // code; else the one whose name differs from it in letter case only.
+    // Several of those and none exact (older data, a merge): Twins, and the
+    // operator chooses among them (pick::only("unitname", name)) as the
+    // bill's partner box does.
+    PartyNamed partyNamed(const QString& table, const QString& name);
     // The rights test: a row of empowers for the operator, rights key and
     // level ("录入" or "查询").  The caller passes the superuser by itself.
     Lookup seek3(const QString& operatorName, const QString& rightsKey, const QString& level);

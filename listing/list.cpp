@@ -246,33 +246,40 @@ Where& Where::exact(const QString& column, const QString& text)
     return *this;
 }
 
-bool Where::partner(plat::Db& db, const QString& column, const QString& partnerTable, const QString& text)
+Where::Named Where::partner(TgrobalsForm& g, const QString& column, const QString& partnerTable, const QString& text)
 {
     if (text.isEmpty())
-        return true;
+        return Named::Done;
+    plat::Db& db = g.db();
     const QString partners = db.tableSql(partnerTable);
     if (partners.isEmpty()) {
         db.setError(QStringLiteral("not a table name: %1").arg(partnerTable));
-        return false;
+        return Named::Failed;
     }
-    QList<QSqlRecord> named;
-    if (!db.select(QStringLiteral("select code, unitname from %1 where unitname=?").arg(partners), {text}, &named))
-        return false;
-    if (!named.isEmpty()) {
-        // The partners of exactly that name; none: those of it with letter
+    const PartyNamed named = g.partyNamed(partnerTable, text);
+    switch (named.state) {
+    case PartyNamed::Failed:
+        return Named::Failed;
+    case PartyNamed::Twins:
+        return Named::Twins;
+    case PartyNamed::One: {
+        // Every partner of exactly that name, or the one of it with letter
         // case folded.
         QStringList marks;
-        for (const QSqlRecord& r : exactFirst(named, QStringLiteral("unitname"), text)) {
+        for (const QString& code : named.codes) {
             marks << QStringLiteral("?");
-            binds << r.value(0);
+            binds << code;
         }
         sql += QStringLiteral(" and %1 in (%2)").arg(column, marks.join(u','));
-    } else {
-        // A part of the name finds the partner.
-        sql += QStringLiteral(" and %1 in (select s.code from %2 s where %3)").arg(column, partners, plat::containsSql(QStringLiteral("s.unitname")));
-        binds << plat::containsPattern(text);
+        return Named::Done;
     }
-    return true;
+    case PartyNamed::None:
+        break;
+    }
+    // A part of the name finds the partner.
+    sql += QStringLiteral(" and %1 in (select s.code from %2 s where %3)").arg(column, partners, plat::containsSql(QStringLiteral("s.unitname")));
+    binds << plat::containsPattern(text);
+    return Named::Done;
 }
 
 Where& Where::keyword(const QStringList& columns, const QString& text)

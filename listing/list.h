@@ -95,11 +95,14 @@ struct Where {
     Where& dates(const QString& column, const QDate& from, const QDate& to);
     // column = text (letter case aside, as every text compares); nothing for empty text.
     Where& exact(const QString& column, const QString& text);
-    // column holds the code of a partner named `text` (exactly so; when
-    // none is, with letter case folded); when no partner has that name, of
-    // the partners whose name contains it (its % and _ taken as they are).
-    // False when a statement failed.
-    bool partner(plat::Db& db, const QString& column, const QString& partnerTable, const QString& text);
+    // column holds the code of a partner named `text` (exactly so: every
+    // partner of that name; when none is, the one named so with letter case
+    // folded); when no partner has that name, of the partners whose name
+    // contains it (its % and _ taken as they are).  Several named so with
+    // letter case folded and none exactly: Twins, nothing added (the fill
+    // answers Outcome::twins).  Failed when a statement failed.
+    enum class Named { Done, Twins, Failed };
+    Named partner(TgrobalsForm& g, const QString& column, const QString& partnerTable, const QString& text);
     // One of `columns` contains the keyword, letter case aside, its % and _
     // taken as they are; nothing for an empty keyword.
     Where& keyword(const QStringList& columns, const QString& text);

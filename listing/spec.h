@@ -289,9 +289,21 @@ struct Outcome {
     // Labels for the printed list besides the frame's own.
     QVariantMap labels;
 
-    static Outcome refused(const QString& message) { return {Refused, message, {}, {}, {}}; }
-    static Outcome blocked(const QString& message) { return {Blocked, message, {}, {}, {}}; }
-    static Outcome failed(const QString& error) { return {Failed, {}, error, {}, {}}; }
+    // Refused because the typed name of the partner filter `choose` names
+    // several partners whose names differ from it in letter case only, none
+    // exactly: the window opens the filter's picker with just those and
+    // asks again with the one chosen.
+    QString choose;
+
+    static Outcome refused(const QString& message) { return {Refused, message, {}, {}, {}, {}}; }
+    static Outcome twins(const QString& filter, const QString& name)
+    {
+        Outcome o = refused(QStringLiteral("有多个名称与“%1”只是大小写不同，请按“选择”选定").arg(name));
+        o.choose = filter;
+        return o;
+    }
+    static Outcome blocked(const QString& message) { return {Blocked, message, {}, {}, {}, {}}; }
+    static Outcome failed(const QString& error) { return {Failed, {}, error, {}, {}, {}}; }
 };
 
 struct Spec;

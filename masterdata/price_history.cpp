@@ -148,11 +148,9 @@ bool Query::rows(QList<QSqlRecord>* rows)
                      {}, rows);
 }
 
-QString partyCode(TgrobalsForm& g, Kind kind, const QString& unitname)
+PartyNamed partyCode(TgrobalsForm& g, Kind kind, const QString& unitname)
 {
-    QString code;
-    g.partyCodeByName(purchase(kind) ? QStringLiteral("gfdm") : QStringLiteral("xfdm"), unitname, &code);
-    return code;
+    return g.partyNamed(purchase(kind) ? QStringLiteral("gfdm") : QStringLiteral("xfdm"), unitname);
 }
 
 QStringList departments(TgrobalsForm& g)

@@ -75,10 +75,10 @@ private:
     WorkTable m_table;
 };
 
-// The code of the party whose full name is the text: exactly that name
-// before one differing in letter case only (TgrobalsForm::partyCodeByName).
-// Empty when none or the text is empty.
-QString partyCode(TgrobalsForm& g, Kind kind, const QString& unitname);
+// The party whose full name is the text: exactly that name before one
+// differing in letter case only (TgrobalsForm::partyNamed; several of those
+// and none exact: Twins, the operator chooses).  None when the text is empty.
+PartyNamed partyCode(TgrobalsForm& g, Kind kind, const QString& unitname);
 // The department list and the handlers of one department.
 QStringList departments(TgrobalsForm& g);
 QStringList handlers(TgrobalsForm& g, const QString& department);

@@ -130,8 +130,15 @@ listing::Outcome run(Side side, listing::Context& ctx, const listing::Criteria& 
         const QString picked = c.code(partyFilter(side));
         if (!picked.isEmpty())
             w.exact(partyColumn, picked);
-        else if (!w.partner(db, partyColumn, QLatin1String(s.party), party))
-            return listing::Outcome::failed(db.lastError());
+        else
+            switch (w.partner(ctx.g, partyColumn, QLatin1String(s.party), party)) {
+            case listing::Where::Named::Done:
+                break;
+            case listing::Where::Named::Twins:
+                return listing::Outcome::twins(partyFilter(side), party);
+            case listing::Where::Named::Failed:
+                return listing::Outcome::failed(db.lastError());
+            }
     }
     w.exact(QStringLiteral("h.store"), c.narrowing(QStringLiteral("store")));
     if (c.ticked(QStringLiteral("department")))

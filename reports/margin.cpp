@@ -597,11 +597,17 @@ listing::Outcome runCustomer(listing::Context& ctx, const listing::Criteria& c, 
     plat::Db& db = ctx.g.db();
 
     // The customer the picker handed back; a name without a code (a printout
-    // asked by name) is the first customer of that name (exactly that name
-    // before one differing in letter case only).
+    // asked by name) is the customer that name names (TgrobalsForm::partyNamed;
+    // several differing from it in letter case only: the operator chooses).
     QString code = c.code(QStringLiteral("xfmc"));
-    if (code.isEmpty() && !ctx.g.partyCodeByName(QStringLiteral("xfdm"), name, &code))
-        return listing::Outcome::failed(db.lastError());
+    if (code.isEmpty()) {
+        const PartyNamed named = ctx.g.partyNamed(QStringLiteral("xfdm"), name);
+        if (named.state == PartyNamed::Failed)
+            return listing::Outcome::failed(db.lastError());
+        if (named.state == PartyNamed::Twins)
+            return listing::Outcome::twins(QStringLiteral("xfmc"), name);
+        code = named.code;
+    }
 
     // The customer's bills dated in the range, their lines dated in it with
     // a quantity, per goods: quantity and the stored money.

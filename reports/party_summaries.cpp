@@ -82,12 +82,18 @@ listing::Outcome detailRun(Side side, listing::Context& ctx, const listing::Crit
     plat::Db& db = ctx.g.db();
     const bool pg = db.backend() == plat::Backend::Postgres;
 
-    // The party: the picked one while the box shows its name, else the
-    // first (by code) of that name (exactly that name before one differing
-    // in letter case only); none, nothing counts.
+    // The party: the picked one while the box shows its name, else the one
+    // the name names (TgrobalsForm::partyNamed; several differing from it
+    // in letter case only: the operator chooses); none, nothing counts.
     QString code = c.code(L(k.box));
-    if (code.isEmpty() && !ctx.g.partyCodeByName(L(k.party), party, &code))
-        return listing::Outcome::failed(db.lastError());
+    if (code.isEmpty()) {
+        const PartyNamed named = ctx.g.partyNamed(L(k.party), party);
+        if (named.state == PartyNamed::Failed)
+            return listing::Outcome::failed(db.lastError());
+        if (named.state == PartyNamed::Twins)
+            return listing::Outcome::twins(L(k.box), party);
+        code = named.code;
+    }
     const QString partyIs = code.isEmpty() ? QStringLiteral("1=0") : QStringLiteral("h.%1 = ?").arg(L(k.party));
     QVariantList binds;
     if (!code.isEmpty())

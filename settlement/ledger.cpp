@@ -106,8 +106,10 @@ bool ledger(TgrobalsForm& g, const Side& side, const QString& partnerCode, const
     }
     const bool onlySettled = status == settledMark(), onlyOpen = status == openMark();
     for (const LedgerLine& l : std::as_const(lines))
-        if ((!onlySettled || l.settled) && (!onlyOpen || !l.settled))
+        if ((!onlySettled || l.settled) && (!onlyOpen || !l.settled)) {
             out->lines << l;
+            out->paidShownCents += money::cents(l.paid);
+        }
     return true;
 }
 
@@ -138,9 +140,12 @@ listing::Outcome fill(const Description& d, listing::Context& ctx, const listing
         return listing::Outcome::refused(QStringLiteral("单据状态不能为空,，请选择单据状态"));
     if (c.from > c.to)
         return listing::Outcome::refused(QStringLiteral("请重新选择日期"));
-    QString code;
-    if (!partyCode(ctx.g, side, c.code(side.partnerColumn), name, &code))
+    const PartyNamed named = partyCode(ctx.g, side, c.code(side.partnerColumn), name);
+    if (named.state == PartyNamed::Failed)
         return listing::Outcome::failed(ctx.g.lastError());
+    if (named.state == PartyNamed::Twins)
+        return listing::Outcome::twins(side.partnerColumn, name);
+    const QString code = named.code;
     settlement::Ledger l;
     if (!settlement::ledger(ctx.g, side, code, c.from, c.to, status, &l))
         return listing::Outcome::failed(ctx.g.lastError());
@@ -155,17 +160,30 @@ listing::Outcome fill(const Description& d, listing::Context& ctx, const listing
                          line.partner,
                          line.settled ? settlement::settledMark() : settlement::openMark()});
     listing::Outcome o;
-    // No party of that name: the boxes stay empty; else the party's figures, 0 included.
+    // No party of that name: the boxes stay empty; else the figures, 0
+    // included: 应付/应收 and 未付/未收 the party's over every date, 已付/已收
+    // what the lines shown settled.  The printout carries the same three.
     const bool known = !code.isEmpty();
     const settlement::PartyBalance& t = l.totals;
-    o.labels = {{dueTotal(), known ? yuanText(t.dueCents) : QString()},
-                {paidTotal(), known ? yuanText(t.paidCents) : QString()},
-                {openTotal(), known ? yuanText(t.openCents) : QString()},
-                {QStringLiteral("due_figures"), QStringLiteral("￥") + yuanText(t.dueCents) + QStringLiteral("元")},
-                {QStringLiteral("due_capitals"), TgrobalsForm::SmallTOBig(double(t.dueCents) / 100.0)},
-                {QStringLiteral("paid_figures"), QStringLiteral("￥") + yuanText(t.paidCents) + QStringLiteral("元")},
-                {QStringLiteral("paid_capitals"), TgrobalsForm::SmallTOBig(double(t.paidCents) / 100.0)}};
+    const QList<std::pair<QString, qint64>> figures = {
+        {QStringLiteral("due"), t.dueCents}, {QStringLiteral("paid"), l.paidShownCents}, {QStringLiteral("open"), t.openCents}};
+    const QStringList boxes = {dueTotal(), paidTotal(), openTotal()};
+    for (int i = 0; i < figures.size(); ++i) {
+        const auto& [name, cents] = figures.at(i);
+        o.labels.insert(boxes.at(i), known ? yuanText(cents) : QString());
+        o.labels.insert(name + QStringLiteral("_figures"), QStringLiteral("￥") + yuanText(cents) + QStringLiteral("元"));
+        o.labels.insert(name + QStringLiteral("_capitals"), TgrobalsForm::SmallTOBig(double(cents) / 100.0));
+    }
     return o;
+}
+
+// The printout's captions of the totals: the boxes' own.
+QStringList printTotals(const QStringList& boxes)
+{
+    QStringList out;
+    for (const QString& b : boxes)
+        out << b + QStringLiteral("：");
+    return out;
 }
 
 Description makePayables()
@@ -178,12 +196,12 @@ Description makePayables()
     d.partnerEmpty = QStringLiteral("供应商不能为空，请选择供应商");
     d.slipColumn = QStringLiteral("fk_code");
     d.columns = QStringLiteral("进仓单号,应付金额,付款金额,付款日期,付款单号,单据状况").split(u',');
-    d.totals = QStringLiteral("应付金额合计,已付金额合计,未付金额合计").split(u',');
+    d.totals = QStringLiteral("应付金额合计(全部日期),已付金额合计(所列),未付金额合计(全部日期)").split(u',');
     d.printForm = QStringLiteral("Tin_fk_mxprintForm");
     d.printTitle = QStringLiteral("应付款明细帐");
     d.partnerPrint = QStringLiteral("供应商：");
     d.datePrint = QStringLiteral("付款日期：从");
-    d.printTotals = QStringLiteral("应付金额合计：,已付金额合计：").split(u',');
+    d.printTotals = printTotals(d.totals);
     return d;
 }
 
@@ -197,12 +215,12 @@ Description makeReceivables()
     d.partnerEmpty = QStringLiteral("客户不能为空，请选择客户");
     d.slipColumn = QStringLiteral("sk_code");
     d.columns = QStringLiteral("销售单号,应收金额,收款金额,收款日期,收款单号,单据状态").split(u',');
-    d.totals = QStringLiteral("应收金额合计,已收金额合计,未收金额合计").split(u',');
+    d.totals = QStringLiteral("应收金额合计(全部日期),已收金额合计(所列),未收金额合计(全部日期)").split(u',');
     d.printForm = QStringLiteral("Tshow_sk_mxprintForm");
     d.printTitle = QStringLiteral("应收款明细帐");
     d.partnerPrint = QStringLiteral("客户名称：");
     d.datePrint = QStringLiteral("收款日期：从");
-    d.printTotals = QStringLiteral("应收金额合计：,已收金额合计：").split(u',');
+    d.printTotals = printTotals(d.totals);
     return d;
 }
 
@@ -229,16 +247,13 @@ const Description& receivables()
     return d;
 }
 
-bool partyCode(TgrobalsForm& g, const settlement::Side& side, const QString& picked, const QString& text, QString* code)
+PartyNamed partyCode(TgrobalsForm& g, const settlement::Side& side, const QString& picked, const QString& text)
 {
-    code->clear();
     if (text.isEmpty())
-        return true;
-    if (!picked.isEmpty()) {
-        *code = picked;
-        return true;
-    }
-    return g.partyCodeByName(side.partnerTable, text, code);
+        return {};
+    if (!picked.isEmpty())
+        return {.state = PartyNamed::One, .code = picked, .codes = {picked}};
+    return g.partyNamed(side.partnerTable, text);
 }
 
 listing::Spec makeSpec(const Description& d)
@@ -295,16 +310,19 @@ listing::Spec makeSpec(const Description& d)
     for (int i = 0; i < columns.size(); ++i)
         p.columns << PrintColumn{.caption = d.columns.value(i), .column = columns.at(i), .width = shares.at(i) * kAcross,
                                  .kind = kinds.at(i)};
-    p.summary = {label(d.printTotals.value(0), QStringLiteral("due_figures"), 0, 1, 0.35),
-                 label(QStringLiteral("大写金额："), QStringLiteral("due_capitals"), 0.35, 1, 0.65),
-                 label(d.printTotals.value(1), QStringLiteral("paid_figures"), 0, 7, 0.35),
-                 label(QStringLiteral("大写金额："), QStringLiteral("paid_capitals"), 0.35, 7, 0.65)};
-    PrintText printed = label(QStringLiteral("打印日期："), QStringLiteral("print_day"), 0.7, 13, 0.3);
-    PrintText soft = label(QString(), QStringLiteral("soft_label"), 0, 19, 1);
+    // The three totals as the boxes show them, each in figures and capitals.
+    const QStringList figures = {QStringLiteral("due"), QStringLiteral("paid"), QStringLiteral("open")};
+    for (int i = 0; i < figures.size(); ++i) {
+        const double y = 1 + 6 * i;
+        p.summary << label(d.printTotals.value(i), figures.at(i) + QStringLiteral("_figures"), 0, y, 0.45)
+                  << label(QStringLiteral("大写金额："), figures.at(i) + QStringLiteral("_capitals"), 0.45, y, 0.55);
+    }
+    PrintText printed = label(QStringLiteral("打印日期："), QStringLiteral("print_day"), 0.7, 19, 0.3);
+    PrintText soft = label(QString(), QStringLiteral("soft_label"), 0, 25, 1);
     soft.size = 8;
     soft.sideBySide = false;
     p.summary << printed << soft;
-    p.summaryHeight = 25;
+    p.summaryHeight = 31;
     p.pageCaption = QStringLiteral("页码 ");
     s.width = 820;
     s.height = 600;

@@ -3,10 +3,11 @@
 // Tin_fk_mxprintForm) of a supplier, "应收帐明细表" (Tshow_sk_mxForm,
 // Tshow_sk_mxprintForm) of a customer.  Its lines are the party's slip rows
 // of a date range, then every bill key of the party without such a row;
-// each line carries its bill's settled mark.  Its three totals are the
-// party's figures of the summary (settlement/balances.h), whatever the range
-// and the status.  One list of the list frame per side
-// (settlement/ui/balance_forms.h shows and prints them).
+// each line carries its bill's settled mark.  Of its three totals, 应付/应收
+// (returns netted) and 未付/未收 are the party's figures of the summary
+// (settlement/balances.h) over every date, whatever the range and the
+// status; 已付/已收 is what the lines shown settled.  One list of the list
+// frame per side (settlement/ui/balance_forms.h shows and prints them).
 
 #include "listing/spec.h"
 #include "settlement/balances.h"
@@ -17,6 +18,7 @@
 #include <QString>
 
 class TgrobalsForm;
+struct PartyNamed;
 
 namespace settlement {
 
@@ -35,7 +37,8 @@ struct LedgerLine {
 
 struct Ledger {
     QList<LedgerLine> lines;
-    PartyBalance totals;
+    PartyBalance totals;     // the party's row of the summary, every date
+    qint64 paidShownCents = 0;  // Σ paid over `lines`, each in cents
 };
 
 // The ledger of the party whose code is given: the slip rows of the party
@@ -62,28 +65,33 @@ struct Description {
     // amountColumn, dateColumn); the slip number's column:
     QString slipColumn;      // "fk_code"
     QStringList columns;     // the grid: bill, due, paid, date, slip, status
-    QStringList totals;      // due, paid, open
+    // The captions of the totals, each saying what it sums: due and open
+    // over every date, paid over the lines shown.
+    QStringList totals;      // "应付金额合计(全部日期)", "已付金额合计(所列)", "未付金额合计(全部日期)"
     QString printForm;       // "Tin_fk_mxprintForm"
     QString printTitle;      // "应付款明细帐"
     QString partnerPrint;    // "供应商："
     QString datePrint;       // "付款日期：从"
-    QStringList printTotals;  // "应付金额合计：", "已付金额合计："
+    QStringList printTotals;  // the printout's: the same captions, each followed by "："
 };
 
 const Description& payables();
 const Description& receivables();
 
-// The party's code for the box's text: `picked` (the code of the party the
-// picker handed back while the box shows its name) where there is one, else
-// the first party (by code) of exactly that name; empty when none bears it.
-// False when a statement failed.
-bool partyCode(TgrobalsForm& g, const settlement::Side& side, const QString& picked, const QString& text, QString* code);
+// The party for the box's text: `picked` (the code of the party the picker
+// handed back while the box shows its name) where there is one, else the
+// party the name names (TgrobalsForm::partyNamed: of several of exactly that
+// name the first by code; several differing from it in letter case only and
+// none exact, Twins: the operator chooses).
+PartyNamed partyCode(TgrobalsForm& g, const settlement::Side& side, const QString& picked, const QString& text);
 
 // The list of a ledger: the filters party (by the side's party column:
 // "gfdm" / "xfdm") and "status"; the checks in order (party, status,
 // dates); rows bill, due, paid, date, slip, status; labels due_total,
 // paid_total, open_total (empty when no party bears the name), and for the
-// printout due_figures / due_capitals, paid_figures / paid_capitals.
+// printout due_figures / due_capitals, paid_figures / paid_capitals,
+// open_figures / open_capitals.  A typed name that names several parties
+// differing from it in letter case only: Outcome::twins.
 listing::Spec makeSpec(const Description& d);
 const listing::Spec& payablesSpec();
 const listing::Spec& receivablesSpec();

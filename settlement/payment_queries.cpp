@@ -38,8 +38,15 @@ listing::Outcome fill(const Side& side, listing::Context& ctx, const listing::Cr
     const QString party = QStringLiteral("r.") + side.slip->partnerColumn;
     listing::Where w;
     w.dates(QStringLiteral("r.") + side.slip->dateColumn, c.from, c.to);
-    if (!w.partner(db, party, side.slip->partnerTable, c.narrowing(side.slip->partnerColumn)))
+    const QString partyName = c.narrowing(side.slip->partnerColumn);
+    switch (w.partner(ctx.g, party, side.slip->partnerTable, partyName)) {
+    case listing::Where::Named::Done:
+        break;
+    case listing::Where::Named::Twins:
+        return listing::Outcome::twins(side.slip->partnerColumn, partyName);
+    case listing::Where::Named::Failed:
         return listing::Outcome::failed(db.lastError());
+    }
     // The department only gives the handlers; the handler narrows where 部门 is ticked.
     w.exact(QStringLiteral("r.name1"), c.narrowing(QStringLiteral("name1")));
     const QString named = masters::firstRows(db, partners, {QStringLiteral("unitname")},

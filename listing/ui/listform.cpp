@@ -4,6 +4,7 @@
 #include "core/grobals.h"
 #include "core/menu.h"
 #include "core/messages.h"
+#include "core/pick_args.h"
 #include "listing/ui/list_print.h"
 #include "core/hand_back.h"
 #include "platform/dialogs.h"
@@ -389,30 +390,36 @@ void ListForm::filterListEnter(const QString& filter)
 
 void ListForm::pickClick(const QString& filter)
 {
+    if (pickParty(filter, {}) == Picked::Unavailable)
+        if (const Boxes* b = boxes(filter))
+            menu::notAvailable(b->filter->picker);
+}
+
+ListForm::Picked ListForm::pickParty(const QString& filter, const QVariantMap& args)
+{
     const Boxes* b = boxes(filter);
     if (!b || !b->edit)
-        return;
+        return Picked::Unavailable;
     const Filter& f = *b->filter;
     // A cancelled picker hands nothing back and changes nothing.
     picker::clearHandBack();
-    if (!plat::forms().showModal(f.picker)) {
-        menu::notAvailable(f.picker);
-        return;
-    }
+    if (!plat::forms().showModal(f.picker, args))
+        return Picked::Unavailable;
     List::Party party;
     QString error;
     if (!m_list.pickedPartner(f, &party, &error)) {
         plat::messageBox(msg::failed(msg::dbError(), error));
-        return;
+        return Picked::Failed;
     }
     if (party.code.isEmpty() || party.name.isEmpty())
-        return;
+        return Picked::Cancelled;
     b->edit->setText(party.name);
     // By code: the party counts by its code while the box shows its name.
     if (f.byCode)
         b->picked = party;
     if (f.typing == Filter::Typing::UntilPicked)
         b->edit->setReadOnly(true);
+    return Picked::Chosen;
 }
 
 void ListForm::findBitBtnClick()
@@ -435,6 +442,25 @@ void ListForm::findBitBtnClick()
     switch (o.state) {
     case Outcome::Refused:
         tjLabel->clear();
+        if (!o.choose.isEmpty() && !m_askingAgain) {
+            // The typed name names several parties whose names differ from
+            // it only in letter case: the operator says which, and the query
+            // runs for that one.  Without a picker to ask, the message.
+            const Boxes* b = boxes(o.choose);
+            const QString typed = b && b->edit ? b->edit->text() : QString();
+            switch (pickParty(o.choose, pick::only(QStringLiteral("unitname"), typed))) {
+            case Picked::Chosen:
+                m_askingAgain = true;
+                findBitBtnClick();
+                m_askingAgain = false;
+                return;
+            case Picked::Cancelled:
+            case Picked::Failed:
+                return;
+            case Picked::Unavailable:
+                break;
+            }
+        }
         plat::messageBox(o.message);
         return;
     case Outcome::Blocked:

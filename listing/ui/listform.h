@@ -85,6 +85,10 @@ private:
     bool choices(const Filter& f, const QString& department, QStringList* items);
     void showResult();
     void activate();
+    // A partner filter's picker (restricted by `args`): the party chosen
+    // goes into the box (and counts by its code where the filter says so).
+    enum class Picked { Chosen, Cancelled, Unavailable, Failed };
+    Picked pickParty(const QString& filter, const QVariantMap& args);
 
     TgrobalsForm& m_g;
     List m_list;
@@ -93,6 +97,7 @@ private:
     QVBoxLayout* m_layout = nullptr;
     QLayout* m_totalsRow = nullptr;
     int m_belowAt = 0;
+    bool m_askingAgain = false;  // a query asked again after a party was chosen
     bool m_activated = false;
 };
 

@@ -1,6 +1,7 @@
 #include "masterdata/ui/cprice_history.h"
 
 #include "core/messages.h"
+#include "core/pick_args.h"
 #include "core/money.h"
 #include "masterdata/partner.h"
 #include "masterdata/picker.h"
@@ -150,8 +151,25 @@ void TpriceHistoryForm::findBitBtnClick()
     filter.from = DateTimePicker1->date();
     filter.to = DateTimePicker2->date();
     filter.goodsCode = wzmcEdit->text().trimmed();
-    if (partyCheckBox->isChecked())
-        filter.partyCode = price_history::partyCode(m_g, m_kind, partyEdit->text());
+    if (partyCheckBox->isChecked()) {
+        const PartyNamed named = price_history::partyCode(m_g, m_kind, partyEdit->text());
+        switch (named.state) {
+        case PartyNamed::Failed:
+            plat::messageBox(msg::dbError());
+            return;
+        case PartyNamed::Twins:
+            // Names that differ from the text only in letter case: the
+            // operator says which; nothing chosen, nothing is asked.
+            filter.partyCode = pickParty(pick::only(QStringLiteral("unitname"), partyEdit->text()));
+            if (filter.partyCode.isEmpty())
+                return;
+            break;
+        case PartyNamed::One:
+        case PartyNamed::None:
+            filter.partyCode = named.code;
+            break;
+        }
+    }
     if (departmentCheckBox->isChecked())
         filter.department = departmentBox->currentText();
     if (nameCheckBox->isChecked())
@@ -207,17 +225,21 @@ void TpriceHistoryForm::selewzdmBitBtnClick()
     wzmcEdit->setText(picker::readHandBack().value(0));
 }
 
-void TpriceHistoryForm::selePartyBitBtnClick()
+void TpriceHistoryForm::selePartyBitBtnClick() { pickParty({}); }
+
+QString TpriceHistoryForm::pickParty(const QVariantMap& args)
 {
     const partner::Kind kind = partyKind(m_kind);
-    if (!plat::forms().showModal(partner::pickerForm(kind))) {
+    picker::clearHandBack();
+    if (!plat::forms().showModal(partner::pickerForm(kind), args)) {
         plat::messageBox(QStringLiteral("此功能尚未提供"), msg::hintCaption());
-        return;
+        return {};
     }
     const QString code = picker::readHandBack().value(0);
     if (code.isEmpty())
-        return;
+        return {};
     partyEdit->setText(partner::unitnameOf(m_g, kind, code));
+    return code;
 }
 
 void TpriceHistoryForm::departmentBoxEnter()

@@ -60,6 +60,9 @@ protected:
 
 private:
     void fillGrid();
+    // The party picker (restricted by `args`); the chosen party's full name
+    // into the party box.  Its code; empty when nothing was chosen.
+    QString pickParty(const QVariantMap& args);
 
     TgrobalsForm& m_g;
     price_history::Kind m_kind;

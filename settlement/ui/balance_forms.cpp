@@ -95,7 +95,8 @@ void extendLedger(listing::ListForm& form)
             l->setText(QStringLiteral("至"));
     roomForStatus(form);
 
-    // The totals: the party's figures, whatever the range and the status.
+    // The totals as their captions say: 应付/应收 and 未付/未收 over every
+    // date whatever the range and the status, 已付/已收 over the lines shown.
     const bool receipt = side.slipTable == settlement::receiptSide().slipTable;
     const QList<std::pair<QString, QString>> boxes = {
         {QStringLiteral("all_moneyEdit"), ledgers::dueTotal()},

@@ -83,8 +83,14 @@ Outcome fillBills(Context& ctx, const Criteria& c, plat::Rows* rows)
         .exact(QStringLiteral("h.department"), c.narrowing(QStringLiteral("department")))
         .exact(QStringLiteral("h.name1"), c.narrowing(QStringLiteral("name1")))
         .keyword({QStringLiteral("h.explain"), QStringLiteral("h.code")}, c.narrowing(QStringLiteral("keyword")));
-    if (!w.partner(db, QStringLiteral("h.gfdm"), QStringLiteral("gfdm"), c.narrowing(QStringLiteral("gfdm"))))
+    switch (w.partner(ctx.g, QStringLiteral("h.gfdm"), QStringLiteral("gfdm"), c.narrowing(QStringLiteral("gfdm")))) {
+    case Where::Named::Done:
+        break;
+    case Where::Named::Twins:
+        return Outcome::twins(QStringLiteral("gfdm"), c.narrowing(QStringLiteral("gfdm")));
+    case Where::Named::Failed:
         return Outcome::failed(db.lastError());
+    }
     if (!db.select(QStringLiteral("select h.code, h.date1, h.store, h.all_money from in_name h where ") + w.sql, w.binds, rows))
         return Outcome::failed(db.lastError());
     return {};
@@ -198,8 +204,9 @@ private slots:
         QTest::newRow("partner of exactly that name, not one of other letters")
             << later << later << QStringList{"gfdm", "ACME商贸", "1"} << QStringList{"A21"};
         QTest::newRow("the other partner of exactly its name") << later << later << QStringList{"gfdm", "Acme商贸", "1"} << QStringList{"A20"};
-        QTest::newRow("no exact name: both of other letters")
-            << later << later << QStringList{"gfdm", "acme商贸", "1"} << QStringList{"A20", "A21"};
+        // Two of other letters and none exact: the operator chooses.
+        QTest::newRow("no exact name: two of other letters")
+            << later << later << QStringList{"gfdm", "acme商贸", "1"} << QStringList{"choose gfdm"};
         QTest::newRow("partner nobody has") << d << d.addDays(1) << QStringList{"gfdm", "木材", "1"} << QStringList();
         QTest::newRow("keyword % as itself") << d << d.addDays(1) << QStringList{"keyword", "0%", "1"} << QStringList{"A10"};
         QTest::newRow("keyword _ as itself") << d << d.addDays(1) << QStringList{"keyword", "a_b", "1"} << QStringList{"A11"};
@@ -225,6 +232,12 @@ private slots:
         for (int i = 0; i + 2 < boxes.size(); i += 3)
             c.set(boxes.at(i), boxes.at(i + 1), boxes.at(i + 2) == u"1");
         const Outcome o = list.run(c);
+        if (expected.value(0).startsWith(u"choose ")) {
+            QCOMPARE(o.state, Outcome::Refused);
+            QCOMPARE(QStringLiteral("choose ") + o.choose, expected.value(0));
+            QCOMPARE(o.message, QStringLiteral("有多个名称与“acme商贸”只是大小写不同，请按“选择”选定"));
+            return;
+        }
         QCOMPARE(o.state, Outcome::Done);
         QCOMPARE(codes(list), expected);
     }

@@ -186,7 +186,7 @@ private slots:
         RealMessageBoxes real;
         EveryBoxAnswered boxes;
         f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f));
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
         QVERIFY(chooseByMouse(f.listBox(QStringLiteral("store")), kMain));
         QVERIFY(chooseByMouse(f.listBox(QStringLiteral("sort")), sort));
         click(f.findBitBtn);

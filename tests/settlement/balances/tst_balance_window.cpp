@@ -288,28 +288,34 @@ private Q_SLOTS:
     // chosen by mouse, then by keys; a party of the same name picked (its
     // code counts) and a cancelled picker (nothing changes); 从 after 至
     // leaves the list; the printout with the totals in capitals, the list
-    // still there after it.
+    // still there after it.  A slip dated after 至 is not among the lines:
+    // 已付/已收 sums the lines shown, captioned so; 应付/应收 and 未付/未收
+    // are the party's over every date, captioned so, on screen and printed.
     void ledgerWindow_data()
     {
         QTest::addColumn<int>("at");
         QTest::addColumn<QStringList>("messages");
         QTest::addColumn<QStringList>("printed");
+        QTest::addColumn<QString>("captions");
         QTest::newRow("payment") << 0 << QStringList{"供应商不能为空，请选择供应商", "单据状态不能为空,，请选择单据状态", "请重新选择日期"}
                                  << QStringList{"本公司应付款明细帐", "供应商：甲商行", "付款日期：从2026-12-01", "至2026-12-15",
                                                 "单据状态:未结帐", "进仓单号应付金额付款金额付款日期付款单号", "K9-50",
-                                                "应付金额合计：￥-5元", "大写金额：负伍元整", "已付金额合计：￥0元",
-                                                "大写金额：零元整", "打印日期：" + today(), kFooter, "页码1"};
+                                                "应付金额合计(全部日期)：￥-5元", "大写金额：负伍元整", "已付金额合计(所列)：￥0元",
+                                                "大写金额：零元整", "未付金额合计(全部日期)：￥-5元", "打印日期：" + today(), kFooter, "页码1"}
+                                 << QStringLiteral("应付金额合计(全部日期) 已付金额合计(所列) 未付金额合计(全部日期)");
         QTest::newRow("receipt") << 1 << QStringList{"客户不能为空，请选择客户", "单据状态不能为空,，请选择单据状态", "请重新选择日期"}
                                  << QStringList{"本公司应收款明细帐", "客户名称：甲商行", "收款日期：从2026-12-01", "至2026-12-15",
                                                 "单据状态:未结帐", "销售单号应收金额收款金额收款日期收款单号", "K9-50",
-                                                "应收金额合计：￥-5元", "大写金额：负伍元整", "已收金额合计：￥0元", "大写金额：零元整",
-                                                kFooter, "页码1"};
+                                                "应收金额合计(全部日期)：￥-5元", "大写金额：负伍元整", "已收金额合计(所列)：￥0元", "大写金额：零元整",
+                                                "未收金额合计(全部日期)：￥-5元", kFooter, "页码1"}
+                                 << QStringLiteral("应收金额合计(全部日期) 已收金额合计(所列) 未收金额合计(全部日期)");
     }
     void ledgerWindow()
     {
         QFETCH(int, at);
         QFETCH(QStringList, messages);
         QFETCH(QStringList, printed);
+        QFETCH(QString, captions);
         const Window& w = kLedgers[at];
         const settlement::Side& s = balance_world::side(QString::fromLatin1(w.side));
         TestDb t;
@@ -342,6 +348,11 @@ private Q_SLOTS:
             }
             click(f.findBitBtn);
             ss.seen << gridRows(f).join(u'|') << boxTexts(f, totals).join(u' ');
+            QStringList shownCaptions;
+            for (const QLabel* l : f.findChildren<QLabel*>())
+                if (l->text().contains(QStringLiteral("金额合计")))
+                    shownCaptions << l->text();
+            ss.seen << shownCaptions.join(u' ');
             if (!chooseByKeys(nullptr, status, QStringLiteral("未结帐"))) {
                 ss.failure = QStringLiteral("status by keys");
                 return;
@@ -389,8 +400,8 @@ private Q_SLOTS:
         QVERIFY(session.shown);
         QVERIFY2(session.failure.isEmpty(), qPrintable(session.failure));
         QCOMPARE(session.seen, (QStringList{"1000", "0", messages.at(0), messages.at(1),
-                                            "K1 100 100 2026-12-03 S1 已结帐|K2 50 0   未结帐", "150 120 30", "K2 50 0   未结帐",
-                                            "150 120 30", "甲商行", "K9 -5 0   未结帐", "-5 0 -5", "甲商行", "K9 -5 0   未结帐",
+                                            "K1 100 100 2026-12-03 S1 已结帐|K2 50 0   未结帐", "150 100 30", captions,
+                                            "K2 50 0   未结帐", "150 0 30", "甲商行", "K9 -5 0   未结帐", "-5 0 -5", "甲商行", "K9 -5 0   未结帐",
                                             messages.at(2), "K9 -5 0   未结帐", "open", "K9 -5 0   未结帐", "2026-12-01"}));
         PTEST_VERIFY(pdftext::mismatch(session.pdf, 1, QSizeF(210, 297)));
         PTEST_VERIFY(pdftext::missing(session.pdf.text, printed));

@@ -134,9 +134,10 @@ private Q_SLOTS:
 
     // The ledger of a party agrees with its row of the summary and with its
     // open items whatever the range and the status: 应付 the net amount of
-    // its bills, 已付 every slip row of any date, 未付 their difference; its
-    // lines the slip rows of the range by date and number, then the bills
-    // without one by number, each with its bill's mark.
+    // its bills, 未付 what is open over every date; its 已付 is what the
+    // lines shown settled; its lines the slip rows of the range by date and
+    // number, then the bills without one by number, each with its bill's
+    // mark.
     void agreement_data()
     {
         QTest::addColumn<QString>("side");
@@ -227,10 +228,14 @@ private Q_SLOTS:
             QStringList got, expected;
             for (const settlement::LedgerLine& line : std::as_const(l.lines))
                 got << text(line);
+            qint64 paidShown = 0;
             for (const QString& line : lines)
-                if (status == u"全部" || line.endsWith(status))
+                if (status == u"全部" || line.endsWith(status)) {
                     expected << line;
+                    paidShown += money::cents(line.section(u' ', 2, 2).toDouble());
+                }
             QCOMPARE(got, expected);
+            QCOMPARE(money::numberText(l.paidShownCents / 100.0), money::numberText(paidShown / 100.0));
         }
     }
 
@@ -328,6 +333,100 @@ private Q_SLOTS:
         picked.setPicked(s.partnerColumn, QStringLiteral("甲"), QStringLiteral("A2"));
         o = list.run(picked);
         QCOMPARE(labels(), (QStringList{"5", "0", "5"}));
+    }
+
+    // The ledger's list over a range that leaves slip rows out, as the
+    // window shows it: its rows, then its three totals and the printout's
+    // figures: 应付/应收 and 未付/未收 the party's row of the summary, 已付/已收
+    // the sum of the paid column shown.
+    void ledgerTotalsOverARange_data()
+    {
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<QStringList>("events");
+        QTest::addColumn<int>("from");
+        QTest::addColumn<int>("to");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QStringList>("expected");  // the rows, then "DUE PAID OPEN"
+        struct Case {
+            const char* name;
+            QStringList events;
+            int from, to;
+            const char* status;
+            QStringList expected;
+        };
+        const QList<Case> cases = {
+            {"the slip before 从", {"bill A1 K1 1 186.5", "slip A1 S1 K1 2 100.25"}, 10, 20, "全部",
+             {"K1 186.5 0 - - 未结帐", "186.5 0 86.25"}},
+            {"one slip in the range, one after 至",
+             {"bill A1 K1 1 186.5", "slip A1 S1 K1 12 50", "slip A1 S2 K1 25 50.25"}, 10, 20, "全部",
+             {"K1 186.5 50 12 S1 未结帐", "186.5 50 86.25"}},
+            {"a return netted, the slip before 从",
+             {"bill A1 K1 1 200", "return A1 R1 3 K1 13.5", "slip A1 S1 K1 4 100.25"}, 10, 20, "全部",
+             {"K1 186.5 0 - - 未结帐", "186.5 0 86.25"}},
+            {"已结帐 leaves out an open bill's slip",
+             {"bill A1 K1 1 100", "bill A1 K2 1 86.5", "slip A1 S1 K1 12 100", "slip A1 S2 K2 13 30"}, 10, 20, "已结帐",
+             {"K1 100 100 12 S1 已结帐", "186.5 100 56.5"}},
+            {"未结帐 keeps the open bill's slip",
+             {"bill A1 K1 1 100", "bill A1 K2 1 86.5", "slip A1 S1 K1 12 100", "slip A1 S2 K2 13 30"}, 10, 20, "未结帐",
+             {"K2 86.5 30 13 S2 未结帐", "186.5 30 56.5"}},
+        };
+        for (const Case& c : cases)
+            for (const char* side : {"payment", "receipt"})
+                QTest::newRow(qPrintable(QStringLiteral("%1: %2").arg(QLatin1String(side), QString::fromUtf8(c.name))))
+                    << QString::fromLatin1(side) << c.events << c.from << c.to << QString::fromUtf8(c.status) << c.expected;
+    }
+    void ledgerTotalsOverARange()
+    {
+        QFETCH(QString, side);
+        QFETCH(QStringList, events);
+        QFETCH(int, from);
+        QFETCH(int, to);
+        QFETCH(QString, status);
+        QFETCH(QStringList, expected);
+        const settlement::Side& s = balance_world::side(side);
+        const listing::Spec& spec = side == u"payment" ? ledgers::payablesSpec() : ledgers::receivablesSpec();
+        TestDb t;
+        TESTDB_VERIFY(t);
+        for (const QString& e : QStringList{QStringLiteral("party A1 甲")} + events)
+            QVERIFY2(apply(t, s, e), qPrintable(e));
+        listing::List list(t.g(), spec);
+        listing::Criteria c;
+        c.from = day(from);
+        c.to = day(to);
+        c.set(s.partnerColumn, QStringLiteral("甲")).set(QStringLiteral("status"), status);
+        QCOMPARE(list.run(c).state, listing::Outcome::Done);
+        QStringList got;
+        for (qsizetype r = 0; r < list.result().rows.size(); ++r) {
+            QStringList cells;
+            for (const listing::Column& column : spec.columns) {
+                const int at = int(list.result().rows.columns.indexOf(column.column));
+                const QString cell = listing::cellText(list.result().rows.value(r, at), column);
+                cells << (cell.isEmpty() ? QStringLiteral("-") : column.kind == listing::Column::Kind::Date ? cell.right(2) : cell);
+            }
+            got << cells.join(u' ');
+        }
+        const QVariantMap& l = list.result().labels;
+        got << QStringList{l.value(ledgers::dueTotal()).toString(), l.value(ledgers::paidTotal()).toString(),
+                           l.value(ledgers::openTotal()).toString()}
+                   .join(u' ');
+        QCOMPARE(got, expected);
+
+        // 应付/应收 and 未付/未收 as the summary shows the party.
+        QList<PartyBalance> summary;
+        QVERIFY(settlement::partyBalances(t.g(), s, true, &summary));
+        QCOMPARE(summary.size(), 1);
+        const QStringList totals = expected.last().split(u' ');
+        QCOMPARE(money::numberText(summary.first().dueCents / 100.0), totals.at(0));
+        QCOMPARE(money::numberText(summary.first().openCents / 100.0), totals.at(2));
+
+        // The printout carries the same three figures.
+        QVariantMap printed;
+        QVERIFY(list.printLabels(&printed));
+        const QStringList names = {QStringLiteral("due"), QStringLiteral("paid"), QStringLiteral("open")};
+        for (int i = 0; i < names.size(); ++i) {
+            QCOMPARE(printed.value(names.at(i) + QStringLiteral("_figures")).toString(), QStringLiteral("￥%1元").arg(totals.at(i)));
+            QCOMPARE(printed.value(names.at(i) + QStringLiteral("_capitals")).toString(), TgrobalsForm::SmallTOBig(totals.at(i).toDouble()));
+        }
     }
 
     // The summary's list: the radio's value, the totals of the shown rows,

@@ -18,6 +18,7 @@
 #include "settlement/ui/slip_form.h"
 #include "masterdata/ui/cpartner_forms.h"
 #include "masterdata/ui/picker_form.h"
+#include "picker_answer.h"
 #include "pictures.h"
 #include "slip_world.h"
 #include "window_events.h"
@@ -150,43 +151,6 @@ QString fillByHand(settlement::TslipForm* w, const Side& s)
     if (w->DBGrid1->model()->rowCount() != 2)
         return QStringLiteral("the party's two open bills");
     return {};
-}
-
-// A party picker that showed: the codes it listed.
-struct PickerSeen {
-    bool shown = false;
-    bool stop = false;  // set by the test: look no more
-    QStringList codes;
-};
-
-// Answers the next party picker that opens (polling until it shows, for at
-// most testwait::limitMs(), or until stopped): its rows read, the row of
-// `code` clicked and 确定; without such a row (or an empty code), 取消.
-std::shared_ptr<PickerSeen> answerPicker(const QString& code)
-{
-    auto seen = std::make_shared<PickerSeen>();
-    const QDeadlineTimer until(testwait::limitMs());
-    auto poll = std::make_shared<std::function<void()>>();
-    *poll = [seen, until, poll, code] {
-        if (seen->stop)
-            return;
-        auto* p = qobject_cast<TpickerForm*>(QApplication::activeModalWidget());
-        if (!p || !p->isVisible()) {
-            if (!until.hasExpired())
-                QTimer::singleShot(10, *poll);
-            return;
-        }
-        seen->shown = true;
-        for (int r = 0; r < p->list().rowsShown(); ++r)
-            seen->codes << p->list().code(r);
-        const int row = code.isEmpty() ? -1 : int(seen->codes.indexOf(code));
-        if (row >= 0)
-            QTest::mouseClick(p->wzdmGrid->viewport(), Qt::LeftButton, {},
-                              p->wzdmGrid->visualRect(p->wzdmGrid->model()->index(row, 0)).center());
-        QTest::mouseClick(row >= 0 ? p->okBitBtn : p->cancelBitBtn, Qt::LeftButton);
-    };
-    QTimer::singleShot(0, *poll);
-    return seen;
 }
 
 // What the operator did on the slip's window, and what was wrong.
