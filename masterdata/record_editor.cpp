@@ -41,8 +41,8 @@ QString enteredMoney(const QString& text)
 bool numbersInRange(const QList<Field>& fields, const Values& boxes)
 {
     for (const Field& f : fields)
-        if ((f.kind == Field::Number || f.kind == Field::Currency) && money::entered(boxes.value(f.column)) == money::Entry::OutOfRange ||
-            f.kind == Field::Money && money::enteredAmount(boxes.value(f.column)) == money::Entry::OutOfRange) {
+        if (((f.kind == Field::Number || f.kind == Field::Currency) && money::entered(boxes.value(f.column)) == money::Entry::OutOfRange) ||
+            (f.kind == Field::Money && money::enteredAmount(boxes.value(f.column)) == money::Entry::OutOfRange)) {
             plat::messageBox(money::outOfRange());
             return false;
         }
