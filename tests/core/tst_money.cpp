@@ -284,7 +284,7 @@ private Q_SLOTS:
             QVERIFY(v != 0 || !std::signbit(v));
             // What is stored is typed again unchanged.
             double again = 1;
-            QCOMPARE(int(money::enteredAmount(money::fixedText(v, 2), &again)), number);
+            QCOMPARE(int(money::enteredAmount(money::fixedText(v, 2), &again)), int(money::Entry::Number));
             QCOMPARE(again, v);
         }
     }
