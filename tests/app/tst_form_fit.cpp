@@ -4,6 +4,7 @@
 #include "app/app_forms.h"
 #include "bill_fixture.h"
 #include "bills/ui/billform.h"
+#include "bills/ui/line_editor_form.h"
 #include "platform/forms.h"
 #include "platform/print/output.h"
 #include "platform/ui/qtdialogs.h"
@@ -12,6 +13,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFile>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -28,6 +30,7 @@ struct Walk {
     bool testNext = false;  // the runner tests the next form it is given
     QStringList failures;
     QSet<QString> walked;
+    QStringList pickersFromLines;  // line editors whose goods picker was opened
 };
 
 Walk& walk()
@@ -73,6 +76,19 @@ int runner(QDialog* d)
     if (!QTest::qWaitForWindowExposed(d))
         w.failures << w.name + QStringLiteral(": the form did not show");
     check(d, w.name);
+    // A bill line's goods picker, opened as the operator opens it: by the
+    // line editor's "查找".
+    if (auto* e = qobject_cast<TlineEditorForm*>(d)) {
+        const QString name = w.name;
+        w.name = name + QStringLiteral(" 查找");
+        w.testNext = true;
+        QTest::mouseClick(e->seek_cxBitBtn, Qt::LeftButton);
+        if (w.testNext)
+            w.failures << w.name + QStringLiteral(": no picker was opened");
+        w.testNext = false;
+        w.pickersFromLines << name;
+        w.name = name;
+    }
     if (auto* f = qobject_cast<TbillForm*>(d)) {
         const QString editor = f->bill().config().lineEditor;
         if (!editor.isEmpty()) {
@@ -142,6 +158,7 @@ private Q_SLOTS:
         // The walk reached the tall forms.
         for (const char* name : {"TinForm", "TwzdmselForm3", "TxfdmselForm", "Tshow_lsForm", "Tkc_nameForm"})
             QVERIFY2(walk().walked.contains(QString::fromLatin1(name)), name);
+        QVERIFY(!walk().pickersFromLines.isEmpty());
     }
 };
 
