@@ -1204,11 +1204,11 @@ bool BillForm::setCell(const QString& key, const QString& column, const QVariant
             return false;
         const QString typed = value.toString().trimmed();
         double amount = 0;
-        if (!typed.isEmpty() && money::entered(typed, &amount) != money::Entry::Number) {
+        if (!typed.isEmpty() && money::enteredAmount(typed, &amount) != money::Entry::Number) {
             tell(kind().rows.amountWrong);
             return false;
         }
-        if (!updateLine(key, {{c, typed.isEmpty() ? QVariant() : QVariant(money::wholeCents(amount))}}))
+        if (!updateLine(key, {{c, typed.isEmpty() ? QVariant() : QVariant(amount)}}))
             return dbFailed();
         return All_money11();
     }
@@ -1221,7 +1221,9 @@ bool BillForm::setCell(const QString& key, const QString& column, const QVariant
     QVariant v = value;
     if (numberColumn(c)) {
         double typed = 0;
-        if (!msg::typedNumber(value.toString(), QStringLiteral("请输入数字"), &typed))
+        // A typed amount is checked on the whole cents it comes to.
+        if (amount ? !msg::typedAmount(value.toString(), QStringLiteral("请输入数字"), &typed)
+                   : !msg::typedNumber(value.toString(), QStringLiteral("请输入数字"), &typed))
             return false;
         v = value.toString().trimmed().isEmpty() ? QVariant() : QVariant(typed);
     } else {

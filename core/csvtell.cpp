@@ -39,12 +39,28 @@ QString outOfRangeRowsText(const plat::CsvResult& r)
     return rowsText(r, plat::CsvSkip::OutOfRange, QStringLiteral("以下各行") + money::outOfRange() + QStringLiteral("，没有导入："));
 }
 
+QString refusedRowsText(const plat::CsvResult& r)
+{
+    QStringList lines;
+    for (const plat::CsvSkip& s : r.skipped) {
+        if (s.why.isEmpty())
+            continue;
+        QString row = QStringLiteral("第%1行").arg(s.line);
+        if (!s.name.trimmed().isEmpty())
+            row += QStringLiteral("（%1）").arg(s.name);
+        lines << row + QStringLiteral("：") + s.why;
+    }
+    if (lines.isEmpty())
+        return {};
+    return QStringLiteral("以下各行没有导入：\n") + lines.join(u'\n');
+}
+
 void tellCsv(const plat::CsvResult& r, const QString& done, const QString& note)
 {
     switch (r.outcome) {
     case plat::CsvResult::Done: {
         QStringList notes;
-        for (const QString& n : {damagedRowsText(r), outOfRangeRowsText(r), note})
+        for (const QString& n : {damagedRowsText(r), outOfRangeRowsText(r), refusedRowsText(r), note})
             if (!n.isEmpty())
                 notes << n;
         if (!notes.isEmpty())

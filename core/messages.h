@@ -66,13 +66,14 @@ inline bool askDelete() { return plat::confirm(confirmDelete(), hintCaption(), p
 // A number typed where one goes: true when the text is empty or a number
 // within range, the number in *value (0 for an empty text); otherwise the
 // operator is told `notNumber`, or "数值超出范围" for a number out of range.
-inline bool typedNumber(const QString& text, const QString& notNumber, double* value = nullptr)
+// typedAmount: the same for an amount, taken in whole cents and its range
+// checked on them (money::enteredAmount).
+inline bool typedEntry(money::Entry entry, const QString& notNumber)
 {
-    double v = 0;
-    switch (money::entered(text, &v)) {
+    switch (entry) {
     case money::Entry::Empty:
     case money::Entry::Number:
-        break;
+        return true;
     case money::Entry::NotNumber:
         plat::messageBox(notNumber);
         return false;
@@ -80,6 +81,22 @@ inline bool typedNumber(const QString& text, const QString& notNumber, double* v
         plat::messageBox(money::outOfRange());
         return false;
     }
+    return false;
+}
+inline bool typedNumber(const QString& text, const QString& notNumber, double* value = nullptr)
+{
+    double v = 0;
+    if (!typedEntry(money::entered(text, &v), notNumber))
+        return false;
+    if (value)
+        *value = v;
+    return true;
+}
+inline bool typedAmount(const QString& text, const QString& notNumber, double* value = nullptr)
+{
+    double v = 0;
+    if (!typedEntry(money::enteredAmount(text, &v), notNumber))
+        return false;
     if (value)
         *value = v;
     return true;

@@ -287,4 +287,18 @@ Entry entered(const QString& text, double* value)
     return Entry::Number;
 }
 
+Entry enteredAmount(const QString& text, double* value)
+{
+    double v = 0;
+    const Entry e = entered(text, &v);
+    if (e != Entry::Number)
+        return e;
+    const double stored = wholeCents(v);
+    if (!enterable(stored))
+        return Entry::OutOfRange;
+    if (value)
+        *value = stored;
+    return Entry::Number;
+}
+
 }  // namespace money

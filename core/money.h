@@ -62,6 +62,11 @@ enum class Entry {
     Number,      // a number within range, in *value
 };
 Entry entered(const QString& text, double* value = nullptr);
+// An amount typed: as entered(), the number taken in whole cents (as
+// wholeCents) and the range checked on what is stored, so that
+// "99999999999.994" gives 99999999999.99 and "99999999999.995", stored as
+// 100000000000.00, is out of range.
+Entry enteredAmount(const QString& text, double* value = nullptr);
 // The text has the form of a number (whatever its size).
 bool numberSyntax(const QString& text);
 

@@ -197,7 +197,7 @@ Spec stockReport(const QString& form, const QString& caption)
     s.doneBox = true;
     s.runningStatus = QStringLiteral("正在统计，请稍候...");
     s.progressBar = true;
-    s.note = QStringLiteral("注：如果有商品名称为空，请运行  统计管理-〉库存校验");
+    s.note = QStringLiteral("注：如果有商品名称为空，请运行 系统维护-〉库存校验");
     s.width = 760;
     s.height = 560;
     return s;

@@ -40,6 +40,8 @@ Field field(const char* column, const char* label, Field::Kind kind = Field::Tex
 
 }  // namespace
 
+QString codeRepeated() { return QStringLiteral("商品代码重复,请重新输入"); }
+
 recedit::Config editorConfig()
 {
     recedit::Config c;
@@ -85,7 +87,7 @@ recedit::Config editorConfig()
             {QStringLiteral("num2"), QStringLiteral("请输入正确的单位换算"), true},
             {QStringLiteral("tax_rate_show"), QStringLiteral("请输入正确的销售税率")},
         },
-        QStringLiteral("商品代码重复,请重新输入"));
+        codeRepeated());
     c.stopAtFirstFailure = false;  // every failed check shows its message
     c.note = QStringLiteral("注：可以用enter 键移动光标  每次修改数据时，必须存盘，* 表示该项必须填写");
     c.usedBy = usedBy();

@@ -24,6 +24,9 @@ QString table();  // "wzdm"
 // The goods editor TWzdmform: its boxes in tab order, their defaults and locks,
 // its checks in order, the in-use guard, rights key "wzdm".
 recedit::Config editorConfig();
+// "商品代码重复,请重新输入": a code another goods holds, in the editor and
+// the import alike.
+QString codeRepeated();
 
 // Bill line tables (their wz_code) and the running stock (kc_name_all.code1):
 // a goods any of them names cannot be deleted.

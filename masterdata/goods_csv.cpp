@@ -128,10 +128,11 @@ plat::CsvResult importCsv(TgrobalsForm& g, const QString& path)
         const int line = file.lines[row];
         const QString code = values.value(0).trimmed();
         if (code.isEmpty()) {
-            r.skip(line, code, plat::CsvSkip::Refused);
+            r.skip(line, code, plat::CsvSkip::Refused, QStringLiteral("商品代码不能为空"));
             continue;
         }
         std::optional<plat::CsvSkip::Reason> refused;
+        QString why;
         QVariantList binds;
         for (int i = 0; !refused && i < width; ++i) {
             const QString column = csvColumns()[i];
@@ -151,6 +152,7 @@ plat::CsvResult importCsv(TgrobalsForm& g, const QString& path)
                     break;
                 case money::Entry::NotNumber:
                     refused = plat::CsvSkip::BadValue;
+                    why = csvCaptions()[i] + QStringLiteral("不是数字");
                     break;
                 case money::Entry::OutOfRange:
                     refused = plat::CsvSkip::OutOfRange;
@@ -161,14 +163,15 @@ plat::CsvResult importCsv(TgrobalsForm& g, const QString& path)
             }
         }
         if (refused) {
-            r.skip(line, code, *refused);
+            // A number out of range is named with the others out of range.
+            r.skip(line, code, *refused, why);
             continue;
         }
         QVariant n;
         if (!g.db().scalar(exists, {code}, &n))
             return failed();
         if (n.toInt() > 0) {  // a stored goods stays as it is
-            r.skip(line, code, plat::CsvSkip::Refused);
+            r.skip(line, code, plat::CsvSkip::Refused, codeRepeated());
             continue;
         }
         if (!g.db().exec(insert, binds))

@@ -221,8 +221,9 @@ enum class RowVerdict { Take, Skip, Failed };
 // Reads the file, checks its header, and inserts every row the judge takes
 // (it may change the values) into the table in one transaction; extra
 // columns are stored with the values given.  The judge sees the rows
-// inserted before it.  Rows left out are named by their code.
+// inserted before it.  Rows left out are named by their line and code, with
+// the reason the judge gives in *why.
 plat::CsvResult importTable(TgrobalsForm& g, const QString& table, const QStringList& columns, const QStringList& captions,
-                         const QString& path, const std::function<RowVerdict(recedit::Values&)>& judge);
+                         const QString& path, const std::function<RowVerdict(recedit::Values&, QString* why)>& judge);
 
 }  // namespace partner

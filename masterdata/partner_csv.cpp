@@ -69,7 +69,7 @@ plat::CsvResult exportTable(TgrobalsForm& g, const QString& table, const QString
 }
 
 plat::CsvResult importTable(TgrobalsForm& g, const QString& table, const QStringList& columns, const QStringList& captions,
-                            const QString& path, const std::function<RowVerdict(recedit::Values&)>& judge)
+                            const QString& path, const std::function<RowVerdict(recedit::Values&, QString* why)>& judge)
 {
     plat::CsvResult r;
     plat::CsvTable file;
@@ -90,11 +90,12 @@ plat::CsvResult importTable(TgrobalsForm& g, const QString& table, const QString
         recedit::Values values;
         for (int i = 0; i < columns.size(); ++i)
             values[columns[i]] = line.value(i);
-        switch (judge(values)) {
+        QString why;
+        switch (judge(values, &why)) {
         case RowVerdict::Failed:
             return failed();
         case RowVerdict::Skip:
-            r.skip(file.lines[row], line.value(codeAt), plat::CsvSkip::Refused);
+            r.skip(file.lines[row], line.value(codeAt), plat::CsvSkip::Refused, why);
             continue;
         case RowVerdict::Take:
             break;
@@ -127,15 +128,17 @@ plat::CsvResult exportCsv(TgrobalsForm& g, Kind kind, const QString& path)
 
 plat::CsvResult importCsv(TgrobalsForm& g, Kind kind, const QString& path)
 {
-    return importTable(g, table(kind), csvColumns(kind), csvCaptions(kind), path, [&](recedit::Values& values) {
+    return importTable(g, table(kind), csvColumns(kind), csvCaptions(kind), path, [&](recedit::Values& values, QString* why) {
         // The checks see the discount as the file has it, so that one out of
         // range leaves its row out; an empty one or one that is no number is
         // stored as the full price.
         const Verdict v = check(g, kind, values, QString());
         if (v.failed)
             return RowVerdict::Failed;
-        if (!v.ok())
+        if (!v.ok()) {
+            *why = v.messages.join(QStringLiteral("，"));
             return RowVerdict::Skip;
+        }
         if (kind == Kind::Customer)
             values[QStringLiteral("card_rate")] = cardRateStored(values.value(QStringLiteral("card_rate")));
         if (kind == Kind::Supplier)

@@ -23,25 +23,26 @@ QVariant storedValue(const Field& f, const QString& text)
         return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate));
     }
     double v = 0;
+    if (f.kind == Field::Money)
+        return money::enteredAmount(text, &v) == money::Entry::Number ? QVariant(v) : QVariant(QMetaType(QMetaType::Double));
     if (money::entered(text, &v) != money::Entry::Number)
         return QVariant(QMetaType(QMetaType::Double));
-    if (f.kind == Field::Currency)
-        return money::roundHalfEven(v, 4);
-    return f.kind == Field::Money ? money::wholeCents(v) : v;
+    return f.kind == Field::Currency ? money::roundHalfEven(v, 4) : v;
 }
 
 QString enteredMoney(const QString& text)
 {
     double v = 0;
-    if (money::entered(text, &v) != money::Entry::Number)
+    if (money::enteredAmount(text, &v) != money::Entry::Number)
         return text;
-    return numberBox(money::wholeCents(v));
+    return numberBox(v);
 }
 
 bool numbersInRange(const QList<Field>& fields, const Values& boxes)
 {
     for (const Field& f : fields)
-        if ((f.kind == Field::Number || f.kind == Field::Currency || f.kind == Field::Money) && money::entered(boxes.value(f.column)) == money::Entry::OutOfRange) {
+        if (((f.kind == Field::Number || f.kind == Field::Currency) && money::entered(boxes.value(f.column)) == money::Entry::OutOfRange) ||
+            (f.kind == Field::Money && money::enteredAmount(boxes.value(f.column)) == money::Entry::OutOfRange)) {
             plat::messageBox(money::outOfRange());
             return false;
         }

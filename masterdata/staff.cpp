@@ -9,6 +9,12 @@ namespace {
 
 QString S(const char* text) { return QString::fromUtf8(text); }
 
+// What the editor and the import say of a missing or repeated code or name.
+QString codeMissing() { return S("工号不能为空"); }
+QString nameMissing() { return S("姓名不能为空"); }
+QString codeRepeated() { return S("工号重复,请重新输入"); }
+QString nameRepeated() { return S("姓名重复,请重新输入"); }
+
 recedit::Field field(const char* column, const char* label, bool chinese = false, const char* source = nullptr)
 {
     recedit::Field f;
@@ -72,13 +78,13 @@ recedit::Config editorConfig()
     c.rightsKey = QStringLiteral("name");
     c.countCaption = S("员工总数：");
     c.fields = fields();
-    Check code{Check::Unique, {QStringLiteral("code")}, S("工号重复,请重新输入")};
+    Check code{Check::Unique, {QStringLiteral("code")}, codeRepeated()};
     code.onlyWhenFilled = true;
-    Check name{Check::Unique, {QStringLiteral("name")}, S("姓名重复,请重新输入")};
+    Check name{Check::Unique, {QStringLiteral("name")}, nameRepeated()};
     name.onlyWhenFilled = true;
     c.checks = {
-        {Check::Required, {QStringLiteral("code")}, S("工号不能为空")},
-        {Check::Required, {QStringLiteral("name")}, S("姓名不能为空")},
+        {Check::Required, {QStringLiteral("code")}, codeMissing()},
+        {Check::Required, {QStringLiteral("name")}, nameMissing()},
         {Check::Required, {QStringLiteral("department")}, S("部门不能为空")},
         {Check::Required, {QStringLiteral("sex")}, S("性别不能为空")},
         code,
@@ -210,17 +216,22 @@ plat::CsvResult exportCsv(TgrobalsForm& g, const QString& path)
 
 plat::CsvResult importCsv(TgrobalsForm& g, const QString& path)
 {
-    return partner::importTable(g, table(), csvColumns(), csvCaptions(), path, [&](recedit::Values& values) {
+    return partner::importTable(g, table(), csvColumns(), csvCaptions(), path, [&](recedit::Values& values, QString* why) {
         const QString code = values.value(QStringLiteral("code"));
         const QString name = values.value(QStringLiteral("name"));
-        if (code.trimmed().isEmpty() || name.trimmed().isEmpty())
+        if (code.trimmed().isEmpty() || name.trimmed().isEmpty()) {
+            *why = code.trimmed().isEmpty() ? codeMissing() : nameMissing();
             return partner::RowVerdict::Skip;
-        for (const QString& column : {QStringLiteral("code"), QStringLiteral("name")}) {
+        }
+        const QList<QPair<QString, QString>> unique = {{QStringLiteral("code"), codeRepeated()}, {QStringLiteral("name"), nameRepeated()}};
+        for (const auto& [column, repeated] : unique) {
             const std::optional<bool> held = heldByAnother(g, column, values.value(column), QString());
             if (!held)
                 return partner::RowVerdict::Failed;
-            if (*held)
+            if (*held) {
+                *why = repeated;
                 return partner::RowVerdict::Skip;
+            }
         }
         values[QStringLiteral("secu")] = QStringLiteral("");
         values[QStringLiteral("empowers")] = QStringLiteral("");

@@ -40,6 +40,7 @@ struct CsvSkip {
     int line = 0;  // the file line the row starts on
     QString name;  // the row's code as the file has it
     Reason reason = Damaged;
+    QString why;   // a row the import's checks refused: why, in the operator's words
 };
 
 // What came of an export or an import.
@@ -60,7 +61,10 @@ struct CsvResult {
 
     bool done() const { return outcome == Done; }
     int skippedCount() const { return int(skipped.size()); }
-    void skip(int line, const QString& name, CsvSkip::Reason reason) { skipped << CsvSkip{line, name, reason}; }
+    void skip(int line, const QString& name, CsvSkip::Reason reason, const QString& why = QString())
+    {
+        skipped << CsvSkip{line, name, reason, why};
+    }
     // The names of the rows left out for that reason, in file order, each once.
     QStringList skippedNames(CsvSkip::Reason reason) const;
     // The lines of the rows left out for that reason.

@@ -20,7 +20,7 @@ int gbkBytes(const QString& text)
 QString typedNumber(const QString& text)
 {
     qsizetype end = text.size();
-    while (end > 0 && text.at(end - 1) == u' ')
+    while (end > 0 && text.at(end - 1).isSpace())
         --end;
     return end == 0 || end == text.size() ? text : text.left(end);
 }

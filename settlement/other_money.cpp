@@ -122,7 +122,7 @@ recedit::Config config(const Side& side)
     Check number{Check::Custom, {amountColumn}, side.badAmount};
     number.test = [amountColumn](TgrobalsForm&, const recedit::Values& boxes, bool) {
         const QString text = boxes.value(amountColumn).trimmed();
-        return text.isEmpty() || money::entered(text) == money::Entry::Number;
+        return text.isEmpty() || money::enteredAmount(text) == money::Entry::Number;
     };
     c.checks = {{Check::Required, {QString::fromLatin1(kDepartment)}, QStringLiteral("部门不能为空")},
                 {Check::Required, {kCodeColumn}, QStringLiteral("单号不能为空")},

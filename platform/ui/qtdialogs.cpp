@@ -13,6 +13,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QScreen>
 #include <QTranslator>
 
 namespace plat {
@@ -169,9 +170,27 @@ bool loadQtTranslations()
     return true;
 }
 
+void fitOnScreen(QWidget* window)
+{
+    QScreen* screen = window->screen() ? window->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    QSize frame(kFrameAllowanceWidth, kFrameAllowanceHeight);
+    const QWidget* parent = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    if (window->isVisible())
+        frame = window->frameGeometry().size() - window->size();
+    else if (parent && parent->isVisible() && parent->frameGeometry().size() != parent->size())
+        frame = parent->frameGeometry().size() - parent->size();
+    const QSize room = (screen->availableGeometry().size() - frame).expandedTo(QSize(1, 1));
+    const QSize fitted = window->size().boundedTo(room);
+    if (fitted != window->size())
+        window->resize(fitted);
+}
+
 int showModal(QDialog* dialog)
 {
     keepOpenOnEscape(dialog);
+    fitOnScreen(dialog);
     if (g_runner)
         return g_runner(dialog);
     return dialog->exec();
@@ -203,6 +222,7 @@ void execWindow(QWidget* window)
     QEventLoop loop;
     CloseWatcher watcher(window, &loop);
     window->setWindowModality(Qt::ApplicationModal);
+    fitOnScreen(window);
     window->show();
     if (window->isVisible())
         loop.exec();

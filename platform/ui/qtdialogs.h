@@ -43,13 +43,23 @@ void setEscapeAction(QDialog* form, std::function<void()> action);
 // The rule alone: Esc does nothing on the form (unless a button is named).
 void keepOpenOnEscape(QDialog* form);
 
-// Shows a dialog modally and returns its result, under the Esc rule above.
-// Tests replace the runner so that a form's modal children do not block.
+// Keeps a window within the available area of its screen: a window larger
+// than the room there, after its frame and title bar, is made smaller to
+// fit (its layout gives way: grids scroll).  A window shown framed is
+// measured with its own frame; one not yet shown with its parent's, or a
+// desktop's usual frame (kFrameAllowance) when that is not known.
+inline constexpr int kFrameAllowanceWidth = 16, kFrameAllowanceHeight = 40;
+void fitOnScreen(QWidget* window);
+
+// Shows a dialog modally and returns its result, under the Esc rule above,
+// fitted on its screen (fitOnScreen).  Tests replace the runner so that a
+// form's modal children do not block.
 using ModalRunner = int (*)(QDialog*);
 int showModal(QDialog* dialog);
 void setModalRunner(ModalRunner runner);  // nullptr: QDialog::exec
 
-// Shows a main window modally: the call returns when the window is closed.
+// Shows a main window modally, fitted on its screen: the call returns when
+// the window is closed.
 void execWindow(QWidget* window);
 
 // Registers a form with the registry of forms under its class name: each

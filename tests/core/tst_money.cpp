@@ -246,6 +246,49 @@ private Q_SLOTS:
             QVERIFY(money::enterable(v));
     }
 
+    // An amount typed: taken in whole cents, and refused when the cents it
+    // comes to are out of range, so that nothing stored is a value refused
+    // when typed.
+    void enteredAmount_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("entry");
+        QTest::addColumn<double>("value");
+        const int number = int(money::Entry::Number), out = int(money::Entry::OutOfRange);
+        QTest::newRow("empty") << QString() << int(money::Entry::Empty) << 0.0;
+        QTest::newRow("letters") << QStringLiteral("abc") << int(money::Entry::NotNumber) << 0.0;
+        QTest::newRow("cents") << QStringLiteral(" 12.345 ") << number << 12.34;
+        QTest::newRow("half a cent up to even") << QStringLiteral("12.355") << number << 12.36;
+        QTest::newRow("the largest") << QStringLiteral("99999999999.99") << number << 99999999999.99;
+        QTest::newRow("rounded down to the largest") << QStringLiteral("99999999999.994") << number << 99999999999.99;
+        QTest::newRow("rounded up to 12 digits") << QStringLiteral("99999999999.995") << out << 0.0;
+        QTest::newRow("rounded up to 12 digits, more places") << QStringLiteral("99999999999.9951") << out << 0.0;
+        QTest::newRow("a number the entry takes") << QStringLiteral("99999999999.999") << out << 0.0;
+        QTest::newRow("12 digits") << QStringLiteral("100000000000") << out << 0.0;
+        QTest::newRow("the largest below 0") << QStringLiteral("-99999999999.99") << number << -99999999999.99;
+        QTest::newRow("rounded to the largest below 0") << QStringLiteral("-99999999999.994") << number << -99999999999.99;
+        QTest::newRow("rounded to 12 digits below 0") << QStringLiteral("-99999999999.995") << out << 0.0;
+        QTest::newRow("no negative zero") << QStringLiteral("-0.004") << number << 0.0;
+        QTest::newRow("inf") << QStringLiteral("inf") << out << 0.0;
+    }
+    void enteredAmount()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, entry);
+        QFETCH(double, value);
+        double v = 0;
+        QCOMPARE(int(money::enteredAmount(text, &v)), entry);
+        QCOMPARE(v, value);
+        if (entry == int(money::Entry::Number)) {
+            QVERIFY(money::enterable(v));
+            QVERIFY(v != 0 || !std::signbit(v));
+            // What is stored is typed again unchanged.
+            double again = 1;
+            QCOMPARE(int(money::enteredAmount(money::fixedText(v, 2), &again)), int(money::Entry::Number));
+            QCOMPARE(again, v);
+        }
+    }
+
     // The money range: below 10,000,000,000,000, finite.
     void storableMoney()
     {

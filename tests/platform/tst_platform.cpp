@@ -1,7 +1,9 @@
-// Dialog double, registry of forms, workstation files and name checks.
+// Dialog double, registry of forms, workstation files, name checks and the
+// form in which a typed number is taken.
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 #include "platform/sqldb.h"
+#include "platform/text.h"
 #include "platform/workdir.h"
 
 #include <QDir>
@@ -205,6 +207,35 @@ private Q_SLOTS:
     {
         QCOMPARE(plat::likeEscape(QStringLiteral("50%_a\\b")), QStringLiteral("50\\%\\_a\\\\b"));
         QCOMPARE(plat::likeEscape(QStringLiteral("abc")), QStringLiteral("abc"));
+    }
+
+    // A number typed or pasted with white space of any kind after it is the
+    // number alone; white space before it, inside it, or alone stays.
+    void typedNumberWithoutWhiteSpaceAfterIt_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("taken");
+        const QString n = QStringLiteral("PAY-2612200009");
+        QTest::newRow("as it is") << n << n;
+        QTest::newRow("blank") << n + u' ' << n;
+        QTest::newRow("tab") << n + u'\t' << n;
+        QTest::newRow("carriage return") << n + u'\r' << n;
+        QTest::newRow("line feed") << n + u'\n' << n;
+        QTest::newRow("CR LF") << n + QStringLiteral("\r\n") << n;
+        QTest::newRow("full-width space") << n + QChar(0x3000) << n;
+        QTest::newRow("no-break space") << n + QChar(0x00A0) << n;
+        QTest::newRow("vertical tab, form feed") << n + QStringLiteral("\v\f") << n;
+        QTest::newRow("mixed") << n + QStringLiteral(" \t") + QChar(0x3000) + QStringLiteral("\r\n") << n;
+        QTest::newRow("leading stays") << u'\t' + n + u'\t' << u'\t' + n;
+        QTest::newRow("inside stays") << QStringLiteral("PAY 1\t2") << QStringLiteral("PAY 1\t2");
+        QTest::newRow("white space alone stays") << QStringLiteral(" \t") << QStringLiteral(" \t");
+        QTest::newRow("empty") << QString() << QString();
+    }
+    void typedNumberWithoutWhiteSpaceAfterIt()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, taken);
+        QCOMPARE(plat::typedNumber(typed), taken);
     }
 };
 

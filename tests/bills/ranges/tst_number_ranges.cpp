@@ -162,6 +162,51 @@ private Q_SLOTS:
         PTEST_VERIFY(nothingStored(t, *kind));
     }
 
+    // An amount typed into the sales bill's amount cell is taken in whole
+    // cents, its range checked on them: half a cent below the limit comes
+    // to 100000000000.00 and is refused as that is when typed.
+    void theGridChecksATypedAmountOnItsCents_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("taken");  // empty: refused
+        QTest::newRow("the largest") << QStringLiteral("99999999999.99") << QStringLiteral("99999999999.99");
+        QTest::newRow("rounded down to the largest") << QStringLiteral("99999999999.994") << QStringLiteral("99999999999.99");
+        QTest::newRow("rounded up to 12 digits") << QStringLiteral("99999999999.995") << QString();
+        QTest::newRow("rounded up, below 0") << QStringLiteral("-99999999999.995") << QString();
+    }
+    void theGridChecksATypedAmountOnItsCents()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, taken);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QString key;
+        auto w = openWindow(t, sales::sale(), &key);
+        QVERIFY(w);
+        const QString column = QStringLiteral("wz_money");
+        const QString before = cell(*w, 0, column);
+        t.dialogs().reset();
+        const QModelIndex at = w->linesModel()->index(0, ptest::column(*w, column));
+        QVERIFY(at.flags() & Qt::ItemIsEditable);
+        QTest::mouseClick(w->DBGrid1->viewport(), Qt::LeftButton, {}, w->DBGrid1->visualRect(at).center());
+        QTest::keyClick(w->DBGrid1, Qt::Key_F2);
+        QWidget* editor = QApplication::focusWidget();
+        QVERIFY(qobject_cast<QLineEdit*>(editor));
+        QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(editor, text);
+        QTest::keyClick(editor, Qt::Key_Return);
+        if (!taken.isEmpty()) {
+            QTRY_COMPARE_WITH_TIMEOUT(cell(*w, 0, column), taken, testwait::limitMs());
+            QCOMPARE(shown(t), QString());
+            QCOMPARE(lineOf(w->bill(), key).value(column).toDouble(), taken.toDouble());
+        } else {
+            QTRY_COMPARE_WITH_TIMEOUT(t.dialogs().shownTexts(), QStringList{kOutOfRange}, testwait::limitMs());
+            QCOMPARE(cell(*w, 0, column), before);
+            QCOMPARE(lineOf(w->bill(), key).value(column).toDouble(), 10.0);
+        }
+        PTEST_VERIFY(nothingStored(t, sales::sale()));
+    }
+
     // A text typed into a box of the line editor, then its 存盘 clicked:
     // refused, the bill's line keeps its value.
     void theLineEditorRefusesNumbersOutOfRange_data() { typedTexts(); }

@@ -3,6 +3,7 @@
 // report window whose connection to the server was lost.
 
 #include "app/kinds/all_kinds.h"
+#include "core/menu.h"
 #include "core/messages.h"
 #include "inventory/stock_lists.h"
 #include "inventory/stock_reports.h"
@@ -132,6 +133,39 @@ private slots:
         QCOMPARE(back.rows.size(), 3);
         QCOMPARE(back.rows.first(), (QStringList{QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("个"),
                                                  QStringLiteral("-4"), kBranch}));
+    }
+
+    // Each stock report's note sends the operator to the verification where
+    // the menu offers it.
+    void notePointsToTheVerification_data()
+    {
+        QTest::addColumn<int>("report");
+        QTest::newRow("库存数量表") << 0;
+        QTest::newRow("库存明细表") << 1;
+        QTest::newRow("库存金额表") << 2;
+        QTest::newRow("库存告警表") << 3;
+    }
+    void notePointsToTheVerification()
+    {
+        QFETCH(int, report);
+        const listing::Spec* specs[] = {&stock_lists::quantity(), &stock_lists::detail(), &stock_lists::value(), &stock_lists::alarm()};
+        TestDb t;
+        TESTDB_VERIFY(t);
+        listing::ListForm f(t.g(), *specs[report]);
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f, testwait::limitMs()));
+        const QString note = QStringLiteral("注：如果有商品名称为空，请运行 系统维护-〉库存校验");
+        QStringList shown;
+        for (const QLabel* l : f.findChildren<QLabel*>())
+            if (l->isVisible() && l->text().startsWith(QStringLiteral("注：")))
+                shown << l->text();
+        QCOMPARE(shown, QStringList{note});
+        // The path the note names is the verification's menu item.
+        const menu::Entry* e = menu::entryOpening(QStringLiteral("Tkc_name_allForm"));
+        QVERIFY(e);
+        QVERIFY(!e->places.isEmpty());
+        QCOMPARE(e->places.first().kind, menu::Place::MenuItem);
+        QVERIFY2(note.endsWith(QString(e->places.first().where).replace(u'|', QStringLiteral("-〉"))), qPrintable(e->places.first().where));
     }
 
     // A rebuild that fails says so, without the database's message, no

@@ -172,7 +172,12 @@ private Q_SLOTS:
         t.g().setOperator(QStringLiteral("超级用户"));
         TWzdmform f(t.g());
         f.FormActivate();
-        t.dialogs().expectOpenFile(path).expect(QStringLiteral("数据导入完毕：导入1条，跳过4条"));
+        // Each row left out is named, with why.
+        t.dialogs()
+            .expectOpenFile(path)
+            .expect(QStringLiteral("以下各行没有导入：\n第2行（g-1）：商品代码重复,请重新输入\n第3行（G-2）：参考进价不是数字\n"
+                                   "第4行：商品代码不能为空\n第6行（G-3）：商品代码重复,请重新输入"))
+            .expect(QStringLiteral("数据导入完毕：导入1条，跳过4条"));
         f.in_dataBitBtnClick();
         DIALOGS_MET(t);
         QCOMPARE(t.scalar(QStringLiteral("select name from wzdm where code='G-1'")).toString(), QStringLiteral("旧"));

@@ -378,7 +378,11 @@ private Q_SLOTS:
         QVERIFY(t.exec(QStringLiteral("delete from ") + partner::table(kind)));
         QVERIFY(t.exec(QStringLiteral("insert into %1 (code, unitname) values ('C00009', %2)")
                            .arg(partner::table(kind), QStringLiteral("'unitname值2'"))));  // the second line's full name
-        t.dialogs().expectOpenFile(path).expect(QStringLiteral("数据导入完毕：导入2条，跳过1条"));
+        // The row left out is named by its first line and code, with why.
+        t.dialogs()
+            .expectOpenFile(path)
+            .expect(QStringLiteral("以下各行没有导入：\n第4行（C00002）：全称重复，请输入正确的全称"))
+            .expect(QStringLiteral("数据导入完毕：导入2条，跳过1条"));
         f->in_dataBitBtnClick();
         DIALOGS_MET(t);
         QCOMPARE(f->all_numLabel->text(), partner::countCaption(kind) + QStringLiteral("3"));
@@ -459,7 +463,13 @@ private Q_SLOTS:
         const auto row = [](const QByteArray& values) { return values + QByteArray(18 - values.count(','), ',') + "\r\n"; };
         QTest::newRow("no code, no name, too many values, repeated code")
             << header + "\r\n" + row(",甲") + row("C1,") + row("C2,乙").replace("\r\n", ",多\r\n") + row("C3,丙") + row("c3,丁")
-            << QStringList{"以下各行的数据个数与标题行不同，文件可能已损坏，没有导入：第4行", "数据导入完毕：导入1条，跳过4条"} << 1;
+            << QStringList{"以下各行的数据个数与标题行不同，文件可能已损坏，没有导入：第4行\n"
+                           "以下各行没有导入：\n第2行：代码不能为空\n第3行（C1）：全称不能为空\n第6行（c3）：代码重复，请输入正确的代码",
+                           "数据导入完毕：导入1条，跳过4条"}
+            << 1;
+        QTest::newRow("a full name repeated within the file")
+            << header + "\r\n" + row("C1,甲") + row("C2,甲") + row("C3,乙")
+            << QStringList{"以下各行没有导入：\n第3行（C2）：全称重复，请输入正确的全称", "数据导入完毕：导入2条，跳过1条"} << 2;
     }
     void importRefusals()
     {
@@ -515,7 +525,10 @@ private Q_SLOTS:
         t.g().setOperator(kSuper);
         auto f = editorOf(t, Kind::Customer);
         f->FormActivate();
-        t.dialogs().expectOpenFile(path).expect(QStringLiteral("数据导入完毕：导入3条，跳过2条"));
+        t.dialogs()
+            .expectOpenFile(path)
+            .expect(QStringLiteral("以下各行没有导入：\n第3行（C2）：数值超出范围\n第5行（C4）：数值超出范围"))
+            .expect(QStringLiteral("数据导入完毕：导入3条，跳过2条"));
         f->in_dataBitBtnClick();
         DIALOGS_MET(t);
         QCOMPARE(rows(t, Kind::Customer), 3);

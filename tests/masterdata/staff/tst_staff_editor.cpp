@@ -391,9 +391,13 @@ private Q_SLOTS:
         QTest::newRow("three values") << header + row("王五,003,男") << QStringList{"数据导入完毕：导入1条，跳过0条"}
                                       << QStringList{"001", "003"};
         QTest::newRow("stored code, stored name, no code, no name")
-            << header + row("赵六,001") + row("张三,004") + row("钱七,") + row(",005") << QStringList{"数据导入完毕：导入0条，跳过4条"}
+            << header + row("赵六,001") + row("张三,004") + row("钱七,") + row(",005")
+            << QStringList{"以下各行没有导入：\n第2行（001）：工号重复,请重新输入\n第3行（004）：姓名重复,请重新输入\n第4行：工号不能为空\n"
+                           "第5行（005）：姓名不能为空",
+                           "数据导入完毕：导入0条，跳过4条"}
             << QStringList{"001"};
-        QTest::newRow("repeated within the file") << header + row("王五,003") + row("王五,004") << QStringList{"数据导入完毕：导入1条，跳过1条"}
+        QTest::newRow("repeated within the file") << header + row("王五,003") + row("王五,004")
+                                                  << QStringList{"以下各行没有导入：\n第3行（004）：姓名重复,请重新输入", "数据导入完毕：导入1条，跳过1条"}
                                                   << QStringList{"001", "003"};
     }
     void importRefusals()

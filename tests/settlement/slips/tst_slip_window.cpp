@@ -23,7 +23,9 @@
 #include "slip_world.h"
 #include "window_events.h"
 
+#include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QPushButton>
@@ -423,18 +425,41 @@ private Q_SLOTS:
     // A number typed with blanks after it is the number without them: the
     // slip is stored under the number alone, "查找单号" with the blanks shows
     // it, and a new slip typed under it is refused as a number stored.
+    // Blanks are typed by keys; the other white space (a tab, a line break,
+    // a full-width or no-break space) comes pasted, as a number copied from
+    // a sheet or a message brings it.
     void blanksAfterTheNumber_data()
     {
         QTest::addColumn<QString>("side");
         QTest::addColumn<QString>("blanks");
+        QTest::addColumn<bool>("pasted");
+        const QList<std::tuple<const char*, QString, bool>> after = {
+            {"1 blank", QStringLiteral(" "), false},
+            {"3 blanks", QStringLiteral("   "), false},
+            {"a tab, pasted", QStringLiteral("\t"), true},
+            {"CR LF, pasted", QStringLiteral("\r\n"), true},
+            {"a full-width space, pasted", QString(QChar(0x3000)), true},
+            {"a no-break space and a tab, pasted", QString(QChar(0x00A0)) + u'\t', true},
+        };
         for (const char* side : {"payment", "receipt"})
-            for (const char* blanks : {" ", "   "})
-                QTest::addRow("%s, %d blank(s)", side, int(qstrlen(blanks))) << QString::fromLatin1(side) << QString::fromLatin1(blanks);
+            for (const auto& [name, blanks, pasted] : after)
+                QTest::addRow("%s, %s", side, name) << QString::fromLatin1(side) << blanks << pasted;
     }
     void blanksAfterTheNumber()
     {
         QFETCH(QString, side);
         QFETCH(QString, blanks);
+        QFETCH(bool, pasted);
+        const auto enter = [pasted](QLineEdit* e, const QString& text) {
+            if (!pasted) {
+                typeOverByKeys(e, text);
+                return;
+            }
+            QGuiApplication::clipboard()->setText(text);
+            QTest::mouseClick(e, Qt::LeftButton);
+            QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+            QTest::keyClick(e, Qt::Key_V, Qt::ControlModifier);
+        };
         const Side& s = sideNamed(side);
         TestDb t;
         TESTDB_VERIFY(t);
@@ -451,7 +476,8 @@ private Q_SLOTS:
         };
 
         typeIntoCell(w.DBGrid1, 0, now, QStringLiteral("40"));
-        typeOverByKeys(w.CodeEdit, number + blanks);
+        enter(w.CodeEdit, number + blanks);
+        QCOMPARE(w.CodeEdit->text(), number + blanks);
         t.dialogs().reset();
         t.dialogs().expect(kConfirm);
         click(w.okBitBtn);
@@ -459,7 +485,8 @@ private Q_SLOTS:
         QCOMPARE(stored(number), 1);
         QCOMPARE(stored(number + blanks), 0);
 
-        typeOverByKeys(w.CodeEdit, number + blanks);
+        enter(w.CodeEdit, number + blanks);
+        QCOMPARE(w.CodeEdit->text(), number + blanks);
         click(w.findBitBtn);
         QCOMPARE(w.CodeEdit->text(), number);
         QVERIFY(!w.okBitBtn->isEnabled());
@@ -471,7 +498,8 @@ private Q_SLOTS:
         const QString again = chooseHandler(w);
         QVERIFY2(again.isEmpty(), qPrintable(again));
         typeIntoCell(w.DBGrid1, 0, now, QStringLiteral("5"));
-        typeOverByKeys(w.CodeEdit, number + blanks);
+        enter(w.CodeEdit, number + blanks);
+        QCOMPARE(w.CodeEdit->text(), number + blanks);
         t.dialogs().reset();
         t.dialogs().expect(s.numberStored);
         click(w.okBitBtn);
