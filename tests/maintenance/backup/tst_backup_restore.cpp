@@ -858,7 +858,7 @@ private Q_SLOTS:
         TestDb t;
         TESTDB_VERIFY(t);
         QString error;
-        QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("a"), &error), qPrintable(error));
+        QVERIFY(t.exec(QStringLiteral("insert into units (units) values ('first')")));
         QVERIFY(t.exec(QStringLiteral("insert into units (units) select repeat('P', 64000000)")));
         const QString file = t.dir() + QStringLiteral("/small");
         QVERIFY2(backup_restore::backupTo(t.dm(), file, &error), qPrintable(error));
