@@ -112,6 +112,13 @@ bool restrictKey(QByteArrayView line, QByteArrayView command, QByteArray* key)
 
 using Verdict = Outcome::Verdict;
 
+QString tooLong(const QString& table, const QString& column, qint64 row)
+{
+    return QStringLiteral("表 %1 的列 %2 的值太长 (第 %3 行)").arg(table, column).arg(row);
+}
+
+QString fieldCount(const QString& table, qint64 row) { return QStringLiteral("表 %1 第 %2 行的栏数不对").arg(table).arg(row); }
+
 // Why a row of a table's block does not fit its columns (its fields read
 // into `values` when given), or nothing when it does.
 QString misfit(QByteArrayView line, const QString& table, const QList<Column>& columns, qint64 row, plat::CopyFields& fields,
@@ -123,10 +130,12 @@ QString misfit(QByteArrayView line, const QString& table, const QList<Column>& c
         qsizetype tab = line.indexOf('\t', from);
         const bool last = i + 1 == columns.size();
         if (last ? tab >= 0 : tab < 0)
-            return QStringLiteral("表 %1 第 %2 行的栏数不对").arg(table).arg(row);
+            return fieldCount(table, row);
         if (last)
             tab = line.size();
         const QByteArrayView field = line.sliced(from, tab - from);
+        if (field.size() > columns[i].longest)
+            return tooLong(table, columns[i].name, row);
         if (!(values ? fields.value(field, columns[i].kind, &value) : fields.fits(field, columns[i].kind)))
             return QStringLiteral("表 %1 的列 %2 有不合其类型的值 (第 %3 行)").arg(table, columns[i].name).arg(row);
         if (values)
@@ -159,6 +168,8 @@ public:
     Reader(const ColumnsOf& columnsOf, Sink* sink) : m_columnsOf(columnsOf), m_sink(sink) {}
 
     bool line(QByteArrayView line);
+    // The start of the next line, all of it that has come so far.
+    bool pending(QByteArrayView partial);
     // Every line read so far checked (and handed on).
     bool drain() { return send() && settle(0); }
     bool finish();
@@ -175,6 +186,7 @@ private:
         return false;
     }
     bool begin(QByteArrayView line);
+    bool fieldFits(qsizetype size);
     bool row(QByteArrayView line);
     bool flush();
     bool send();
@@ -191,6 +203,11 @@ private:
     QList<QVariantList> m_rows;
     qint64 m_tableRows = 0;
     plat::CopyFields m_fields;
+    // How far pending() has read the line not yet ended: up to m_scanned,
+    // its field m_field beginning at m_fieldFrom.
+    qsizetype m_scanned = 0;
+    qsizetype m_field = 0;
+    qsizetype m_fieldFrom = 0;
     // The lines are checked a batch at a time on threads of their own, in
     // the archive's order, when no rows are made of them: the archive only
     // checked, or a sink that takes the checked lines as they are
@@ -209,6 +226,7 @@ private:
 bool Reader::line(QByteArrayView line)
 {
     ++m_line;
+    m_scanned = m_field = m_fieldFrom = 0;
     if (m_state == State::InBlock) {
         if (line == "\\.") {
             m_state = State::Between;
@@ -242,6 +260,37 @@ bool Reader::line(QByteArrayView line)
     return refuse(Outcome::Damaged, QStringLiteral("第 %1 行不是数据: %2").arg(m_line).arg(shown(line)));
 }
 
+// A line read so far: each of its fields no longer than its column's
+// longest, no more fields than the table's columns (in a block); a line
+// around the blocks no longer than kLongestOther.  The lines before it
+// are checked first, so that the first misfit is the one named.
+bool Reader::pending(QByteArrayView partial)
+{
+    if (m_state != State::InBlock) {
+        if (partial.size() <= kLongestOther)
+            return true;
+        return drain() && refuse(Outcome::Damaged, QStringLiteral("第 %1 行太长").arg(m_line + 1));
+    }
+    for (qsizetype tab; (tab = partial.indexOf('\t', m_scanned)) >= 0;) {
+        if (!fieldFits(tab - m_fieldFrom))
+            return false;
+        ++m_field;
+        m_fieldFrom = m_scanned = tab + 1;
+    }
+    m_scanned = partial.size();
+    return fieldFits(partial.size() - m_fieldFrom);
+}
+
+bool Reader::fieldFits(qsizetype size)
+{
+    if (m_field < m_columns.size() && size <= m_columns[m_field].longest)
+        return true;
+    if (!drain())
+        return false;
+    const qint64 row = m_tableRows + 1;
+    return refuse(Outcome::Damaged, m_field < m_columns.size() ? tooLong(m_table, m_columns[m_field].name, row) : fieldCount(m_table, row));
+}
+
 bool Reader::begin(QByteArrayView line)
 {
     QByteArray name;
@@ -267,7 +316,7 @@ bool Reader::begin(QByteArrayView line)
         if (named.contains(c.toLower()))
             return refuse(Outcome::Damaged, QStringLiteral("表 %1 的列 %2 出现两次").arg(t->name, c));
         named.insert(c.toLower());
-        m_columns << Column{c.toLower(), *it};
+        m_columns << Column{c.toLower(), *it, plat::longestField(*it)};
     }
     m_table = t->name;
     m_tableRows = 0;
@@ -383,6 +432,8 @@ Outcome read(const QString& archive, const ColumnsOf& columnsOf, Sink* sink)
     }
     Reader reader(columnsOf, sink);
     QByteArray buffer;
+    // The start of `buffer` known to hold no line break.
+    qsizetype searched = 0;
     bool reading = true;
     for (;;) {
         const bool ended = p.state() == QProcess::NotRunning;
@@ -390,9 +441,13 @@ Outcome read(const QString& archive, const ColumnsOf& columnsOf, Sink* sink)
             p.waitForReadyRead(1000);
         buffer += p.readAllStandardOutput();
         qsizetype start = 0;
-        for (qsizetype nl; reading && (nl = buffer.indexOf('\n', start)) >= 0; start = nl + 1)
+        for (qsizetype nl; reading && (nl = buffer.indexOf('\n', std::max(start, searched))) >= 0; start = nl + 1)
             reading = reader.line(QByteArrayView(buffer).sliced(start, nl - start));
         buffer.remove(0, start);
+        searched = buffer.size();
+        // A line not yet ended is refused once it is longer than it may be.
+        if (reading && !buffer.isEmpty())
+            reading = reader.pending(buffer);
         if (!reading) {
             p.kill();
             p.waitForFinished(30000);

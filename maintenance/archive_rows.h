@@ -29,6 +29,9 @@ namespace archive_rows {
 struct Column {
     QString name;
     plat::ColumnKind kind = plat::ColumnKind::Text;
+    // The longest field a value of the column takes (plat::longestField),
+    // set by the reader.
+    qsizetype longest = 0;
 };
 
 // Where the rows go.
@@ -75,7 +78,14 @@ struct Outcome {
 using ColumnsOf = std::function<QList<Column>(const schema::Table& table)>;
 
 // Reads the archive through pg_restore, handing every block's rows to
-// `sink` (none: the archive is only checked).
+// `sink` (none: the archive is only checked).  A line is refused as soon as
+// what has come of it is longer than it may be: in a table's block a value
+// longer than its column holds, or more fields than the table has; around
+// the blocks a line longer than kLongestOther.  So no more than about a
+// line, the widest row of our tables at most, is ever held.
 Outcome read(const QString& archive, const ColumnsOf& columnsOf, Sink* sink);
+
+// The longest line around the tables' blocks (comments and settings).
+constexpr qsizetype kLongestOther = 1 << 16;
 
 }  // namespace archive_rows

@@ -79,6 +79,28 @@ bool knownColumn(plat::Db& live, const schema::Table& t, const QString& column)
     return schema::findColumn(t, column) || live.columnExists(t.name, column);
 }
 
+// The columns of a table of a SQLite file, every one `select *` gives, in
+// its order, and whether its values are stored (a generated or hidden
+// column's are not: no database of ours has one).  The check refuses a
+// table holding such a column; the load reads the stored ones.
+struct FileColumn {
+    QString name;
+    bool stored = true;
+};
+
+bool fileColumns(plat::Db& db, const QString& schemaName, const QString& table, QList<FileColumn>* out, QString* error)
+{
+    out->clear();
+    plat::Rows rows;
+    if (!db.select(QStringLiteral("select name, hidden from pragma_table_xinfo(?, ?)"), {table, schemaName}, &rows)) {
+        *error = db.lastError();
+        return false;
+    }
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        *out << FileColumn{rows.text(r, 0), rows.value(r, 1).toInt() == 0};
+    return true;
+}
+
 // The kind of a column of ours: by our schema, else as the live table has it.
 plat::ColumnKind kindOf(plat::Db& live, const schema::Table& t, const QString& column)
 {
@@ -383,8 +405,8 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check)
         return false;
     }
     plat::Rows names;
-    if (!copy.select(QStringLiteral("select type, name from sqlite_master where type in ('table', 'view', 'trigger') "
-                                    "and name not like 'sqlite\\_%' escape '\\'"),
+    if (!copy.select(QStringLiteral("select type, name, sql like 'create virtual %' from sqlite_master "
+                                    "where type in ('table', 'view', 'trigger') and name not like 'sqlite\\_%' escape '\\'"),
                      {}, &names)) {
         check->reason = refusal(notOurs(), copy.lastError());
         return false;
@@ -402,9 +424,24 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check)
             check->reason = refusal(notOurs(), QStringLiteral("表 %1").arg(name));
             return false;
         }
-        for (const plat::ColumnInfo& c : copy.columns(name)) {
+        // A virtual table keeps no rows of its own.
+        if (names.value(r, 2).toInt() != 0) {
+            check->reason = refusal(notOurs(), QStringLiteral("表 %1 不是存放数据的表").arg(name));
+            return false;
+        }
+        QList<FileColumn> columns;
+        QString error;
+        if (!fileColumns(copy, QStringLiteral("main"), name, &columns, &error)) {
+            check->reason = refusal(notOurs(), QStringLiteral("表 %1 读不出来").arg(name));
+            return false;
+        }
+        for (const FileColumn& c : columns) {
             if (!knownColumn(live, *t, c.name)) {
                 check->reason = refusal(notOurs(), QStringLiteral("列 %1.%2").arg(name, c.name));
+                return false;
+            }
+            if (!c.stored) {
+                check->reason = refusal(notOurs(), QStringLiteral("表 %1 的列 %2 是计算出来的列").arg(name, c.name));
                 return false;
             }
         }
@@ -593,9 +630,10 @@ bool loadSqlite(plat::Db& db, const FileCheck& check, QString* error)
                 break;
             if (!check.tables.contains(t->name))
                 continue;
-            // The columns the backup's table has that ours has too.
-            plat::Rows info;
-            ok = db.select(QStringLiteral("select name from pragma_table_info(?, 'backupfile')"), {t->name}, &info);
+            // The stored columns the backup's table has that ours has too.
+            QList<FileColumn> info;
+            QString unread;
+            ok = fileColumns(db, QStringLiteral("backupfile"), t->name, &info, &unread);
             if (!ok)
                 break;
             const QList<plat::ColumnInfo> ours = db.columns(t->name);
@@ -603,18 +641,16 @@ bool loadSqlite(plat::Db& db, const FileCheck& check, QString* error)
             for (const plat::ColumnInfo& c : ours)
                 ourNames.insert(c.name.toLower());
             QStringList columns;
-            for (qsizetype r = 0; r < info.size(); ++r) {
-                const QString c = info.value(r, 0).toString();
-                if (ourNames.contains(c.toLower()))
-                    columns << db.columnSql(c);
-            }
-            // A table with our columns in our order (a backup of this
-            // version) is copied as a whole: SQLite then moves the stored
-            // rows and index entries over as they are, without decoding a
-            // row or sorting an index.
+            for (const FileColumn& c : info)
+                if (c.stored && ourNames.contains(c.name.toLower()))
+                    columns << db.columnSql(c.name);
+            // A table with our columns in our order and no other (a backup
+            // of this version) is copied as a whole: SQLite then moves the
+            // stored rows and index entries over as they are, without
+            // decoding a row or sorting an index.
             bool sameTable = columns.size() == ours.size() && info.size() == ours.size();
             for (qsizetype i = 0; sameTable && i < ours.size(); ++i)
-                sameTable = ours[i].name.compare(info.value(i, 0).toString(), Qt::CaseInsensitive) == 0;
+                sameTable = ours[i].name.compare(info[i].name, Qt::CaseInsensitive) == 0;
             if (sameTable) {
                 ok = db.exec(QStringLiteral("insert into %1 select * from backupfile.%1").arg(table));
             } else if (!columns.isEmpty()) {

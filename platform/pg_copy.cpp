@@ -29,13 +29,16 @@ int hexDigit(char c)
 }
 
 // A field of COPY's text form: the escapes COPY writes (\b \f \n \r \t \v
-// \\) and no other.
+// \\) and no other, and no carriage return of its own (COPY takes one for
+// the end of a line and refuses it amid the data).
 bool unescape(QByteArrayView field, QByteArray* out)
 {
     out->clear();
     out->reserve(field.size());
     for (qsizetype i = 0; i < field.size(); ++i) {
         const char c = field[i];
+        if (c == '\r')
+            return false;
         if (c != '\\') {
             *out += c;
             continue;
@@ -57,7 +60,8 @@ bool unescape(QByteArrayView field, QByteArray* out)
 }
 
 // bytea as the server writes it: "\x" and hex digits, or the escape form
-// (a backslash doubled, "\ooo" for a byte).
+// (a backslash doubled, "\ooo" for a byte, other bytes as they are: text
+// of the copy's encoding, UTF-8 without NUL, as COPY reads it).
 bool bytes(const QByteArray& text, QByteArray* out)
 {
     out->clear();
@@ -73,6 +77,8 @@ bool bytes(const QByteArray& text, QByteArray* out)
         }
         return true;
     }
+    if (text.contains('\0') || !QByteArrayView(text).isValidUtf8())
+        return false;
     for (qsizetype i = 0; i < text.size(); ++i) {
         if (text[i] != '\\') {
             *out += text[i];
@@ -277,6 +283,18 @@ void appendCopyValue(QByteArray* out, const QVariant& v)
     }
 }
 
+qsizetype longestField(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Number:
+    case ColumnKind::Date: return 32;
+    case ColumnKind::Blob: return 3 + 2 * kLargestImage;  // "\\x" and two digits a byte
+    case ColumnKind::Text:
+    case ColumnKind::Other: break;
+    }
+    return 4 * kLongestText;
+}
+
 bool CopyFields::value(QByteArrayView field, ColumnKind kind, QVariant* out) { return read(field, kind, out); }
 
 // The value made only when `out` is given.
@@ -294,7 +312,8 @@ bool CopyFields::read(QByteArrayView field, ColumnKind kind, QVariant* out)
         double d = 0;
         const char* end = m_field.constData() + m_field.size();
         const auto r = std::from_chars(m_field.constData(), end, d);
-        if (r.ec != std::errc() || r.ptr != end || m_field.isEmpty())
+        // The server takes "NaN" without the payload from_chars allows after it.
+        if (r.ec != std::errc() || r.ptr != end || m_field.isEmpty() || m_field.contains('('))
             return false;
         if (out)
             *out = d;

@@ -29,6 +29,18 @@ namespace plat {
 // texts as UTF-8 with backslash, tab, line feed and carriage return escaped.
 void appendCopyValue(QByteArray* out, const QVariant& value);
 
+// What a column of ours holds at most: text of up to kLongestText
+// characters (more than any box of the program takes), images of up to
+// kLargestImage bytes.  The columns set no limit of their own; these bound
+// what a backup may bring, so that one value cannot take the memory.
+constexpr qsizetype kLongestText = 1 << 16;
+constexpr qsizetype kLargestImage = 1 << 24;
+
+// The longest field of COPY's text form that a value of a column of the
+// kind takes: a text with every character escaped or of four bytes, an
+// image in bytea's hex form, numbers and dates as the server writes them.
+qsizetype longestField(ColumnKind kind);
+
 // Reads fields of COPY's text form back into values for columns of a kind,
 // strictly: only the escapes COPY writes (\b \f \n \r \t \v \\), numbers
 // whole as a double, dates as the server's ISO timestamp text (kept as that

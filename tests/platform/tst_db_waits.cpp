@@ -9,6 +9,7 @@
 #include "platform/sessions.h"
 #include "platform/sqldb.h"
 #include "testdb.h"
+#include "waits.h"
 
 #include <QtTest>
 #include <thread>
@@ -235,4 +236,3 @@ private Q_SLOTS:
 
 QTEST_GUILESS_MAIN(TestDbWaits)
 #include "tst_db_waits.moc"
-#include "waits.h"

@@ -11,6 +11,7 @@
 #include "inventory/out_bill.h"
 #include "purchasing/stockin_bill.h"
 #include "sales/show_bill.h"
+#include "waits.h"
 
 #include <QDir>
 #include <QFile>
@@ -348,4 +349,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestNumberRanges)
 #include "tst_number_ranges.moc"
-#include "waits.h"

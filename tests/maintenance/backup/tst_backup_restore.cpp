@@ -18,11 +18,13 @@
 #include "maintenance/merge.h"
 #include "maintenance/ui/cbackup_sales.h"
 #include "pictures.h"
+#include "platform/pg_copy.h"
 #include "platform/workdir.h"
 #include "window_events.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -40,6 +42,7 @@
 #include <functional>
 #include <memory>
 #include <sodium.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -284,6 +287,36 @@ bool plainArchive(TestDb& t, const QString& path)
         return false;
     }
     return true;
+}
+
+// Runs the statements on a SQLite file as it is, outside the program.
+bool onSqliteFile(const QString& path, const QStringList& statements)
+{
+    const QString name = QStringLiteral("crafted");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString& sql : statements) {
+            ok = ok && q.exec(sql);
+            if (!ok)
+                qWarning() << sql << q.lastError().text();
+        }
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+// The most memory the process has held so far, in kilobytes.
+long peakMemory()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
 }
 
 // A check of the file that says it was all right: what the loaders do with
@@ -780,6 +813,182 @@ private Q_SLOTS:
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from pg_roles where rolname = 'jxc_forged'")).toInt(), 0);
         QVERIFY(!QFile::exists(QDir::current().absoluteFilePath(QStringLiteral("jxc_forged"))));
+    }
+
+    // Files the load would refuse are refused by the check, before the
+    // question and the safety copy, with the reason in Chinese: a carriage
+    // return of its own inside a value (the server takes it for a line's
+    // end), "NaN" with the payload only the C library reads, an image's
+    // bytes in the escape form that are no UTF-8, a value longer than its
+    // column holds; a SQLite table with a generated column, of another name
+    // or of ours.  The database stays as it was; on the server the load of
+    // such an archive, should it get past the check, says the same.
+    void checkRefusesWhatTheLoadWould_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("craft");
+        QTest::addColumn<QString>("refusal");  // the refusal's first line
+        QTest::addColumn<QString>("detail");   // the start of its second line
+        QTest::newRow("a carriage return inside a value")
+            << "postgres" << "cr" << kDamaged << "表 units 的列 units 有不合其类型的值";
+        QTest::newRow("NaN with a payload") << "postgres" << "nan" << kDamaged << "表 wzdm 的列 pf_show 有不合其类型的值";
+        QTest::newRow("image bytes that are no UTF-8") << "postgres" << "bytes" << kDamaged << "表 name 的列 photo 有不合其类型的值";
+        QTest::newRow("a long value in a number column") << "postgres" << "number" << kDamaged << "表 wzdm 的列 pf_show 的值太长 (第 ";
+        QTest::newRow("a text longer than its column holds") << "postgres" << "text" << kDamaged << "表 units 的列 units 的值太长 (第 ";
+        QTest::newRow("a generated column more") << "sqlite" << "generated" << kNotOurs << "列 ck.extra";
+        QTest::newRow("a column of ours generated") << "sqlite" << "ours generated" << kNotOurs << "表 ck 的列 storeplace 是计算出来的列";
+    }
+
+    void checkRefusesWhatTheLoadWould()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, craft);
+        QFETCH(QString, refusal);
+        QFETCH(QString, detail);
+        const bool sqlite = engine == u"sqlite";
+        if (sqlite != (TestDb::backend() == plat::Backend::Sqlite))
+            QSKIP("a file of the other engine");
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(msg::superUser());
+        QString error;
+        QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("a"), &error), qPrintable(error));
+        const QString file = t.dir() + QStringLiteral("/crafted");
+        if (sqlite) {
+            QVERIFY2(backup::writeCopy(t.dm(), file, &error), qPrintable(error));
+            QVERIFY(cutSealOff(file));
+            QStringList statements;
+            if (craft == u"generated")
+                statements << QStringLiteral("alter table ck add column extra text generated always as (storename) virtual");
+            else
+                statements << QStringLiteral("drop table ck")
+                           << QStringLiteral("create table ck (storename text collate nocase, "
+                                             "storeplace text collate nocase generated always as (storename) stored)");
+            statements << QStringLiteral("insert into ck (storename) values ('一号仓')");
+            QVERIFY(onSqliteFile(file, statements));
+            QVERIFY(reseal(file));
+        } else {
+            QVERIFY(t.exec(QStringLiteral("insert into units (units) values (?)"), {QString(60, u'P')}));
+            QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, pf_show) values ('Z9', 123456.5)")));
+            QVERIFY(t.exec(QStringLiteral("update name set photo = ?"), {QByteArray("PPPP")}));
+            if (craft == u"number") {
+                // Text where the number goes, written as the archive would carry it.
+                QVERIFY(t.exec(QStringLiteral("alter table wzdm alter column pf_show type text")));
+                QVERIFY(t.exec(QStringLiteral("update wzdm set pf_show = ? where code = 'Z9'"), {QString(40, u'0') + u'1'}));
+            } else if (craft == u"text") {
+                QVERIFY(t.exec(QStringLiteral("insert into units (units) values (?)"), {QString(plat::kLongestText * 4 + 1, u'Q')}));
+            }
+            QVERIFY(plainArchive(t, file));
+            if (craft == u"number") {
+                QVERIFY(t.exec(QStringLiteral("update wzdm set pf_show = null where code = 'Z9'")));
+                QVERIFY(t.exec(QStringLiteral("alter table wzdm alter column pf_show type %1 using pf_show::%1").arg(t.db().numberType())));
+            } else if (craft == u"cr") {
+                QVERIFY(replaceInFile(file, QByteArray(60, 'P'), QByteArray(30, 'P') + '\r' + QByteArray(29, 'P'), 'P'));
+            } else if (craft == u"nan") {
+                QVERIFY(replaceInFile(file, "123456.5", "nan(123)"));
+            } else if (craft == u"bytes") {
+                QVERIFY(replaceInFile(file, "\\\\x50505050", "\xff\xfe"));
+            }
+        }
+        QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("b"), &error), qPrintable(error));
+        const mtest::Snapshot before = mtest::snapshot(t.db());
+
+        t.dialogs().expect(QString());
+        bool ended = false;
+        restoreThroughTheForm(t, file, &ended);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        const QStringList texts = t.dialogs().shownTexts();
+        QCOMPARE(texts.size(), 1);
+        QVERIFY2(texts.first().startsWith(refusal + u'\n' + detail), qPrintable(texts.first()));
+        QVERIFY(!ended);
+        QVERIFY(!QDir(settings::backupFolder()).exists() ||
+                QDir(settings::backupFolder()).entryList({QStringLiteral("*-restore")}, QDir::Files).isEmpty());
+        if (!sqlite) {
+            backup_restore::FileCheck passed;
+            passedCheck(file, &passed);
+            QVERIFY(!backup_restore::loadLive(t.g(), file, passed, &error));
+            QCOMPARE(error, texts.first());
+        }
+        const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    // A value as long as its column holds comes back; one byte more is
+    // refused, naming the table, its column and its row.
+    void valueAtItsColumnsLimit_data()
+    {
+        QTest::addColumn<int>("more");
+        QTest::newRow("at the limit") << 0;
+        QTest::newRow("a byte more") << 1;
+    }
+
+    void valueAtItsColumnsLimit()
+    {
+        if (TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("an archive of the server");
+        QFETCH(int, more);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        // Characters of four bytes each, as long as a text may be.
+        QString longest;
+        for (qsizetype i = 0; i < plat::kLongestText; ++i)
+            longest += QStringLiteral("𠀀");
+        longest += QString(more, u'P');
+        QVERIFY(t.exec(QStringLiteral("insert into units (units) values ('first'), (?)"), {longest}));
+        const mtest::Snapshot atBackup = mtest::snapshot(t.db());
+        const QString file = t.dir() + QStringLiteral("/longest");
+        QString error;
+        QVERIFY2(backup_restore::backupTo(t.dm(), file, &error), qPrintable(error));
+        QVERIFY(t.exec(QStringLiteral("delete from units")));
+        const mtest::Snapshot before = mtest::snapshot(t.db());
+        backup_restore::FileCheck check;
+        if (more == 0) {
+            QVERIFY2(backup_restore::checkFile(t.db(), file, &check), qPrintable(check.reason));
+            QVERIFY2(backup_restore::loadLive(t.g(), file, check, &error), qPrintable(error));
+            const QString diff = mtest::difference(atBackup, mtest::snapshot(t.db()));
+            QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        } else {
+            QVERIFY(!backup_restore::checkFile(t.db(), file, &check));
+            QCOMPARE(check.reason, kDamaged + QStringLiteral("\n表 units 的列 units 的值太长 (第 2 行)"));
+            const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
+            QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        }
+    }
+
+    // A small compressed archive holding one value of 64 megabytes:
+    // the check refuses it once it has read past what the column holds,
+    // naming the table, without taking the value into memory.
+    void hugeValueInASmallArchive()
+    {
+        if (TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("an archive of the server");
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QString error;
+        QVERIFY(t.exec(QStringLiteral("insert into units (units) values ('first')")));
+        QVERIFY(t.exec(QStringLiteral("insert into units (units) select repeat('P', 64000000)")));
+        const QString file = t.dir() + QStringLiteral("/small");
+        QVERIFY2(backup_restore::backupTo(t.dm(), file, &error), qPrintable(error));
+        QVERIFY(t.exec(QStringLiteral("delete from units where length(units) > 1000")));
+        QVERIFY(QFileInfo(file).size() < 2 * 1024 * 1024);
+        const mtest::Snapshot before = mtest::snapshot(t.db());
+
+        const long peak = peakMemory();
+        QElapsedTimer clock;
+        clock.start();
+        backup_restore::FileCheck check;
+        QVERIFY(!backup_restore::checkFile(t.db(), file, &check));
+        QVERIFY2(check.reason.startsWith(kDamaged + QStringLiteral("\n表 units 的列 units 的值太长 (第 ")), qPrintable(check.reason));
+        // A few times the longest field at most, not the value.
+        QVERIFY2(peakMemory() - peak < 24 * 1024, qPrintable(QString::number(peakMemory() - peak)));
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
+        backup_restore::FileCheck passed;
+        passedCheck(file, &passed);
+        QVERIFY(!backup_restore::loadLive(t.g(), file, passed, &error));
+        QCOMPARE(error, check.reason);
+        QVERIFY2(peakMemory() - peak < 24 * 1024, qPrintable(QString::number(peakMemory() - peak)));
+        const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 
     // A table of many rows is checked a part at a time side by side: the

@@ -10,6 +10,7 @@
 #include "sales/ui/cshow.h"
 #include "bill_fixture.h"
 #include "pictures.h"
+#include "waits.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -518,4 +519,3 @@ private Q_SLOTS:
 
 QTEST_MAIN(TestShowPrint)
 #include "tst_show_print.moc"
-#include "waits.h"
