@@ -3,8 +3,10 @@
 #include "core/backup.h"
 #include "core/datamodel1.h"
 #include "core/grobals.h"
+#include "core/messages.h"
 #include "core/schema.h"
 #include "maintenance/archive_rows.h"
+#include "maintenance/backup_keys.h"
 #include "maintenance/plain_indexes.h"
 #include "platform/pg_copy.h"
 #include "platform/sessions.h"
@@ -13,6 +15,7 @@
 #include "platform/workdir.h"
 
 #include <QAtomicInt>
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -41,6 +44,35 @@ QString connectionName(const char* what) { return QStringLiteral("restore_%1_%2"
 QString refusal(const QString& message, const QString& detail)
 {
     return detail.isEmpty() ? message : message + u'\n' + detail;
+}
+
+// What the operator is told when the database refused a load: rows of
+// `table` it would not take (two rows with one key, a value it refuses) as
+// damage of the file, a lock held elsewhere as such, anything else as a
+// failed statement.  The database's own words go to the log only.
+QString refusedLoad(const plat::Db& db, const QString& table = QString())
+{
+    qWarning().noquote() << "restore:" << table << db.lastError();
+    const QString code = db.lastErrorCode();
+    if (db.lockTimedOut())
+        return QStringLiteral("其他工作站正在使用数据库,数据恢复未能进行,请稍后再试");
+    if (!table.isEmpty()) {
+        bool duplicate = false, refused = false;
+        if (db.backend() == plat::Backend::Postgres) {
+            duplicate = code == u"23505";  // unique_violation
+            refused = code.startsWith(QStringLiteral("22")) || code.startsWith(QStringLiteral("23"));
+        } else {
+            // SQLITE_CONSTRAINT_UNIQUE, _PRIMARYKEY; any other constraint, a mismatch
+            const int c = code.toInt();
+            duplicate = c == 2067 || c == 1555;
+            refused = (c & 0xff) == 19 || (c & 0xff) == 20;
+        }
+        if (duplicate)
+            return refusal(damaged(), QStringLiteral("表 %1 有重复的记录").arg(table));
+        if (refused)
+            return refusal(damaged(), QStringLiteral("表 %1 的数据不能载入").arg(table));
+    }
+    return msg::dbError();
 }
 
 bool isSqliteFile(const QString& path)
@@ -289,18 +321,24 @@ std::shared_future<QString> pagesChecked(const plat::ConnectionSettings& content
 }
 
 // The file's values scanned for one that does not fit its column (the first
-// table's in the file's order, its first column), the tables side by side.
-bool scan(plat::Db& file, plat::Db& live, QString* found, QString* error)
+// table's in the file's order, its first column), the tables side by side;
+// then, when `uniques` are given, for a key of one that rows hold twice
+// (backup_keys::sqliteDuplicate), on the same readers.
+bool scan(plat::Db& file, plat::Db& live, QString* found, QString* error, const QList<backup_keys::Unique>& uniques = {})
 {
     found->clear();
     QList<TypeTests> tests;
     if (!typeTestsOf(file, live, &tests, error))
         return false;
-    std::vector<QString> misfits(size_t(tests.size()));
+    std::vector<QString> misfits(size_t(tests.size() + uniques.size()));
     QList<FileJob> jobs;
     const QList<TypeTests>& each = tests;
     for (qsizetype i = 0; i < each.size(); ++i)
         jobs << [&each, &misfits, i](plat::Db& f, QString* e) { return misfitIn(f, each[i], &misfits[size_t(i)], e); };
+    for (qsizetype i = 0; i < uniques.size(); ++i)
+        jobs << [&uniques, &misfits, at = size_t(each.size() + i), i](plat::Db& f, QString* e) {
+            return backup_keys::sqliteDuplicate(f, uniques[i], &misfits[at], e);
+        };
     if (!onReaders(file, jobs, error))
         return false;
     for (const QString& m : misfits)
@@ -464,10 +502,17 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check)
     // pages checked above.)
     if (check->sealed && samePages(copy, live))
         check->pageVerdict = pagesChecked(s);
-    // A value that does not fit is named as such whichever way the file
-    // would be loaded; pages that are no sound trees make a read fail.
+    // A value that does not fit, or two rows with one key of a unique index
+    // the live database has, is named as such whichever way the file would
+    // be loaded; pages that are no sound trees make a read fail.
+    QList<backup_keys::Unique> uniques;
     QString found, error;
-    const bool scanned = scan(copy, live, &found, &error);
+    if (!backup_keys::uniquesOf(live, &uniques, &error)) {
+        qWarning().noquote() << "restore check:" << error;
+        check->reason = msg::dbError();
+        return false;
+    }
+    const bool scanned = scan(copy, live, &found, &error, uniques);
     if (scanned && !found.isEmpty()) {
         check->reason = refusal(damaged(), found);
         return false;
@@ -509,8 +554,18 @@ QString describe(const archive_rows::Outcome& o)
 
 bool checkPostgres(plat::Db& live, const QString& content, FileCheck* check)
 {
-    // Every row read and checked; none kept.
-    const archive_rows::Outcome o = archive_rows::read(content, columnsIn(live), nullptr);
+    QList<backup_keys::Unique> uniques;
+    QString error;
+    if (!backup_keys::uniquesOf(live, &uniques, &error)) {
+        qWarning().noquote() << "restore check:" << error;
+        check->reason = msg::dbError();
+        return false;
+    }
+    // Every row read and checked; none kept but the hashes of the keys of
+    // our unique indexes.
+    backup_keys::KeyRecord keys(uniques);
+    const archive_rows::ColumnsOf columns = columnsIn(live);
+    const archive_rows::Outcome o = archive_rows::read(content, columns, &keys);
     if (!o.ok()) {
         check->reason = describe(o);
         return false;
@@ -531,6 +586,17 @@ bool checkPostgres(plat::Db& live, const QString& content, FileCheck* check)
         check->reason = refusal(damaged(), QStringLiteral("缺少表 %1").arg(missing));
         return false;
     }
+    // Two keys whose hashes met: the archive read again for them.
+    QString found;
+    if (keys.anyMet() && !keys.confirm(content, columns, live, &found, &error)) {
+        qWarning().noquote() << "restore check:" << error;
+        check->reason = msg::dbError();
+        return false;
+    }
+    if (!found.isEmpty()) {
+        check->reason = refusal(damaged(), found);
+        return false;
+    }
     return true;
 }
 
@@ -549,12 +615,8 @@ bool emptyTables(plat::Db& db, const QStringList& tables, QString* error)
     if (q.exec(QStringLiteral("TRUNCATE ") + tables.join(QStringLiteral(", "))))
         return true;
     const QSqlError e = q.lastError();
-    const QString system = e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText().trimmed();
-    // lock_not_available
-    *error = e.nativeErrorCode() == u"55P03"
-                 ? refusal(QStringLiteral("其他工作站正在使用数据库,数据恢复未能进行,请稍后再试"), system)
-                 : system;
-    db.setError(*error);
+    db.setError(e.databaseText().trimmed().isEmpty() ? e.text() : e.databaseText().trimmed(), e.nativeErrorCode());
+    *error = refusedLoad(db);
     return false;
 }
 
@@ -616,9 +678,11 @@ bool loadSqlite(plat::Db& db, const FileCheck& check, QString* error)
     QUrl url = QUrl::fromLocalFile(QFileInfo(check.content).absoluteFilePath());
     url.setQuery(QStringLiteral("mode=ro"));
     if (!db.exec(QStringLiteral("ATTACH DATABASE ? AS backupfile"), {url.toString(QUrl::FullyEncoded)})) {
-        *error = db.lastError();
+        *error = refusedLoad(db);
         return false;
     }
+    // The table whose rows were going in when a statement failed.
+    QString loading;
     bool ok = db.begin();
     if (ok) {
         for (const schema::Table* t : storedTables()) {
@@ -651,6 +715,7 @@ bool loadSqlite(plat::Db& db, const FileCheck& check, QString* error)
             bool sameTable = columns.size() == ours.size() && info.size() == ours.size();
             for (qsizetype i = 0; sameTable && i < ours.size(); ++i)
                 sameTable = ours[i].name.compare(info[i].name, Qt::CaseInsensitive) == 0;
+            loading = t->name;
             if (sameTable) {
                 ok = db.exec(QStringLiteral("insert into %1 select * from backupfile.%1").arg(table));
             } else if (!columns.isEmpty()) {
@@ -659,6 +724,7 @@ bool loadSqlite(plat::Db& db, const FileCheck& check, QString* error)
             }
             if (!ok)
                 break;
+            loading.clear();
         }
     }
     if (ok) {
@@ -666,7 +732,7 @@ bool loadSqlite(plat::Db& db, const FileCheck& check, QString* error)
         ok = db.commit();
     }
     if (!ok) {
-        *error = db.lastError();
+        *error = refusedLoad(db, loading);
         if (db.inTransaction())
             db.rollback();
     }
@@ -685,6 +751,7 @@ public:
     {
         // Templates hold no rows; a table the target lacks takes none.
         m_copy.reset();
+        m_table = table.name;
         if (table.isTemplate || !m_db.tableExists(table.name))
             return true;
         QStringList names;
@@ -693,7 +760,7 @@ public:
         m_copy = std::make_unique<plat::CopyIn>(m_db, table.name, names);
         if (m_copy->ok())
             return true;
-        *error = m_db.lastError();
+        *error = refusedLoad(m_db);
         return false;
     }
 
@@ -719,11 +786,12 @@ public:
 private:
     bool failed(QString* error)
     {
-        *error = m_db.lastError();
+        *error = refusedLoad(m_db, m_table);
         return false;
     }
 
     plat::Db& m_db;
+    QString m_table;
     std::unique_ptr<plat::CopyIn> m_copy;
 };
 
@@ -740,13 +808,19 @@ bool loadPostgres(plat::Db& target, const FileCheck& check, QString* error)
         if (target.tableExists(t->name))
             tables << target.tableSql(t->name);
     plain_indexes::Set indexes;
-    if (!plain_indexes::of(target, tables, &indexes, error))
-        return false;
-    if (!target.begin()) {
-        *error = target.lastError();
+    if (!plain_indexes::of(target, tables, &indexes, error)) {
+        *error = refusedLoad(target);
         return false;
     }
-    bool ok = emptyTables(target, tables, error) && plain_indexes::drop(target, indexes, error);
+    if (!target.begin()) {
+        *error = refusedLoad(target);
+        return false;
+    }
+    bool ok = emptyTables(target, tables, error);
+    if (ok && !plain_indexes::drop(target, indexes, error)) {
+        *error = refusedLoad(target);
+        ok = false;
+    }
     if (ok) {
         RowWriter writer(target);
         const archive_rows::Outcome o = archive_rows::read(check.content, columnsIn(target), &writer);
@@ -758,7 +832,7 @@ bool loadPostgres(plat::Db& target, const FileCheck& check, QString* error)
         reachPoint(QStringLiteral("restore-loaded"));
         ok = target.commit();
         if (!ok)
-            *error = target.lastError();
+            *error = refusedLoad(target);
     }
     if (!ok && target.inTransaction())
         target.rollback();

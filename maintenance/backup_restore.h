@@ -10,8 +10,10 @@
 // this engine holding every table of ours: SQLite opens it read-only
 // (without a seal, it runs its quick check), finds only tables and columns
 // of our schema and in every column only values of its type; PostgreSQL reads the archive's
-// rows strictly (maintenance/archive_rows.h).  A file written before
-// backups were sealed has no seal: the form asks before restoring it.
+// rows strictly (maintenance/archive_rows.h).  On both, no two rows of a
+// table may hold one key of a unique index (maintenance/backup_keys.h).
+// A file written before backups were sealed has no seal: the form asks
+// before restoring it.
 //
 // A restore or merge only ever loads rows, into our tables and columns, by
 // statements of the program's own; nothing of the file runs as SQL or as a
@@ -20,7 +22,9 @@
 // rows (SQLite: from the content attached read-only; PostgreSQL: the
 // archive's rows, checked line by line, copied in as COPY's data), waiting
 // at most a few seconds for other workstations' locks.  A failure leaves the database as
-// it was, and the folder goes with the check however the restore ends.
+// it was, and the folder goes with the check however the restore ends; it
+// is told in Chinese (rows the database would not take as a damaged file,
+// naming the table), the database's own words only logged.
 // On PostgreSQL the plain indexes are dropped in that transaction and built
 // again once it has committed, several at once; should the program end
 // before they stand, its next start builds them.

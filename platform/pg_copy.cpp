@@ -384,13 +384,19 @@ CopyIn::~CopyIn()
 
 bool CopyIn::fail(const QString& why)
 {
+    QString error, code;
     if (m_conn) {
         PQputCopyEnd(m_conn, "abandoned");
-        QString error, code;
         drain(m_conn, &error, &code);
         m_conn = nullptr;
     }
-    m_db.setError(why);
+    // A copy the server had refused already (a row it would not take) says
+    // so, with its SQLSTATE, rather than that the data no longer went over;
+    // one abandoned here is cancelled (query_canceled) and says `why`.
+    if (!code.isEmpty() && code != u"57014")
+        m_db.setError(error, code);
+    else
+        m_db.setError(why);
     return false;
 }
 
@@ -440,9 +446,13 @@ bool CopyIn::finish()
     PGconn* conn = m_conn;
     m_conn = nullptr;
     if (PQputCopyEnd(conn, nullptr) != 1) {
-        m_db.setError(QString::fromUtf8(PQerrorMessage(conn)).trimmed());
+        const QString why = QString::fromUtf8(PQerrorMessage(conn)).trimmed();
         QString e, c;
         drain(conn, &e, &c);
+        if (!c.isEmpty())
+            m_db.setError(e, c);
+        else
+            m_db.setError(why);
         return false;
     }
     QString error, code;

@@ -821,22 +821,39 @@ private Q_SLOTS:
     // end), "NaN" with the payload only the C library reads, an image's
     // bytes in the escape form that are no UTF-8, a value longer than its
     // column holds; a SQLite table with a generated column, of another name
-    // or of ours.  The database stays as it was; on the server the load of
-    // such an archive, should it get past the check, says the same.
+    // or of ours; two rows with one key of a unique index, the key's letters
+    // in another case (beyond A to Z too) or of two columns.  The database
+    // stays as it was; the load of such a file, should it get past the
+    // check, says the same in Chinese (of a key twice, without the key).
     void checkRefusesWhatTheLoadWould_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("craft");
         QTest::addColumn<QString>("refusal");  // the refusal's first line
         QTest::addColumn<QString>("detail");   // the start of its second line
+        QTest::addColumn<QString>("loaded");   // the load's refusal past the check, when not the check's
+        const QString twice = QStringLiteral("表 in_name 有重复的记录");
+        const QString twiceInStock = QStringLiteral("表 kc_name_all 有重复的记录");
         QTest::newRow("a carriage return inside a value")
-            << "postgres" << "cr" << kDamaged << "表 units 的列 units 有不合其类型的值";
-        QTest::newRow("NaN with a payload") << "postgres" << "nan" << kDamaged << "表 wzdm 的列 pf_show 有不合其类型的值";
-        QTest::newRow("image bytes that are no UTF-8") << "postgres" << "bytes" << kDamaged << "表 name 的列 photo 有不合其类型的值";
-        QTest::newRow("a long value in a number column") << "postgres" << "number" << kDamaged << "表 wzdm 的列 pf_show 的值太长 (第 ";
-        QTest::newRow("a text longer than its column holds") << "postgres" << "text" << kDamaged << "表 units 的列 units 的值太长 (第 ";
-        QTest::newRow("a generated column more") << "sqlite" << "generated" << kNotOurs << "列 ck.extra";
-        QTest::newRow("a column of ours generated") << "sqlite" << "ours generated" << kNotOurs << "表 ck 的列 storeplace 是计算出来的列";
+            << "postgres" << "cr" << kDamaged << "表 units 的列 units 有不合其类型的值" << "";
+        QTest::newRow("NaN with a payload") << "postgres" << "nan" << kDamaged << "表 wzdm 的列 pf_show 有不合其类型的值" << "";
+        QTest::newRow("image bytes that are no UTF-8") << "postgres" << "bytes" << kDamaged << "表 name 的列 photo 有不合其类型的值" << "";
+        QTest::newRow("a long value in a number column") << "postgres" << "number" << kDamaged << "表 wzdm 的列 pf_show 的值太长 (第 " << "";
+        QTest::newRow("a text longer than its column holds") << "postgres" << "text" << kDamaged << "表 units 的列 units 的值太长 (第 " << "";
+        QTest::newRow("a bill number twice, in other case") << "postgres" << "twice" << kDamaged << twice + " (code = DUPAA1)"
+                                                            << kDamaged + u'\n' + twice;
+        QTest::newRow("a stock key of two columns twice") << "postgres" << "stock twice" << kDamaged
+                                                          << twiceInStock + " (code1 = KEYAA1, store = 一号仓)"
+                                                          << kDamaged + u'\n' + twiceInStock;
+        QTest::newRow("a generated column more") << "sqlite" << "generated" << kNotOurs << "列 ck.extra" << "";
+        QTest::newRow("a column of ours generated") << "sqlite" << "ours generated" << kNotOurs << "表 ck 的列 storeplace 是计算出来的列"
+                                                    << "";
+        QTest::newRow("sqlite: a bill number twice, in other case") << "sqlite" << "twice" << kDamaged << twice + " (code = "
+                                                                    << kDamaged + u'\n' + twice;
+        QTest::newRow("sqlite: letters beyond A to Z in other case") << "sqlite" << "twice beyond ascii" << kDamaged
+                                                                     << twice + " (code = " << kDamaged + u'\n' + twice;
+        QTest::newRow("sqlite: a stock key of two columns twice") << "sqlite" << "stock twice" << kDamaged << twiceInStock + " (code1 = "
+                                                                  << kDamaged + u'\n' + twiceInStock;
     }
 
     void checkRefusesWhatTheLoadWould()
@@ -845,6 +862,7 @@ private Q_SLOTS:
         QFETCH(QString, craft);
         QFETCH(QString, refusal);
         QFETCH(QString, detail);
+        QFETCH(QString, loaded);
         const bool sqlite = engine == u"sqlite";
         if (sqlite != (TestDb::backend() == plat::Backend::Sqlite))
             QSKIP("a file of the other engine");
@@ -854,18 +872,30 @@ private Q_SLOTS:
         QString error;
         QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("a"), &error), qPrintable(error));
         const QString file = t.dir() + QStringLiteral("/crafted");
+        // The content the check would have passed on, for the load.
+        const QString content = t.dir() + QStringLiteral("/content");
         if (sqlite) {
             QVERIFY2(backup::writeCopy(t.dm(), file, &error), qPrintable(error));
             QVERIFY(cutSealOff(file));
             QStringList statements;
-            if (craft == u"generated")
+            if (craft == u"generated") {
                 statements << QStringLiteral("alter table ck add column extra text generated always as (storename) virtual");
-            else
+            } else if (craft == u"ours generated") {
                 statements << QStringLiteral("drop table ck")
                            << QStringLiteral("create table ck (storename text collate nocase, "
                                              "storeplace text collate nocase generated always as (storename) stored)");
+            } else if (craft == u"stock twice") {
+                // The file's index goes, its rows stay.
+                statements << QStringLiteral("drop index ux_kc_name_all_code1_store")
+                           << QStringLiteral("insert into kc_name_all (code1, store) values ('KEYAA1', '一号仓'), ('keyaa1', '一号仓')");
+            } else {
+                statements << QStringLiteral("drop index ux_in_name_code")
+                           << (craft == u"twice" ? QStringLiteral("insert into in_name (code) values ('DUPAA1'), ('dupaa1')")
+                                                 : QStringLiteral("insert into in_name (code) values ('ÄÖ-Ω1'), ('äö-ω1')"));
+            }
             statements << QStringLiteral("insert into ck (storename) values ('一号仓')");
             QVERIFY(onSqliteFile(file, statements));
+            QVERIFY(QFile::copy(file, content));
             QVERIFY(reseal(file));
         } else {
             QVERIFY(t.exec(QStringLiteral("insert into units (units) values (?)"), {QString(60, u'P')}));
@@ -877,6 +907,10 @@ private Q_SLOTS:
                 QVERIFY(t.exec(QStringLiteral("update wzdm set pf_show = ? where code = 'Z9'"), {QString(40, u'0') + u'1'}));
             } else if (craft == u"text") {
                 QVERIFY(t.exec(QStringLiteral("insert into units (units) values (?)"), {QString(plat::kLongestText * 4 + 1, u'Q')}));
+            } else if (craft == u"twice") {
+                QVERIFY(t.exec(QStringLiteral("insert into in_name (code) values ('DUPAA1'), ('DUPBB1')")));
+            } else if (craft == u"stock twice") {
+                QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, store) values ('KEYAA1', '一号仓'), ('KEYBB1', '一号仓')")));
             }
             QVERIFY(plainArchive(t, file));
             if (craft == u"number") {
@@ -888,7 +922,12 @@ private Q_SLOTS:
                 QVERIFY(replaceInFile(file, "123456.5", "nan(123)"));
             } else if (craft == u"bytes") {
                 QVERIFY(replaceInFile(file, "\\\\x50505050", "\xff\xfe"));
+            } else if (craft == u"twice") {
+                QVERIFY(replaceInFile(file, "DUPBB1", "dupaa1"));
+            } else if (craft == u"stock twice") {
+                QVERIFY(replaceInFile(file, "KEYBB1", "KEYAA1"));
             }
+            QVERIFY(QFile::copy(file, content));
         }
         QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("b"), &error), qPrintable(error));
         const mtest::Snapshot before = mtest::snapshot(t.db());
@@ -903,11 +942,11 @@ private Q_SLOTS:
         QVERIFY(!ended);
         QVERIFY(!QDir(settings::backupFolder()).exists() ||
                 QDir(settings::backupFolder()).entryList({QStringLiteral("*-restore")}, QDir::Files).isEmpty());
-        if (!sqlite) {
+        if (!sqlite || !loaded.isEmpty()) {
             backup_restore::FileCheck passed;
-            passedCheck(file, &passed);
-            QVERIFY(!backup_restore::loadLive(t.g(), file, passed, &error));
-            QCOMPARE(error, texts.first());
+            passedCheck(content, &passed);
+            QVERIFY(!backup_restore::loadLive(t.g(), content, passed, &error));
+            QCOMPARE(error, loaded.isEmpty() ? texts.first() : loaded);
         }
         const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
@@ -1107,8 +1146,9 @@ private Q_SLOTS:
     }
 
     // An archive whose rows all read but which the server refuses as a whole
-    // (a bill number twice where numbers are unique): the restore fails and
-    // the database stays as it was, every table, however far it had come.
+    // (a bill number twice where numbers are unique): refused by the check,
+    // and by the load should it get past it, in Chinese; the database stays
+    // as it was, every table, however far the load had come.
     void refusedRowsLeaveTheDatabaseAsItWas()
     {
         if (TestDb::backend() != plat::Backend::Postgres)
@@ -1126,13 +1166,37 @@ private Q_SLOTS:
         const mtest::Snapshot before = mtest::snapshot(t.db());
 
         backup_restore::FileCheck check;
-        QVERIFY2(backup_restore::checkFile(t.db(), file, &check), qPrintable(check.reason));
-        QVERIFY(!backup_restore::loadLive(t.g(), file, check, &error));
-        QVERIFY2(error.contains(QStringLiteral("in_name")) || error.contains(QStringLiteral("DUPAA1")), qPrintable(error));
+        QVERIFY(!backup_restore::checkFile(t.db(), file, &check));
+        QCOMPARE(check.reason, kDamaged + QStringLiteral("\n表 in_name 有重复的记录 (code = DUPAA1)"));
+        backup_restore::FileCheck passed;
+        passedCheck(file, &passed);
+        QVERIFY(!backup_restore::loadLive(t.g(), file, passed, &error));
+        QCOMPARE(error, kDamaged + QStringLiteral("\n表 in_name 有重复的记录"));
         const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
         // The connection goes on.
         QVERIFY(t.exec(QStringLiteral("insert into units (units) values ('later')")));
+    }
+
+    // Keys a unique index takes for different are no duplicates: bill
+    // numbers apart by a space, or missing (NULL) twice; one goods in two
+    // warehouses.  Such a backup is restored as it was.
+    void keysThatOnlyLookAlike()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into in_name (code) values ('LIKE1'), ('LIKE1 '), (null), (null)")));
+        QVERIFY(t.exec(QStringLiteral("insert into kc_name_all (code1, store) values ('K1', '一号仓'), ('k1', '二号仓'), ('K1', null), ('K1', null)")));
+        const mtest::Snapshot atBackup = mtest::snapshot(t.db());
+        const QString file = t.dir() + QStringLiteral("/alike");
+        QString error;
+        QVERIFY2(backup_restore::backupTo(t.dm(), file, &error), qPrintable(error));
+        QVERIFY(t.exec(QStringLiteral("delete from in_name")));
+        backup_restore::FileCheck check;
+        QVERIFY2(backup_restore::checkFile(t.db(), file, &check), qPrintable(check.reason));
+        QVERIFY2(backup_restore::loadLive(t.g(), file, check, &error), qPrintable(error));
+        const QString diff = mtest::difference(atBackup, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 
     // A SQLite backup or merge source whose value does not fit its column
@@ -1667,8 +1731,8 @@ private Q_SLOTS:
         QString safety;
         QVERIFY(!backup_restore::restoreLive(t.g(), file, check, t.dir() + QStringLiteral("/safety"), &safety, &error));
         backup_restore::setPointHook(nullptr);
-        // Said in Chinese; the server's own words on a line of their own.
-        QVERIFY2(error.startsWith(QStringLiteral("其他工作站正在使用数据库,数据恢复未能进行,请稍后再试\n")), qPrintable(error));
+        // Said in Chinese, without the server's own words.
+        QCOMPARE(error, QStringLiteral("其他工作站正在使用数据库,数据恢复未能进行,请稍后再试"));
         QVERIFY(other);
         other->rollback();
         const QString diff = mtest::difference(before, mtest::snapshot(t.db()));

@@ -1,0 +1,87 @@
+#pragma once
+// The keys of our unique indexes in a backup.  Two rows of a table with the
+// same key refuse the file before anything is replaced, judged as the live
+// database's index judges them: text without regard to letter case (citext
+// on the server, the collation NOCASE on SQLite), a key holding a NULL
+// never equal to another.  Only the unique indexes of our schema that the
+// live database has count: a database whose index could not be made (older
+// data holding twins) takes its own backup back.
+//
+// A SQLite file is asked, index by index, for a key its rows hold twice.
+// An archive's keys are recorded while the check reads its rows, as a
+// 64-bit hash of each key's folded fields, sorted at the end of its table;
+// only when two hashes meet is the archive read again for the keys behind
+// them, and a duplicate is one the live server takes for equal, so that a
+// sound backup is never refused for a hash that met by chance.
+
+#include "maintenance/archive_rows.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <vector>
+
+namespace backup_keys {
+
+// A unique index of ours, its columns as the database names them.
+struct Unique {
+    const schema::Table* table = nullptr;
+    QStringList columns;
+};
+
+// The unique indexes of our schema that `live` has.
+bool uniquesOf(plat::Db& live, QList<Unique>* out, QString* error);
+
+// "表 X 有重复的记录 (column = value, …)", the values shortened.
+QString duplicate(const QString& table, const QStringList& columns, const QVariantList& values);
+
+// A key of the unique index that rows of the SQLite `file` hold twice, as
+// duplicate() words it in *found (empty when none).  The table's own rows
+// are read, not an index of the file.
+bool sqliteDuplicate(plat::Db& file, const Unique& unique, QString* found, QString* error);
+
+// An archive's keys, recorded while archive_rows::read checks its lines
+// (the sink of the check; it takes the lines as they are).
+class KeyRecord : public archive_rows::Sink {
+public:
+    explicit KeyRecord(const QList<Unique>& uniques);
+
+    bool table(const schema::Table& table, const QList<archive_rows::Column>& columns, QString* error) override;
+    bool rows(const QList<QVariantList>& rows, QString* error) override;
+    bool takesLines() const override { return true; }
+    bool lines(QByteArrayView lines, QString* error) override;
+    bool end(QString* error) override;
+
+    // Whether the hashes of two keys met in some table.
+    bool anyMet() const { return !m_met.isEmpty(); }
+    // After the archive was read: the first key (in the archive's order)
+    // that two of its rows hold, as the live server compares it, read
+    // again from `archive`; *found empty when none.  False with *error when
+    // the archive or the server could not be read.
+    bool confirm(const QString& archive, const archive_rows::ColumnsOf& columnsOf, plat::Db& live, QString* found,
+                 QString* error);
+
+    // Keys recorded of one table's index at most; past it, that index is
+    // left to the load.
+    static constexpr qsizetype kMostKeys = qsizetype(1) << 23;
+
+private:
+    struct Open {
+        qsizetype unique = 0;
+        QList<int> fields;  // the key's fields among the block's
+        QList<plat::ColumnKind> kinds;
+        std::vector<quint64> hashes;
+        bool given_up = false;
+    };
+    friend class KeyConfirm;
+
+    const QList<Unique> m_uniques;
+    QList<Open> m_open;
+    // Per unique index (by its place in m_uniques), the hashes met.
+    QHash<qsizetype, QSet<quint64>> m_met;
+};
+
+}  // namespace backup_keys
