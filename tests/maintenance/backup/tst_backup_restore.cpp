@@ -449,7 +449,9 @@ QString partOf(const QString& function)
 {
     static const QStringList archives = {QStringLiteral("archivesHoldingMoreThanRows"), QStringLiteral("misfitsAmongManyRows"),
                                          QStringLiteral("refusedRowsLeaveTheDatabaseAsItWas")};
-    static const QStringList values = {QStringLiteral("awkwardValuesComeBack"), QStringLiteral("databaseNamesThatLookLikeOptions")};
+    static const QStringList values = {QStringLiteral("awkwardValuesComeBack"), QStringLiteral("databaseNamesThatLookLikeOptions"),
+                                       QStringLiteral("checkRefusesWhatTheLoadWould"), QStringLiteral("valueAtItsColumnsLimit"),
+                                       QStringLiteral("hugeValueInASmallArchive"), QStringLiteral("keysThatOnlyLookAlike")};
     if (archives.contains(function))
         return QStringLiteral("archives");
     if (values.contains(function))
