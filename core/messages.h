@@ -30,6 +30,16 @@ inline QString failed(const QString& text, const QString& detail)
         qWarning().noquote() << shown << "|" << detail;
     return shown;
 }
+// A form's text followed by the reason a routine gave.  A reason that is the
+// database's own (its message with the statement, as the database layer
+// words it) goes to the log instead: the operator reads no SQL.
+inline QString withReason(const QString& text, const QString& reason)
+{
+    const qsizetype at = reason.lastIndexOf(QStringLiteral(" ["));
+    if (at >= 0 && reason.endsWith(u']'))
+        return failed(text, reason);
+    return reason.isEmpty() ? failed(text) : failed(text) + u'\n' + reason;
+}
 // A failed statement, as the forms report it.
 inline QString dbError() { return failed(QStringLiteral("数据库出错,恢复原来数据库")); }
 // The shorter form some routines show.

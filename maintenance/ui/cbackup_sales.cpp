@@ -137,7 +137,7 @@ void Tbackup_salesForm::okBitBtnClick()
         return;
     QString error;
     if (!backup_restore::backupTo(m_g.dm(), path, &error)) {
-        plat::messageBox(QStringLiteral("数据备份出错\n") + error, QString(), plat::Ok, plat::Icon::Critical);
+        plat::messageBox(msg::withReason(QStringLiteral("数据备份出错"), error), QString(), plat::Ok, plat::Icon::Critical);
         return;
     }
     plat::messageBox(QStringLiteral("数据备份完成"));
@@ -232,7 +232,7 @@ void Trestore_salesForm::restore(bool mergeSource)
     okBitBtn->setEnabled(true);
     BitBtn1->setEnabled(true);
     if (!ok) {
-        plat::messageBox(QStringLiteral("数据恢复出错\n") + error, QString(), plat::Ok, plat::Icon::Critical);
+        plat::messageBox(msg::withReason(QStringLiteral("数据恢复出错"), error), QString(), plat::Ok, plat::Icon::Critical);
         return;
     }
     if (mergeSource) {

@@ -165,7 +165,7 @@ void Tcombime_databaseForm::okBitBtnClick()
     if (!out.ok) {
         tjLabel->setText(QString());
         ProgressBar1->setValue(0);
-        plat::messageBox(msg::failed(QStringLiteral("数据重复,恢复原来数据库")) + u'\n' + out.error, QString(), plat::Ok, plat::Icon::Critical);
+        plat::messageBox(msg::withReason(QStringLiteral("数据重复,恢复原来数据库"), out.error), QString(), plat::Ok, plat::Icon::Critical);
         return;
     }
     for (const merge::Renumbered& r : out.renumbered) {

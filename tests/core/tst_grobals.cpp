@@ -1,5 +1,6 @@
 // Statement helpers and lookups of the routine collection.
 #include "core/grobals.h"
+#include "core/messages.h"
 #include "testdb.h"
 
 #include <QtTest>
@@ -14,6 +15,24 @@ int count(TestDb& t, const QString& sql, const QVariantList& binds = {})
 class TestGrobals : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // A routine's reason follows the form's text, unless it is the
+    // database's own: then the operator reads the form's text alone, never
+    // the statement.
+    void reasonsShownWithoutStatements()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        plat::Db& db = t.g().db();
+        QVERIFY(!db.exec(QStringLiteral("select no_such_column from wzdm where code = ?"), {QStringLiteral("x")}));
+        const QString fromDb = db.lastError();
+        QVERIFY2(fromDb.contains(QStringLiteral("no_such_column from wzdm")), qPrintable(fromDb));
+        const QString text = QStringLiteral("数据重复,恢复原来数据库");
+        QCOMPARE(msg::withReason(text, fromDb), text);
+        const QString ours = QStringLiteral("备份文件已损坏,不能恢复\n表 ck 有重复的记录");
+        QCOMPARE(msg::withReason(text, ours), text + u'\n' + ours);
+        QCOMPARE(msg::withReason(text, QString()), text);
+    }
+
     void awkwardValuesRoundTrip_data()
     {
         QTest::addColumn<QString>("value");
