@@ -26,7 +26,9 @@
 //   JXC_MAINT_ONLY=<pattern>          only the figures it matches (backup,
 //                                     restore, merge, delete)
 //
-//   maint_bench [lines] [pairs]       (default 1000000 lines, 1 pair)
+//   maint_bench [lines] [pairs]       (default 1000000 lines, 1 pair; at least
+//                                     10 for a backup, restore or merge whose
+//                                     routine or floor took under a second)
 //   JXC_BENCH_ENGINE=sqlite|postgres  one engine only
 //   JXC_PG_CONN=<conn.ini>            the PostgreSQL server (bench/run.sh)
 
@@ -270,6 +272,12 @@ bool wanted(const QString& key)
 }
 
 constexpr int kDeletedLines = 1000;
+// Backup, restore and merge: when a call of the first pair took under
+// kQuickMs, at least kQuickPairs pairs (of one or two short calls the
+// median is mostly the machine's noise); longer ones take the pairs asked.
+constexpr int kQuickPairs = 10;
+constexpr double kQuickMs = 1000;
+
 // At least this many pairs, so that the 95th percentile is not the slowest
 // call alone.
 constexpr int kDeletionPairs = 20;
@@ -403,7 +411,7 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
 
     // Backup against a file copy / pg_dump.
     const std::optional<bench::Paired> b = bench::alternate(
-        pairs, [&](int) { return backup_restore::backupTo(dm, file, &error) || fail("backup", error); },
+        pairs, kQuickPairs, kQuickMs, [&](int) { return backup_restore::backupTo(dm, file, &error) || fail("backup", error); },
         [&](int) {
             const QString floorFile = folder + QStringLiteral("/floor");
             QFile::remove(floorFile);
@@ -412,7 +420,8 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
             QStringList args = pgArgs(db.settings());
             args << QStringLiteral("--format=custom") << QStringLiteral("--file") << floorFile << db.settings().database;
             return runTool(QStringLiteral("pg_dump"), args, db.settings());
-        });
+        },
+        [](int) { return true; });
     if (!b)
         return false;
     fprintf(stderr, "%s\n", qPrintable(b->describe(engine + QStringLiteral(" backup"))));
@@ -454,7 +463,7 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
         return ok && same(what, got, expected);
     };
     const std::optional<bench::Paired> r = bench::alternate(
-        pairs,
+        pairs, kQuickPairs, kQuickMs,
         [&](int) {
             last = Last::Routine;
             backup_restore::FileCheck check;
@@ -516,7 +525,7 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
     };
     const char* lastMerge = "merge";
     const std::optional<bench::Paired> m = bench::alternate(
-        pairs,
+        pairs, kQuickPairs, kQuickMs,
         [&](int) {
             const merge::Outcome out = merge::run(g, source, kFirstDay, kFirstDay.addDays(kDays));
             if (!out.ok)

@@ -105,8 +105,11 @@ private:
 // Nothing is returned when a call failed.
 // With `prepare`: it runs, untimed, before every call of either side (to
 // put the data back into the state both are measured on).
+// With `quickPairs` and `quickMs`: when either call of the first pair took
+// under quickMs, at least quickPairs pairs are run in all (the median and
+// 95th percentile of a few short calls are mostly the machine's noise).
 template <typename Routine, typename Floor, typename Prepare>
-std::optional<Paired> alternate(int n, Routine&& routine, Floor&& floor, Prepare&& prepare)
+std::optional<Paired> alternate(int n, int quickPairs, double quickMs, Routine&& routine, Floor&& floor, Prepare&& prepare)
 {
     Paired p;
     const auto timed = [&prepare](auto& f, int i, Distribution& into) {
@@ -124,8 +127,16 @@ std::optional<Paired> alternate(int n, Routine&& routine, Floor&& floor, Prepare
                                    : timed(floor, i, p.floor) && timed(routine, i, p.routine);
         if (!ok)
             return std::nullopt;
+        if (i == 0 && std::min(p.routine.median(), p.floor.median()) < quickMs)
+            n = std::max(n, quickPairs);
     }
     return p;
+}
+
+template <typename Routine, typename Floor, typename Prepare>
+std::optional<Paired> alternate(int n, Routine&& routine, Floor&& floor, Prepare&& prepare)
+{
+    return alternate(n, n, 0, routine, floor, prepare);
 }
 
 template <typename Routine, typename Floor>

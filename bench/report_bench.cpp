@@ -229,7 +229,23 @@ bool build(plat::Db& db, double scale)
 struct Floor {
     QString sql;
     QVariantList binds;
+    // The decimals the average price (wz_price) is rounded to after the
+    // select, halves to even; -1: as divided.
+    int priceDecimals = -1;
 };
+
+// A floor's select, its prices rounded as it asks.
+bool selectFloor(plat::Db& db, const Floor& f, plat::Rows* rows)
+{
+    if (!db.select(f.sql, f.binds, rows))
+        return false;
+    if (f.priceDecimals >= 0) {
+        const int at = rows->column(QStringLiteral("wz_price"));
+        for (qsizetype r = 0; r < rows->size(); ++r)
+            rows->setValue(r, at, money::roundHalfEven(rows->number(r, at), f.priceDecimals));
+    }
+    return true;
+}
 
 Floor floorOf(plat::Db& db, Kind kind, const QDate& from, const QDate& to)
 {
@@ -243,13 +259,16 @@ Floor floorOf(plat::Db& db, Kind kind, const QDate& from, const QDate& to)
     QString grouped = QStringLiteral("select %1 as k, wz_num as n, %2 as m from %3 where date1 >= ? and date1 < ?").arg(key, money, table);
     Floor f;
     f.binds << from << to.addDays(1);
+    if (kind == Kind::Requisition)
+        f.priceDecimals = 3;
     if (kind == Kind::Sales) {
         grouped += QStringLiteral(" union all select %1, -wz_num, -wz_money from toxf_all where date1 >= ? and date1 < ?").arg(key);
         f.binds << from << to.addDays(1);
     }
-    const QString price = kind == Kind::Requisition
-                              ? (pg ? QStringLiteral("round((s.m / s.n)::numeric, 3)::float8") : QStringLiteral("round(s.m / s.n, 3)"))
-                              : QStringLiteral("s.m / s.n");
+    // The requisitions' prices are brought to 3 decimals after the select,
+    // halves to even as the statistics round them (SQL's round() takes
+    // halves away from zero).
+    const QString price = QStringLiteral("s.m / s.n");
     if (pg)
         f.sql = QStringLiteral("select w.code::text as wz_code, w.name as wz_name, w.shape as wz_type, w.units as wz_unit, "
                                "case when s.n = 0 then 0 else %1 end as wz_price, s.n as wz_num, s.m as wz_money "
@@ -323,6 +342,26 @@ KeyedSums floorSums(const plat::Rows& lines, const plat::Rows& costs, bool round
         s.show += r.value(3).toDouble();
         s.cost += price * r.value(2).toDouble();
     }
+    return out;
+}
+
+// The goods' cost prices of their stock-in sums (goods as spelt,
+// quantity, money), as the analysis prices them (margin::costPrice: money
+// to 4 places, the price to 2, halves to even): (folded goods, price) for
+// every goods whose price is not 0.
+QList<QVariantList> costPrices(const plat::Rows& costs)
+{
+    QHash<QString, margin::PurchaseSums> purchase;
+    for (const plat::Rows::Row r : costs) {
+        margin::PurchaseSums& p = purchase[plat::foldCase(r.value(0).toString())];
+        p.num += r.value(1).toDouble();
+        p.money += r.value(2).toDouble();
+    }
+    QList<QVariantList> out;
+    out.reserve(purchase.size());
+    for (auto it = purchase.constBegin(); it != purchase.constEnd(); ++it)
+        if (const double price = margin::costPrice(&*it, true); price != 0)
+            out << QVariantList{it.key(), price};
     return out;
 }
 
@@ -406,7 +445,12 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
             listing::Criteria c;
             c.from = range.from;
             c.to = range.to;
-            QString linesSql, pricesSql;
+            QString linesSql;
+            // Where set (PostgreSQL's keyed floors over the whole period):
+            // the goods' cost prices worked out from the stock-in sums
+            // first and bound to the grouped statement in place of
+            // {prices}; the binds of that statement given the prices'.
+            std::function<QVariantList(const QVariantList& prices)> pricedBinds;
             const QString costs = costSql;
             QVariantList binds;
             // The summary's stock-in sums read apart (PostgreSQL).
@@ -448,7 +492,9 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
                 if (keyed(mode)) {
                     // Per key, each line priced inside the one grouped
                     // statement: the goods' cost prices (money to 4 places,
-                    // the price to 2) joined to the range's lines.
+                    // the price to 2, halves to even as the report rounds
+                    // them; SQL's round() takes halves away from zero)
+                    // joined to the range's lines.
                     // PostgreSQL: the keys grouped as spelt (folded here
                     // after).
                     // SQLite over a wide range: each bill summed first,
@@ -468,12 +514,35 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
                                               "where +l.date1 >= ? and +l.date1 < ? and l.wz_money <> 0 group by h.code")
                             .arg(keyOf + QStringLiteral(" collate binary"), QLatin1String(header), QLatin1String(lines), QLatin1String(sign));
                     };
+                    // A half (x.5 units) goes to the even unit: on
+                    // PostgreSQL exactly, on the sums as decimals of 15
+                    // significant digits (the float8's numeric, the form
+                    // the report rounds); on SQLite, which has no
+                    // decimals, a quotient within a billionth of a unit
+                    // of a half is one (these sums of whole cents over
+                    // whole quantities are a half exactly or far from it).
+                    const auto halfEven = [](const QString& units) {
+                        return QStringLiteral("(case when mod(%1, 1) in (0.5, -0.5) and mod(trunc(%1), 2) = 0 then trunc(%1) else round(%1) end)")
+                            .arg(units);
+                    };
+                    const auto sqliteHalfEven = [](const QString& x, int places) {
+                        const QString units = QStringLiteral("(%1) * %2").arg(x).arg(places == 2 ? 100 : 10000);
+                        const QString whole = QStringLiteral("cast(%1 as integer)").arg(units);
+                        return QStringLiteral("(case when abs(abs(%1 - %2) - 0.5) < 1e-9 and %2 % 2 = 0 then %2 / %3.0 else round(%4, %5) end)")
+                            .arg(units, whole)
+                            .arg(places == 2 ? 100 : 10000)
+                            .arg(x)
+                            .arg(places);
+                    };
                     const QString prices =
-                        pg ? QStringLiteral("select lower(c) as g, round((round(sum(m)::numeric, 4) / sum(n)::numeric), 2)::float8 as price "
-                                            "from (select wz_code::text as c, sum(wz_num) as n, sum(all_money) as m from in_all group by 1) s "
-                                            "group by 1 having sum(n) <> 0")
-                           : QStringLiteral("select wz_code as g, round(round(sum(all_money), 4) / sum(wz_num), 2) as price from in_all "
-                                            "group by wz_code having sum(wz_num) <> 0");
+                        pg ? QStringLiteral("select g, (%1 / 100)::float8 as price from (select g, %2 / 10000 / n * 100 as u from "
+                                            "(select lower(c) as g, sum(m)::numeric * 10000 as v, sum(n)::numeric as n from "
+                                            "(select wz_code::text as c, sum(wz_num) as n, sum(all_money) as m from in_all group by 1) s "
+                                            "group by 1 having sum(n) <> 0) a) b")
+                                 .arg(halfEven(QStringLiteral("u")), halfEven(QStringLiteral("v")))
+                           : QStringLiteral("select g, %1 as price from (select g, %2 / n as x from (select wz_code as g, sum(all_money) as m, "
+                                            "sum(wz_num) as n from in_all group by wz_code having sum(wz_num) <> 0) a) b")
+                                 .arg(sqliteHalfEven(QStringLiteral("x"), 2), sqliteHalfEven(QStringLiteral("m"), 4));
                     // PostgreSQL joins the prices once, by hash, to both
                     // arms read in parallel; SQLite looks each line's price
                     // up in an index it makes on the prices.
@@ -503,8 +572,9 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
                                                   "left join (%3) p on p.g = u.g group by u.k")
                                        .arg(arm("show_all", "show_name", ""), arm("toxf_all", "toxf_name", "-"), prices);
                     } else if (pg) {
-                        // Over the whole period the prices are selected
-                        // first and bound as one value to the grouped
+                        // Over the whole period the prices are worked out
+                        // first, from the stock-in sums by the report's
+                        // function, and bound as one value to the grouped
                         // statement (as the report does): worked out inside
                         // it from in_all they made it slower than the
                         // report.  Joined to each part, so that the
@@ -512,7 +582,7 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
                         // compared as the lines' codes compare, which the
                         // server hashes (joined as a bare array on lower()
                         // it sorted the lines for a merge join instead).
-                        pricesSql = prices;
+                        pricedBinds = [binds](const QVariantList& p) { return p + binds.mid(0, 2) + p + binds.mid(2, 2); };
                         const auto priced = [&](const char* lines, const char* header, const char* sign) {
                             return QStringLiteral("select %1 as k, %3l.wz_num as n, %3l.wz_money as m, %3l.wz_num * coalesce(p.price, 0) as c "
                                                   "from %2 l join %4 h on h.code = l.code left join (select distinct on (u.g::citext) u.g::citext as g, "
@@ -566,19 +636,14 @@ bool measureMargins(plat::Db& db, TgrobalsForm& g, const QString& engine, int pa
             const auto p = alongItsFloor(
                 db, list, c, pairs,
                 [&] {
-                    if (!pricesSql.isEmpty()) {
-                        plat::Rows priceRows;
-                        if (!db.select(pricesSql, {}, &priceRows))
+                    if (pricedBinds) {
+                        plat::Rows costRows;
+                        if (!db.select(costs, {}, &costRows))
                             return false;
-                        QList<QVariantList> priced;
-                        priced.reserve(priceRows.size());
-                        for (qsizetype r = 0; r < priceRows.size(); ++r)
-                            priced << QVariantList{priceRows.value(r, 0), priceRows.value(r, 1)};
-                        // Each part's prices, then its dates.
-                        QVariantList all, prices;
-                        const QString bound = plat::boundRows(db, {QStringLiteral("g"), QStringLiteral("price")}, {false, true}, priced, &prices);
-                        all << prices << binds.mid(0, 2) << prices << binds.mid(2, 2);
-                        return db.select(QString(linesSql).replace(QStringLiteral("{prices}"), bound), all, &floorLines);
+                        QVariantList prices;
+                        const QString bound = plat::boundRows(db, {QStringLiteral("g"), QStringLiteral("price")}, {false, true},
+                                                              costPrices(costRows), &prices);
+                        return db.select(QString(linesSql).replace(QStringLiteral("{prices}"), bound), pricedBinds(prices), &floorLines);
                     }
                     return db.select(linesSql, binds, &floorLines) &&
                            ((keyed(mode) || summary) && !costsApart ? true : db.select(costs, {}, &floorCosts));
@@ -879,8 +944,7 @@ int main(int argc, char* argv[])
                     plat::Rows floorRows;
                     qint64 taken = 0;
                     bool compared = true;
-                    const auto p =
-                        alongItsFloor(db, list, c, pairs, [&] { return db.select(floor.sql, floor.binds, &floorRows); }, &taken);
+                    const auto p = alongItsFloor(db, list, c, pairs, [&] { return selectFloor(db, floor, &floorRows); }, &taken);
                     if (!p)
                         return fail(db, qPrintable(key)), false;
                     // The rows alike, value by value.
@@ -892,9 +956,7 @@ int main(int argc, char* argv[])
                             v << r.value(shown.column(column));
                         routine << v;
                     }
-                    // The requisitions' floor rounds its prices (all of 1 or more)
-                    // halves up: a thousandth apart at most.
-                    if (const std::optional<QString> d = bench::difference(routine, bare, kind == Kind::Requisition ? 1e-3 : 1e-9)) {
+                    if (const std::optional<QString> d = bench::difference(routine, bare, 1e-9)) {
                         fprintf(stderr, "%s: the rows differ from the floor's: %s\n", qPrintable(key), qPrintable(*d));
                         compared = false;
                     }

@@ -16,7 +16,9 @@
 #   JXC_SETTLE_LINES (default 1000000 a side) and JXC_SETTLE_PAIRS (default 40).
 # Then backup, restore and merge over a million lines against a file copy,
 # the bare load and bare inserts (maint_bench):
-#   JXC_MAINT_LINES (default 1000000) and JXC_MAINT_PAIRS (default 1).
+#   JXC_MAINT_LINES (default 1000000) and JXC_MAINT_PAIRS (default 1; at
+#   least 10 for an operation whose first routine or floor call took under
+#   a second).
 # BUILD_DIR, when set, is the build folder used (default build/).
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)

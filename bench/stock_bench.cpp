@@ -627,7 +627,12 @@ int main(int argc, char* argv[])
                                                  "where s.num <= coalesce(w.alarm_point, 0) order by s.fc")
                                       .arg(perGoods({}, QStringLiteral("kc_name_all k")), goodsOfSums);
         // The value report's rows: the stock rows with the average prices of
-        // the bare grouped price sums joined in, brought to cents.
+        // the bare grouped price sums joined in, brought to cents.  SQL's
+        // round() takes halves away from zero where the report takes them
+        // to even; here none arises: every line's money is its whole
+        // quantity times its price and 1.13, in whole cents, so a goods'
+        // average price has two places and a row's value (a whole quantity
+        // times it) is whole cents.
         const QString prices =
             pg ? QStringLiteral("(select lower(wz_code::text) as fc, round((sum(all_money) / nullif(sum(case when wz_price > 0 then wz_num else 0 end), 0))::numeric, 3)::float8 "
                                 "as price from in_all where wz_code::text <> '' group by lower(wz_code::text)) p on p.fc = lower(k.code1::text)")
