@@ -391,8 +391,9 @@ private slots:
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
     }
 
-    // A failed statement: the real message box with the database's message
-    // under the lead line, answered by a key; the grid holds nothing.
+    // A failed statement: the real message box with the form's own text
+    // alone (the database's message and the statement go to the log),
+    // answered by a key; the grid holds nothing.
     void windowTellsAFailedStatement()
     {
         TestDb t;
@@ -410,8 +411,7 @@ private slots:
         const auto seen = answerNextBox(Qt::Key_Return);
         QTest::mouseClick(f.findBitBtn, Qt::LeftButton);
         QVERIFY(seen->shown);
-        QVERIFY2(seen->text.startsWith(QStringLiteral("数据库出错")), qPrintable(seen->text));
-        QVERIFY(seen->text.contains(u'\n'));
+        QCOMPARE(seen->text, QStringLiteral("数据库出错,恢复原来数据库"));
         QCOMPARE(f.DBGrid1->rowCount(), 0);
         QCOMPARE(f.totalBox(QStringLiteral("all_money"))->text(), QString());
     }
