@@ -219,6 +219,15 @@ class TestMerge : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { registerAllKinds(); }
+    // On the server the cases that merge many rows run beside the others.
+    void init()
+    {
+        static const QStringList bulk = {QStringLiteral("bulkMergeKeepsIndexes"), QStringLiteral("killedMerge"),
+                                         QStringLiteral("mergeSourceFileStaysInTheWorkingFolder")};
+        const bool inBulk = bulk.contains(QLatin1String(QTest::currentTestFunction()));
+        if (inAnotherPart(inBulk ? QStringLiteral("bulk") : QString()))
+            QSKIP("in the other part of the PostgreSQL run");
+    }
 
     // Every stored table has its rule.
     void everyTableHasARule()
