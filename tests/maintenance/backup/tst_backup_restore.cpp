@@ -190,6 +190,31 @@ bool breakIndexPage(const QString& path, const QString& index)
     return rootPage > 1 && pageSize > 0 && f.open(QIODevice::ReadWrite) && f.seek(qint64(rootPage - 1) * pageSize) && f.write("\x00", 1) == 1;
 }
 
+// Runs the statements on a SQLite file as it is, outside the program; the
+// first value the last one gives in *result (when asked).
+bool onSqliteFile(const QString& path, const QStringList& statements, QString* result = nullptr)
+{
+    const QString name = QStringLiteral("crafted");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(path);
+        ok = db.open();
+        QSqlQuery q(db);
+        for (const QString& sql : statements) {
+            ok = ok && q.exec(sql);
+            if (!ok)
+                qWarning() << sql << q.lastError().text();
+        }
+        if (ok && result && q.next())
+            *result = q.value(0).toString();
+        q.finish();
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
 // Stores the SQL literal `value` into every row's `column` of the table in a
 // SQLite file as it is, whatever the column's type would make of it (as a
 // file made by other means may hold it): the column's type left out of the
@@ -197,27 +222,7 @@ bool breakIndexPage(const QString& path, const QString& index)
 // `type`.
 bool storeAsIs(const QString& path, const QString& table, const QString& column, const QString& value, const QString& type)
 {
-    const QString name = QStringLiteral("as_is");
-    const auto run = [&](const QStringList& statements, QString* result) {
-        bool ok = true;
-        {
-            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-            db.setDatabaseName(path);
-            ok = db.open();
-            QSqlQuery q(db);
-            for (const QString& sql : statements) {
-                ok = ok && q.exec(sql);
-                if (!ok)
-                    qWarning() << sql << q.lastError().text();
-            }
-            if (ok && result && q.next())
-                *result = q.value(0).toString();
-            q.finish();
-            db.close();
-        }
-        QSqlDatabase::removeDatabase(name);
-        return ok;
-    };
+    const auto run = [&](const QStringList& statements, QString* result) { return onSqliteFile(path, statements, result); };
     QString create, stored;
     if (!run({QStringLiteral("select sql from sqlite_master where name = '%1'").arg(table)}, &create))
         return false;
@@ -287,28 +292,6 @@ bool plainArchive(TestDb& t, const QString& path)
         return false;
     }
     return true;
-}
-
-// Runs the statements on a SQLite file as it is, outside the program.
-bool onSqliteFile(const QString& path, const QStringList& statements)
-{
-    const QString name = QStringLiteral("crafted");
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(path);
-        ok = db.open();
-        QSqlQuery q(db);
-        for (const QString& sql : statements) {
-            ok = ok && q.exec(sql);
-            if (!ok)
-                qWarning() << sql << q.lastError().text();
-        }
-        q.finish();
-        db.close();
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
 }
 
 // The most memory the process has held so far, in kilobytes.
