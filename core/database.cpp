@@ -4,6 +4,7 @@
 #include "core/schema.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QDebug>
 #include <QLockFile>
 #include <QThread>
@@ -91,6 +92,9 @@ int schemaWaitSeconds() { return 300; }
 
 QString DatabaseStart::message() const
 {
+    if (!unwritableFolder.isEmpty())
+        return QStringLiteral("工作文件夹 %1 不能写入,本程序的数据库和工作站文件都存放在这里。请在可以写入的文件夹中运行本程序")
+            .arg(QDir::toNativeSeparators(unwritableFolder));
     if (!connected)
         return QStringLiteral("请输入正确的服务器ip地址");
     return QStringLiteral("建立数据表失败:\n") + error;
@@ -99,8 +103,10 @@ QString DatabaseStart::message() const
 DatabaseStart openDatabase(Tdm1& dm, TgrobalsForm& g, const std::function<bool()>& seed)
 {
     DatabaseStart r;
-    if (!dm.connect(&r.error))
+    if (!dm.connect(&r.error)) {
+        r.unwritableFolder = dm.unwritableFolder();
         return r;
+    }
     r.connected = true;
     plat::Db& db = dm.ADOConnection1;
     const SchemaTurn turn(db);

@@ -13,12 +13,14 @@ class Tdm1;
 struct DatabaseStart {
     bool connected = false;   // false: the server (or the file) could not be reached
     QString error;            // why the connection or the installation failed
+    QString unwritableFolder; // the working directory, when no file can be made there
     QStringList installed;    // tables made by the installation
     UpgradeReport upgrade;
     bool ok() const { return connected && error.isEmpty(); }
-    // What the operator is told when the start failed: a connection that
-    // failed asks for the right server address; a failure after connecting
-    // names the step and the system's text on a line of its own.
+    // What the operator is told when the start failed: a working directory
+    // that takes no file is named; a connection that failed otherwise asks
+    // for the right server address; a failure after connecting names the
+    // step and the system's text on a line of its own.
     QString message() const;
 };
 

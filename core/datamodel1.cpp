@@ -47,6 +47,17 @@ QString Tdm1::iniFileName() { return QStringLiteral("db.ini"); }
 
 bool Tdm1::ADOConnection1BeforeConnect(plat::ConnectionSettings* settings, QString* error)
 {
+    m_unwritableFolder.clear();
+    // The working directory must take files: ip.txt made there, or the
+    // embedded database with its journal and lock files.
+    const auto folderRefuses = [&](const QString& what) {
+        if (plat::canWriteIn(plat::workDir()))
+            return false;
+        m_unwritableFolder = plat::workDir();
+        if (error)
+            *error = QStringLiteral("cannot make files in the working directory %1 (%2)").arg(m_unwritableFolder, what);
+        return true;
+    };
     const QString ipPath = plat::workFile(ipFileName());
     QString server;
     if (QFile::exists(ipPath)) {
@@ -57,6 +68,8 @@ bool Tdm1::ADOConnection1BeforeConnect(plat::ConnectionSettings* settings, QStri
         }
     } else {
         server = QStringLiteral(".");
+        if (folderRefuses(ipFileName()))
+            return false;
         if (!plat::writeLines(ipPath, {server})) {
             if (error)
                 *error = QStringLiteral("cannot write %1").arg(ipPath);
@@ -72,6 +85,8 @@ bool Tdm1::ADOConnection1BeforeConnect(plat::ConnectionSettings* settings, QStri
 
     *settings = plat::ConnectionSettings();
     if (server.isEmpty() || server == u".") {
+        if (folderRefuses(QStringLiteral("the embedded database")))
+            return false;
         settings->backend = plat::Backend::Sqlite;
         settings->sqliteFile = plat::workFile(QStringLiteral("dunov.db"));
         return true;

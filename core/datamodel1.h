@@ -21,12 +21,17 @@ public:
     // (created, readable by its owner only, when missing).  "." or an empty
     // line means the embedded database dunov.db in the working directory;
     // anything else is a PostgreSQL server, "host" or "host:port".
-    // False when ip.txt exists but cannot be read.
+    // False when ip.txt exists but cannot be read, and when the working
+    // directory cannot be written while ip.txt is to be made there or the
+    // embedded database lives there (unwritableFolder() names it then).
     bool ADOConnection1BeforeConnect(plat::ConnectionSettings* settings, QString* error);
 
     // Opens the connection (a no-op when it is open).  On failure *error
     // says why and the connection stays closed.
     bool connect(QString* error = nullptr);
+    // The working directory when the last connect failed because files
+    // cannot be made there; empty otherwise.
+    QString unwritableFolder() const { return m_unwritableFolder; }
     void disconnect();
     bool connected() const { return ADOConnection1.isOpen(); }
 
@@ -46,6 +51,9 @@ public:
 
     static QString ipFileName();   // "ip.txt"
     static QString iniFileName();  // "db.ini"
+
+private:
+    QString m_unwritableFolder;
 };
 
 // The program's data module (one instance, made at start-up).

@@ -202,10 +202,15 @@ Verdict check(TgrobalsForm& g, Kind kind, const recedit::Values& boxes, const QS
 bool ok1(TgrobalsForm& g, Kind kind, const recedit::Values& boxes, const QString& self)
 {
     const Verdict v = check(g, kind, boxes, self);
+    if (v.failed) {
+        // The save stops here, nothing of it stored: told as every editor
+        // tells a failed save (a restore or a lost connection named), not
+        // with the checks' own messages, which would name another cause.
+        plat::messageBox(msg::saveFailed(g.db()));
+        return false;
+    }
     for (const QString& m : v.messages)
         plat::messageBox(m);
-    if (v.failed)
-        plat::messageBox(msg::dbError());
     return v.ok();
 }
 
@@ -417,7 +422,7 @@ bool QuickAdd::okBitBtnClick()
     if (!code.isEmpty()) {
         const Lookup l = m_g.seek12(table(m_kind), QStringLiteral("code"), code.toUpper());
         if (l.failed()) {
-            plat::messageBox(msg::dbError());
+            plat::messageBox(msg::saveFailed(m_g.db()));
             return false;
         }
         if (l) {

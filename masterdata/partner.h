@@ -75,7 +75,8 @@ struct Verdict {
 //     blank ("代码第一位不能为空", "名称第一位不能为空"), a customer's card
 //     number held by another customer "卡号重复，请输入正确的卡号".
 Verdict check(TgrobalsForm& g, Kind kind, const recedit::Values& boxes, const QString& self);
-// check() with its messages shown (a failed lookup: "数据库出错,恢复原来数据库").
+// check() with its messages shown; a failed lookup is told as a failed save
+// (msg::saveFailed) alone.
 bool ok1(TgrobalsForm& g, Kind kind, const recedit::Values& boxes, const QString& self);
 
 // ---- store ------------------------------------------------------------------------

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QTemporaryFile>
 #include <QTextStream>
 #include <cerrno>
 #include <cstring>
@@ -36,6 +37,12 @@ void setWorkDir(const QString& dir)
 }
 
 QString workFile(const QString& name) { return workDir() + u'/' + name; }
+
+bool canWriteIn(const QString& folder)
+{
+    QTemporaryFile probe(folder + QStringLiteral("/.write-test-XXXXXX"));
+    return probe.open();
+}
 
 QString fileNamePart(const QString& value)
 {

@@ -26,6 +26,11 @@ QString fileNamePart(const QString& value);
 // the same file when these are equal.
 QString canonicalPath(const QString& path);
 
+// Whether files can be made in the folder: tried with a file made and
+// removed again, since its mode bits say nothing of an administrator's
+// rights, of access lists or of a read-only disk.
+bool canWriteIn(const QString& folder);
+
 // The first line of a text file, with a trailing CR removed.  False when the
 // file is missing or cannot be read.
 bool readFirstLine(const QString& path, QString* line);

@@ -160,17 +160,18 @@ listing::Outcome fill(const Description& d, listing::Context& ctx, const listing
                          line.partner,
                          line.settled ? settlement::settledMark() : settlement::openMark()});
     listing::Outcome o;
-    // No party of that name: the boxes stay empty; else the figures, 0
-    // included: 应付/应收 and 未付/未收 the party's over every date, 已付/已收
-    // what the lines shown settled.  The printout carries the same three.
-    const bool known = !code.isEmpty();
+    // No line left (no party of that name has none either): the boxes are
+    // emptied; else the figures, 0 included: 应付/应收 and 未付/未收 the
+    // party's over every date, 已付/已收 what the lines shown settled.  The
+    // printout carries the same three.
+    const bool shown = !l.lines.isEmpty();
     const settlement::PartyBalance& t = l.totals;
     const QList<std::pair<QString, qint64>> figures = {
         {QStringLiteral("due"), t.dueCents}, {QStringLiteral("paid"), l.paidShownCents}, {QStringLiteral("open"), t.openCents}};
     const QStringList boxes = {dueTotal(), paidTotal(), openTotal()};
     for (int i = 0; i < figures.size(); ++i) {
         const auto& [name, cents] = figures.at(i);
-        o.labels.insert(boxes.at(i), known ? yuanText(cents) : QString());
+        o.labels.insert(boxes.at(i), shown ? yuanText(cents) : QString());
         o.labels.insert(name + QStringLiteral("_figures"), QStringLiteral("￥") + yuanText(cents) + QStringLiteral("元"));
         o.labels.insert(name + QStringLiteral("_capitals"), TgrobalsForm::SmallTOBig(double(cents) / 100.0));
     }

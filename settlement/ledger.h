@@ -88,7 +88,8 @@ PartyNamed partyCode(TgrobalsForm& g, const settlement::Side& side, const QStrin
 // The list of a ledger: the filters party (by the side's party column:
 // "gfdm" / "xfdm") and "status"; the checks in order (party, status,
 // dates); rows bill, due, paid, date, slip, status; labels due_total,
-// paid_total, open_total (empty when no party bears the name), and for the
+// paid_total, open_total (empty when no line is left: no party bears the
+// name, or the status leaves none of the party's lines), and for the
 // printout due_figures / due_capitals, paid_figures / paid_capitals,
 // open_figures / open_capitals.  A typed name that names several parties
 // differing from it in letter case only: Outcome::twins.

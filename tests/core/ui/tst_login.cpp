@@ -1,13 +1,17 @@
 // The login form: first start on an empty database, the operator list, the
-// password test and what a login records.
+// password test and what a login records; a working folder that takes no
+// file.
+#include "core/login.h"
 #include "core/passwords.h"
 #include "core/ui/csecu_sales.h"
 #include "platform/forms.h"
 #include "platform/workdir.h"
+#include "file_modes.h"
 #include "testdb.h"
 #include "window_events.h"
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QPushButton>
@@ -258,6 +262,73 @@ private Q_SLOTS:
         l.form->nameBox->setFocus(Qt::ActiveWindowFocusReason);
         QCOMPARE(l.form->nameBox->currentText(), QStringLiteral("超级用户"));
         QCOMPARE(l.menus, 0);
+    }
+
+    // A working folder in which no file can be made, at the start as the
+    // program shows its login: where the embedded database lives there, or
+    // ip.txt is still to be made there, the message names the folder (not
+    // the server's address), the operator and password boxes are greyed
+    // out, the login stays open and nothing is written.  With a server
+    // named, the start goes on.
+    void aWorkingFolderThatTakesNoFileIsNamed_data()
+    {
+        QTest::addColumn<QString>("ip");     // ip.txt: "." or "server"; empty: none yet
+        QTest::addColumn<bool>("earlier");   // the embedded database made by an earlier start
+        QTest::newRow("embedded, first start") << "." << false;
+        QTest::newRow("embedded, its database made before") << "." << true;
+        QTest::newRow("no ip.txt yet") << "" << false;
+        QTest::newRow("a server named") << "server" << false;
+    }
+    void aWorkingFolderThatTakesNoFileIsNamed()
+    {
+        QFETCH(QString, ip);
+        QFETCH(bool, earlier);
+        if (ip == u"server" && TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("the embedded run has no server to name");
+        Login l;
+        TESTDB_VERIFY(l.t);
+        const QString work = l.t.dir() + QStringLiteral("/work");
+        QVERIFY(QDir().mkpath(work));
+        for (const QString& file : ip == u"server" ? QStringList{QStringLiteral("ip.txt"), QStringLiteral("db.ini")} : QStringList{})
+            QVERIFY(QFile::copy(plat::workFile(file), work + u'/' + file));
+        plat::setWorkDir(work);
+        if (ip == u".")
+            QVERIFY(plat::writeLines(plat::workFile(QStringLiteral("ip.txt")), {ip}));
+        if (earlier) {
+            Tdm1 dm(QStringLiteral("earlier"));
+            TgrobalsForm g(dm);
+            const DatabaseStart start = login::startup(dm, g);
+            QVERIFY2(start.ok(), qPrintable(start.message()));
+        }
+        const auto files = [&] { return QDir(work).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot); };
+        const QStringList before = files();
+        ReadOnlyFolder readOnly(work);
+        if (!readOnly.refuses())
+            QSKIP("this process makes files in a read-only folder and cannot be kept from it");
+
+        RealMessageBoxes real;
+        EveryBoxAnswered boxes;
+        l.form = std::make_unique<Tsecu_salesForm>(l.t.dm(), l.t.g());
+        l.t.dm().disconnect();
+        l.form->show();
+        const bool server = ip == u"server";
+        if (server) {
+            QVERIFY(QTest::qWaitForWindowActive(l.form.get(), testwait::limitMs()));
+            QVERIFY(QTest::qWaitFor([&] { return l.form->databaseReady(); }, testwait::limitMs()));
+            QCOMPARE(boxes.texts(), QStringList());
+        } else {
+            QVERIFY(boxes.waitFor(1));
+            QCOMPARE(boxes.texts().size(), 1);
+            const QString shown = boxes.texts().first();
+            QVERIFY2(shown.startsWith(QStringLiteral("工作文件夹 %1 不能写入").arg(QDir::toNativeSeparators(work))), qPrintable(shown));
+            QVERIFY2(!shown.contains(QStringLiteral("服务器")), qPrintable(shown));
+        }
+        QCOMPARE(l.form->databaseReady(), server);
+        QCOMPARE(l.form->nameBox->isEnabled(), server);
+        QCOMPARE(l.form->SecuEdit->isEnabled(), server);
+        QVERIFY(l.form->isVisible());
+        QVERIFY(!l.form->ending());
+        QCOMPARE(files(), before);
     }
 };
 

@@ -1,14 +1,17 @@
 // The supplier and customer editors through their handlers: the checks of
 // a save, the proposed codes, saving a stored party again, deleting with the
-// in-use guard, rights, the region box and the CSV files.
+// in-use guard, rights, the region box and the CSV files; and through their
+// windows, a save whose session the server ended.
 #include "core/schema.h"
 #include "masterdata/partner.h"
 #include "masterdata/ui/cgfdmedit.h"
 #include "masterdata/ui/cxfdmedit.h"
 #include "platform/csv.h"
 #include "platform/forms.h"
+#include "platform/sessions.h"
 #include "damaged_csv.h"
 #include "testdb.h"
+#include "window_events.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -287,6 +290,57 @@ private Q_SLOTS:
         f.addBitBtnClick();
         QCOMPARE(f.editor().adding(), changes);
         DIALOGS_MET(t);
+    }
+
+    // A save whose session ended under it, by another workstation's
+    // restore or by a lost connection, through the window: the one message
+    // says so and that nothing was stored; nothing reached the table and
+    // what was typed stays on screen.
+    void aSaveCutByTheServerIsNotStored_data()
+    {
+        QTest::addColumn<Kind>("kind");
+        QTest::addColumn<bool>("restored");  // else lost
+        QTest::newRow("supplier, restored elsewhere") << Kind::Supplier << true;
+        QTest::newRow("supplier, connection lost") << Kind::Supplier << false;
+        QTest::newRow("customer, restored elsewhere") << Kind::Customer << true;
+        QTest::newRow("customer, connection lost") << Kind::Customer << false;
+    }
+    void aSaveCutByTheServerIsNotStored()
+    {
+        QFETCH(Kind, kind);
+        QFETCH(bool, restored);
+        if (TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("the embedded database has no server whose session could end");
+        TestDb t;
+        TESTDB_VERIFY(t);
+        addParty(t, kind, QStringLiteral("C00001"), QStringLiteral("甲"));
+        t.g().setOperator(kSuper);
+        std::unique_ptr<plat::Db> other = t.secondConnection();
+        QVERIFY(other);
+        RealMessageBoxes real;
+        EveryBoxAnswered boxes;
+        auto f = editorOf(t, kind);
+        f->show();
+        QVERIFY(QTest::qWaitForWindowActive(f.get(), testwait::limitMs()));
+        QTest::mouseClick(f->addBitBtn, Qt::LeftButton);
+        QCOMPARE(f->edit(QStringLiteral("code"))->text(), QStringLiteral("C00002"));
+        typeOverByKeys(f->edit(QStringLiteral("unitname")), QStringLiteral("Acme"));
+        if (restored) {
+            // What a restore does first: every other session on the database ends.
+            plat::RestoreFence fence(*other);
+            QVERIFY2(fence.ok(), qPrintable(fence.error()));
+        } else {
+            QVERIFY(other->exec(QStringLiteral("select pg_terminate_backend(?::integer, 5000)"), {backendPid(t.db())}));
+        }
+        QTest::mouseClick(f->okBitBtn, Qt::LeftButton);
+        QVERIFY(boxes.waitFor(1));
+        const QString expected = (restored ? plat::restoredText() : plat::lostText()) + QStringLiteral(",数据未存盘");
+        QCOMPARE(boxes.texts(), QStringList{expected});
+        QVERIFY(f->editor().adding());
+        QCOMPARE(f->edit(QStringLiteral("unitname"))->text(), QStringLiteral("Acme"));
+        QVariant stored;
+        QVERIFY(other->scalar(QStringLiteral("select count(*) from %1").arg(partner::table(kind)), {}, &stored));
+        QCOMPARE(stored.toInt(), 1);
     }
 
     void enteringTheRegionBoxKeepsItsText()

@@ -408,6 +408,69 @@ private Q_SLOTS:
         forget(w.spec());
     }
 
+    // A status that leaves none of the party's lines empties the three
+    // total boxes, as it empties the list; the next query with lines fills
+    // them again.  The party's one bill of 100 with a slip row against it:
+    // open ("已结帐" leaves nothing) or settled ("未结帐" leaves nothing).
+    void ledgerTotalsGoWithTheLastLine_data()
+    {
+        QTest::addColumn<int>("at");
+        QTest::addColumn<QString>("slip");
+        QTest::addColumn<QString>("leavesNone");
+        QTest::addColumn<QString>("line");    // the line "全部" lists
+        QTest::addColumn<QString>("totals");  // its boxes
+        for (int at : {0, 1}) {
+            const char* side = kLedgers[at].side;
+            QTest::addRow("%s, 已结帐 of an open bill", side)
+                << at << "slip A1 S1 K1 3 40" << "已结帐" << "K1 100 40 2026-12-03 S1 未结帐" << "100 40 60";
+            QTest::addRow("%s, 未结帐 of a settled bill", side)
+                << at << "slip A1 S1 K1 3 100" << "未结帐" << "K1 100 100 2026-12-03 S1 已结帐" << "100 100 0";
+        }
+    }
+    void ledgerTotalsGoWithTheLastLine()
+    {
+        QFETCH(int, at);
+        QFETCH(QString, slip);
+        QFETCH(QString, leavesNone);
+        QFETCH(QString, line);
+        QFETCH(QString, totals);
+        const Window& w = kLedgers[at];
+        const settlement::Side& s = balance_world::side(QString::fromLatin1(w.side));
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seedWorld(t, s, {"party A1 甲商行", "bill A1 K1 1 100", slip}));
+        registerSettlementForms(t.g());
+        RealMessageBoxes real;
+        EveryBoxAnswered boxes;
+        Session session;
+        session.window = &w;
+        session.operate = [&s, &leavesNone](listing::ListForm& f, Session& ss) {
+            const QStringList totalBoxes = {QStringLiteral("all_moneyEdit"),
+                                            s.slipTable == u"in_fk" ? QStringLiteral("fk_moneyEdit") : QStringLiteral("sk_moneyEdit"),
+                                            QStringLiteral("un_moneyEdit")};
+            if (!typeDate(f.DateTimePicker1, balance_world::day(1)) || !typeDate(f.DateTimePicker2, balance_world::day(15))) {
+                ss.failure = QStringLiteral("dates typed");
+                return;
+            }
+            typeChinese(f.editBox(s.partnerColumn), QStringLiteral("甲商行"));
+            for (const QString& status : {QStringLiteral("全部"), leavesNone, QStringLiteral("全部")}) {
+                if (!chooseByMouse(f.listBox(QStringLiteral("status")), status)) {
+                    ss.failure = QStringLiteral("status ") + status;
+                    return;
+                }
+                click(f.findBitBtn);
+                ss.seen << gridRows(f).join(u'|') << boxTexts(f, totalBoxes).join(u' ');
+            }
+            click(f.quitBitBtn);
+        };
+        QVERIFY(throughMenu(t, session));
+        QVERIFY(session.shown);
+        QVERIFY2(session.failure.isEmpty(), qPrintable(session.failure));
+        QCOMPARE(session.seen, (QStringList{line, totals, QString(), QStringLiteral("  "), line, totals}));
+        QCOMPARE(boxes.texts(), QStringList());
+        forget(w.spec());
+    }
+
     // A slip saved through the payment or receipt slip lowers the open
     // amount of the ledger and of the party's summary row alike.
     void aSavedSlipLowersTheOpenAmount_data()
