@@ -83,6 +83,13 @@ QStringList boxTexts(const listing::ListForm& f, const QStringList& names)
     return out;
 }
 
+// The ledger's three total boxes: due, paid, open.
+QStringList ledgerTotalBoxes(const settlement::Side& s)
+{
+    return {QStringLiteral("all_moneyEdit"), s.slipTable == u"in_fk" ? QStringLiteral("fk_moneyEdit") : QStringLiteral("sk_moneyEdit"),
+            QStringLiteral("un_moneyEdit")};
+}
+
 // A real message box answered with Return after `action`; its text.
 QString answered(const std::function<void()>& action, QWidget* back)
 {
@@ -328,9 +335,7 @@ private Q_SLOTS:
         Session session;
         session.window = &w;
         session.operate = [&s](listing::ListForm& f, Session& ss) {
-            const QStringList totals = {QStringLiteral("all_moneyEdit"),
-                                        s.slipTable == u"in_fk" ? QStringLiteral("fk_moneyEdit") : QStringLiteral("sk_moneyEdit"),
-                                        QStringLiteral("un_moneyEdit")};
+            const QStringList totals = ledgerTotalBoxes(s);
             const QDate today = QDate::currentDate();
             ss.seen << QString::number(f.DateTimePicker1->date().daysTo(today)) << QString::number(f.DateTimePicker2->date().daysTo(today));
             if (!typeDate(f.DateTimePicker1, balance_world::day(1)) || !typeDate(f.DateTimePicker2, balance_world::day(15))) {
@@ -445,9 +450,7 @@ private Q_SLOTS:
         Session session;
         session.window = &w;
         session.operate = [&s, &leavesNone](listing::ListForm& f, Session& ss) {
-            const QStringList totalBoxes = {QStringLiteral("all_moneyEdit"),
-                                            s.slipTable == u"in_fk" ? QStringLiteral("fk_moneyEdit") : QStringLiteral("sk_moneyEdit"),
-                                            QStringLiteral("un_moneyEdit")};
+            const QStringList totalBoxes = ledgerTotalBoxes(s);
             if (!typeDate(f.DateTimePicker1, balance_world::day(1)) || !typeDate(f.DateTimePicker2, balance_world::day(15))) {
                 ss.failure = QStringLiteral("dates typed");
                 return;
