@@ -19,6 +19,8 @@ int main(int argc, char* argv[])
     QApplication::setApplicationName(QStringLiteral("Program Run Once Test"));
     QApplication::setApplicationDisplayName(QString());
     plat::loadQtTranslations();
+    // No dialog reads the files it lists: the database's are SQLite's alone.
+    plat::FileDialogsByName fileDialogs;
 
     // JXC_DIALOGS=console answers every box on standard error (runs without
     // anyone at the screen).

@@ -75,11 +75,16 @@ QString refusedLoad(const plat::Db& db, const QString& table = QString())
     return msg::dbError();
 }
 
-bool isSqliteFile(const QString& path)
+// The header of a SQLite file: its first 100 bytes (fewer when it is
+// shorter; empty when it cannot be read).  Read before any connection opens
+// the file: while one holds it, it is SQLite's alone.
+QByteArray headerOf(const QString& path)
 {
     QFile f(path);
-    return f.open(QIODevice::ReadOnly) && f.read(16) == QByteArray("SQLite format 3\0", 16);
+    return f.open(QIODevice::ReadOnly) ? f.read(100) : QByteArray();
 }
+
+bool isSqliteHeader(const QByteArray& header) { return header.startsWith(QByteArray("SQLite format 3\0", 16)); }
 
 // Our stored tables: every table of the schema but the templates.
 QList<const schema::Table*> storedTables()
@@ -352,12 +357,8 @@ bool scan(plat::Db& file, plat::Db& live, QString* found, QString* error, const 
 // Whether a SQLite file's header says its pages are laid out as SQLite lays
 // them out by default, as in the program's databases: no bytes reserved at
 // the end of a page, the fixed payload fractions, the current schema format.
-bool defaultLayout(const QString& path)
+bool isDefaultLayout(const QByteArray& header)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray header = f.read(100);
     return header.size() == 100 && header.mid(20, 4) == QByteArray::fromHex("00402020") &&
            header.mid(44, 4) == QByteArray::fromHex("00000004");
 }
@@ -384,10 +385,11 @@ bool templateHoldsRows(plat::Db& db, bool* holds)
 // what a restore of rows would: the same objects with the same SQL (nothing
 // of SQLite's own but the indexes of unique columns: no statistics, no
 // sequences), the same page size, text encoding and user version, pages
-// laid out as SQLite does by default, and no template
-// holding a row on either side (the templates are all a restore leaves
-// alone).  False too when a statement failed: the rows are loaded then.
-bool samePages(plat::Db& content, plat::Db& live)
+// laid out as SQLite does by default (`defaultLayout`: the check read so
+// in its header), and no template holding a row on either side (the
+// templates are all a restore leaves alone).  False too when a statement
+// failed: the rows are loaded then.
+bool samePages(plat::Db& content, plat::Db& live, bool defaultLayout)
 {
     if (live.backend() != plat::Backend::Sqlite || live.settings().readOnly)
         return false;
@@ -408,7 +410,7 @@ bool samePages(plat::Db& content, plat::Db& live)
         if (!content.scalar(sql, {}, &x) || !live.scalar(sql, {}, &y) || x.toString() != y.toString())
             return false;
     }
-    if (!defaultLayout(content.settings().sqliteFile))
+    if (!defaultLayout)
         return false;
     bool holds = true;
     if (!templateHoldsRows(content, &holds) || holds || !templateHoldsRows(live, &holds) || holds)
@@ -421,7 +423,7 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check)
 {
     // The first bytes tell a database file from anything else before SQLite
     // is asked to open it.
-    if (!isSqliteFile(content)) {
+    if (!check->sqlite) {
         check->reason = notOurs();
         return false;
     }
@@ -500,7 +502,7 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check)
     // checked by SQLite beside the scan, on a reader of its own; the copy
     // commits only once that check passed.  (A file without a seal had its
     // pages checked above.)
-    if (check->sealed && samePages(copy, live))
+    if (check->sealed && samePages(copy, live, check->defaultLayout))
         check->pageVerdict = pagesChecked(s);
     // A value that does not fit, or two rows with one key of a unique index
     // the live database has, is named as such whichever way the file would
@@ -633,7 +635,7 @@ bool loadPages(plat::Db& db, const FileCheck& check, bool* done, QString* error)
     s.readOnly = true;
     {
         plat::Db content(connectionName("pages"));
-        if (!content.open(s) || !samePages(content, db))
+        if (!content.open(s) || !samePages(content, db, check.defaultLayout))
             return true;
     }
     *done = true;
@@ -962,13 +964,16 @@ bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool forSq
     check->content.clear();
     check->pageVerdict = {};
     check->folder.reset();
+    check->sqlite = check->defaultLayout = false;
     const QFileInfo fi(file);
     if (!fi.isFile()) {
         check->reason = notOurs();
         return false;
     }
     check->written = fi.lastModified();
-    if (live.backend() == plat::Backend::Sqlite && plat::canonicalPath(file) == plat::canonicalPath(live.settings().sqliteFile)) {
+    // The live database, its log, or any file SQLite holds open here is
+    // never read beside it.
+    if (plat::isOpenDatabaseFile(file)) {
         check->reason = refusal(notOurs(), QStringLiteral("这是正在使用的数据库"));
         return false;
     }
@@ -985,7 +990,9 @@ bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool forSq
     bool fits = false;
     const auto checkContent = [&](bool sealed) {
         check->sealed = sealed;
-        check->sqlite = isSqliteFile(content);
+        const QByteArray header = headerOf(content);
+        check->sqlite = isSqliteHeader(header);
+        check->defaultLayout = isDefaultLayout(header);
         if (live.backend() == plat::Backend::Sqlite || (forSqliteSource && check->sqlite))
             fits = checkSqlite(live, content, check);
         else
@@ -1056,8 +1063,14 @@ bool restoreMergeSource(TgrobalsForm& g, const QString& file, const FileCheck& c
         return false;
     }
     plat::Db& live = g.db();
-    if (live.backend() == plat::Backend::Sqlite || check.sqlite)
+    if (live.backend() == plat::Backend::Sqlite || check.sqlite) {
+        // SQLite's check of the content's pages, begun by the check for a
+        // restore of the live database, reads it still: the content is
+        // SQLite's alone until that reader is done.
+        if (check.pagesDue())
+            check.pageVerdict.wait();
         return copyFile(check.content, mergeSourceFile(live), error);
+    }
     // PostgreSQL: the database beside ours, made with our tables when missing.
     const plat::ConnectionSettings s = mergeSource(live);
     if (!plat::isSafeIdentifier(s.database)) {

@@ -89,6 +89,7 @@ struct FileCheck {
     QStringList tables;    // our tables the file holds rows for
     bool sealed = false;   // the file carried its checksum (false: a backup of an earlier version)
     bool sqlite = false;   // the content is a SQLite database
+    bool defaultLayout = false;  // and its header says its pages are laid out as SQLite does by default
     // The checked content, in the folder that goes with the check.
     QString content;
     std::unique_ptr<scratch::Folder> folder;

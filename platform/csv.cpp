@@ -1,5 +1,7 @@
 #include "platform/csv.h"
 
+#include "platform/sqldb.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -16,6 +18,10 @@ void setError(QString* error, const QString& text)
     if (error)
         *error = text;
 }
+
+// A file of the database in use is SQLite's alone: a CSV file is neither
+// read from it nor written over it.
+const char16_t kDatabaseInUse[] = u"这是正在使用的数据库";
 
 QString csvField(const QString& value)
 {
@@ -175,6 +181,10 @@ bool writeCsv(const QString& path, const QStringList& header, qsizetype count, c
     QStringEncoder encoder(kEncoding);
     if (!encoder.isValid()) {
         setError(error, QStringLiteral("没有 %1 编码").arg(QLatin1String(kEncoding)));
+        return false;
+    }
+    if (isOpenDatabaseFile(path)) {
+        setError(error, QStringLiteral("不能写入文件 %1: %2").arg(path, QString::fromUtf16(kDatabaseInUse)));
         return false;
     }
     QSaveFile file(path);
@@ -391,6 +401,10 @@ bool readCsv(const QString& path, CsvTable* table, CsvResult* result)
 {
     CsvResult none;
     CsvResult& r = result ? *result : none;
+    if (isOpenDatabaseFile(path)) {
+        r.fail(CsvResult::FileError, QStringLiteral("不能读取文件 %1: %2").arg(path, QString::fromUtf16(kDatabaseInUse)));
+        return false;
+    }
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         r.fail(CsvResult::FileError, QStringLiteral("不能读取文件 %1: %2").arg(path, file.errorString()));

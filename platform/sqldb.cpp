@@ -13,9 +13,13 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QUrl>
 
 #include <atomic>
 #include <limits>
+#include <map>
+#include <mutex>
+#include <sys/stat.h>
 
 namespace plat {
 
@@ -45,6 +49,30 @@ QString conninfoWord(const QString& s)
         if (isIdentChar(c) || c == u'-')
             out += c;
     return out;
+}
+
+// The SQLite files connections of this process hold open (canonical
+// paths), with the number of connections on each.
+std::mutex g_heldMutex;
+std::map<QString, int> g_held;
+
+// The file a SQLite connection opens: a plain path, or the path of a
+// "file:" name; empty for a database in memory.
+QString sqliteFilePath(const QString& name)
+{
+    if (name.isEmpty() || name == u":memory:")
+        return {};
+    if (!name.startsWith(QStringLiteral("file:")))
+        return canonicalPath(name);
+    const QUrl url(name);
+    const QString path = url.toLocalFile();
+    return path.isEmpty() || url.query().contains(QStringLiteral("mode=memory")) ? QString() : canonicalPath(path);
+}
+
+bool sameFile(const struct stat& a, const QString& path)
+{
+    struct stat b;
+    return ::stat(QFile::encodeName(path).constData(), &b) == 0 && a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // The database holds the whole business and every password hash: only its
@@ -179,6 +207,23 @@ QSqlDatabase Db::handle() const
     return QSqlDatabase::database(m_name, false);
 }
 
+bool isOpenDatabaseFile(const QString& path)
+{
+    const QString canonical = canonicalPath(path);
+    struct stat file;
+    const bool exists = ::stat(QFile::encodeName(path).constData(), &file) == 0;
+    std::lock_guard lock(g_heldMutex);
+    for (const auto& [database, connections] : g_held) {
+        Q_UNUSED(connections);
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            const QString name = database + QLatin1String(suffix);
+            if (canonical == name || (exists && sameFile(file, name)))
+                return true;
+        }
+    }
+    return false;
+}
+
 bool Db::isOpen() const
 {
     return m_end == SessionEnd::None && QSqlDatabase::contains(m_name) && handle().isOpen();
@@ -258,6 +303,13 @@ bool Db::open(const ConnectionSettings& settings)
         m_lastError = e;
         return false;
     }
+    if (settings.backend == Backend::Sqlite) {
+        m_heldFile = sqliteFilePath(settings.sqliteFile);
+        if (!m_heldFile.isEmpty()) {
+            std::lock_guard lock(g_heldMutex);
+            ++g_held[m_heldFile];
+        }
+    }
     ++m_session;
     return true;
 }
@@ -297,6 +349,19 @@ void Db::endTransaction()
 
 void Db::close()
 {
+    // Whatever happens below, the connection's file is SQLite's no more.
+    struct Release {
+        QString& file;
+        ~Release()
+        {
+            if (file.isEmpty())
+                return;
+            std::lock_guard lock(g_heldMutex);
+            if (--g_held[file] <= 0)
+                g_held.erase(file);
+            file.clear();
+        }
+    } release{m_heldFile};
     if (!QSqlDatabase::contains(m_name)) {
         endTransaction();
         m_end = SessionEnd::None;

@@ -54,6 +54,14 @@ struct ColumnInfo {
 bool isSafeIdentifier(QStringView name);
 bool isWorkTableName(QStringView name);
 
+// Whether `path` names a file of a SQLite database that a connection of
+// this process holds open: the database itself, its -wal, -shm or -journal,
+// under any name that leads to it (links included).  Such a file is SQLite's
+// alone while the connection lasts: closing any other descriptor of it drops
+// every lock the process holds on it, and another program's SQLite then
+// takes the database for unused and deletes its log under the program.
+bool isOpenDatabaseFile(const QString& path);
+
 class Db {
 public:
     explicit Db(QString connectionName = QStringLiteral("jxc"));
@@ -168,6 +176,7 @@ private:
 
     QString m_name;
     ConnectionSettings m_settings;
+    QString m_heldFile;  // SQLite: the file noted as open (isOpenDatabaseFile)
     QString m_lastError;
     QString m_lastCode;
     session::Identity m_identity;

@@ -6,6 +6,7 @@
 #include "core/ui/cmenu_sales.h"
 #include "maintenance/backup_restore.h"
 #include "platform/dialogs.h"
+#include "platform/ui/qtdialogs.h"
 #include "platform/workdir.h"
 
 #include <QApplication>
@@ -51,6 +52,8 @@ Tbackup_salesForm::Tbackup_salesForm(TgrobalsForm& g, QWidget* parent) : QDialog
     auto* layout = new QVBoxLayout(this);
 
     m_folders = new QFileSystemModel(this);
+    // The tree lists a folder's files too (only to hide them): by name.
+    m_folders->setIconProvider(plat::iconsByName());
     m_folders->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
     m_folders->setRootPath(QDir::rootPath());
     DirectoryListBox1 = new QTreeView(this);

@@ -8,9 +8,11 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
+#include <QFileIconProvider>
 #include <QKeyEvent>
 #include <QLibraryInfo>
 #include <QMessageBox>
+#include <QMimeDatabase>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
@@ -81,21 +83,105 @@ Button QtDialogs::message(const MessageRequest& r)
     return (buttons & Cancel) ? Cancel : Ok;
 }
 
-QString QtDialogs::openFileName(const FileRequest& r)
+namespace {
+
+// Types and icons from names only: nothing here opens a file (QMimeDatabase
+// looks at the name alone in mimeTypesForFileName; Qt's own provider asks
+// for a file's content, and the desktop's icon theme may read it too).
+class IconsByName : public QFileIconProvider {
+public:
+    using QFileIconProvider::icon;
+
+    QIcon icon(const QFileInfo& info) const override
+    {
+        if (info.isRoot())
+            return icon(Drive);
+        if (info.isDir())
+            return icon(Folder);
+        const QMimeType type = byName(info);
+        if (type.isValid()) {
+            const QIcon themed = QIcon::fromTheme(type.iconName(), QIcon::fromTheme(type.genericIconName()));
+            if (!themed.isNull())
+                return themed;
+        }
+        return icon(File);
+    }
+
+    QString type(const QFileInfo& info) const override
+    {
+        if (!info.isFile())
+            return QFileIconProvider::type(info);  // a drive, folder or link: nothing is read
+        QMimeType type = byName(info);
+        if (!type.isValid())
+            type = m_types.mimeTypeForName(QStringLiteral("application/octet-stream"));
+        return type.comment().isEmpty() ? type.name() : type.comment();
+    }
+
+private:
+    QMimeType byName(const QFileInfo& info) const
+    {
+        const QList<QMimeType> types = m_types.mimeTypesForFileName(info.fileName());
+        return types.isEmpty() ? QMimeType() : types.first();
+    }
+
+    QMimeDatabase m_types;
+};
+
+QString askFile(QFileDialog::AcceptMode mode, const FileRequest& r, const QString& start)
 {
-    const QString path = QFileDialog::getOpenFileName(activeParent(), r.caption, r.directory, r.filter);
+    QFileDialog dialog(activeParent(), r.caption, start, r.filter);
+    listByName(&dialog);
+    dialog.setAcceptMode(mode);
+    dialog.setFileMode(mode == QFileDialog::AcceptOpen ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    const QString path = dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     QDir::setCurrent(workDir());
     return path;
 }
+
+}  // namespace
+
+QAbstractFileIconProvider* iconsByName()
+{
+    static IconsByName* const icons = new IconsByName;  // used by models until the very end
+    return icons;
+}
+
+void listByName(QFileDialog* dialog)
+{
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    if (dialog->iconProvider() != iconsByName())
+        dialog->setIconProvider(iconsByName());
+}
+
+FileDialogsByName::FileDialogsByName() : m_nativeWasOff(QCoreApplication::testAttribute(Qt::AA_DontUseNativeDialogs))
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QCoreApplication::instance()->installEventFilter(this);
+}
+
+FileDialogsByName::~FileDialogsByName()
+{
+    QCoreApplication::setAttribute(Qt::AA_DontUseNativeDialogs, m_nativeWasOff);
+}
+
+bool FileDialogsByName::eventFilter(QObject* watched, QEvent* event)
+{
+    // Shown before its folder's files come in: they are read on the
+    // dialog's event loop.
+    if (event->type() == QEvent::Show)
+        if (auto* dialog = qobject_cast<QFileDialog*>(watched))
+            listByName(dialog);
+    return false;
+}
+
+QString QtDialogs::openFileName(const FileRequest& r) { return askFile(QFileDialog::AcceptOpen, r, r.directory); }
 
 QString QtDialogs::saveFileName(const FileRequest& r)
 {
     QString start = r.directory;
     if (!r.suggestedName.isEmpty())
         start = start.isEmpty() ? r.suggestedName : start + u'/' + r.suggestedName;
-    const QString path = QFileDialog::getSaveFileName(activeParent(), r.caption, start, r.filter);
-    QDir::setCurrent(workDir());
-    return path;
+    return askFile(QFileDialog::AcceptSave, r, start);
 }
 
 namespace {

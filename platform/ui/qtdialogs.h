@@ -5,11 +5,14 @@
 #include "platform/dialogs.h"
 #include "platform/forms.h"
 
+#include <QObject>
 #include <functional>
 #include <memory>
 
 class QAbstractButton;
+class QAbstractFileIconProvider;
 class QDialog;
+class QFileDialog;
 class QWidget;
 
 namespace plat {
@@ -21,6 +24,33 @@ public:
     QString saveFileName(const FileRequest& request) override;
     // The wait cursor over the whole program (an override cursor).
     void busy(bool on) override;
+};
+
+// A file dialog that opens no file it lists: Qt's own widget dialog (never
+// the desktop's, which may read files inside the program), telling a file's
+// type and icon by its name alone.  Qt would read the start of each file of
+// the folder to tell its type; on Linux, closing that read drops every lock
+// the program's SQLite holds on the file, and another program's SQLite then
+// takes the database for unused and deletes its log under the program.
+// QtDialogs shows its file dialogs so.
+void listByName(QFileDialog* dialog);
+// The same icons and types, for a model of the file system (a folder tree).
+// It lasts as long as the program.
+QAbstractFileIconProvider* iconsByName();
+
+// While it lives, every file dialog shown, Qt's own ones too (the print
+// dialog's choice of a file), is one of listByName(), and no dialog is the
+// desktop's.  The program makes one at its start.
+class FileDialogsByName : public QObject {
+public:
+    FileDialogsByName();
+    ~FileDialogsByName() override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool m_nativeWasOff;
 };
 
 // Loads Qt's own Chinese translations, so that the standard dialogs (print,

@@ -1,6 +1,10 @@
-// The program's dialogs: Qt's standard dialogs in Chinese, and Esc on a form
-// (the cancel button or nothing; a box's own use of the key comes first).
+// The program's dialogs: Qt's standard dialogs in Chinese, Esc on a form
+// (the cancel button or nothing; a box's own use of the key comes first),
+// and file dialogs that leave the database's files to SQLite.
+#include "database_files.h"
+#include "platform/sqldb.h"
 #include "platform/ui/qtdialogs.h"
+#include "platform/workdir.h"
 #include "waits.h"
 
 #include <QAbstractItemView>
@@ -13,6 +17,7 @@
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -121,6 +126,71 @@ private Q_SLOTS:
         QCOMPARE(pressed.count(), pressable ? 1 : 0);
         QCOMPARE(f.d.isVisible(), !pressable);
         QCOMPARE(f.box->text(), QStringLiteral("12"));
+    }
+
+    // A file dialog on the folder of the database the program holds open
+    // (the working folder) looks at every file there without opening it:
+    // another program still sees SQLite's lock, so its own SQLite leaves the
+    // database's log alone.  The program's open and save dialogs, and Qt's
+    // own (the print dialog's) while the program's rule is in force; a
+    // dialog on a folder without the database is the control.
+    void fileDialogsLeaveTheDatabaseLocked_data()
+    {
+        QTest::addColumn<QString>("dialog");
+        QTest::addColumn<bool>("databaseFolder");
+        QTest::newRow("open, working folder") << "open" << true;
+        QTest::newRow("save, working folder") << "save" << true;
+        QTest::newRow("Qt's own, working folder") << "qt" << true;
+        QTest::newRow("open, another folder") << "open" << false;
+    }
+    void fileDialogsLeaveTheDatabaseLocked()
+    {
+        QFETCH(QString, dialog);
+        QFETCH(bool, databaseFolder);
+        QTemporaryDir dir;
+        QVERIFY(dir.isValid());
+        const QString work = dir.filePath(QStringLiteral("work")), other = dir.filePath(QStringLiteral("other"));
+        for (const QString& folder : {work, other}) {
+            QVERIFY(QDir().mkpath(folder));
+            QVERIFY(plat::writeLines(folder + QStringLiteral("/a.csv"), {QStringLiteral("code")}));
+        }
+        const QString before = QDir::currentPath(), workBefore = plat::workDir();
+        plat::setWorkDir(work);
+        const auto back = qScopeGuard([&] {
+            plat::setWorkDir(workBefore);
+            QDir::setCurrent(before);
+        });
+        plat::Db db(QStringLiteral("locks"));
+        plat::ConnectionSettings s;
+        s.sqliteFile = work + QStringLiteral("/dunov.db");
+        QVERIFY2(db.open(s), qPrintable(db.lastError()));
+        QVERIFY(db.exec(QStringLiteral("create table t (a integer)")) && db.exec(QStringLiteral("insert into t values (1)")));
+        const QString shm = s.sqliteFile + QStringLiteral("-shm");
+        QVERIFY(QFileInfo::exists(s.sqliteFile + QStringLiteral("-wal")));
+        QVERIFY2(dbfiles::lockedElsewhere(shm), "SQLite's lock is not seen at the start");
+
+        const QString folder = databaseFolder ? work : other;
+        dbfiles::FileDialogCanceller cancel(folder);
+        plat::QtDialogs dialogs;
+        plat::FileRequest r;
+        r.caption = QStringLiteral("导入数据");
+        r.directory = folder;
+        r.filter = QStringLiteral("csv file (*.csv)");
+        QString chosen;
+        if (dialog == u"open") {
+            chosen = dialogs.openFileName(r);
+        } else if (dialog == u"save") {
+            r.suggestedName = QStringLiteral("name.csv");
+            chosen = dialogs.saveFileName(r);
+        } else {
+            plat::FileDialogsByName rule;
+            chosen = QFileDialog::getSaveFileName(nullptr, QStringLiteral("打印到文件"), folder, QStringLiteral("*.csv"));
+        }
+        QVERIFY(chosen.isEmpty());
+        QVERIFY(cancel.shown);
+        QVERIFY2(cancel.listedFolder, "the dialog did not list the folder");
+        QVERIFY2(dbfiles::lockedElsewhere(shm), "the dialog dropped SQLite's lock on the database's files");
+        QVERIFY(db.exec(QStringLiteral("insert into t values (2)")));
     }
 };
 
