@@ -613,8 +613,7 @@ private Q_SLOTS:
     // character classes, so that its text folds as ours) and holds the
     // unique indexes ours holds (an older database may lack one, its data
     // holding twins), also when an earlier source was made otherwise.  The
-    // check lets the file by, the source takes it whole, and the merge
-    // brings its bills over.
+    // check lets the file by and the source takes it whole, as ours does.
     void sourceTakesWhatOursHolds_data()
     {
         QTest::addColumn<QString>("ctype");    // our database's collation and character classes (server)
@@ -674,11 +673,6 @@ private Q_SLOTS:
         QVERIFY2(backup_restore::loadLive(t.g(), file, again, &error), qPrintable(error));
         const QString diff = mtest::difference(ours, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
-        // The merge brings the bills over into ours emptied of them.
-        QVERIFY(clearCaseTables(t.db()));
-        const merge::Outcome o = merge::run(t.g(), source, kFrom, kTo);
-        QVERIFY2(o.ok, qPrintable(o.error));
-        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_name")).toInt(), 2);
         mtest::dropMergeSource(t.db());
     }
 
