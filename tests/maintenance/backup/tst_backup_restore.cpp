@@ -1054,16 +1054,10 @@ private Q_SLOTS:
         QVERIFY2(backup_restore::loadLive(t.g(), file, check, &error), qPrintable(error));
         QCOMPARE(tablesApart(atBackup, mtest::snapshot(t.db())), QStringList());
 
-        backup_restore::FileCheck merged;
-        QVERIFY2(backup_restore::checkFile(t.db(), file, &merged, true), qPrintable(merged.reason));
-        QVERIFY2(backup_restore::restoreMergeSource(t.g(), file, merged, &error), qPrintable(error));
-        plat::ConnectionSettings source;
-        QVERIFY(merge::findSource(t.db(), &source));
-        {
-            plat::Db src(QStringLiteral("long_source"));
-            QVERIFY2(src.open(source), qPrintable(src.lastError()));
-            QCOMPARE(tablesApart(atBackup, mtest::snapshot(src)), QStringList());
-        }
+        mtest::Snapshot there;
+        error = mtest::restoredAsMergeSource(t, file, &there);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(tablesApart(atBackup, there), QStringList());
         mtest::dropMergeSource(t.db());
     }
 
@@ -1282,16 +1276,16 @@ private Q_SLOTS:
         QString diff = mtest::difference(atBackup, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
 
-        backup_restore::FileCheck merged;
-        QVERIFY2(backup_restore::checkFile(t.db(), file, &merged, true), qPrintable(merged.reason));
-        QVERIFY2(backup_restore::restoreMergeSource(t.g(), file, merged, &error), qPrintable(error));
+        mtest::Snapshot there;
+        error = mtest::restoredAsMergeSource(t, file, &there);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        diff = mtest::difference(atBackup, there);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
         plat::ConnectionSettings source;
         QVERIFY(merge::findSource(t.db(), &source));
         {
             plat::Db src(QStringLiteral("older_source"));
             QVERIFY2(src.open(source), qPrintable(src.lastError()));
-            diff = mtest::difference(atBackup, mtest::snapshot(src));
-            QVERIFY2(diff.isEmpty(), qPrintable(diff));
             // Read as its indexes were built: each key found as stored.
             for (const QString& code : {QStringLiteral("Ä1"), QStringLiteral("ä1")}) {
                 QVariant n;

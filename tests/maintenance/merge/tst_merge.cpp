@@ -655,23 +655,17 @@ private Q_SLOTS:
         const QString file = t.dir() + QStringLiteral("/ours");
         QVERIFY2(backup_restore::backupTo(t.dm(), file, &error), qPrintable(error));
 
-        backup_restore::FileCheck check;
-        QVERIFY2(backup_restore::checkFile(t.db(), file, &check, true), qPrintable(check.reason));
-        QVERIFY2(backup_restore::restoreMergeSource(t.g(), file, check, &error), qPrintable(error));
-        plat::ConnectionSettings source;
-        QVERIFY(merge::findSource(t.db(), &source));
-        {
-            plat::Db src(QStringLiteral("like_ours"));
-            QVERIFY2(src.open(source), qPrintable(src.lastError()));
-            const QString diff = mtest::difference(ours, mtest::snapshot(src));
-            QVERIFY2(diff.isEmpty(), qPrintable(diff));
-        }
+        mtest::Snapshot there;
+        error = mtest::restoredAsMergeSource(t, file, &there);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QString diff = mtest::difference(ours, there);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
         // Ours takes its backup back too.
         QVERIFY(clearCaseTables(t.db()));
         backup_restore::FileCheck again;
         QVERIFY2(backup_restore::checkFile(t.db(), file, &again), qPrintable(again.reason));
         QVERIFY2(backup_restore::loadLive(t.g(), file, again, &error), qPrintable(error));
-        const QString diff = mtest::difference(ours, mtest::snapshot(t.db()));
+        diff = mtest::difference(ours, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
         mtest::dropMergeSource(t.db());
     }
