@@ -46,8 +46,9 @@ bool sqliteDuplicate(plat::Db& file, const Unique& unique, QString* found, QStri
 
 // A line too long to hold (archive_rows::Sink::linePart) as the keys need
 // it: the fields of a key with their bytes, every other field empty.  A
-// key's field longer than kHeldLine is not kept: no unique index of the
-// server holds a key that long, and its rows' keys are left to the load.
+// key's field longer than kHeldLine is not kept, and the keys it is part of
+// are left to the load (the server's unique index holds a key that long
+// only when it compresses to a few kilobytes).
 class KeyLine {
 public:
     void keep(const QList<int>& fields);
