@@ -16,9 +16,7 @@ namespace archive_rows {
 
 namespace {
 
-constexpr qsizetype kBatch = 5000;
-// Lines checked at once on a thread of their own, and handed on together to
-// a sink that takes them as they are.
+// Lines checked at once on a thread of their own, and handed on together.
 constexpr qsizetype kTextBatch = 1 << 19;
 
 bool isLower(char c) { return (c >= 'a' && c <= 'z') || c == '_'; }
@@ -117,15 +115,18 @@ QString tooLong(const QString& table, const QString& column, qint64 row)
     return QStringLiteral("表 %1 的列 %2 的值太长 (第 %3 行)").arg(table, column).arg(row);
 }
 
+QString wrongType(const QString& table, const QString& column, qint64 row)
+{
+    return QStringLiteral("表 %1 的列 %2 有不合其类型的值 (第 %3 行)").arg(table, column).arg(row);
+}
+
 QString fieldCount(const QString& table, qint64 row) { return QStringLiteral("表 %1 第 %2 行的栏数不对").arg(table).arg(row); }
 
-// Why a row of a table's block does not fit its columns (its fields read
-// into `values` when given), or nothing when it does.
-QString misfit(QByteArrayView line, const QString& table, const QList<Column>& columns, qint64 row, plat::CopyFields& fields,
-               QVariantList* values)
+// Why a row of a table's block does not fit its columns, or nothing when
+// it does.
+QString misfit(QByteArrayView line, const QString& table, const QList<Column>& columns, qint64 row, plat::CopyFields& fields)
 {
     qsizetype from = 0;
-    QVariant value;
     for (qsizetype i = 0; i < columns.size(); ++i) {
         qsizetype tab = line.indexOf('\t', from);
         const bool last = i + 1 == columns.size();
@@ -136,10 +137,8 @@ QString misfit(QByteArrayView line, const QString& table, const QList<Column>& c
         const QByteArrayView field = line.sliced(from, tab - from);
         if (field.size() > columns[i].longest)
             return tooLong(table, columns[i].name, row);
-        if (!(values ? fields.value(field, columns[i].kind, &value) : fields.fits(field, columns[i].kind)))
-            return QStringLiteral("表 %1 的列 %2 有不合其类型的值 (第 %3 行)").arg(table, columns[i].name).arg(row);
-        if (values)
-            *values << value;
+        if (!fields.fits(field, columns[i].kind))
+            return wrongType(table, columns[i].name, row);
         from = tab + 1;
     }
     return {};
@@ -153,7 +152,7 @@ QString misfitAmong(const QByteArray& lines, const QString& table, const QList<C
     qint64 row = firstRow;
     for (qsizetype at = 0, nl; at < lines.size(); at = nl + 1, ++row) {
         nl = lines.indexOf('\n', at);
-        const QString why = misfit(QByteArrayView(lines).sliced(at, nl - at), table, columns, row, fields, nullptr);
+        const QString why = misfit(QByteArrayView(lines).sliced(at, nl - at), table, columns, row, fields);
         if (!why.isEmpty())
             return why;
     }
@@ -163,13 +162,21 @@ QString misfitAmong(const QByteArray& lines, const QString& table, const QList<C
 // The start of a line, for a message.
 QString shown(QByteArrayView line) { return QString::fromUtf8(line.first(std::min<qsizetype>(line.size(), 120))); }
 
+// A field of a line too long to hold is kept while it is short (so that
+// NULL, numbers and dates are read whole), and judged a piece at a time
+// once it is longer than this.
+constexpr qsizetype kHeldField = 1024;
+
 class Reader {
 public:
     Reader(const ColumnsOf& columnsOf, Sink* sink) : m_columnsOf(columnsOf), m_sink(sink) {}
 
     bool line(QByteArrayView line);
-    // The start of the next line, all of it that has come so far.
-    bool pending(QByteArrayView partial);
+    // The start of the next line, all of it that has come so far: refused
+    // once it is longer than it may be.  A line of a block longer than
+    // kHeldLine is taken from here on a part at a time: *taken says how
+    // much of `partial` was read and handed on (no longer to be held).
+    bool pending(QByteArrayView partial, qsizetype* taken);
     // Every line read so far checked (and handed on).
     bool drain() { return send() && settle(0); }
     bool finish();
@@ -186,9 +193,10 @@ private:
         return false;
     }
     bool begin(QByteArrayView line);
-    bool fieldFits(qsizetype size);
     bool row(QByteArrayView line);
-    bool flush();
+    bool part(QByteArrayView part, bool ends);
+    bool fieldPart(QByteArrayView bytes);
+    bool fieldEnd();
     bool send();
     bool settle(qsizetype keep);
 
@@ -200,19 +208,17 @@ private:
     QString m_table;
     QList<Column> m_columns;
     QSet<QString> m_seen;
-    QList<QVariantList> m_rows;
     qint64 m_tableRows = 0;
-    plat::CopyFields m_fields;
-    // How far pending() has read the line not yet ended: up to m_scanned,
-    // its field m_field beginning at m_fieldFrom.
-    qsizetype m_scanned = 0;
+    // The line read a part at a time (part()): its length so far, the field
+    // being read, how long that is so far and, while it is short, its bytes.
+    bool m_long = false;
+    qsizetype m_longSize = 0;
     qsizetype m_field = 0;
-    qsizetype m_fieldFrom = 0;
+    qsizetype m_fieldSize = 0;
+    QByteArray m_held;
+    plat::CopyFields m_fields;
     // The lines are checked a batch at a time on threads of their own, in
-    // the archive's order, when no rows are made of them: the archive only
-    // checked, or a sink that takes the checked lines as they are
-    // (Sink::takesLines).
-    bool m_asLines = false;
+    // the archive's order, and handed on together.
     QByteArray m_lines;
     qint64 m_linesFrom = 0;
     struct Batch {
@@ -226,12 +232,13 @@ private:
 bool Reader::line(QByteArrayView line)
 {
     ++m_line;
-    m_scanned = m_field = m_fieldFrom = 0;
+    if (m_long)
+        return part(line, true);
     if (m_state == State::InBlock) {
         if (line == "\\.") {
             m_state = State::Between;
             QString error;
-            return flush() && settle(0) && (!m_sink || m_sink->end(&error) || refuse(Outcome::Failed, error));
+            return drain() && (!m_sink || m_sink->end(&error) || refuse(Outcome::Failed, error));
         }
         return row(line);
     }
@@ -260,35 +267,90 @@ bool Reader::line(QByteArrayView line)
     return refuse(Outcome::Damaged, QStringLiteral("第 %1 行不是数据: %2").arg(m_line).arg(shown(line)));
 }
 
-// A line read so far: each of its fields no longer than its column's
-// longest, no more fields than the table's columns (in a block); a line
-// around the blocks no longer than kLongestOther.  The lines before it
-// are checked first, so that the first misfit is the one named.
-bool Reader::pending(QByteArrayView partial)
+bool Reader::pending(QByteArrayView partial, qsizetype* taken)
 {
+    *taken = 0;
     if (m_state != State::InBlock) {
         if (partial.size() <= kLongestOther)
             return true;
         return drain() && refuse(Outcome::Damaged, QStringLiteral("第 %1 行太长").arg(m_line + 1));
     }
-    for (qsizetype tab; (tab = partial.indexOf('\t', m_scanned)) >= 0;) {
-        if (!fieldFits(tab - m_fieldFrom))
+    if (!m_long) {
+        if (partial.size() <= kHeldLine)
+            return true;
+        // The lines before it are checked and handed on first, so that the
+        // first misfit is the one named and the sink has them in order.
+        if (!drain())
             return false;
-        ++m_field;
-        m_fieldFrom = m_scanned = tab + 1;
+        ++m_tableRows;
+        m_long = true;
+        m_longSize = m_field = m_fieldSize = 0;
+        m_held.clear();
     }
-    m_scanned = partial.size();
-    return fieldFits(partial.size() - m_fieldFrom);
+    if (!part(partial, false))
+        return false;
+    *taken = partial.size();
+    return true;
 }
 
-bool Reader::fieldFits(qsizetype size)
+// A part of the line read a part at a time: its fields checked as far as
+// they have come, then the part handed on.
+bool Reader::part(QByteArrayView part, bool ends)
 {
-    if (m_field < m_columns.size() && size <= m_columns[m_field].longest)
-        return true;
-    if (!drain())
+    m_longSize += part.size();
+    if (m_longSize > plat::kLongestLine)
+        return refuse(Outcome::Damaged, QStringLiteral("表 %1 第 %2 行太长").arg(m_table).arg(m_tableRows));
+    for (qsizetype from = 0;;) {
+        const qsizetype tab = part.indexOf('\t', from);
+        if (!fieldPart(part.sliced(from, (tab < 0 ? part.size() : tab) - from)))
+            return false;
+        if (tab < 0)
+            break;
+        if (!fieldEnd())
+            return false;
+        if (++m_field >= m_columns.size())
+            return refuse(Outcome::Damaged, fieldCount(m_table, m_tableRows));
+        from = tab + 1;
+    }
+    if (ends && !fieldEnd())
         return false;
-    const qint64 row = m_tableRows + 1;
-    return refuse(Outcome::Damaged, m_field < m_columns.size() ? tooLong(m_table, m_columns[m_field].name, row) : fieldCount(m_table, row));
+    if (ends && m_field + 1 != m_columns.size())
+        return refuse(Outcome::Damaged, fieldCount(m_table, m_tableRows));
+    QString error;
+    if (m_sink && !m_sink->linePart(part, ends, &error))
+        return refuse(Outcome::Failed, error);
+    if (ends)
+        m_long = false;
+    return true;
+}
+
+bool Reader::fieldPart(QByteArrayView bytes)
+{
+    const Column& c = m_columns[m_field];
+    m_fieldSize += bytes.size();
+    if (m_fieldSize > c.longest)
+        return refuse(Outcome::Damaged, tooLong(m_table, c.name, m_tableRows));
+    if (m_fieldSize <= kHeldField) {
+        m_held.append(bytes.data(), bytes.size());
+        return true;
+    }
+    // Past the field's held start: judged in pieces from here on.
+    if (m_fieldSize - bytes.size() <= kHeldField) {
+        m_fields.begin(c.kind);
+        if (!m_fields.more(m_held))
+            return refuse(Outcome::Damaged, wrongType(m_table, c.name, m_tableRows));
+        m_held.clear();
+    }
+    return m_fields.more(bytes) || refuse(Outcome::Damaged, wrongType(m_table, c.name, m_tableRows));
+}
+
+bool Reader::fieldEnd()
+{
+    const Column& c = m_columns[m_field];
+    const bool fits = m_fieldSize <= kHeldField ? m_fields.fits(m_held, c.kind) : m_fields.finish();
+    m_fieldSize = 0;
+    m_held.clear();
+    return fits || refuse(Outcome::Damaged, wrongType(m_table, c.name, m_tableRows));
 }
 
 bool Reader::begin(QByteArrayView line)
@@ -320,7 +382,6 @@ bool Reader::begin(QByteArrayView line)
     }
     m_table = t->name;
     m_tableRows = 0;
-    m_asLines = !m_sink || m_sink->takesLines();
     m_state = State::InBlock;
     tables << t->name;
     QString error;
@@ -332,20 +393,11 @@ bool Reader::begin(QByteArrayView line)
 bool Reader::row(QByteArrayView line)
 {
     ++m_tableRows;
-    if (m_asLines) {
-        if (m_lines.isEmpty())
-            m_linesFrom = m_tableRows;
-        m_lines.append(line.data(), line.size());
-        m_lines += '\n';
-        return m_lines.size() < kTextBatch || send();
-    }
-    QVariantList values;
-    values.reserve(m_columns.size());
-    const QString why = misfit(line, m_table, m_columns, m_tableRows, m_fields, &values);
-    if (!why.isEmpty())
-        return refuse(Outcome::Damaged, why);
-    m_rows << values;
-    return m_rows.size() < kBatch || flush();
+    if (m_lines.isEmpty())
+        m_linesFrom = m_tableRows;
+    m_lines.append(line.data(), line.size());
+    m_lines += '\n';
+    return m_lines.size() < kTextBatch || send();
 }
 
 // The gathered lines go to be checked on a thread of their own; the oldest
@@ -387,18 +439,6 @@ bool Reader::settle(qsizetype keep)
         }
     }
     return true;
-}
-
-bool Reader::flush()
-{
-    if (m_asLines)
-        return send();
-    if (m_rows.isEmpty())
-        return true;
-    QString error;
-    const bool ok = !m_sink || m_sink->rows(m_rows, &error);
-    m_rows.clear();
-    return ok || refuse(Outcome::Failed, error);
 }
 
 bool Reader::finish()
@@ -443,11 +483,13 @@ Outcome read(const QString& archive, const ColumnsOf& columnsOf, Sink* sink)
         qsizetype start = 0;
         for (qsizetype nl; reading && (nl = buffer.indexOf('\n', std::max(start, searched))) >= 0; start = nl + 1)
             reading = reader.line(QByteArrayView(buffer).sliced(start, nl - start));
-        buffer.remove(0, start);
+        // A line not yet ended is refused once it is longer than it may be;
+        // one too long to hold is taken a part at a time.
+        qsizetype taken = 0;
+        if (reading && start < buffer.size())
+            reading = reader.pending(QByteArrayView(buffer).sliced(start), &taken);
+        buffer.remove(0, start + taken);
         searched = buffer.size();
-        // A line not yet ended is refused once it is longer than it may be.
-        if (reading && !buffer.isEmpty())
-            reading = reader.pending(buffer);
         if (!reading) {
             p.kill();
             p.waitForFinished(30000);

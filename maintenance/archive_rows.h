@@ -25,7 +25,7 @@ namespace archive_rows {
 
 // A column of ours as values are read for it: numbers as doubles, dates as
 // the archive's text of their day and time, images as bytes, text as text;
-// NULL as a null QVariant.
+// NULL as a null QVariant (plat::CopyFields).
 struct Column {
     QString name;
     plat::ColumnKind kind = plat::ColumnKind::Text;
@@ -34,24 +34,21 @@ struct Column {
     qsizetype longest = 0;
 };
 
-// Where the rows go.
+// Where the rows go: the archive's own lines, every field of them read as
+// COPY reads it back (COPY's text form), only once they were checked.
 class Sink {
 public:
     virtual ~Sink() = default;
     // A table's block begins: `columns` are those it holds, in its order.
     virtual bool table(const schema::Table& table, const QList<Column>& columns, QString* error) = 0;
-    // Rows of the table whose block is open, in the archive's order.
-    virtual bool rows(const QList<QVariantList>& rows, QString* error) = 0;
-    // Whether the open table's rows come to lines() instead: the archive's
-    // own lines, each ending in a line break, every field of them read as
-    // rows() would have had it (COPY's text form, as COPY reads it back).
-    virtual bool takesLines() const { return false; }
-    virtual bool lines(QByteArrayView lines, QString* error)
-    {
-        Q_UNUSED(lines);
-        Q_UNUSED(error);
-        return true;
-    }
+    // Lines of the table whose block is open, in the archive's order, each
+    // ending in a line break.
+    virtual bool lines(QByteArrayView lines, QString* error) = 0;
+    // A line too long to hold (longer than kHeldLine), a part at a time in
+    // order, each part checked before it comes; `ends` with the last part
+    // (which holds no line break).  A misfit in a later part refuses the
+    // archive with the line unfinished.
+    virtual bool linePart(QByteArrayView part, bool ends, QString* error) = 0;
     // The open table's block ends (after its last rows).
     virtual bool end(QString* error)
     {
@@ -77,14 +74,18 @@ struct Outcome {
 // from the list is not ours.
 using ColumnsOf = std::function<QList<Column>(const schema::Table& table)>;
 
-// Reads the archive through pg_restore, handing every block's rows to
-// `sink` (none: the archive is only checked).  A line is refused as soon as
-// what has come of it is longer than it may be: in a table's block a value
-// longer than its column holds, or more fields than the table has; around
-// the blocks a line longer than kLongestOther.  So no more than about a
-// line, the widest row of our tables at most, is ever held.
+// Reads the archive through pg_restore, handing every block's lines to
+// `sink` (none: the archive is only checked).  A line of a table's block
+// up to kHeldLine is held whole; a longer one is read and handed on a part
+// at a time as it comes, so that a value as long as its column holds
+// (plat::longestField) takes no more memory than a short one.  A line is
+// refused as soon as what has come of it does not fit: a value longer than
+// its column holds or not of its type, more fields than the table has;
+// around the blocks a line longer than kLongestOther.
 Outcome read(const QString& archive, const ColumnsOf& columnsOf, Sink* sink);
 
+// The longest line of a table's block held whole.
+constexpr qsizetype kHeldLine = 1 << 16;
 // The longest line around the tables' blocks (comments and settings).
 constexpr qsizetype kLongestOther = 1 << 16;
 

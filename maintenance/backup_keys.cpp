@@ -131,6 +131,15 @@ bool keyFields(const Unique& u, const QList<archive_rows::Column>& columns, QLis
     return !fields->isEmpty();
 }
 
+// Whether a key has a field among `fields`.
+bool touches(const QList<int>& key, const QSet<int>& fields)
+{
+    for (const int f : key)
+        if (fields.contains(f))
+            return true;
+    return false;
+}
+
 // Whether the live server takes the two keys for equal, each field cast to
 // its column's type there.
 bool serverEquals(plat::Db& live, const QList<plat::ColumnKind>& kinds, const QVariantList& a, const QVariantList& b, bool* equal,
@@ -181,7 +190,7 @@ bool uniquesOf(plat::Db& live, QList<Unique>* out, QString* error)
         for (const schema::Index& i : t.indexes) {
             if (!i.unique || !have.contains(i.name.toLower()))
                 continue;
-            Unique u{&t, {}};
+            Unique u{&t, i.name.toLower(), {}};
             for (const QString& c : i.columns)
                 u.columns << c.toLower();
             *out << u;
@@ -237,43 +246,94 @@ bool sqliteDuplicate(plat::Db& file, const Unique& u, QString* found, QString* e
     return true;
 }
 
+void KeyLine::keep(const QList<int>& fields)
+{
+    for (const int f : fields)
+        m_keep.insert(f);
+}
+
+void KeyLine::add(QByteArrayView part)
+{
+    for (qsizetype from = 0;;) {
+        const qsizetype tab = part.indexOf('\t', from);
+        const QByteArrayView bytes = part.sliced(from, (tab < 0 ? part.size() : tab) - from);
+        m_size += bytes.size();
+        if (m_keep.contains(m_field)) {
+            if (m_size <= archive_rows::kHeldLine)
+                m_line.append(bytes.data(), bytes.size());
+            else
+                m_tooLong.insert(m_field);
+        }
+        if (tab < 0)
+            return;
+        m_line += '\t';
+        ++m_field;
+        m_size = 0;
+        from = tab + 1;
+    }
+}
+
+void KeyLine::clear()
+{
+    m_line.clear();
+    m_field = 0;
+    m_size = 0;
+    m_tooLong.clear();
+}
+
 KeyRecord::KeyRecord(const QList<Unique>& uniques) : m_uniques(uniques) {}
 
 bool KeyRecord::table(const schema::Table& table, const QList<archive_rows::Column>& columns, QString* error)
 {
     Q_UNUSED(error);
     m_open.clear();
+    m_long = KeyLine();
     for (qsizetype u = 0; u < m_uniques.size(); ++u) {
         if (m_uniques[u].table != &table)
             continue;
         Open o;
         o.unique = u;
-        if (keyFields(m_uniques[u], columns, &o.fields, &o.kinds))
+        if (keyFields(m_uniques[u], columns, &o.fields, &o.kinds)) {
+            m_long.keep(o.fields);
             m_open << std::move(o);
+        }
     }
-    return true;
-}
-
-// Never called: the lines come instead (takesLines).
-bool KeyRecord::rows(const QList<QVariantList>& rows, QString* error)
-{
-    Q_UNUSED(rows);
-    Q_UNUSED(error);
     return true;
 }
 
 bool KeyRecord::lines(QByteArrayView lines, QString* error)
 {
     Q_UNUSED(error);
+    record(lines, {});
+    return true;
+}
+
+bool KeyRecord::linePart(QByteArrayView part, bool ends, QString* error)
+{
+    Q_UNUSED(error);
     if (m_open.isEmpty())
         return true;
+    m_long.add(part);
+    if (ends) {
+        record(m_long.line() + '\n', m_long.tooLong());
+        m_long.clear();
+    }
+    return true;
+}
+
+// The keys of the lines (each ending in a line break), but those of the
+// keys with a field in `skipped`.
+void KeyRecord::record(QByteArrayView lines, const QSet<int>& skipped)
+{
+    if (m_open.isEmpty())
+        return;
     plat::CopyFields reader;
     QByteArray key;
     for (qsizetype at = 0, nl; at < lines.size(); at = nl + 1) {
         nl = lines.indexOf('\n', at);
         const QByteArrayView line = lines.sliced(at, nl - at);
         for (Open& o : m_open) {
-            if (o.given_up || !keyOf(line, o.fields, o.kinds, reader, &key, nullptr))
+            if (o.given_up || touches(o.fields, skipped) || !keyOf(line, o.fields, o.kinds, reader, &key, nullptr))
                 continue;
             if (qsizetype(o.hashes.size()) >= kMostKeys) {
                 o.given_up = true;
@@ -283,7 +343,6 @@ bool KeyRecord::lines(QByteArrayView lines, QString* error)
             o.hashes.push_back(hashOf(key));
         }
     }
-    return true;
 }
 
 bool KeyRecord::end(QString* error)
@@ -316,38 +375,53 @@ public:
     {
         Q_UNUSED(error);
         m_open.clear();
+        m_long = KeyLine();
         m_table = table.name;
         for (auto it = m_record.m_met.cbegin(); it != m_record.m_met.cend(); ++it) {
             const Unique& u = m_record.m_uniques[it.key()];
             Open o;
             o.unique = it.key();
-            if (u.table == &table && keyFields(u, columns, &o.fields, &o.kinds))
+            if (u.table == &table && keyFields(u, columns, &o.fields, &o.kinds)) {
+                m_long.keep(o.fields);
                 m_open << std::move(o);
+            }
         }
         return true;
     }
 
-    bool rows(const QList<QVariantList>& rows, QString* error) override
+    bool lines(QByteArrayView lines, QString* error) override
     {
-        Q_UNUSED(rows);
         Q_UNUSED(error);
+        keep(lines, {});
         return true;
     }
 
-    bool takesLines() const override { return true; }
-
-    bool lines(QByteArrayView lines, QString* error) override
+    bool linePart(QByteArrayView part, bool ends, QString* error) override
     {
         Q_UNUSED(error);
         if (m_open.isEmpty())
             return true;
+        m_long.add(part);
+        if (ends) {
+            keep(m_long.line() + '\n', m_long.tooLong());
+            m_long.clear();
+        }
+        return true;
+    }
+
+    // The keys behind the hashes met among the lines, but those with a
+    // field in `skipped` (as the record left them).
+    void keep(QByteArrayView lines, const QSet<int>& skipped)
+    {
+        if (m_open.isEmpty())
+            return;
         QByteArray key;
         QVariantList values;
         for (qsizetype at = 0, nl; at < lines.size(); at = nl + 1) {
             nl = lines.indexOf('\n', at);
             const QByteArrayView line = lines.sliced(at, nl - at);
             for (Open& o : m_open) {
-                if (!keyOf(line, o.fields, o.kinds, m_reader, &key, &values))
+                if (touches(o.fields, skipped) || !keyOf(line, o.fields, o.kinds, m_reader, &key, &values))
                     continue;
                 const quint64 h = hashOf(key);
                 if (!m_record.m_met.value(o.unique).contains(h))
@@ -357,7 +431,6 @@ public:
                     same << Seen{key, values};
             }
         }
-        return true;
     }
 
     bool end(QString* error) override
@@ -402,6 +475,7 @@ private:
     plat::CopyFields m_reader;
     QString m_table;
     QList<Open> m_open;
+    KeyLine m_long;
 };
 
 bool KeyRecord::confirm(const QString& archive, const archive_rows::ColumnsOf& columnsOf, plat::Db& live, QString* found,

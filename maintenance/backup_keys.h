@@ -26,9 +26,10 @@
 
 namespace backup_keys {
 
-// A unique index of ours, its columns as the database names them.
+// A unique index of ours, its name and columns as the database names them.
 struct Unique {
     const schema::Table* table = nullptr;
+    QString name;
     QStringList columns;
 };
 
@@ -43,6 +44,29 @@ QString duplicate(const QString& table, const QStringList& columns, const QVaria
 // are read, not an index of the file.
 bool sqliteDuplicate(plat::Db& file, const Unique& unique, QString* found, QString* error);
 
+// A line too long to hold (archive_rows::Sink::linePart) as the keys need
+// it: the fields of a key with their bytes, every other field empty.  A
+// key's field longer than kHeldLine is not kept, and the keys it is part of
+// are left to the load (the server's unique index holds a key that long
+// only when it compresses to a few kilobytes).
+class KeyLine {
+public:
+    void keep(const QList<int>& fields);
+    void add(QByteArrayView part);
+    // The line so far, without its line break.
+    const QByteArray& line() const { return m_line; }
+    // The kept fields that grew too long.
+    const QSet<int>& tooLong() const { return m_tooLong; }
+    void clear();
+
+private:
+    QSet<int> m_keep;
+    QByteArray m_line;
+    int m_field = 0;
+    qsizetype m_size = 0;
+    QSet<int> m_tooLong;
+};
+
 // An archive's keys, recorded while archive_rows::read checks its lines
 // (the sink of the check; it takes the lines as they are).
 class KeyRecord : public archive_rows::Sink {
@@ -50,9 +74,8 @@ public:
     explicit KeyRecord(const QList<Unique>& uniques);
 
     bool table(const schema::Table& table, const QList<archive_rows::Column>& columns, QString* error) override;
-    bool rows(const QList<QVariantList>& rows, QString* error) override;
-    bool takesLines() const override { return true; }
     bool lines(QByteArrayView lines, QString* error) override;
+    bool linePart(QByteArrayView part, bool ends, QString* error) override;
     bool end(QString* error) override;
 
     // Whether the hashes of two keys met in some table.
@@ -77,9 +100,11 @@ private:
         bool given_up = false;
     };
     friend class KeyConfirm;
+    void record(QByteArrayView lines, const QSet<int>& skipped);
 
     const QList<Unique> m_uniques;
     QList<Open> m_open;
+    KeyLine m_long;
     // Per unique index (by its place in m_uniques), the hashes met.
     QHash<qsizetype, QSet<quint64>> m_met;
 };

@@ -39,6 +39,23 @@ std::function<void(const QString&)> g_hook;
 
 QString connectionName(const char* what) { return QStringLiteral("restore_%1_%2").arg(QLatin1String(what)).arg(++g_connections); }
 
+// Whether a SQLite connection's NOCASE folds every letter, or A to Z only
+// (a file whose text indexes are still in that order: sqlite_text.h).
+bool foldsEveryLetter(plat::Db& db, bool* every)
+{
+    QVariant v;
+    if (!db.scalar(QStringLiteral("select ? = ? collate nocase"), {QStringLiteral("Ä"), QStringLiteral("ä")}, &v))
+        return false;
+    *every = v.toInt() != 0;
+    return true;
+}
+
+// Has a SQLite connection's NOCASE fold every letter, or A to Z only.
+bool foldEveryLetter(plat::Db& db, bool every, QString* error)
+{
+    return every ? plat::registerSqliteText(db.handle(), error) : plat::foldNocaseAsciiOnly(db.handle(), error);
+}
+
 // A message and, on a line of its own below it, what was found or what the
 // system said.
 QString refusal(const QString& message, const QString& detail)
@@ -156,10 +173,10 @@ plat::ColumnKind kindOf(plat::Db& live, const schema::Table& t, const QString& c
 }
 
 // Work on a SQLite file, each job on a connection that reads the file:
-// connections of their own (read-only), each in its thread, as many as the
-// machine has cores and at most one a job, each taking the next job none has
-// taken; on `file` itself, one job after the other, when it is no file on
-// disk.  False with the message of the first job that failed (in their
+// connections of their own (read-only, their text compared as `file`
+// compares it), each in its thread, as many as the machine has cores and at
+// most one a job, each taking the next job none has taken; on `file`
+// itself, one job after the other, when it is no file on disk.  False with the message of the first job that failed (in their
 // order), or of a connection that did not open, when any did.
 using FileJob = std::function<bool(plat::Db& file, QString* error)>;
 
@@ -171,6 +188,11 @@ bool onReaders(plat::Db& file, const QList<FileJob>& jobs, QString* error)
             if (!job(file, error))
                 return false;
         return true;
+    }
+    bool every = true;
+    if (!foldsEveryLetter(file, &every)) {
+        *error = file.lastError();
+        return false;
     }
     std::vector<QString> errors(size_t(jobs.size()));
     QString openError;
@@ -187,10 +209,13 @@ bool onReaders(plat::Db& file, const QList<FileJob>& jobs, QString* error)
             s.sqliteFile = path;
             s.readOnly = true;
             // Each page is read once: a small cache does.
-            if (!reader.open(s) || !reader.exec(QStringLiteral("PRAGMA cache_size=-8192"))) {
+            QString folding;
+            if (!reader.open(s) || !reader.exec(QStringLiteral("PRAGMA cache_size=-8192")) || !foldEveryLetter(reader, every, &folding)) {
                 std::lock_guard lock(mutex);
                 if (openError.isEmpty())
-                    openError = reader.lastError().isEmpty() ? QStringLiteral("%1: cannot open").arg(path) : reader.lastError();
+                    openError = !folding.isEmpty()              ? folding
+                                : reader.lastError().isEmpty() ? QStringLiteral("%1: cannot open").arg(path)
+                                                               : reader.lastError();
                 failed = true;
                 return;
             }
@@ -418,8 +443,10 @@ bool samePages(plat::Db& content, plat::Db& live, bool defaultLayout)
     return true;
 }
 
-// `content`: the checked content of the file the operator chose.
-bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check)
+// `content`: the checked content of the file the operator chose, to be
+// restored into the live database or, `mergeSource`, copied whole as the
+// merge source.
+bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check, bool mergeSource)
 {
     // The first bytes tell a database file from anything else before SQLite
     // is asked to open it.
@@ -506,9 +533,19 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check)
         check->pageVerdict = pagesChecked(s);
     // A value that does not fit, or two rows with one key of a unique index
     // the live database has, is named as such whichever way the file would
-    // be loaded; pages that are no sound trees make a read fail.
+    // be loaded; pages that are no sound trees make a read fail.  Keys are
+    // judged as the database that takes them compares text: the live
+    // database as its connection does; the merge source, the file itself,
+    // as its indexes were built (a read-only connection compares so).
     QList<backup_keys::Unique> uniques;
     QString found, error;
+    bool every = true;
+    if (!mergeSource && live.backend() == plat::Backend::Sqlite &&
+        (!foldsEveryLetter(live, &every) || !foldEveryLetter(copy, every, &error))) {
+        qWarning().noquote() << "restore check:" << live.lastError() << error;
+        check->reason = msg::dbError();
+        return false;
+    }
     if (!backup_keys::uniquesOf(live, &uniques, &error)) {
         qWarning().noquote() << "restore check:" << error;
         check->reason = msg::dbError();
@@ -766,17 +803,12 @@ public:
         return false;
     }
 
-    bool rows(const QList<QVariantList>& rows, QString* error) override
-    {
-        for (const QVariantList& r : rows)
-            if (m_copy && !m_copy->add(r))
-                return failed(error);
-        return true;
-    }
-
-    bool takesLines() const override { return true; }
-
     bool lines(QByteArrayView lines, QString* error) override { return !m_copy || m_copy->addLines(lines) || failed(error); }
+
+    bool linePart(QByteArrayView part, bool ends, QString* error) override
+    {
+        return !m_copy || (m_copy->addPart(part) && (!ends || m_copy->addPart("\n"))) || failed(error);
+    }
 
     bool end(QString* error) override
     {
@@ -878,6 +910,81 @@ bool copyFile(const QString& file, const QString& target, QString* error)
     return true;
 }
 
+// How the server made a database, in the words of CREATE DATABASE that
+// make another one so, written by the server from its catalog: encoding,
+// collation and character classes, and from PostgreSQL 15 on the locale
+// provider with its locale.
+const QString kMadeAs = QStringLiteral(
+    "format(' TEMPLATE template0 ENCODING %L LC_COLLATE %L LC_CTYPE %L', pg_encoding_to_char(encoding), datcollate, datctype) || "
+    "case j ->> 'datlocprovider' "
+    "when 'i' then format(' LOCALE_PROVIDER icu ICU_LOCALE %L', coalesce(j ->> 'datlocale', j ->> 'daticulocale')) || "
+    "case when j ->> 'daticurules' is null then '' else format(' ICU_RULES %L', j ->> 'daticurules') end "
+    "when 'b' then format(' LOCALE_PROVIDER builtin BUILTIN_LOCALE %L', j ->> 'datlocale') "
+    "else '' end");
+
+// The merge source on the server made as the live database was made, so
+// that its text compares and folds as ours (the check judged the file's
+// keys by ours): made so when missing; one made otherwise (by an earlier
+// version, from the server's default) made again, as it holds nothing but
+// an earlier source.  The statements are the server's own text of its
+// catalog and the name, bound.
+bool sourceLikeLive(plat::Db& live, const QString& name, QString* error)
+{
+    plat::Rows made;
+    if (!live.select(QStringLiteral("select datname = current_database(), %1 from (select d.*, to_jsonb(d) as j from pg_database d) x "
+                                    "where datname = current_database() or datname = ?")
+                         .arg(kMadeAs),
+                     {name}, &made)) {
+        *error = live.lastError();
+        return false;
+    }
+    QString ours, theirs;
+    for (qsizetype r = 0; r < made.size(); ++r)
+        (made.value(r, 0).toBool() ? ours : theirs) = made.text(r, 1);
+    if (ours.isEmpty()) {
+        *error = QStringLiteral("pg_database: no row of the current database");
+        return false;
+    }
+    if (theirs == ours)
+        return true;
+    QVariant sql;
+    if (!theirs.isEmpty()) {
+        if (!live.scalar(QStringLiteral("select format('DROP DATABASE %I', cast(? as text))"), {name}, &sql) || !live.exec(sql.toString())) {
+            qWarning().noquote() << "merge source not made again:" << live.lastError();
+            *error = QStringLiteral("合并数据库%1正在使用,请稍后再试").arg(name);
+            return false;
+        }
+    }
+    if (!live.scalar(QStringLiteral("select format('CREATE DATABASE %I', cast(? as text)) || %1 from (select d.*, to_jsonb(d) as j "
+                                    "from pg_database d) x where datname = current_database()")
+                         .arg(kMadeAs),
+                     {name}, &sql) ||
+        !live.exec(sql.toString())) {
+        *error = live.lastError();
+        return false;
+    }
+    return true;
+}
+
+// The merge source's unique indexes of ours those the live database has:
+// one the live database lacks (older data holding twins) goes, as the check
+// judged the file's keys by the live database's indexes.
+bool uniquesLikeLive(plat::Db& live, plat::Db& source, QString* error)
+{
+    QList<backup_keys::Unique> ours, theirs;
+    if (!backup_keys::uniquesOf(live, &ours, error) || !backup_keys::uniquesOf(source, &theirs, error))
+        return false;
+    QSet<QString> kept;
+    for (const backup_keys::Unique& u : ours)
+        kept.insert(u.name);
+    for (const backup_keys::Unique& u : theirs)
+        if (!kept.contains(u.name) && !source.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(u.name))) {
+            *error = source.lastError();
+            return false;
+        }
+    return true;
+}
+
 }  // namespace
 
 QString notOurs() { return QStringLiteral("所选文件不是本系统的备份文件"); }
@@ -957,7 +1064,7 @@ bool misfit(plat::Db& file, plat::Db& live, QString* found, QString* error)
     return scan(file, live, found, error);
 }
 
-bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool forSqliteSource)
+bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool mergeSource)
 {
     check->ok = false;
     check->tables.clear();
@@ -993,8 +1100,8 @@ bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool forSq
         const QByteArray header = headerOf(content);
         check->sqlite = isSqliteHeader(header);
         check->defaultLayout = isDefaultLayout(header);
-        if (live.backend() == plat::Backend::Sqlite || (forSqliteSource && check->sqlite))
-            fits = checkSqlite(live, content, check);
+        if (live.backend() == plat::Backend::Sqlite || (mergeSource && check->sqlite))
+            fits = checkSqlite(live, content, check, mergeSource);
         else
             fits = checkPostgres(live, content, check);
     };
@@ -1077,15 +1184,8 @@ bool restoreMergeSource(TgrobalsForm& g, const QString& file, const FileCheck& c
         *error = QStringLiteral("数据库名 %1 不能用于合并").arg(s.database);
         return false;
     }
-    QVariant have;
-    if (!live.scalar(QStringLiteral("select count(*) from pg_database where datname = ?"), {s.database}, &have)) {
-        *error = live.lastError();
+    if (!sourceLikeLive(live, s.database, error))
         return false;
-    }
-    if (have.toInt() == 0 && !live.exec(QStringLiteral("CREATE DATABASE %1").arg(s.database))) {
-        *error = live.lastError();
-        return false;
-    }
     // A SQLite file of an earlier restore would be taken before the database.
     QFile::remove(mergeSourceFile(live));
     plat::Db target(connectionName("source"));
@@ -1098,7 +1198,7 @@ bool restoreMergeSource(TgrobalsForm& g, const QString& file, const FileCheck& c
         *error = r.error;
         return false;
     }
-    return loadPostgres(target, check, error);
+    return uniquesLikeLive(live, target, error) && loadPostgres(target, check, error);
 }
 
 }  // namespace backup_restore

@@ -107,10 +107,14 @@ struct FileCheck {
 // Checks that `file` is a backup of this program made on the live
 // connection's engine, as the top of this file says: its seal (a broken one
 // refuses it; none leaves `sealed` false, for the form to ask), then its
-// content, copied into the check's folder.  `forSqliteSource`: a SQLite
-// file is checked whatever the live engine (the merge source of a
-// PostgreSQL database may be one).
-bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool forSqliteSource = false);
+// content, copied into the check's folder.  Keys are judged as the
+// database that will take the rows judges them: the live database, or,
+// `mergeSource`, the merge source (on the server made as the live database
+// is, restoreMergeSource; a SQLite file copied whole compares as its own
+// indexes were built).  `mergeSource`: a SQLite file is also checked
+// whatever the live engine (the merge source of a PostgreSQL database may
+// be one).
+bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool mergeSource = false);
 
 // Restores the checked file (`file` is the one the check was made of: what
 // is loaded is the check's content) into the program's database: first the
@@ -125,9 +129,12 @@ bool restoreLive(TgrobalsForm& g, const QString& file, const FileCheck& check, c
 // start-up upgrade.
 bool loadLive(TgrobalsForm& g, const QString& file, const FileCheck& check, QString* error);
 
-// Restores the checked file into the merge source (made when missing); no
-// safety copy.  A SQLite content is copied whole; an archive's rows are
-// loaded into the source database as into ours.
+// Restores the checked file into the merge source; no safety copy.  A
+// SQLite content is copied whole; an archive's rows are loaded into the
+// source database as into ours.  That database is made as the live one
+// was (its encoding, collation and character classes; made again when an
+// earlier one was made otherwise), and holds the unique indexes of ours
+// the live one holds, so that it takes what the check let by.
 bool restoreMergeSource(TgrobalsForm& g, const QString& file, const FileCheck& check, QString* error);
 
 // The first value of a SQLite database of ours that does not fit its

@@ -288,11 +288,11 @@ qsizetype longestField(ColumnKind kind)
     switch (kind) {
     case ColumnKind::Number:
     case ColumnKind::Date: return 32;
-    case ColumnKind::Blob: return 3 + 2 * kLargestImage;  // "\\x" and two digits a byte
+    case ColumnKind::Blob:
     case ColumnKind::Text:
     case ColumnKind::Other: break;
     }
-    return 4 * kLongestText;
+    return kLongestLine;
 }
 
 bool CopyFields::value(QByteArrayView field, ColumnKind kind, QVariant* out) { return read(field, kind, out); }
@@ -348,6 +348,131 @@ bool CopyFields::read(QByteArrayView field, ColumnKind kind, QVariant* out)
     }
     *out = text;
     return true;
+}
+
+void CopyFields::begin(ColumnKind kind)
+{
+    m_kind = kind;
+    m_broken = kind == ColumnKind::Number || kind == ColumnKind::Date;  // never that long
+    m_escape = false;
+    m_due = 0;
+    m_low = 0x80;
+    m_high = 0xbf;
+    m_bytea = Bytea::Start;
+    m_oddDigit = false;
+}
+
+// One byte of UTF-8 text, as QByteArrayView::isValidUtf8 takes it: no
+// overlong form, no surrogate, nothing past U+10FFFF.
+bool CopyFields::utf8(uchar c)
+{
+    if (m_due > 0) {
+        if (c < m_low || c > m_high)
+            return false;
+        --m_due;
+        m_low = 0x80;
+        m_high = 0xbf;
+        return true;
+    }
+    if (c < 0x80)
+        return true;
+    if (c >= 0xc2 && c <= 0xdf)
+        m_due = 1;
+    else if (c >= 0xe0 && c <= 0xef)
+        m_due = 2;
+    else if (c >= 0xf0 && c <= 0xf4)
+        m_due = 3;
+    else
+        return false;
+    if (c == 0xe0)
+        m_low = 0xa0;
+    else if (c == 0xed)
+        m_high = 0x9f;
+    else if (c == 0xf0)
+        m_low = 0x90;
+    else if (c == 0xf4)
+        m_high = 0x8f;
+    return true;
+}
+
+// One byte of the field with COPY's escapes undone.
+bool CopyFields::take(uchar c)
+{
+    if (m_kind != ColumnKind::Blob)
+        return c != 0 && utf8(c);
+    // bytea's text, as bytes() reads it.
+    switch (m_bytea) {
+    case Bytea::Start:
+        m_bytea = c == '\\' ? Bytea::Backslash : Bytea::Text;
+        return c == '\\' || (c != 0 && utf8(c));
+    case Bytea::Backslash:
+        if (c == 'x') {
+            m_bytea = Bytea::Hex;
+            return true;
+        }
+        m_bytea = Bytea::TextBackslash;
+        return take(c);
+    case Bytea::Hex:
+        m_oddDigit = !m_oddDigit;
+        return hexDigit(char(c)) >= 0;
+    case Bytea::Text:
+        if (c == '\\')
+            m_bytea = Bytea::TextBackslash;
+        return c != 0 && utf8(c);
+    case Bytea::TextBackslash:
+        if (c == '\\') {
+            m_bytea = Bytea::Text;
+            return true;
+        }
+        // Three octal digits, at most 377.
+        if (c < '0' || c > '3')
+            return false;
+        m_bytea = Bytea::Octal1;
+        return true;
+    case Bytea::Octal1:
+    case Bytea::Octal2:
+        if (c < '0' || c > '7')
+            return false;
+        m_bytea = m_bytea == Bytea::Octal1 ? Bytea::Octal2 : Bytea::Text;
+        return true;
+    }
+    return false;
+}
+
+bool CopyFields::more(QByteArrayView piece)
+{
+    for (qsizetype i = 0; !m_broken && i < piece.size(); ++i) {
+        const uchar c = uchar(piece[i]);
+        if (m_escape) {
+            m_escape = false;
+            char plain = 0;
+            switch (c) {
+            case 'b': plain = '\b'; break;
+            case 'f': plain = '\f'; break;
+            case 'n': plain = '\n'; break;
+            case 'r': plain = '\r'; break;
+            case 't': plain = '\t'; break;
+            case 'v': plain = '\v'; break;
+            case '\\': plain = '\\'; break;
+            default: m_broken = true; continue;
+            }
+            m_broken = !take(uchar(plain));
+        } else if (c == '\\') {
+            m_escape = true;
+        } else {
+            m_broken = c == '\r' || !take(c);
+        }
+    }
+    return !m_broken;
+}
+
+bool CopyFields::finish()
+{
+    if (m_broken || m_escape || m_due > 0)
+        return false;
+    if (m_kind != ColumnKind::Blob)
+        return true;
+    return m_bytea == Bytea::Start || m_bytea == Bytea::Text || (m_bytea == Bytea::Hex && !m_oddDigit);
 }
 
 CopyIn::CopyIn(Db& db, const QString& table, const QStringList& columns) : m_db(db), m_width(columns.size())
@@ -434,6 +559,14 @@ bool CopyIn::addLines(QByteArrayView lines)
     if (!lines.endsWith('\n'))
         return fail(QStringLiteral("COPY: lines must end in a line break"));
     m_buffer.append(lines.data(), lines.size());
+    return m_buffer.size() < kSendAt || flush();
+}
+
+bool CopyIn::addPart(QByteArrayView part)
+{
+    if (!m_conn)
+        return false;
+    m_buffer.append(part.data(), part.size());
     return m_buffer.size() < kSendAt || flush();
 }
 

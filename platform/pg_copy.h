@@ -29,22 +29,25 @@ namespace plat {
 // texts as UTF-8 with backslash, tab, line feed and carriage return escaped.
 void appendCopyValue(QByteArray* out, const QVariant& value);
 
-// What a column of ours holds at most: text of up to kLongestText
-// characters (more than any box of the program takes), images of up to
-// kLargestImage bytes.  The columns set no limit of their own; these bound
-// what a backup may bring, so that one value cannot take the memory.
-constexpr qsizetype kLongestText = 1 << 16;
-constexpr qsizetype kLargestImage = 1 << 24;
+// The longest line of COPY's text form the server writes or takes back
+// (its largest allocation, a gigabyte less a byte): no row of a backup,
+// and so no value of it, is longer.  The columns set no limit of their own.
+constexpr qsizetype kLongestLine = (qsizetype(1) << 30) - 1;
 
 // The longest field of COPY's text form that a value of a column of the
-// kind takes: a text with every character escaped or of four bytes, an
-// image in bytea's hex form, numbers and dates as the server writes them.
+// kind takes: numbers and dates as the server writes them; a text or an
+// image as long as a line may be.
 qsizetype longestField(ColumnKind kind);
 
 // Reads fields of COPY's text form back into values for columns of a kind,
 // strictly: only the escapes COPY writes (\b \f \n \r \t \v \\), numbers
 // whole as a double, dates as the server's ISO timestamp text (kept as that
 // text), bytes in bytea's hex or escape form, texts valid UTF-8 without NUL.
+//
+// A field too long to hold (a text or an image) is judged a piece at a
+// time by the same rules: begin(), more() with each piece in order, then
+// finish(); false as soon as what has come shows it does not fit.  Only
+// the state between two bytes is kept, never the field.
 class CopyFields {
 public:
     // False when the field does not fit the kind.
@@ -52,11 +55,30 @@ public:
     // Whether it fits, by the same rules, without making the value.
     bool fits(QByteArrayView field, ColumnKind kind) { return read(field, kind, nullptr); }
 
+    void begin(ColumnKind kind);
+    bool more(QByteArrayView piece);
+    bool finish();
+
 private:
     bool read(QByteArrayView field, ColumnKind kind, QVariant* out);
+    bool take(uchar c);
+    bool utf8(uchar c);
 
     QByteArray m_field;
     QStringDecoder m_utf8{QStringDecoder::Utf8, QStringDecoder::Flag::Stateless};
+
+    // A field read in pieces: its kind, whether a backslash of COPY came
+    // last, the bytes of a UTF-8 sequence still due and the range of the
+    // next one; for an image, where its text stands (bytea's hex form or
+    // escape form) and whether its hex digits are odd in number.
+    enum class Bytea { Start, Backslash, Hex, Text, TextBackslash, Octal1, Octal2 };
+    ColumnKind m_kind = ColumnKind::Text;
+    bool m_broken = false;
+    bool m_escape = false;
+    int m_due = 0;
+    uchar m_low = 0x80, m_high = 0xbf;
+    Bytea m_bytea = Bytea::Start;
+    bool m_oddDigit = false;
 };
 
 // One `COPY table (columns) FROM STDIN` on a PostgreSQL connection, fed row
@@ -77,6 +99,9 @@ public:
     // Whole lines already in COPY's text form, each ending in a line break,
     // one field per column (the caller has read every field as it reads).
     bool addLines(QByteArrayView lines);
+    // A line too long to hold, a part at a time in order, its line break
+    // in the last part (the caller has read its fields likewise).
+    bool addPart(QByteArrayView part);
     // Ends the copy; false (db.lastError() says why) when the server
     // refused a row or the link failed.
     bool finish();

@@ -229,6 +229,11 @@ bool Db::isOpen() const
     return m_end == SessionEnd::None && QSqlDatabase::contains(m_name) && handle().isOpen();
 }
 
+// A file's user_version from which its NOCASE indexes are ordered by the
+// program's own folding of all letters; older files ordered them by A to Z
+// only, so the first open rebuilds them once.
+static constexpr int kFoldedIndexes = 1;
+
 bool Db::open(const ConnectionSettings& settings)
 {
     close();
@@ -273,6 +278,13 @@ bool Db::open(const ConnectionSettings& settings)
         // and sorts and working tables kept in memory.
         if (settings.readOnly) {
             ok = exec(QStringLiteral("PRAGMA cache_size=-65536")) && exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
+            // A file whose text indexes are still in A-to-Z order, which a
+            // connection that only reads cannot rebuild, is compared as they
+            // were built.
+            QVariant version;
+            if (ok)
+                ok = scalar(QStringLiteral("PRAGMA user_version"), {}, &version) &&
+                     (version.toInt() >= kFoldedIndexes || foldNocaseAsciiOnly(handle(), &m_lastError));
         } else {
             ok = exec(QStringLiteral("PRAGMA journal_mode=WAL")) && exec(QStringLiteral("PRAGMA synchronous=NORMAL")) &&
                  exec(QStringLiteral("PRAGMA cache_size=-65536")) && exec(QStringLiteral("PRAGMA temp_store=MEMORY"));
@@ -313,11 +325,6 @@ bool Db::open(const ConnectionSettings& settings)
     ++m_session;
     return true;
 }
-
-// A file's user_version from which its NOCASE indexes are ordered by the
-// program's own folding of all letters; older files ordered them by A to Z
-// only, so the first open rebuilds them once.
-static constexpr int kFoldedIndexes = 1;
 
 bool Db::reorderTextIndexes()
 {

@@ -4,6 +4,8 @@
 // source's clean-up.  Header only.
 
 #include "core/schema.h"
+#include "maintenance/backup_restore.h"
+#include "maintenance/merge.h"
 #include "platform/sqldb.h"
 #include "testdb.h"
 
@@ -77,6 +79,27 @@ inline QString difference(const Snapshot& a, const Snapshot& b)
     for (auto it = b.constBegin(); it != b.constEnd(); ++it)
         if (!a.contains(it.key()))
             return it.key() + QStringLiteral(" only on one side");
+    return {};
+}
+
+// The file checked for the merge source and restored as it, then read
+// back on a connection of its own into *there.  Empty when all went; else
+// what did not.
+inline QString restoredAsMergeSource(TestDb& t, const QString& file, Snapshot* there)
+{
+    backup_restore::FileCheck check;
+    QString error;
+    if (!backup_restore::checkFile(t.db(), file, &check, true))
+        return check.reason;
+    if (!backup_restore::restoreMergeSource(t.g(), file, check, &error))
+        return error;
+    plat::ConnectionSettings source;
+    if (!merge::findSource(t.db(), &source))
+        return QStringLiteral("no merge source");
+    plat::Db src(QStringLiteral("restored_source"));
+    if (!src.open(source))
+        return src.lastError();
+    *there = snapshot(src);
     return {};
 }
 

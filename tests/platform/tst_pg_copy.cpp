@@ -218,7 +218,9 @@ private slots:
         QCOMPARE(rowCount(t), 0);
     }
 
-    // Fields read back strictly: what COPY writes and nothing else.
+    // Fields read back strictly: what COPY writes and nothing else.  A text
+    // or an image read a piece at a time (one too long to hold) gets the
+    // same answer wherever it is cut, a byte at a time too.
     void fieldsReadStrictly_data()
     {
         QTest::addColumn<QByteArray>("field");
@@ -248,6 +250,16 @@ private slots:
         QTest::newRow("bytes hex") << QByteArray("\\\\x41ff") << k(plat::ColumnKind::Blob) << true
                                    << QVariant(QByteArray("A\xff", 2));
         QTest::newRow("bytes odd hex refused") << QByteArray("\\\\x41f") << k(plat::ColumnKind::Blob) << false << QVariant();
+        QTest::newRow("bytes hex with a letter refused") << QByteArray("\\\\x41fg") << k(plat::ColumnKind::Blob) << false << QVariant();
+        QTest::newRow("bytes escape form") << QByteArray("\\\\101\\\\\\\\xé") << k(plat::ColumnKind::Blob) << true
+                                           << QVariant(QByteArray("A\\xé"));
+        QTest::newRow("bytes escape form past 377 refused") << QByteArray("a\\\\400") << k(plat::ColumnKind::Blob) << false << QVariant();
+        QTest::newRow("bytes escape form cut short refused") << QByteArray("a\\\\10") << k(plat::ColumnKind::Blob) << false << QVariant();
+        QTest::newRow("bytes escape form lone backslash refused") << QByteArray("ab\\\\") << k(plat::ColumnKind::Blob) << false
+                                                                  << QVariant();
+        QTest::newRow("bytes escape form of bad UTF-8 refused") << QByteArray("a\xe4\xbb") << k(plat::ColumnKind::Blob) << false << QVariant();
+        QTest::newRow("bytes empty") << QByteArray("") << k(plat::ColumnKind::Blob) << true << QVariant(QByteArray(""));
+        QTest::newRow("carriage return refused") << QByteArray("a\rb") << k(plat::ColumnKind::Text) << false << QVariant();
     }
     void fieldsReadStrictly()
     {
@@ -262,6 +274,19 @@ private slots:
             QCOMPARE(got, value);
         // Only asked whether it fits, the same answer.
         QCOMPARE(fields.fits(field, plat::ColumnKind(kind)), fits);
+        // Read in pieces, cut anywhere.
+        if (field != "\\N" && (kind == int(plat::ColumnKind::Text) || kind == int(plat::ColumnKind::Blob))) {
+            for (qsizetype at = 0; at <= field.size(); ++at) {
+                fields.begin(plat::ColumnKind(kind));
+                const bool read = fields.more(field.first(at)) && fields.more(field.sliced(at)) && fields.finish();
+                QVERIFY2(read == fits, qPrintable(QStringLiteral("cut at %1").arg(at)));
+            }
+            fields.begin(plat::ColumnKind(kind));
+            bool read = true;
+            for (qsizetype i = 0; read && i < field.size(); ++i)
+                read = fields.more(field.sliced(i, 1));
+            QCOMPARE(read && fields.finish(), fits);
+        }
         // What is written reads back as it was.
         if (fits && value.isValid() && kind != int(plat::ColumnKind::Date)) {
             QByteArray written;

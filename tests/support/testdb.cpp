@@ -190,7 +190,7 @@ bool ensureTemplate(const PgServer& s, QString* name, QString* error)
 
 }  // namespace
 
-TestDb::TestDb(bool install)
+TestDb::TestDb(bool install, const QString& ctype)
 {
     if (!m_dir.isValid()) {
         m_error = QStringLiteral("no temporary directory");
@@ -207,15 +207,17 @@ TestDb::TestDb(bool install)
                            .arg(++g_counter)
                            .arg(QRandomGenerator::global()->bounded(1000000));
         QString tpl;
-        if (install && !ensureTemplate(s, &tpl, &m_error))
+        if (install && ctype.isEmpty() && !ensureTemplate(s, &tpl, &m_error))
             return;
-        const bool created = install ? createFromTemplate(s, m_pgDatabase, tpl, &m_error)
-                                     : adminExec(s, QStringLiteral("CREATE DATABASE %1").arg(m_pgDatabase), &m_error);
+        const QString made = ctype.isEmpty() ? QString()
+                                             : QStringLiteral(" TEMPLATE template0 LC_COLLATE '%1' LC_CTYPE '%1'").arg(ctype);
+        const bool created = !tpl.isEmpty() ? createFromTemplate(s, m_pgDatabase, tpl, &m_error)
+                                            : adminExec(s, QStringLiteral("CREATE DATABASE %1").arg(m_pgDatabase) + made, &m_error);
         if (!created) {
             m_pgDatabase.clear();
             return;
         }
-        installed = install;
+        installed = !tpl.isEmpty();
     }
     writeConnectionFiles();
     m_dm = std::make_unique<Tdm1>();

@@ -16,7 +16,9 @@
 class TestDb {
 public:
     // install: make the schema as the program does on an empty database.
-    explicit TestDb(bool install = true);
+    // ctype (PostgreSQL): the database made with this collation and these
+    // character classes, as a server made with another default may have it.
+    explicit TestDb(bool install = true, const QString& ctype = QString());
     ~TestDb();
 
     bool ok() const { return m_error.isEmpty(); }

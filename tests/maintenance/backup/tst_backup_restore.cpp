@@ -14,11 +14,13 @@
 #include "core/settings.h"
 #include "core/ui/cmenu_sales.h"
 #include "file_modes.h"
+#include "maintenance/archive_rows.h"
 #include "maintenance/backup_restore.h"
 #include "maintenance/merge.h"
 #include "maintenance/ui/cbackup_sales.h"
 #include "pictures.h"
 #include "platform/pg_copy.h"
+#include "platform/sqlite_text.h"
 #include "platform/workdir.h"
 #include "window_events.h"
 
@@ -302,6 +304,19 @@ long peakMemory()
     return u.ru_maxrss;
 }
 
+// The tables whose rows differ (for values too long to show).
+QStringList tablesApart(const mtest::Snapshot& a, const mtest::Snapshot& b)
+{
+    QStringList out;
+    for (auto it = a.constBegin(); it != a.constEnd(); ++it)
+        if (b.value(it.key()) != it.value())
+            out << it.key();
+    for (auto it = b.constBegin(); it != b.constEnd(); ++it)
+        if (!a.contains(it.key()))
+            out << it.key();
+    return out;
+}
+
 // A check of the file that says it was all right: what the loaders do with
 // a file that got past the check.
 void passedCheck(const QString& file, backup_restore::FileCheck* check)
@@ -433,8 +448,9 @@ QString partOf(const QString& function)
     static const QStringList archives = {QStringLiteral("archivesHoldingMoreThanRows"), QStringLiteral("misfitsAmongManyRows"),
                                          QStringLiteral("refusedRowsLeaveTheDatabaseAsItWas")};
     static const QStringList values = {QStringLiteral("awkwardValuesComeBack"), QStringLiteral("databaseNamesThatLookLikeOptions"),
-                                       QStringLiteral("checkRefusesWhatTheLoadWould"), QStringLiteral("valueAtItsColumnsLimit"),
-                                       QStringLiteral("hugeValueInASmallArchive"), QStringLiteral("keysThatOnlyLookAlike")};
+                                       QStringLiteral("checkRefusesWhatTheLoadWould"), QStringLiteral("longValuesComeBack"),
+                                       QStringLiteral("hugeValueInASmallArchive"), QStringLiteral("keysThatOnlyLookAlike"),
+                                       QStringLiteral("olderIndexFormatComesBack")};
     if (archives.contains(function))
         return QStringLiteral("archives");
     if (values.contains(function))
@@ -804,8 +820,10 @@ private Q_SLOTS:
     // question and the safety copy, with the reason in Chinese: a carriage
     // return of its own inside a value (the server takes it for a line's
     // end), "NaN" with the payload only the C library reads, an image's
-    // bytes in the escape form that are no UTF-8, a value longer than its
-    // column holds; a SQLite table with a generated column, of another name
+    // bytes in the escape form that are no UTF-8, a number longer than a
+    // number is written; amid a value too long to hold (read a part at a
+    // time) a carriage return, bytes that are no UTF-8 or a field more;
+    // a SQLite table with a generated column, of another name
     // or of ours; two rows with one key of a unique index, the key's letters
     // in another case (beyond A to Z too) or of two columns.  The database
     // stays as it was; the load of such a file, should it get past the
@@ -824,7 +842,11 @@ private Q_SLOTS:
         QTest::newRow("NaN with a payload") << "postgres" << "nan" << kDamaged << "表 wzdm 的列 pf_show 有不合其类型的值" << "";
         QTest::newRow("image bytes that are no UTF-8") << "postgres" << "bytes" << kDamaged << "表 name 的列 photo 有不合其类型的值" << "";
         QTest::newRow("a long value in a number column") << "postgres" << "number" << kDamaged << "表 wzdm 的列 pf_show 的值太长 (第 " << "";
-        QTest::newRow("a text longer than its column holds") << "postgres" << "text" << kDamaged << "表 units 的列 units 的值太长 (第 " << "";
+        QTest::newRow("a carriage return amid a long value") << "postgres" << "long cr" << kDamaged << "表 units 的列 units 有不合其类型的值 (第 "
+                                                             << "";
+        QTest::newRow("bytes that are no UTF-8 amid a long value") << "postgres" << "long bytes" << kDamaged
+                                                                   << "表 units 的列 units 有不合其类型的值 (第 " << "";
+        QTest::newRow("a field more amid a long value") << "postgres" << "long tab" << kDamaged << "表 units 第 " << "";
         QTest::newRow("a bill number twice, in other case") << "postgres" << "twice" << kDamaged << twice + " (code = DUPAA1)"
                                                             << kDamaged + u'\n' + twice;
         QTest::newRow("a stock key of two columns twice") << "postgres" << "stock twice" << kDamaged
@@ -890,8 +912,10 @@ private Q_SLOTS:
                 // Text where the number goes, written as the archive would carry it.
                 QVERIFY(t.exec(QStringLiteral("alter table wzdm alter column pf_show type text")));
                 QVERIFY(t.exec(QStringLiteral("update wzdm set pf_show = ? where code = 'Z9'"), {QString(40, u'0') + u'1'}));
-            } else if (craft == u"text") {
-                QVERIFY(t.exec(QStringLiteral("insert into units (units) values (?)"), {QString(plat::kLongestText * 4 + 1, u'Q')}));
+            } else if (craft.startsWith(u"long")) {
+                // Longer than a line held whole, its mark in the middle.
+                const QString half(archive_rows::kHeldLine, u'Q');
+                QVERIFY(t.exec(QStringLiteral("insert into units (units) values (?)"), {half + QStringLiteral("LONGMARK") + half}));
             } else if (craft == u"twice") {
                 QVERIFY(t.exec(QStringLiteral("insert into in_name (code) values ('DUPAA1'), ('DUPBB1')")));
             } else if (craft == u"stock twice") {
@@ -907,6 +931,12 @@ private Q_SLOTS:
                 QVERIFY(replaceInFile(file, "123456.5", "nan(123)"));
             } else if (craft == u"bytes") {
                 QVERIFY(replaceInFile(file, "\\\\x50505050", "\xff\xfe"));
+            } else if (craft == u"long cr") {
+                QVERIFY(replaceInFile(file, "LONGMARK", "LONG\rMAR"));
+            } else if (craft == u"long bytes") {
+                QVERIFY(replaceInFile(file, "LONGMARK", "LONG\xc3\x28MA"));
+            } else if (craft == u"long tab") {
+                QVERIFY(replaceInFile(file, "LONGMARK", "LONG\tMAR"));
             } else if (craft == u"twice") {
                 QVERIFY(replaceInFile(file, "DUPBB1", "dupaa1"));
             } else if (craft == u"stock twice") {
@@ -937,51 +967,10 @@ private Q_SLOTS:
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 
-    // A value as long as its column holds comes back; one byte more is
-    // refused, naming the table, its column and its row.
-    void valueAtItsColumnsLimit_data()
-    {
-        QTest::addColumn<int>("more");
-        QTest::newRow("at the limit") << 0;
-        QTest::newRow("a byte more") << 1;
-    }
-
-    void valueAtItsColumnsLimit()
-    {
-        if (TestDb::backend() != plat::Backend::Postgres)
-            QSKIP("an archive of the server");
-        QFETCH(int, more);
-        TestDb t;
-        TESTDB_VERIFY(t);
-        // Characters of four bytes each, as long as a text may be.
-        QString longest;
-        for (qsizetype i = 0; i < plat::kLongestText; ++i)
-            longest += QStringLiteral("𠀀");
-        longest += QString(more, u'P');
-        QVERIFY(t.exec(QStringLiteral("insert into units (units) values ('first'), (?)"), {longest}));
-        const mtest::Snapshot atBackup = mtest::snapshot(t.db());
-        const QString file = t.dir() + QStringLiteral("/longest");
-        QString error;
-        QVERIFY2(backup_restore::backupTo(t.dm(), file, &error), qPrintable(error));
-        QVERIFY(t.exec(QStringLiteral("delete from units")));
-        const mtest::Snapshot before = mtest::snapshot(t.db());
-        backup_restore::FileCheck check;
-        if (more == 0) {
-            QVERIFY2(backup_restore::checkFile(t.db(), file, &check), qPrintable(check.reason));
-            QVERIFY2(backup_restore::loadLive(t.g(), file, check, &error), qPrintable(error));
-            const QString diff = mtest::difference(atBackup, mtest::snapshot(t.db()));
-            QVERIFY2(diff.isEmpty(), qPrintable(diff));
-        } else {
-            QVERIFY(!backup_restore::checkFile(t.db(), file, &check));
-            QCOMPARE(check.reason, kDamaged + QStringLiteral("\n表 units 的列 units 的值太长 (第 2 行)"));
-            const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
-            QVERIFY2(diff.isEmpty(), qPrintable(diff));
-        }
-    }
-
-    // A small compressed archive holding one value of 64 megabytes:
-    // the check refuses it once it has read past what the column holds,
-    // naming the table, without taking the value into memory.
+    // A small compressed archive holding one value of 100 megabytes: the
+    // check reads it and the restore loads it a part at a time as it comes,
+    // into the database and into the merge source, neither taking the value
+    // into memory.
     void hugeValueInASmallArchive()
     {
         if (TestDb::backend() != plat::Backend::Postgres)
@@ -990,29 +979,86 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         QString error;
         QVERIFY(t.exec(QStringLiteral("insert into units (units) values ('first')")));
-        QVERIFY(t.exec(QStringLiteral("insert into units (units) select repeat('P', 64000000)")));
+        QVERIFY(t.exec(QStringLiteral("insert into units (units) select repeat('P', 100000000)")));
         const QString file = t.dir() + QStringLiteral("/small");
         QVERIFY2(backup_restore::backupTo(t.dm(), file, &error), qPrintable(error));
         QVERIFY(t.exec(QStringLiteral("delete from units where length(units) > 1000")));
         QVERIFY(QFileInfo(file).size() < 2 * 1024 * 1024);
-        const mtest::Snapshot before = mtest::snapshot(t.db());
+        const QString huge = QStringLiteral("select count(*) from units where units = repeat('P', 100000000)");
 
+        // The check holds about a line held whole; the load besides a part
+        // of the copy on its way to the server and the connections that
+        // build the indexes again: both a small part of the value.
         const long peak = peakMemory();
-        QElapsedTimer clock;
-        clock.start();
         backup_restore::FileCheck check;
-        QVERIFY(!backup_restore::checkFile(t.db(), file, &check));
-        QVERIFY2(check.reason.startsWith(kDamaged + QStringLiteral("\n表 units 的列 units 的值太长 (第 ")), qPrintable(check.reason));
-        // A few times the longest field at most, not the value.
-        QVERIFY2(peakMemory() - peak < 24 * 1024, qPrintable(QString::number(peakMemory() - peak)));
-        QVERIFY2(clock.elapsed() < 20000, qPrintable(QString::number(clock.elapsed())));
-        backup_restore::FileCheck passed;
-        passedCheck(file, &passed);
-        QVERIFY(!backup_restore::loadLive(t.g(), file, passed, &error));
-        QCOMPARE(error, check.reason);
-        QVERIFY2(peakMemory() - peak < 24 * 1024, qPrintable(QString::number(peakMemory() - peak)));
-        const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        QVERIFY2(backup_restore::checkFile(t.db(), file, &check), qPrintable(check.reason));
+        QVERIFY2(peakMemory() - peak < 1024, qPrintable(QString::number(peakMemory() - peak)));
+        QVERIFY2(backup_restore::loadLive(t.g(), file, check, &error), qPrintable(error));
+        QVERIFY2(peakMemory() - peak < 16 * 1024, qPrintable(QString::number(peakMemory() - peak)));
+        QCOMPARE(t.scalar(huge).toInt(), 1);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from units")).toInt(), 2);
+
+        QVERIFY2(backup_restore::restoreMergeSource(t.g(), file, check, &error), qPrintable(error));
+        QVERIFY2(peakMemory() - peak < 16 * 1024, qPrintable(QString::number(peakMemory() - peak)));
+        plat::ConnectionSettings source;
+        QVERIFY(merge::findSource(t.db(), &source));
+        {
+            plat::Db src(QStringLiteral("huge_source"));
+            QVERIFY2(src.open(source), qPrintable(src.lastError()));
+            QVariant v;
+            QVERIFY(src.scalar(huge, {}, &v));
+            QCOMPARE(v.toInt(), 1);
+        }
+        mtest::dropMergeSource(t.db());
+    }
+
+    // Values far longer than any box takes come back whole, restored and as
+    // the merge source: text of ASCII letters, of characters of four bytes,
+    // full of what COPY escapes (on the server lines longer than a line held
+    // whole, read a part at a time, escapes and characters across the
+    // parts), an image of 20 megabytes; a long value amid short ones of
+    // every type.
+    void longValuesComeBack_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<int>("imageBytes");
+        QTest::newRow("300,000 letters") << QString(300000, u'L') << 3;
+        QTest::newRow("70,000 characters of four bytes") << QStringLiteral("𠀀").repeated(70000) << 3;
+        QTest::newRow("what COPY escapes, over many parts") << QStringLiteral("a\tb\\c\nd\re\\.").repeated(40000) << 3;
+        QTest::newRow("an image of 20 megabytes") << QStringLiteral("short") << 20 * 1024 * 1024;
+    }
+
+    void longValuesComeBack()
+    {
+        QFETCH(QString, text);
+        QFETCH(int, imageBytes);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QByteArray image(imageBytes, '\0');
+        for (int i = 0; i < imageBytes; ++i)
+            image[i] = char((i * 7919) >> 3);
+        QVERIFY(t.exec(QStringLiteral("insert into in_name (code, date1, explain, gfdm, all_money) values ('LONG1', ?, ?, 'S1', 12.5)"),
+                       {QDate(2024, 3, 5), text}));
+        QVERIFY(t.exec(QStringLiteral("insert into units (units) values ('first'), (?), ('last')"), {text}));
+        QVERIFY(t.exec(QStringLiteral("insert into name (code, name, photo, remark) values ('E1', ?, ?, 'after')"), {text, image}));
+        const mtest::Snapshot atBackup = mtest::snapshot(t.db());
+        const QString file = t.dir() + QStringLiteral("/long");
+        QString error;
+        QVERIFY2(backup_restore::backupTo(t.dm(), file, &error), qPrintable(error));
+        QVERIFY(t.exec(QStringLiteral("delete from in_name")));
+        QVERIFY(t.exec(QStringLiteral("delete from name")));
+        QVERIFY(t.exec(QStringLiteral("insert into units (units) values ('since')")));
+
+        backup_restore::FileCheck check;
+        QVERIFY2(backup_restore::checkFile(t.db(), file, &check), qPrintable(check.reason));
+        QVERIFY2(backup_restore::loadLive(t.g(), file, check, &error), qPrintable(error));
+        QCOMPARE(tablesApart(atBackup, mtest::snapshot(t.db())), QStringList());
+
+        mtest::Snapshot there;
+        error = mtest::restoredAsMergeSource(t, file, &there);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QCOMPARE(tablesApart(atBackup, there), QStringList());
+        mtest::dropMergeSource(t.db());
     }
 
     // A table of many rows is checked a part at a time side by side: the
@@ -1182,6 +1228,77 @@ private Q_SLOTS:
         QVERIFY2(backup_restore::loadLive(t.g(), file, check, &error), qPrintable(error));
         const QString diff = mtest::difference(atBackup, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    // A SQLite database of the older index format (its text indexes in the
+    // order of A to Z only, user_version 0) holding keys that differ only
+    // in the case of letters beyond A to Z: the program works on it as its
+    // indexes compare, and its backup comes back, restored and as the
+    // merge source, the keys judged as the database that takes them
+    // compares them.
+    void olderIndexFormatComesBack_data()
+    {
+        QTest::addColumn<QStringList>("statements");
+        QTest::newRow("a bill number") << QStringList{QStringLiteral("insert into in_name (code) values ('Ä1'), ('ä1')")};
+        QTest::newRow("a stock key of two columns")
+            << QStringList{QStringLiteral("insert into kc_name_all (code1, store) values ('É1', '一号仓'), ('é1', '一号仓')")};
+        QTest::newRow("Greek and Cyrillic") << QStringList{QStringLiteral("insert into in_name (code) values ('ΩЖ1'), ('ωж1')"),
+                                                           QStringLiteral("insert into kc_name_all (code1, store) values ('Ж1', 'Ω'), ('ж1', 'ω')")};
+    }
+
+    void olderIndexFormatComesBack()
+    {
+        if (TestDb::backend() != plat::Backend::Sqlite)
+            QSKIP("a file of the embedded database");
+        QFETCH(QStringList, statements);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QString error;
+        // The file as the program wrote it before: indexes in A-to-Z order.
+        QVERIFY2(plat::foldNocaseAsciiOnly(t.db().handle(), &error), qPrintable(error));
+        QVERIFY(t.exec(QStringLiteral("REINDEX NOCASE")));
+        QVERIFY(t.exec(QStringLiteral("PRAGMA user_version = 0")));
+        for (const QString& sql : statements)
+            QVERIFY(t.exec(sql));
+        // The program opens it again: its indexes cannot be rebuilt for all letters.
+        t.dm().disconnect();
+        QVERIFY2(t.dm().connect(&error), qPrintable(error));
+        QCOMPARE(t.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 0);
+        const mtest::Snapshot atBackup = mtest::snapshot(t.db());
+        const QString file = t.dir() + QStringLiteral("/older");
+        QVERIFY2(backup_restore::backupTo(t.dm(), file, &error), qPrintable(error));
+        QVERIFY(t.exec(QStringLiteral("delete from in_name")));
+        QVERIFY(t.exec(QStringLiteral("delete from kc_name_all")));
+
+        backup_restore::FileCheck check;
+        QVERIFY2(backup_restore::checkFile(t.db(), file, &check), qPrintable(check.reason));
+        QVERIFY2(backup_restore::loadLive(t.g(), file, check, &error), qPrintable(error));
+        QString diff = mtest::difference(atBackup, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+
+        mtest::Snapshot there;
+        error = mtest::restoredAsMergeSource(t, file, &there);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        diff = mtest::difference(atBackup, there);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        plat::ConnectionSettings source;
+        QVERIFY(merge::findSource(t.db(), &source));
+        {
+            plat::Db src(QStringLiteral("older_source"));
+            QVERIFY2(src.open(source), qPrintable(src.lastError()));
+            // Read as its indexes were built: each key found as stored.
+            for (const QString& code : {QStringLiteral("Ä1"), QStringLiteral("ä1")}) {
+                QVariant n;
+                QVERIFY(src.scalar(QStringLiteral("select count(*) from in_name where code = ?"), {code}, &n));
+                QCOMPARE(n.toInt(), statements.first().contains(code) ? 1 : 0);
+            }
+        }
+        // A database that folds every letter would not take those keys.
+        QVERIFY(QFile::remove(backup_restore::mergeSourceFile(t.db())));
+        QVERIFY2(plat::registerSqliteText(t.db().handle(), &error), qPrintable(error));
+        QVERIFY(!backup_restore::checkFile(t.db(), file, &check));
+        QVERIFY2(check.reason.startsWith(kDamaged + QStringLiteral("\n表 ")), qPrintable(check.reason));
+        QVERIFY2(check.reason.contains(QStringLiteral("有重复的记录")), qPrintable(check.reason));
     }
 
     // A SQLite backup or merge source whose value does not fit its column

@@ -608,6 +608,68 @@ private Q_SLOTS:
         QVERIFY(stock_check::check(t.g()).clean());
     }
 
+    // A backup of ours is taken as the merge source as ours takes it back:
+    // on the server the source is made as our database was made (its
+    // character classes, so that its text folds as ours) and holds the
+    // unique indexes ours holds (an older database may lack one, its data
+    // holding twins), also when an earlier source was made otherwise.  The
+    // check lets the file by and the source takes it whole, as ours does.
+    void sourceTakesWhatOursHolds_data()
+    {
+        QTest::addColumn<QString>("ctype");    // our database's collation and character classes (server)
+        QTest::addColumn<bool>("withoutIndex");  // ours lacks the unique index of bill numbers
+        QTest::addColumn<bool>("madeBefore");    // a source made earlier from the server's default
+        QTest::addColumn<QStringList>("codes");
+        QTest::newRow("bill numbers twice, without their unique index")
+            << QString() << true << false << QStringList{QStringLiteral("DUPAA1"), QStringLiteral("dupaa1")};
+        QTest::newRow("character classes of C") << QStringLiteral("C") << false << false
+                                                << QStringList{QStringLiteral("Ä1"), QStringLiteral("ä1")};
+        QTest::newRow("character classes of C, a source made otherwise before")
+            << QStringLiteral("C") << false << true << QStringList{QStringLiteral("Ä1"), QStringLiteral("ä1")};
+        QTest::newRow("character classes of C, without the unique index")
+            << QStringLiteral("C") << true << true << QStringList{QStringLiteral("ÄÖ1"), QStringLiteral("äö1")};
+    }
+
+    void sourceTakesWhatOursHolds()
+    {
+        QFETCH(QString, ctype);
+        QFETCH(bool, withoutIndex);
+        QFETCH(bool, madeBefore);
+        QFETCH(QStringList, codes);
+        if (!ctype.isEmpty() && TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("the server's character classes");
+        TestDb t(true, ctype);
+        TESTDB_VERIFY(t);
+        t.g().setOperator(msg::superUser());
+        QString error;
+        QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
+        if (withoutIndex)
+            QVERIFY(t.exec(QStringLiteral("drop index ux_in_name_code")));
+        QVERIFY2(write(t.db(), {QStringLiteral("in %1 2024-03-05 G1*5").arg(codes[0]), QStringLiteral("in %1 2024-03-06 G2*3").arg(codes[1])},
+                       &error),
+                 qPrintable(error));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from in_name")).toInt(), 2);
+        if (madeBefore)
+            QVERIFY(t.exec(QStringLiteral("CREATE DATABASE %1_temp").arg(t.db().settings().database)));
+        const mtest::Snapshot ours = mtest::snapshot(t.db());
+        const QString file = t.dir() + QStringLiteral("/ours");
+        QVERIFY2(backup_restore::backupTo(t.dm(), file, &error), qPrintable(error));
+
+        mtest::Snapshot there;
+        error = mtest::restoredAsMergeSource(t, file, &there);
+        QVERIFY2(error.isEmpty(), qPrintable(error));
+        QString diff = mtest::difference(ours, there);
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        // Ours takes its backup back too.
+        QVERIFY(clearCaseTables(t.db()));
+        backup_restore::FileCheck again;
+        QVERIFY2(backup_restore::checkFile(t.db(), file, &again), qPrintable(again.reason));
+        QVERIFY2(backup_restore::loadLive(t.g(), file, again, &error), qPrintable(error));
+        diff = mtest::difference(ours, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        mtest::dropMergeSource(t.db());
+    }
+
     // A merge killed inside its transaction leaves every table as before.
     // On the server, one killed after its commit, while the indexes it
     // dropped for its many rows were being built again, leaves the rows
