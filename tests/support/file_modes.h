@@ -1,10 +1,15 @@
 #pragma once
-// File permissions in tests: a file's mode bits, and the process's umask
-// for a scope.  Header only.
+// File permissions in tests: a file's mode bits, the process's umask for a
+// scope, a limit to the size of the files it writes (a write past it fails
+// as on a disk that is full: the file's end is written as far as it goes),
+// and permissions that hold for root too.  Header only.
 
 #include <QFile>
 #include <QString>
+#include <csignal>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 // The file's permission bits (-1 when it is missing).
 inline int modeOf(const QString& path)
@@ -23,4 +28,65 @@ public:
 
 private:
     mode_t m_old;
+};
+
+// Files the process writes stop growing at `bytes` for a scope: a write past
+// it writes what fits and then fails with EFBIG (SIGXFSZ ignored), as a
+// write fails at a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_ok = ::getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_ok = m_ok && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = SIG_DFL;
+    bool m_ok = false;
+};
+
+// For a scope the process's file rights are those of an ordinary user, so
+// that a folder's permission bits refuse a write even when the tests run as
+// root (whose own rights pass every bit): as root, the effective user and
+// group become "nobody" (65534); otherwise nothing changes.  What the
+// process opened before stays open.
+class OrdinaryUser {
+public:
+    OrdinaryUser()
+    {
+        if (::geteuid() != 0)
+            return;
+        m_group = ::setegid(65534) == 0;
+        m_user = m_group && ::seteuid(65534) == 0;
+        m_ok = m_user;
+    }
+    ~OrdinaryUser()
+    {
+        // Root again first: only root may take its group back.
+        if (m_user && ::seteuid(0) != 0)
+            return;
+        if (m_group && ::setegid(0) != 0)
+            return;
+    }
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    bool m_group = false;
+    bool m_user = false;
+    bool m_ok = true;
 };
