@@ -137,14 +137,8 @@ private Q_SLOTS:
         QFETCH(QString, cause);
         QTemporaryDir dir;
         QVERIFY(dir.isValid());
-        QString folder = dir.path() + QStringLiteral("/out");
-        QVERIFY(QDir().mkpath(folder));
-        if (fault == u"file") {
-            QFile blocker(folder + QStringLiteral("/blocker"));
-            QVERIFY(blocker.open(QIODevice::WriteOnly));
-            blocker.close();
-            folder = blocker.fileName();
-        }
+        const QString folder = outputFolder(dir.path(), fault == u"file");
+        QVERIFY(!folder.isEmpty());
         const QString path = folder + QStringLiteral("/导出.csv");
         QString error;
         bool ok = true;

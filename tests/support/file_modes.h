@@ -4,6 +4,7 @@
 // as on a disk that is full: the file's end is written as far as it goes),
 // and permissions that hold for root too.  Header only.
 
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <csignal>
@@ -18,6 +19,22 @@ inline int modeOf(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 07777);
+}
+
+// The folder "out" made in `parent`, for a test's files; `blocked`: a file
+// "blocker" in it stands where the folder is asked for, so that no file can
+// be made there (ENOTDIR), and its path is given.  Empty on failure.
+inline QString outputFolder(const QString& parent, bool blocked)
+{
+    const QString folder = parent + QStringLiteral("/out");
+    if (!QDir().mkpath(folder))
+        return {};
+    if (!blocked)
+        return folder;
+    QFile blocker(folder + QStringLiteral("/blocker"));
+    if (!blocker.open(QIODevice::WriteOnly))
+        return {};
+    return blocker.fileName();
 }
 
 // Sets the process's umask for a scope.

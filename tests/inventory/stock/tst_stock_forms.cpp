@@ -159,14 +159,8 @@ private slots:
         f.show();
         QVERIFY(QTest::qWaitForWindowExposed(&f, testwait::limitMs()));
         QCOMPARE(f.DBGrid1->rowCount(), 3);
-        QString folder = t.dir() + QStringLiteral("/out");
-        QVERIFY(QDir().mkpath(folder));
-        if (fault == u"file") {
-            QFile blocker(folder + QStringLiteral("/blocker"));
-            QVERIFY(blocker.open(QIODevice::WriteOnly));
-            blocker.close();
-            folder = blocker.fileName();
-        }
+        const QString folder = outputFolder(t.dir(), fault == u"file");
+        QVERIFY(!folder.isEmpty());
         const QString path = folder + QStringLiteral("/stock.csv");
         t.dialogs().reset();
         t.dialogs().expectSaveFile(path).expect(

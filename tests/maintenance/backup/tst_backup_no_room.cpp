@@ -10,6 +10,7 @@
 #include "file_modes.h"
 #include "testdb.h"
 #include "waits.h"
+#include "window_events.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,14 +20,6 @@
 #include <QtTest>
 
 namespace {
-
-void typeInto(QLineEdit* box, const QString& text)
-{
-    QTest::mouseClick(box, Qt::LeftButton);
-    QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(box, Qt::Key_Backspace);
-    QTest::keyClicks(box, text);
-}
 
 const QFileDevice::Permissions kOpen = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ExeOther;
 const QFileDevice::Permissions kReadOnly =
@@ -71,7 +64,7 @@ private Q_SLOTS:
         f.setEnd([&ended] { ended = true; });
         f.show();
         QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
-        typeInto(f.backupEdit, path);
+        typeOverByKeys(f.backupEdit, path);
         t.dialogs().expect(reason.arg(QDir::toNativeSeparators(path)));
         {
             std::unique_ptr<FileSizeLimit> limit;
