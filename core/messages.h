@@ -20,12 +20,17 @@ namespace msg {
 // ("磁盘空间不足,数据未存盘": the operator frees room and saves again; the
 // saved data stays as it is).
 inline QString notStored(const QString& cause) { return cause + QStringLiteral(",数据未存盘"); }
-inline QString failed(const QString& text)
+// The session's end, when it has ended, else the text.
+inline QString sessionFailed(const QString& text)
 {
     if (plat::sessionRestored())
         return plat::restoredText();
-    if (plat::connectionLost())
-        return plat::lostText();
+    return plat::connectionLost() ? plat::lostText() : text;
+}
+inline QString failed(const QString& text)
+{
+    if (plat::sessionRestored() || plat::connectionLost())
+        return sessionFailed(text);
     // A statement that just failed for want of room says so.
     const QString shortage = plat::shortageNow();
     return shortage.isEmpty() ? text : notStored(shortage);
@@ -41,13 +46,14 @@ inline QString failed(const QString& text, const QString& detail)
 }
 // A form's text followed by the reason a routine gave.  A reason that is the
 // database's own (its message with the statement, as the database layer
-// words it) goes to the log instead: the operator reads no SQL.
+// words it) goes to the log instead: the operator reads no SQL.  A reason
+// of the routine's own words stands as it is (it names a full disk itself).
 inline QString withReason(const QString& text, const QString& reason)
 {
     const qsizetype at = reason.lastIndexOf(QStringLiteral(" ["));
     if (at >= 0 && reason.endsWith(u']'))
         return failed(text, reason);
-    return reason.isEmpty() ? failed(text) : failed(text) + u'\n' + reason;
+    return reason.isEmpty() ? failed(text) : sessionFailed(text) + u'\n' + reason;
 }
 // A failed statement, as the forms report it.
 inline QString dbError() { return failed(QStringLiteral("数据库出错,恢复原来数据库")); }

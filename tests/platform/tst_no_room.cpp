@@ -35,26 +35,8 @@ QList<QStringList> manyRows()
     return rows;
 }
 
-// Makes `db` fail its next statement that needs room, as a full disk would:
-// SQLite's database may not grow past its pages (PRAGMA max_page_count);
-// the server reports `state` (a trigger raising it) at an insert into
-// tst_filler.
-bool fillUp(TestDb& t, const QString& state = QStringLiteral("53100"))
-{
-    if (!t.exec(QStringLiteral("create table tst_filler (b %1)").arg(t.db().blobType())))
-        return false;
-    if (t.backend() == plat::Backend::Sqlite)
-        return t.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(t.scalar(QStringLiteral("PRAGMA page_count")).toInt()));
-    return t.exec(QStringLiteral("create function tst_no_room() returns trigger language plpgsql as $$ begin "
-                                 "raise exception 'no room' using errcode = '%1'; end $$")
-                      .arg(state)) &&
-           t.exec(QStringLiteral("create trigger tst_no_room before insert on tst_filler for each row execute function tst_no_room()"));
-}
-
-bool insertFiller(plat::Db& db)
-{
-    return db.exec(QStringLiteral("insert into tst_filler (b) values (?)"), {QByteArray(1 << 20, 'x')});
-}
+// A row of units, which finds no room (noRoomFor).
+bool insertUnit(plat::Db& db) { return db.exec(QStringLiteral("insert into units (units) values ('x')")); }
 
 }  // namespace
 
@@ -185,11 +167,12 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         if (t.backend() == plat::Backend::Sqlite && state != u"53100")
             QSKIP("a state of the server");
-        QVERIFY(fillUp(t, state));
+        const int units = t.scalar(QStringLiteral("select count(*) from units")).toInt();
+        QVERIFY(noRoomFor(t, QStringLiteral("units"), state));
         plat::Db& db = t.db();
         const QString told = cause + QStringLiteral(",数据未存盘");
 
-        QVERIFY(!insertFiller(db));
+        QVERIFY(!insertUnit(db));
         QVERIFY(db.resourcesShort());
         QCOMPARE(plat::dbCause(db), cause);
         QCOMPARE(msg::dbError(), told);
@@ -204,13 +187,13 @@ private Q_SLOTS:
         {
             plat::Transaction tx(db);
             QVERIFY(tx.ok());
-            QVERIFY(!insertFiller(db));
+            QVERIFY(!insertUnit(db));
         }
         QVERIFY(!db.inTransaction());
         QVERIFY(db.resourcesShort());
         QCOMPARE(msg::saveFailed(db), told);
         QCOMPARE(msg::dbError(), told);
-        QCOMPARE(t.scalar(QStringLiteral("select count(*) from tst_filler")).toInt(), 0);
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from units")).toInt(), units);
 
         // A failure of another kind after it keeps its own message.
         QVERIFY(!db.exec(QStringLiteral("insert into tst_no_such_table values (1)")));

@@ -348,22 +348,8 @@ private Q_SLOTS:
         const bill::Kind& kind = purchasing::stockIn();
         auto w = billWindow(t, kind);
         QVERIFY(w);
-        // The bill's header needs room that the disk has not: SQLite's
-        // database may not grow (a megabyte more comes with the header);
-        // the server reports its disk full.
-        const bool pg = t.backend() == plat::Backend::Postgres;
-        if (pg) {
-            QVERIFY(t.exec(QStringLiteral("create function tst_no_room() returns trigger language plpgsql as $$ begin "
-                                          "raise exception 'could not extend file' using errcode = 'disk_full'; end $$")));
-            QVERIFY(t.exec(QStringLiteral("create trigger tst_no_room before insert on %1 for each row execute function tst_no_room()")
-                               .arg(kind.headerTable)));
-        } else {
-            QVERIFY(t.exec(QStringLiteral("create table tst_filler (b blob)")));
-            QVERIFY(t.exec(QStringLiteral("create trigger tst_no_room after insert on %1 begin "
-                                          "insert into tst_filler values (zeroblob(1048576)); end")
-                               .arg(kind.headerTable)));
-            QVERIFY(t.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(t.scalar(QStringLiteral("PRAGMA page_count")).toInt())));
-        }
+        // The bill's header finds no room.
+        QVERIFY(noRoomFor(t, kind.headerTable));
 
         QStringList texts = clickSave(*w);
         QVERIFY2(texts.contains(QStringLiteral("磁盘空间不足,数据未存盘")), qPrintable(texts.join(u'\n')));
@@ -375,8 +361,7 @@ private Q_SLOTS:
         QVERIFY(!t.db().inTransaction());
 
         // Room again.
-        QVERIFY(t.exec(pg ? QStringLiteral("drop trigger tst_no_room on %1").arg(kind.headerTable)
-                          : QStringLiteral("PRAGMA max_page_count = 1073741823")));
+        QVERIFY(roomAgain(t, kind.headerTable));
         texts = clickSave(*w);
         QVERIFY2(w->bill().lastSave().ok, qPrintable(texts.join(u'\n')));
         QCOMPARE(stored(t.db(), kind, w->bill().lastSave().number), qMakePair(1, 1));

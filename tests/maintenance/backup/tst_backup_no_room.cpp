@@ -103,18 +103,14 @@ private Q_SLOTS:
         const QString file = t.dir() + QStringLiteral("/copy");
         QVERIFY2(backup::writeCopy(t.dm(), file, &error), qPrintable(error));
         QVERIFY(t.exec(QStringLiteral("delete from units")));
-        QString where;
-        if (t.backend() == plat::Backend::Sqlite) {
-            // The database may not grow back to the backup's size.
+        // The database shrinks back (SQLite); the backup's rows of units
+        // find no room.
+        if (t.backend() == plat::Backend::Sqlite)
             QVERIFY(t.exec(QStringLiteral("VACUUM")));
-            QVERIFY(t.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(t.scalar(QStringLiteral("PRAGMA page_count")).toInt())));
-            where = QStringLiteral("文件夹 %1").arg(QDir::toNativeSeparators(QFileInfo(t.db().settings().sqliteFile).absolutePath()));
-        } else {
-            QVERIFY(t.exec(QStringLiteral("create function tst_no_room() returns trigger language plpgsql as $$ begin "
-                                          "raise exception 'could not extend file' using errcode = 'disk_full'; end $$")));
-            QVERIFY(t.exec(QStringLiteral("create trigger tst_no_room before insert on units for each row execute function tst_no_room()")));
-            where = QStringLiteral("数据库服务器 %1").arg(t.db().settings().host);
-        }
+        QVERIFY(noRoomFor(t, QStringLiteral("units")));
+        const QString where = t.backend() == plat::Backend::Sqlite
+                                  ? QStringLiteral("文件夹 %1").arg(QDir::toNativeSeparators(QFileInfo(t.db().settings().sqliteFile).absolutePath()))
+                                  : QStringLiteral("数据库服务器 %1").arg(t.db().settings().host);
         const mtest::Snapshot before = mtest::snapshot(t.db());
 
         Trestore_salesForm f(t.g());
