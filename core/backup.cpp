@@ -2,9 +2,11 @@
 
 #include "core/child_process.h"
 #include "core/datamodel1.h"
+#include "platform/file_cause.h"
 #include "platform/sessions.h"
 #include "platform/workdir.h"
 
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -12,6 +14,7 @@
 #include <QStandardPaths>
 #include <QtEndian>
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <sodium.h>
@@ -28,7 +31,10 @@ QString fileName(const QDate& day)
 
 namespace {
 
-bool dumpPostgres(const plat::ConnectionSettings& s, const QString& target, QString* error)
+const QString kNotWritten = QStringLiteral("不能写入备份文件");
+
+// `target`: the backup file the operator knows (pg_dump writes beside it).
+bool dumpPostgres(const plat::ConnectionSettings& s, const QString& written, const QString& target, QString* error)
 {
     const QString pgDump = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
     if (pgDump.isEmpty()) {
@@ -39,14 +45,19 @@ bool dumpPostgres(const plat::ConnectionSettings& s, const QString& target, QStr
     child::start(p, pgDump,
                  {child::serverArgument(s), QStringLiteral("--no-password"), QStringLiteral("--format=custom"),
                   // The sessions restores ended belong to the server, not to a copy.
-                  QStringLiteral("--exclude-table=") + plat::endedSessionsTable(), QStringLiteral("--file=") + target},
+                  QStringLiteral("--exclude-table=") + plat::endedSessionsTable(), QStringLiteral("--file=") + written},
                  &s);
     if (!p.waitForStarted(10000)) {
         *error = QStringLiteral("pg_dump 未能启动\n") + p.errorString();
         return false;
     }
     if (!p.waitForFinished(30 * 60 * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-        *error = QStringLiteral("pg_dump 出错\n") + QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        // The tool's words go to the log; the operator reads the cause when
+        // they name one (a full disk, a folder not writable).
+        const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
+        qWarning().noquote() << "pg_dump:" << said;
+        const QString cause = plat::toolCause(said);
+        *error = cause.isEmpty() ? QStringLiteral("pg_dump 出错") : plat::fileReason(kNotWritten, target, cause);
         return false;
     }
     return true;
@@ -65,10 +76,13 @@ bool sodiumReady()
     return ok;
 }
 
-QString fileError(const QFile& f) { return QStringLiteral("%1\n%2").arg(QDir::toNativeSeparators(f.fileName()), f.errorString()); }
+// Reading or writing `f` has just failed.
+QString readFailed(const QFile& f) { return plat::fileFailure(f, QStringLiteral("不能读取文件"), f.fileName(), false); }
+QString writeFailed(const QFile& f) { return plat::fileFailure(f, QStringLiteral("不能写入文件"), f.fileName()); }
 
-// Appends the seal of the file's content to it.
-bool seal(const QString& path, QString* error)
+// Appends the seal of the file's content to it; `target` names it to the
+// operator.
+bool seal(const QString& path, const QString& target, QString* error)
 {
     if (!sodiumReady()) {
         *error = QStringLiteral("libsodium 未能初始化");
@@ -76,7 +90,7 @@ bool seal(const QString& path, QString* error)
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadWrite)) {
-        *error = fileError(f);
+        *error = plat::fileFailure(f, kNotWritten, target);
         return false;
     }
     crypto_generichash_state state;
@@ -85,7 +99,7 @@ bool seal(const QString& path, QString* error)
     while (!f.atEnd()) {
         const QByteArray block = f.read(kBlock);
         if (block.isEmpty()) {
-            *error = fileError(f);
+            *error = plat::fileFailure(f, kNotWritten, target);
             return false;
         }
         crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(block.constData()), quint64(block.size()));
@@ -98,7 +112,7 @@ bool seal(const QString& path, QString* error)
     qToLittleEndian<quint32>(kSealVersion, out + kHashSize + 8);
     memcpy(out + kHashSize + 12, kMark, kMarkSize);
     if (!f.seek(length) || f.write(trailer) != trailer.size() || !f.flush()) {
-        *error = fileError(f);
+        *error = plat::fileFailure(f, kNotWritten, target);
         return false;
     }
     return true;
@@ -117,39 +131,56 @@ bool writeCopy(Tdm1& dm, const QString& target, QString* error)
     // is readable by its owner only before a byte is written into it (VACUUM
     // INTO and pg_dump both write into an existing empty file and keep its
     // permissions).  Every backup file starts here.
+    // Every reason names the file the operator knows, never the temporary
+    // one beside it.
     if (!plat::createOwnerOnly(temporary, error)) {
-        *error = QStringLiteral("不能建立备份文件\n") + *error;
+        *error = plat::fileReason(QStringLiteral("不能建立备份文件"), target, *error);
         return false;
     }
     bool ok;
     if (db.backend() == plat::Backend::Sqlite) {
         ok = db.exec(QStringLiteral("VACUUM INTO ?"), {temporary});
-        if (!ok)
-            *error = db.lastError();
+        if (!ok) {
+            // SQLite's words and the statement go to the log.
+            qWarning().noquote() << "backup:" << db.lastError();
+            const QString cause = plat::dbCause(db);
+            *error = plat::fileReason(kNotWritten, target, cause.isEmpty() ? QStringLiteral("数据库出错") : cause);
+        }
     } else {
-        ok = dumpPostgres(db.settings(), temporary, error);
+        ok = dumpPostgres(db.settings(), temporary, target, error);
     }
     if (ok)
-        ok = seal(temporary, error);
+        ok = seal(temporary, target, error);
     if (!ok) {
         QFile::remove(temporary);
         return false;
     }
     // An earlier file of that name is replaced, in one step, only by a complete one.
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
-        *error = QStringLiteral("不能把 %1 改名为 %2").arg(QDir::toNativeSeparators(temporary), QDir::toNativeSeparators(target));
+        *error = plat::fileReason(kNotWritten, target, plat::systemCause(errno));
         QFile::remove(temporary);
         return false;
     }
     return true;
 }
 
+namespace {
+
+// Makes the backup folder when missing; false with the reason.
+bool makeFolder(const QString& folder, QString* error)
+{
+    if (QDir().mkpath(folder))
+        return true;
+    *error = plat::fileReason(QStringLiteral("不能建立文件夹"), folder, plat::systemCause(errno));
+    return false;
+}
+
+}  // namespace
+
 bool backup2(Tdm1& dm, const QString& folder, const QDate& day, QString* path, QString* error)
 {
-    if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("不能建立文件夹 %1").arg(QDir::toNativeSeparators(folder));
+    if (!makeFolder(folder, error))
         return false;
-    }
     const QString final = QDir(folder).absoluteFilePath(fileName(day));
     if (!writeCopy(dm, final, error))
         return false;
@@ -165,10 +196,8 @@ QString safetyName(const QDateTime& at, const QString& purpose)
 
 bool safetyCopy(Tdm1& dm, const QString& folder, const QString& purpose, QString* path, QString* error)
 {
-    if (!QDir().mkpath(folder)) {
-        *error = QStringLiteral("不能建立文件夹 %1").arg(QDir::toNativeSeparators(folder));
+    if (!makeFolder(folder, error))
         return false;
-    }
     const QDir dir(folder);
     const QString base = dir.absoluteFilePath(safetyName(QDateTime::currentDateTime(), purpose));
     QString target = base;
@@ -189,7 +218,7 @@ bool unseal(const QString& file, const QString& target, Seal* seal, QString* err
     }
     QFile in(file);
     if (!in.open(QIODevice::ReadOnly)) {
-        *error = fileError(in);
+        *error = readFailed(in);
         return false;
     }
     // The seal, when the file ends in one.
@@ -197,7 +226,7 @@ bool unseal(const QString& file, const QString& target, Seal* seal, QString* err
     QByteArray trailer;
     if (size >= kSealSize) {
         if (!in.seek(size - kSealSize) || (trailer = in.read(kSealSize)).size() != kSealSize || !in.seek(0)) {
-            *error = fileError(in);
+            *error = readFailed(in);
             return false;
         }
         if (!trailer.endsWith(QByteArrayView(kMark, kMarkSize)))
@@ -214,12 +243,12 @@ bool unseal(const QString& file, const QString& target, Seal* seal, QString* err
         }
     }
     if (!plat::createOwnerOnly(target, error)) {
-        *error = QStringLiteral("不能建立临时文件\n") + *error;
+        *error = plat::fileReason(QStringLiteral("不能建立文件"), target, *error);
         return false;
     }
     QFile out(target);
     if (!out.open(QIODevice::WriteOnly)) {
-        *error = fileError(out);
+        *error = writeFailed(out);
         QFile::remove(target);
         return false;
     }
@@ -247,7 +276,7 @@ bool unseal(const QString& file, const QString& target, Seal* seal, QString* err
         hashing = std::thread([&] {
             QFile copy(target);
             if (!copy.open(QIODevice::ReadOnly)) {
-                hashError = fileError(copy);
+                hashError = readFailed(copy);
                 return;
             }
             crypto_generichash_state state;
@@ -264,7 +293,7 @@ bool unseal(const QString& file, const QString& target, Seal* seal, QString* err
                 }
                 const qint64 n = copy.read(block.data(), std::min(ready - hashed, kBlock));
                 if (n <= 0) {
-                    hashError = fileError(copy);
+                    hashError = readFailed(copy);
                     return;
                 }
                 crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(block.constData()), quint64(n));
@@ -288,7 +317,7 @@ bool unseal(const QString& file, const QString& target, Seal* seal, QString* err
     for (qint64 left = length, written = 0; left > 0;) {
         const QByteArray block = in.read(std::min(left, kBlock));
         if (block.isEmpty() || out.write(block) != block.size() || !out.flush())
-            return giveUp(block.isEmpty() ? fileError(in) : fileError(out));
+            return giveUp(block.isEmpty() ? readFailed(in) : writeFailed(out));
         left -= block.size();
         written += block.size();
         advance(written, left == 0);

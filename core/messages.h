@@ -3,6 +3,7 @@
 
 #include "core/money.h"
 #include "platform/dialogs.h"
+#include "platform/file_cause.h"
 #include "platform/sessions.h"
 #include "platform/sqldb.h"
 
@@ -14,12 +15,25 @@ namespace msg {
 // A failure as the forms report it: their own text; "数据库已被恢复,请重新登录"
 // when another workstation's restore ended the session (the program goes
 // back to its login); "与服务器的连接已断开" when the connection to the server
-// was lost with it (it is made again when the operator goes on).
-inline QString failed(const QString& text)
+// was lost with it (it is made again when the operator goes on); the cause
+// and "数据未存盘" when a statement has just failed for want of room
+// ("磁盘空间不足,数据未存盘": the operator frees room and saves again; the
+// saved data stays as it is).
+inline QString notStored(const QString& cause) { return cause + QStringLiteral(",数据未存盘"); }
+// The session's end, when it has ended, else the text.
+inline QString sessionFailed(const QString& text)
 {
     if (plat::sessionRestored())
         return plat::restoredText();
     return plat::connectionLost() ? plat::lostText() : text;
+}
+inline QString failed(const QString& text)
+{
+    if (plat::sessionRestored() || plat::connectionLost())
+        return sessionFailed(text);
+    // A statement that just failed for want of room says so.
+    const QString shortage = plat::shortageNow();
+    return shortage.isEmpty() ? text : notStored(shortage);
 }
 // The same, with what the database said of it (its message, the statement)
 // kept in the log: the operator reads only the form's own text.
@@ -32,13 +46,14 @@ inline QString failed(const QString& text, const QString& detail)
 }
 // A form's text followed by the reason a routine gave.  A reason that is the
 // database's own (its message with the statement, as the database layer
-// words it) goes to the log instead: the operator reads no SQL.
+// words it) goes to the log instead: the operator reads no SQL.  A reason
+// of the routine's own words stands as it is (it names a full disk itself).
 inline QString withReason(const QString& text, const QString& reason)
 {
     const qsizetype at = reason.lastIndexOf(QStringLiteral(" ["));
     if (at >= 0 && reason.endsWith(u']'))
         return failed(text, reason);
-    return reason.isEmpty() ? failed(text) : failed(text) + u'\n' + reason;
+    return reason.isEmpty() ? failed(text) : sessionFailed(text) + u'\n' + reason;
 }
 // A failed statement, as the forms report it.
 inline QString dbError() { return failed(QStringLiteral("数据库出错,恢复原来数据库")); }
@@ -49,16 +64,18 @@ inline QString busyElsewhere() { return QStringLiteral("其他工作站正在使
 // A save that failed on `db`: nothing of it was stored, what was typed stays
 // on screen.  A session ended by another workstation's restore, or a lost
 // connection, says so and that the save was not stored; a lock that another
-// workstation held too long says so; any other failure is told `otherwise`.
+// workstation held too long says so; a database out of room says why
+// ("磁盘空间不足,数据未存盘"); any other failure is told `otherwise`.
 inline QString saveFailed(const plat::Db& db, const QString& otherwise = dbError())
 {
-    const QString notStored = QStringLiteral(",数据未存盘");
     if (db.sessionEnd() == plat::SessionEnd::Restored || plat::sessionRestored())
-        return plat::restoredText() + notStored;
+        return notStored(plat::restoredText());
     if (db.lockTimedOut())
         return busyElsewhere();
     if (db.sessionEnd() == plat::SessionEnd::Lost)
-        return plat::lostText() + notStored;
+        return notStored(plat::lostText());
+    if (db.resourcesShort())
+        return notStored(plat::dbCause(db));
     return otherwise;
 }
 // A save refused because another workstation changed, or deleted, the

@@ -8,6 +8,7 @@
 #include "maintenance/archive_rows.h"
 #include "maintenance/backup_keys.h"
 #include "maintenance/plain_indexes.h"
+#include "platform/file_cause.h"
 #include "platform/pg_copy.h"
 #include "platform/sessions.h"
 #include "platform/sqldb.h"
@@ -23,6 +24,7 @@
 #include <QSqlQuery>
 #include <QUrl>
 #include <algorithm>
+#include <cerrno>
 #include <atomic>
 #include <cstdio>
 #include <mutex>
@@ -73,6 +75,11 @@ QString refusedLoad(const plat::Db& db, const QString& table = QString())
     const QString code = db.lastErrorCode();
     if (db.lockTimedOut())
         return QStringLiteral("其他工作站正在使用数据库,数据恢复未能进行,请稍后再试");
+    // A full disk and the like: where the database lies, and why.
+    if (const QString cause = plat::dbCause(db); !cause.isEmpty())
+        return db.backend() == plat::Backend::Sqlite
+                   ? plat::fileReason(QStringLiteral("文件夹"), QFileInfo(db.settings().sqliteFile).absolutePath(), cause)
+                   : plat::fileReason(QStringLiteral("数据库服务器"), db.settings().host, cause);
     if (!table.isEmpty()) {
         bool duplicate = false, refused = false;
         if (db.backend() == plat::Backend::Postgres) {
@@ -690,11 +697,15 @@ bool loadPages(plat::Db& db, const FileCheck& check, bool* done, QString* error)
         reachPoint(QStringLiteral("restore-loaded"));
         return true;
     };
-    const bool copied = plat::sqliteBackupCopy(db.handle(), check.content, false, error, beforeCommit);
+    int code = 0;
+    const bool copied = plat::sqliteBackupCopy(db.handle(), check.content, false, error, beforeCommit, &code);
     if (verdict.valid())
         verdict.wait();
     if (!copied) {
-        db.setError(*error);
+        // Given up (code 0) for damage, told so; else the database's failure.
+        db.setError(*error, QString::number(code), plat::sqliteSystemError(db.handle()));
+        if (code != 0)
+            *error = refusedLoad(db);
         return false;
     }
     // Copied: the log holds the database, and goes into the file at the
@@ -883,30 +894,31 @@ bool copyFile(const QString& file, const QString& target, QString* error)
 {
     const QString part = target + QStringLiteral(".part");
     QFile::remove(part);
+    // The reasons name `target`, never the temporary file beside it.
+    const QString notWritten = QStringLiteral("不能写入文件");
     if (!plat::createOwnerOnly(part, error)) {
-        *error = QStringLiteral("不能建立文件\n") + *error;
+        *error = plat::fileReason(QStringLiteral("不能建立文件"), target, *error);
         return false;
     }
     QFile in(file), out(part);
-    if (!in.open(QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        *error = in.isOpen() ? out.errorString() : in.errorString();
+    const auto failed = [&](const QString& why) {
+        *error = why;
+        out.close();
         QFile::remove(part);
         return false;
-    }
+    };
+    if (!in.open(QIODevice::ReadOnly))
+        return failed(plat::fileFailure(in, QStringLiteral("不能读取文件"), file, false));
+    if (!out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return failed(plat::fileFailure(out, notWritten, target));
     while (!in.atEnd()) {
         const QByteArray block = in.read(1 << 20);
-        if (out.write(block) != block.size()) {
-            *error = out.errorString();
-            QFile::remove(part);
-            return false;
-        }
+        if (out.write(block) != block.size() || !out.flush())
+            return failed(plat::fileFailure(out, notWritten, target));
     }
     out.close();
-    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-        *error = QStringLiteral("不能把 %1 改名为 %2").arg(QDir::toNativeSeparators(part), QDir::toNativeSeparators(target));
-        QFile::remove(part);
-        return false;
-    }
+    if (std::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0)
+        return failed(plat::fileReason(notWritten, target, plat::systemCause(errno)));
     return true;
 }
 

@@ -1,6 +1,7 @@
 #include "platform/csv.h"
 
 #include "platform/sqldb.h"
+#include "platform/file_cause.h"
 
 #include <QFile>
 #include <QSaveFile>
@@ -187,17 +188,21 @@ bool writeCsv(const QString& path, const QStringList& header, qsizetype count, c
         setError(error, QStringLiteral("不能写入文件 %1: %2").arg(path, QString::fromUtf16(kDatabaseInUse)));
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        setError(error, QStringLiteral("不能写入文件 %1: %2").arg(path, file.errorString()));
+    // Why it failed is read at the call that failed (the system's number
+    // of it is gone by the next call).
+    const auto failed = [&](QSaveFile& f) {
+        setError(error, fileFailure(f, QStringLiteral("不能写入文件"), path));
         return false;
-    }
+    };
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return failed(file);
     // Whole lines go out a megabyte of text at a time.
     QString text = csvLine(header) + QStringLiteral("\r\n");
     bool written = true;
     const auto flush = [&] {
         const QByteArray bytes = encoder.encode(text);
-        written = written && file.write(bytes) == bytes.size();
+        written = file.write(bytes) == bytes.size();
         text.clear();
     };
     for (qsizetype i = 0; i < count && written; ++i) {
@@ -205,9 +210,11 @@ bool writeCsv(const QString& path, const QStringList& header, qsizetype count, c
         if (text.size() >= (1 << 20))
             flush();
     }
-    flush();
-    if (!written || !file.commit()) {
-        setError(error, QStringLiteral("不能写入文件 %1: %2").arg(path, file.errorString()));
+    if (written)
+        flush();
+    // What the device still holds goes out here, where its failure is seen.
+    if (!written || !file.flush() || !file.commit()) {
+        failed(file);
         file.cancelWriting();
         return false;
     }

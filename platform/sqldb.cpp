@@ -1,6 +1,7 @@
 #include "platform/sqldb.h"
 
 #include "platform/dialogs.h"
+#include "platform/file_cause.h"
 #include "platform/sqlite_text.h"
 #include "platform/workdir.h"
 
@@ -9,6 +10,7 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QFile>
+#include <QMutex>
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
@@ -121,7 +123,30 @@ void countNextTurn()
         Qt::QueuedConnection);
 }
 
+// The last statement failure of the program for want of room, and the turn
+// it came in; a later failure of another kind clears it.
+QMutex g_shortMutex;
+QString g_shortCause;
+quint64 g_shortTurn = 0;
+
+void noteShortCause(const QString& cause)
+{
+    QMutexLocker lock(&g_shortMutex);
+    g_shortCause = cause;
+    g_shortTurn = currentTurn();
+    // Told in this turn, at the operator's step that met it; by the next,
+    // the operator has read it.
+    if (!cause.isEmpty() && QCoreApplication::instance())
+        countNextTurn();
+}
+
 }  // namespace
+
+QString shortageNow()
+{
+    QMutexLocker lock(&g_shortMutex);
+    return g_shortTurn == currentTurn() ? g_shortCause : QString();
+}
 
 bool isWorkTableName(QStringView name)
 {
@@ -413,10 +438,21 @@ void Db::failed(const QSqlQuery& q, const QString& sql)
     const QSqlError e = q.lastError();
     m_lastError = errorText(e) + QStringLiteral(" [") + sql + u']';
     m_lastCode = e.nativeErrorCode();
+    m_lastSystemError = m_settings.backend == Backend::Sqlite ? sqliteSystemError(handle()) : 0;
+    noteShortage();
     // The driver closes a connection whose session is gone (ended by the
     // server: 57P01 and the like; or the link broke).
     if (!handle().isOpen() || m_lastCode.startsWith(QStringLiteral("57P0")) || m_lastCode.startsWith(QStringLiteral("08")))
         noticeEnd();
+}
+
+void Db::noteShortage()
+{
+    // A failed ROLLBACK is not what went wrong; on the server, the statements
+    // after a failure in a transaction fail for that one.
+    if (m_rollingBack || (m_settings.backend == Backend::Postgres && m_lastCode == u"25P02"))
+        return;
+    noteShortCause(resourcesShort() ? dbCause(*this) : QString());
 }
 
 void Db::noticeEnd()
@@ -490,6 +526,16 @@ bool Db::lockTimedOut() const
     bool number = false;
     const int code = m_lastCode.toInt(&number);
     return number && (code & 0xff) == 5;
+}
+
+bool Db::resourcesShort() const
+{
+    if (m_settings.backend == Backend::Postgres)
+        return m_lastCode.startsWith(QStringLiteral("53"));  // insufficient_resources: disk_full 53100 and its kin
+    // SQLITE_FULL: the disk, or the database's page limit.
+    bool number = false;
+    const int code = m_lastCode.toInt(&number);
+    return number && (code & 0xff) == 13;
 }
 
 bool Db::exec(const QString& sql, const QVariantList& binds)
@@ -574,7 +620,8 @@ bool Db::selectMany(const QString& sql, const QVariantList& binds, Rows* rows)
     int code = 0;
     if (sqliteSelect(handle(), sql, binds, rows, &error, &code))
         return true;
-    setError(error + QStringLiteral(" [") + sql + u']', QString::number(code));
+    setError(error + QStringLiteral(" [") + sql + u']', QString::number(code), sqliteSystemError(handle()));
+    noteShortage();
     return false;
 }
 
@@ -631,10 +678,17 @@ bool Db::rollback()
     // An ended session took its transaction with it.
     if (m_end != SessionEnd::None)
         return true;
+    // The reason the caller rolled back for stays, whatever the ROLLBACK
+    // does (SQLite may have rolled back already, at a full disk).
     const QString before = m_lastError;
+    const QString beforeCode = m_lastCode;
+    const int beforeSystem = m_lastSystemError;
+    m_rollingBack = true;
     const bool ok = exec(QStringLiteral("ROLLBACK"));
-    if (ok)
-        m_lastError = before;  // keep the reason the caller rolled back for
+    m_rollingBack = false;
+    if (!ok)
+        qWarning().noquote() << "rollback:" << m_lastError;
+    setError(before, beforeCode, beforeSystem);
     return ok;
 }
 

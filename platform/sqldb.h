@@ -104,10 +104,19 @@ public:
     // out (PostgreSQL lock_not_available, SQLite busy): nothing of the
     // statement was done, and its transaction can only roll back.
     bool lockTimedOut() const;
-    void setError(const QString& text, const QString& code = QString())
+    // The last failure was the database running out of room: a full disk
+    // or database (SQLite SQLITE_FULL, PostgreSQL disk_full) or, on the
+    // server, too little memory or too many connections (the class of
+    // insufficient resources).  Nothing of the statement was done.
+    bool resourcesShort() const;
+    // SQLite: the system's error number (errno) of the file call that made
+    // the last statement fail, 0 when none or not known.
+    int lastSystemError() const { return m_lastSystemError; }
+    void setError(const QString& text, const QString& code = QString(), int systemError = 0)
     {
         m_lastError = text;
         m_lastCode = code;
+        m_lastSystemError = systemError;
     }
 
     // PostgreSQL: whether the session has ended under this connection (found
@@ -163,6 +172,9 @@ private:
     // Notes why a statement failed; on PostgreSQL finds out whether the
     // session has ended with it.
     void failed(const QSqlQuery& query, const QString& sql);
+    // Tells the program whether the failure just noted was for want of room
+    // (shortageNow()).
+    void noteShortage();
     // The session has ended: finds out why and tells the program, once.
     void noticeEnd();
     // False (with the reason) when the session has ended; a lost one is
@@ -179,6 +191,8 @@ private:
     QString m_heldFile;  // SQLite: the file noted as open (isOpenDatabaseFile)
     QString m_lastError;
     QString m_lastCode;
+    int m_lastSystemError = 0;
+    bool m_rollingBack = false;  // a failed ROLLBACK is not what went wrong
     session::Identity m_identity;
     SessionEnd m_end = SessionEnd::None;
     bool m_restoring = false;
@@ -207,6 +221,12 @@ private:
     bool m_ok = false;
     bool m_done = false;
 };
+
+// The cause (plat::dbCause) of a statement that failed for want of room
+// (Db::resourcesShort) on any connection of the program, while the turn of
+// the event loop in which it failed lasts and no other failure came after
+// it: the forms' failure messages name it.  Empty otherwise.
+QString shortageNow();
 
 // A PostgreSQL connection of Qt's to the settings' server and database, with
 // their login, connect timeout and workstation name; not yet opened.

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -358,6 +359,10 @@ namespace {
 
 // The driver's sqlite3 handle, when the driver runs on the SQLite library
 // this program links.
+// Qt's driver was found to run on the program's SQLite library: its handles
+// may be used with it.
+std::atomic<bool> g_sameLibrary{false};
+
 sqlite3* connectionOf(const QSqlDatabase& db, QString* error)
 {
     const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
@@ -377,10 +382,22 @@ sqlite3* connectionOf(const QSqlDatabase& db, QString* error)
     sqlite3* s = *static_cast<sqlite3* const*>(h.constData());
     if (!s)
         *error = QStringLiteral("the SQLite connection is not open");
+    else
+        g_sameLibrary = true;
     return s;
 }
 
 }  // namespace
+
+int sqliteSystemError(const QSqlDatabase& db)
+{
+    // No statement may run first: it would clear the number.
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!g_sameLibrary || !h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return 0;
+    sqlite3* s = *static_cast<sqlite3* const*>(h.constData());
+    return s ? sqlite3_system_errno(s) : 0;
+}
 
 bool registerSqliteText(const QSqlDatabase& db, QString* error)
 {
@@ -410,7 +427,7 @@ bool foldNocaseAsciiOnly(const QSqlDatabase& db, QString* error)
 }
 
 bool sqliteBackupCopy(const QSqlDatabase& db, const QString& file, bool intoFile, QString* error,
-                      const std::function<bool(QString* error)>& beforeCommit)
+                      const std::function<bool(QString* error)>& beforeCommit, int* code)
 {
     sqlite3* live = connectionOf(db, error);
     if (!live)
@@ -448,6 +465,8 @@ bool sqliteBackupCopy(const QSqlDatabase& db, const QString& file, bool intoFile
         *error = QStringLiteral("%1: %2").arg(file, QString::fromUtf8(other ? sqlite3_errmsg(other) : sqlite3_errstr(rc)));
     }
     sqlite3_close_v2(other);
+    if (code)
+        *code = refused ? 0 : rc;
     return rc == SQLITE_OK;
 }
 

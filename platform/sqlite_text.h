@@ -38,6 +38,11 @@ bool foldNocaseAsciiOnly(const QSqlDatabase& db, QString* error);
 // Harmless once SQLite runs already.
 void sqliteWithoutMemoryStatistics();
 
+// The system's error number (errno) of the connection's last failed file
+// call, as SQLite kept it (sqlite3_system_errno); 0 when not known.  Read
+// before the connection runs another statement.
+int sqliteSystemError(const QSqlDatabase& db);
+
 // Copies a whole database page by page through SQLite's backup interface:
 // the connection's main database into the file `file` (made or replaced)
 // when `intoFile`, else the database in `file` into the connection's main
@@ -45,9 +50,10 @@ void sqliteWithoutMemoryStatistics();
 // given, is called once every page but the last is written, the transaction
 // still open (a process ending there leaves the target as it was); when it
 // returns false, with its error, the copy is given up.  False with *error
-// set when it failed or was given up; the target is then as it was.
+// set when it failed or was given up (*code, when given: SQLite's result
+// code, 0 when given up); the target is then as it was.
 bool sqliteBackupCopy(const QSqlDatabase& db, const QString& file, bool intoFile, QString* error,
-                      const std::function<bool(QString* error)>& beforeCommit = {});
+                      const std::function<bool(QString* error)>& beforeCommit = {}, int* code = nullptr);
 
 // After the connection wrote a whole database into its log (a copy by the
 // backup interface into a database in WAL mode): the copy of the log into

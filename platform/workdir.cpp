@@ -1,5 +1,8 @@
 #include "platform/workdir.h"
 
+#include "platform/file_cause.h"
+
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -120,7 +123,9 @@ bool createOwnerOnly(const QString& path, QString* error)
     QFile f(path);
     // O_CREAT | O_EXCL with mode 0600: an existing file is never reused.
     if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly, QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        *error = QStringLiteral("cannot make %1: %2").arg(path, f.errorString());
+        const int e = errno;
+        qWarning().noquote() << "cannot make" << path << ":" << f.errorString();
+        *error = fileCause(f, e);
         return false;
     }
     f.close();

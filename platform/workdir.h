@@ -43,7 +43,8 @@ bool writeLines(const QString& path, const QStringList& lines);
 // Files that hold passwords or the business (the database, its login, its
 // backups) are readable and writable by their owner only (0600).
 // Makes a new empty file so, in one step whatever the process's umask; false,
-// with *error set, when the file exists already or cannot be made.
+// with the cause in *error ("没有写入权限", "磁盘空间不足" …: the caller names
+// the file), when the file exists already or cannot be made.
 bool createOwnerOnly(const QString& path, QString* error);
 // Takes every right of the group and of others from an existing file (a
 // missing file is left missing); false, with *error set, when they cannot

@@ -1,11 +1,17 @@
 #pragma once
 // File permissions in tests: a file's mode bits, the process's umask for a
-// scope, and a folder that takes no file for a scope.  Header only.
+// scope, a folder that takes no file for a scope, a limit to the size of
+// the files it writes (a write past it fails as on a disk that is full: the
+// file's end is written as far as it goes), and permissions that hold for
+// root too.  Header only.
 
+#include <QDir>
 #include <QFile>
 #include <QString>
 #include <QTemporaryFile>
+#include <csignal>
 #include <linux/capability.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -17,6 +23,22 @@ inline int modeOf(const QString& path)
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;
     return int(st.st_mode & 07777);
+}
+
+// The folder "out" made in `parent`, for a test's files; `blocked`: a file
+// "blocker" in it stands where the folder is asked for, so that no file can
+// be made there (ENOTDIR), and its path is given.  Empty on failure.
+inline QString outputFolder(const QString& parent, bool blocked)
+{
+    const QString folder = parent + QStringLiteral("/out");
+    if (!QDir().mkpath(folder))
+        return {};
+    if (!blocked)
+        return folder;
+    QFile blocker(folder + QStringLiteral("/blocker"));
+    if (!blocker.open(QIODevice::WriteOnly))
+        return {};
+    return blocker.fileName();
 }
 
 // Sets the process's umask for a scope.
@@ -78,4 +100,65 @@ private:
     QString m_folder;
     int m_mode;
     bool m_dropped = false;
+};
+
+// Files the process writes stop growing at `bytes` for a scope: a write past
+// it writes what fits and then fails with EFBIG (SIGXFSZ ignored), as a
+// write fails at a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        m_ok = ::getrlimit(RLIMIT_FSIZE, &m_old) == 0;
+        m_oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        m_ok = m_ok && ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldSignal);
+    }
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    rlimit m_old{};
+    void (*m_oldSignal)(int) = SIG_DFL;
+    bool m_ok = false;
+};
+
+// For a scope the process's file rights are those of an ordinary user, so
+// that a folder's permission bits refuse a write even when the tests run as
+// root (whose own rights pass every bit): as root, the effective user and
+// group become "nobody" (65534); otherwise nothing changes.  What the
+// process opened before stays open.
+class OrdinaryUser {
+public:
+    OrdinaryUser()
+    {
+        if (::geteuid() != 0)
+            return;
+        m_group = ::setegid(65534) == 0;
+        m_user = m_group && ::seteuid(65534) == 0;
+        m_ok = m_user;
+    }
+    ~OrdinaryUser()
+    {
+        // Root again first: only root may take its group back.
+        if (m_user && ::seteuid(0) != 0)
+            return;
+        if (m_group && ::setegid(0) != 0)
+            return;
+    }
+    OrdinaryUser(const OrdinaryUser&) = delete;
+    OrdinaryUser& operator=(const OrdinaryUser&) = delete;
+    bool ok() const { return m_ok; }
+
+private:
+    bool m_group = false;
+    bool m_user = false;
+    bool m_ok = true;
 };

@@ -299,6 +299,27 @@ QVariant TestDb::scalar(const QString& sql, const QVariantList& binds)
     return v;
 }
 
+bool noRoomFor(TestDb& t, const QString& table, const QString& state)
+{
+    if (t.backend() == plat::Backend::Postgres)
+        return t.exec(QStringLiteral("create or replace function tst_no_room() returns trigger language plpgsql as $$ begin "
+                                     "raise exception 'could not extend file' using errcode = '%1'; end $$")
+                          .arg(state)) &&
+               t.exec(QStringLiteral("create trigger tst_no_room before insert on %1 for each row execute function tst_no_room()")
+                          .arg(table));
+    return t.exec(QStringLiteral("create table if not exists tst_filler (b blob)")) &&
+           t.exec(QStringLiteral("create trigger tst_no_room after insert on %1 begin insert into tst_filler values (zeroblob(1048576)); end")
+                      .arg(table)) &&
+           t.exec(QStringLiteral("PRAGMA max_page_count = %1").arg(t.scalar(QStringLiteral("PRAGMA page_count")).toInt()));
+}
+
+bool roomAgain(TestDb& t, const QString& table)
+{
+    if (t.backend() == plat::Backend::Postgres)
+        return t.exec(QStringLiteral("drop trigger tst_no_room on %1").arg(table));
+    return t.exec(QStringLiteral("drop trigger tst_no_room")) && t.exec(QStringLiteral("PRAGMA max_page_count = 1073741823"));
+}
+
 bool fillMasterData(TestDb& t)
 {
     for (const TgrobalsForm::GateEntry& e : TgrobalsForm::gateEntries()) {

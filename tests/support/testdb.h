@@ -75,6 +75,14 @@ struct PgServer {
 // written.
 bool fillMasterData(TestDb& t);
 
+// From now on the database has no room for new rows of `table`, as on a
+// full disk: SQLite's database may not grow (its pages now are its limit,
+// and each new row of the table brings a megabyte along in tst_filler); the
+// server reports `state` at each (disk_full, or another of its shortages).
+// noRoomFor... again: roomAgain().  False when the fixture cannot be made.
+bool noRoomFor(TestDb& t, const QString& table, const QString& state = QStringLiteral("53100"));
+bool roomAgain(TestDb& t, const QString& table);
+
 // A long test's PostgreSQL run may be split into parts that ctest runs side
 // by side (jxc_add_db_test_part): JXC_TEST_PART names the part of this run,
 // empty when the run is whole.  True when a test function of part `part`

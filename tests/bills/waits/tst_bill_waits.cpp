@@ -335,6 +335,38 @@ private Q_SLOTS:
         QCOMPARE(stored(t.db(), kind, w->bill().lastSave().number), qMakePair(1, 1));
         QCOMPARE(stockOf(t.db()), kStock + 5);
     }
+
+    // 存盘 on a full disk: the window says so ("磁盘空间不足,数据未存盘", not
+    // a failure to restore from), stores nothing and keeps the lines; once
+    // there is room again, 存盘 stores the bill whole.
+    void theWindowOnAFullDisk()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(prepare(t, plat::kLockWaitMs));
+        RealMessageBoxes real;
+        const bill::Kind& kind = purchasing::stockIn();
+        auto w = billWindow(t, kind);
+        QVERIFY(w);
+        // The bill's header finds no room.
+        QVERIFY(noRoomFor(t, kind.headerTable));
+
+        QStringList texts = clickSave(*w);
+        QVERIFY2(texts.contains(QStringLiteral("磁盘空间不足,数据未存盘")), qPrintable(texts.join(u'\n')));
+        QVERIFY2(!texts.contains(msg::dbError()), qPrintable(texts.join(u'\n')));
+        QVERIFY(!w->bill().lastSave().ok);
+        QVERIFY(goodsOf(w->bill()).contains(QStringLiteral("G1")));
+        QCOMPARE(stored(t.db(), kind, w->bill().header().number), qMakePair(0, 0));
+        QCOMPARE(stockOf(t.db()), kStock);
+        QVERIFY(!t.db().inTransaction());
+
+        // Room again.
+        QVERIFY(roomAgain(t, kind.headerTable));
+        texts = clickSave(*w);
+        QVERIFY2(w->bill().lastSave().ok, qPrintable(texts.join(u'\n')));
+        QCOMPARE(stored(t.db(), kind, w->bill().lastSave().number), qMakePair(1, 1));
+        QCOMPARE(stockOf(t.db()), kStock + 5);
+    }
 };
 
 QTEST_MAIN(TestBillWaits)

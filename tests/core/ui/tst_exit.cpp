@@ -167,6 +167,40 @@ private Q_SLOTS:
         QVERIFY(t.dialogs().shown().last().request.text.contains(QStringLiteral("备份")));
         QVERIFY(menu.isVisible());
     }
+
+    // The exit backup finds no room (its file stops growing, as on a full
+    // disk): the box names the backup file and the cause in Chinese, no
+    // words of the engine or statement; nothing of it is left; the menu stays
+    // open and the next exit, with room again, writes it.
+    void theExitBackupWithoutRoomTellsWhy()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(t.exec(QStringLiteral("insert into units (units) values ('kept')")));
+        const QString folder = settings::backupFolder();
+        QVERIFY(QDir().mkpath(folder));
+        const QString path = QDir(folder).absoluteFilePath(backup::fileName(QDate::currentDate()));
+        Tmenu_salesForm menu(t.dm(), t.g());
+        menu.show();
+        t.dialogs().expect(QStringLiteral("确定要退出菜单吗?"), plat::Ok)
+            .expect(QStringLiteral("数据库备份出错: 不能写入备份文件 %1: 文件超出磁盘或系统允许的大小").arg(QDir::toNativeSeparators(path)),
+                    plat::Ok, QStringLiteral("错误"));
+        {
+            FileSizeLimit limit(16384);
+            QVERIFY(limit.ok());
+            menu.quitmenuClick();
+        }
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY(menu.isVisible());
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
+
+        t.dialogs().reset();
+        t.dialogs().expect(QStringLiteral("确定要退出菜单吗?"), plat::Ok);
+        menu.quitmenuClick();
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY(!menu.isVisible());
+        verifyBackup(t, path, QStringLiteral("kept"));
+    }
 };
 
 QTEST_MAIN(TestExit)

@@ -5,6 +5,7 @@
 #include "app/kinds/all_kinds.h"
 #include "core/menu.h"
 #include "core/messages.h"
+#include "file_modes.h"
 #include "inventory/stock_lists.h"
 #include "inventory/stock_reports.h"
 #include "inventory/ui/kc_forms.h"
@@ -14,6 +15,8 @@
 #include "stock_fixture.h"
 #include "window_events.h"
 
+#include <QDir>
+#include <QFile>
 #include <QInputMethodEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -133,6 +136,46 @@ private slots:
         QCOMPARE(back.rows.size(), 3);
         QCOMPARE(back.rows.first(), (QStringList{QStringLiteral("G1"), QStringLiteral("螺丝"), QStringLiteral("M6"), QStringLiteral("个"),
                                                  QStringLiteral("-4"), kBranch}));
+    }
+
+    // 导出数据 into a file that cannot be written whole (it stops growing, as
+    // on a full disk) or at all (a file where its folder goes): the box
+    // names the file chosen and the cause in Chinese, and no file is left.
+    void anExportThatCannotBeWritten_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("file size limit, half written") << "limit" << QStringLiteral("文件超出磁盘或系统允许的大小");
+        QTest::newRow("a file where its folder goes") << "file" << QStringLiteral("路径中有一项不是文件夹");
+    }
+    void anExportThatCannotBeWritten()
+    {
+        QFETCH(QString, fault);
+        QFETCH(QString, cause);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(world(t));
+        Tkc_name_allForm f(t.g());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&f, testwait::limitMs()));
+        QCOMPARE(f.DBGrid1->rowCount(), 3);
+        const QString folder = outputFolder(t.dir(), fault == u"file");
+        QVERIFY(!folder.isEmpty());
+        const QString path = folder + QStringLiteral("/stock.csv");
+        t.dialogs().reset();
+        t.dialogs().expectSaveFile(path).expect(
+            QStringLiteral("文件读写出错: 不能写入文件 %1: %2").arg(QDir::toNativeSeparators(path), cause));
+        {
+            std::unique_ptr<FileSizeLimit> limit;
+            if (fault == u"limit") {
+                limit = std::make_unique<FileSizeLimit>(16);
+                QVERIFY(limit->ok());
+            }
+            click(f.out_dataBitBtn);
+        }
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        if (fault != u"file")
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
     }
 
     // Each stock report's note sends the operator to the verification where
