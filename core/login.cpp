@@ -128,14 +128,13 @@ Outcome Session::ok1(TgrobalsForm& g, const QString& ime, const QString& operato
         return Outcome::Failed;
     }
     const QString functionFile = plat::workFile(QStringLiteral("function.txt"));
-    if (!plat::writeLines(plat::workFile(QStringLiteral("name.txt")), {operatorName}) ||
-        !plat::writeLines(plat::workFile(QStringLiteral("code.txt")), {QString()}) ||
-        !plat::writeLines(plat::workFile(QStringLiteral("ck.txt")), {QString()}) ||
+    if (!plat::writeLines(plat::workFile(QStringLiteral("name.txt")), {operatorName}, &m_error) ||
+        !plat::writeLines(plat::workFile(QStringLiteral("code.txt")), {QString()}, &m_error) ||
+        !plat::writeLines(plat::workFile(QStringLiteral("ck.txt")), {QString()}, &m_error) ||
         (!QFile::exists(functionFile) &&
-         !plat::writeLines(functionFile, {QStringLiteral("in_fk=0"), QStringLiteral("show=0"), QStringLiteral("show_sk=0")}))) {
-        m_error = QStringLiteral("cannot write the workstation files in %1").arg(plat::workDir());
-        return Outcome::Failed;
-    }
+         !plat::writeLines(functionFile, {QStringLiteral("in_fk=0"), QStringLiteral("show=0"), QStringLiteral("show_sk=0")},
+                           &m_error)))
+        return Outcome::FileFailed;
     return Outcome::Success;
 }
 

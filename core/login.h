@@ -53,7 +53,8 @@ enum class Outcome {
     NeedOperator,  // "请选择操作员"
     Wrong,         // "密码错误,无权使用"
     WrongEnd,      // the same, then the program ends
-    Failed,        // a statement or a file failed
+    Failed,        // a statement failed
+    FileFailed,    // a workstation file could not be written: error() says which and why
     Success,
 };
 

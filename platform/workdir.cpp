@@ -103,19 +103,24 @@ bool readFirstLine(const QString& path, QString* line)
     return true;
 }
 
-bool writeLines(const QString& path, const QStringList& lines)
+bool writeLines(const QString& path, const QStringList& lines, QString* error)
 {
     QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly))
+    const auto failed = [&] {
+        if (error)
+            *error = fileFailure(f, QStringLiteral("不能写入文件"), path);
         return false;
+    };
+    if (!f.open(QIODevice::WriteOnly))
+        return failed();
     QByteArray data;
     for (const QString& l : lines) {
         data += l.toUtf8();
         data += '\n';
     }
-    if (f.write(data) != data.size())
-        return false;
-    return f.commit();
+    if (f.write(data) != data.size() || !f.commit())
+        return failed();
+    return true;
 }
 
 bool createOwnerOnly(const QString& path, QString* error)

@@ -37,8 +37,9 @@ bool readFirstLine(const QString& path, QString* line);
 // All lines of a text file (UTF-8, a trailing CR removed from each).
 bool readLines(const QString& path, QStringList* lines);
 // Writes the lines, each followed by a line break, through a temporary file
-// renamed into place.  False when the file could not be written.
-bool writeLines(const QString& path, const QStringList& lines);
+// renamed into place.  False when the file could not be written; `error`
+// (when given) then says so and why, naming the file.
+bool writeLines(const QString& path, const QStringList& lines, QString* error = nullptr);
 
 // Files that hold passwords or the business (the database, its login, its
 // backups) are readable and writable by their owner only (0600).

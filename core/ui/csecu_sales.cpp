@@ -184,6 +184,9 @@ void Tsecu_salesForm::yesBitBtnClick()
     case login::Outcome::Failed:
         plat::messageBox(msg::dbError());
         return;
+    case login::Outcome::FileFailed:
+        plat::messageBox(m_session.error());
+        return;
     case login::Outcome::Success:
         break;
     }

@@ -326,6 +326,18 @@ private Q_SLOTS:
         QCOMPARE(l.form->databaseReady(), server);
         QCOMPARE(l.form->nameBox->isEnabled(), server);
         QCOMPARE(l.form->SecuEdit->isEnabled(), server);
+        if (server) {
+            // The operator cannot be noted in name.txt: the login says so,
+            // naming the file, and stays.
+            QVERIFY(chooseByMouse(l.form->nameBox, QStringLiteral("超级用户")));
+            QTest::keyClick(l.form->nameBox, Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget(), l.form->SecuEdit);
+            QTest::keyClick(l.form->SecuEdit, Qt::Key_Return);
+            QVERIFY(boxes.waitFor(1));
+            QCOMPARE(boxes.texts(), QStringList{QStringLiteral("不能写入文件 %1: 没有写入权限")
+                                                    .arg(QDir::toNativeSeparators(work + QStringLiteral("/name.txt")))});
+            QCOMPARE(l.menus, 0);
+        }
         QVERIFY(l.form->isVisible());
         QVERIFY(!l.form->ending());
         QCOMPARE(files(), before);
