@@ -113,8 +113,9 @@ public:
     bool FormActivate();
     // Before each of the operator's actions.  When the connection to the
     // server, lost, is made again now, the working table went with the old
-    // session: a new one gets the lines as last read, so that the bill on
-    // screen stays as typed.  False when that failed (told).
+    // session: a new one gets the lines as last read, then the cells typed
+    // since (setCell), so that the bill on screen stays as typed.  False
+    // when that failed (told).
     bool resume();
     // Both date pickers to today.
     void Forminit();

@@ -3,8 +3,10 @@
 // number a department proposes, the save through the form with the stock the
 // kind's rule moves, the first check a bill without header meets, the
 // stored bill shown again, a number typed with blanks after it in the
-// kind's window, and "删除本单" after "查找单号" found nothing.  What differs between the kinds is the data of the
-// rows; what each kind does beyond the frame is tested with the kind.
+// kind's window, "删除本单" after "查找单号" found nothing, and the lines
+// typed into the grid of a kind with a line editor when the server ends the
+// session.  What differs between the kinds is the data of the rows; what
+// each kind does beyond the frame is tested with the kind.
 
 #include "app/kinds/all_kinds.h"
 #include "bill_fixture.h"
@@ -674,9 +676,7 @@ private slots:
         if (cut == u"save")
             QCOMPARE(shownLines(w), typed);
 
-        auto admin = t.secondConnection();
-        QVERIFY(admin);
-        QVERIFY(admin->exec(QStringLiteral("select pg_terminate_backend(?::integer, 5000)"), {backendPid(t.db())}));
+        QVERIFY(endSessionOnServer(t));
         if (cut == u"cell open")
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
         else if (cut == u"no cell open")

@@ -2,7 +2,8 @@
 // list by dates and by each filter the kind declares, a list row, the form's
 // filter boxes, lists, lines and totals, the partner picker, the printed
 // list and the registry; over every kind with a query: failed statements
-// and the registry's names of the query and its printed list.
+// and the registry's names of the query and its printed list; and a
+// session ended under the stock-in and the sales query windows.
 #include "pdf_text.h"
 #include "platform/forms.h"
 #include "platform/workdir.h"
@@ -687,15 +688,13 @@ private Q_SLOTS:
         QCOMPARE(lineColumn(w, "wz_code"), QStringList{QStringLiteral("G1")});
         const qsizetype before = boxes.texts().size();
 
-        const int pid = backendPid(t.db());
-        QVERIFY(pid > 0);
-        std::unique_ptr<plat::Db> admin = t.secondConnection();
-        QVERIFY(admin);
         if (end == u"lost") {
-            QVERIFY(admin->exec(QStringLiteral("select pg_terminate_backend(?::integer, 5000)"), {pid}));
+            QVERIFY(endSessionOnServer(t));
         } else {
             // Another workstation restoring the database ends this one's session.
-            plat::RestoreFence fence(*admin);
+            std::unique_ptr<plat::Db> restorer = t.secondConnection();
+            QVERIFY(restorer);
+            plat::RestoreFence fence(*restorer);
             QVERIFY2(fence.ok(), qPrintable(fence.error()));
         }
         const QString told = end == u"lost" ? plat::lostText() : plat::restoredText();
