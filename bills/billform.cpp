@@ -18,6 +18,7 @@
 #include <QSet>
 #include <QSqlField>
 #include <algorithm>
+#include <utility>
 
 namespace billform {
 
@@ -121,14 +122,14 @@ void BillForm::tell(const QString& text) { plat::messageBox(text); }
 
 bool BillForm::dbFailed()
 {
-    tell(msg::dbError());
+    msg::tellFailure(msg::dbError());
     return false;
 }
 
 bool BillForm::saveFailed()
 {
     // Nothing stored; the bill stays on screen as typed.
-    tell(msg::saveFailed(m_g.db()));
+    msg::tellFailure(msg::saveFailed(m_g.db()));
     return false;
 }
 
@@ -181,6 +182,14 @@ bool BillForm::resume()
     }
     if ((kind().rows.isSet() && !keyColumn()) || !insertLines(kept, nullptr, true))
         return dbFailed();
+    // The cells typed while the connection was lost, as if typed now: their
+    // goods looked up, their money computed.
+    const QList<TypedCell> typed = std::exchange(m_unwritten, {});
+    for (const TypedCell& c : typed) {
+        QVariant taken;
+        if (writeCell(c.key, c.column, c.value, &taken) == CellWrite::Failed)
+            return dbFailed();
+    }
     return true;
 }
 
@@ -1050,6 +1059,31 @@ QList<Line> BillForm::lines()
     return ls;
 }
 
+QList<Line> BillForm::shownLines()
+{
+    QList<Line> ls;
+    if (readLines(&ls))
+        return ls;
+    // The working table cannot be read (the connection is lost and not made
+    // again yet): the lines as last read, with the cells typed since.
+    return m_lastRead;
+}
+
+bool BillForm::workColumns(QSet<QString>* known)
+{
+    known->clear();
+    for (const plat::ColumnInfo& c : m_g.db().columns(workTable()))
+        known->insert(c.name.toLower());
+    // A working table has columns: none is a statement that failed, or a
+    // table that went with a lost session.
+    if (!known->isEmpty())
+        return true;
+    if (m_g.db().lastError().isEmpty())
+        m_g.db().setError(QStringLiteral("working table not found: %1").arg(workTable()));
+    m_g.error_db(workTable());
+    return false;
+}
+
 bool BillForm::keyLines()
 {
     plat::Db& db = m_g.db();
@@ -1094,8 +1128,8 @@ bool BillForm::insertLines(const QList<QVariantMap>& values, QStringList* keys, 
     plat::Db& db = m_g.db();
     // The columns given that the working table has; the row key is ours.
     QSet<QString> known;
-    for (const plat::ColumnInfo& c : db.columns(workTable()))
-        known.insert(c.name.toLower());
+    if (!workColumns(&known))
+        return false;
     QStringList cols;
     for (const QVariantMap& v : values)
         for (auto it = v.cbegin(); it != v.cend(); ++it) {
@@ -1135,8 +1169,8 @@ bool BillForm::updateLine(const QString& key, const QVariantMap& values)
 {
     plat::Db& db = m_g.db();
     QSet<QString> known;
-    for (const plat::ColumnInfo& c : db.columns(workTable()))
-        known.insert(c.name.toLower());
+    if (!workColumns(&known))
+        return false;
     QStringList sets;
     QVariantList binds;
     for (auto it = values.cbegin(); it != values.cend(); ++it) {
@@ -1165,9 +1199,11 @@ bool BillForm::clearLines()
 {
     m_nextKey = 1;
     m_keptAmounts.clear();
-    if (!m_work || !m_work->ok())
+    if (!m_work || !m_work->ok() || !m_g.db_clear(workTable()))
         return false;
-    return m_g.db_clear(workTable());
+    m_lastRead.clear();
+    m_unwritten.clear();
+    return true;
 }
 
 bool BillForm::goodsOnBill(const QString& goodsCode, bool* onBill, const QString& except)
@@ -1195,69 +1231,96 @@ QString BillForm::blankLine()
 
 bool BillForm::setCell(const QString& key, const QString& column, const QVariant& value)
 {
+    // A lost connection made again: the lines come back before the cell.
+    if (!resume())
+        return false;
+    QVariant taken;
+    switch (writeCell(key, column, value, &taken)) {
+    case CellWrite::Written:
+        return true;
+    case CellWrite::Refused:
+        return false;
+    case CellWrite::Failed:
+        break;
+    }
+    // The connection was lost under the cell: what was typed stays on
+    // screen and goes into the working table made again (resume).
+    if (m_g.db().sessionEnd() == plat::SessionEnd::Lost) {
+        for (Line& l : m_lastRead)
+            if (l.value(kKey).toString() == key)
+                l.insert(column.toLower(), taken);
+        m_unwritten.append({key, column, value});
+    }
+    return dbFailed();
+}
+
+BillForm::CellWrite BillForm::writeCell(const QString& key, const QString& column, const QVariant& value, QVariant* taken)
+{
     const QString c = column.toLower();
     if (kind().rows.isSet()) {
         // Lines that are not goods take their amount alone: a number, taken
         // in whole cents as it will be stored, or nothing (an emptied cell
         // clears it).
         if (!editable() || key.isEmpty() || c.compare(kind().rows.workingAmount(), Qt::CaseInsensitive) != 0)
-            return false;
+            return CellWrite::Refused;
         const QString typed = value.toString().trimmed();
         double amount = 0;
         if (!typed.isEmpty() && money::enteredAmount(typed, &amount) != money::Entry::Number) {
             tell(kind().rows.amountWrong);
-            return false;
+            return CellWrite::Refused;
         }
-        if (!updateLine(key, {{c, typed.isEmpty() ? QVariant() : QVariant(amount)}}))
-            return dbFailed();
-        return All_money11();
+        *taken = typed.isEmpty() ? QVariant() : QVariant(amount);
+        if (!updateLine(key, {{c, *taken}}) || !All_money11())
+            return CellWrite::Failed;
+        return CellWrite::Written;
     }
     // The amount where the kind lets the operator set it; tax and total never.
     const bool amount = c == u"wz_money" && m_kind.money.fromAmount;
     if (!editable() || key.isEmpty() || c == kKey || (moneyColumn(c) && !amount))
-        return false;
+        return CellWrite::Refused;
     if (c == u"wz_price" && m_priceLocked)
-        return false;
+        return CellWrite::Refused;
     QVariant v = value;
     if (numberColumn(c)) {
         double typed = 0;
         // A typed amount is checked on the whole cents it comes to.
         if (amount ? !msg::typedAmount(value.toString(), QStringLiteral("请输入数字"), &typed)
                    : !msg::typedNumber(value.toString(), QStringLiteral("请输入数字"), &typed))
-            return false;
+            return CellWrite::Refused;
         v = value.toString().trimmed().isEmpty() ? QVariant() : QVariant(typed);
     } else {
         v = value.toString();
         if (c == u"remark" && plat::gbkBytes(v.toString()) > 30) {
             tell(QStringLiteral("备注不能超过30个字符或15个字"));
-            return false;
+            return CellWrite::Refused;
         }
     }
     if (c == u"wz_code")
         v = v.toString().trimmed();
+    *taken = v;
     if (!updateLine(key, {{c, v}}))
-        return dbFailed();
+        return CellWrite::Failed;
     if (amount) {
         // The amount stays; the discount follows it (two decimals).
         m_keptAmounts.insert(key);
         const Line l = lineOf(key);
         const double base = number(l.value(QStringLiteral("wz_num"))) * number(l.value(QStringLiteral("wz_price")));
         if (base != 0 && !updateLine(key, {{QStringLiteral("rate"), money::roundHalfEven(number(v) / base * 10000, 0) / 100.0}}))
-            return dbFailed();
+            return CellWrite::Failed;
     } else if (c == u"wz_num" || c == u"wz_price" || c == u"rate") {
         m_keptAmounts.remove(key);
     }
     // Lines priced as their quantity is entered: their money now.
     if (m_kind.money.onQuantity && (c == u"wz_num" || c == u"wz_price") && !priceLine(key, c == u"wz_num"))
-        return dbFailed();
+        return CellWrite::Failed;
     if (c == u"wz_code" && !v.toString().isEmpty() && m_kind.form.codeLookup) {
         if (!lookupGoods(key, v.toString()))
-            return dbFailed();
+            return CellWrite::Failed;
         // A blank line for the next goods.
         if (m_kind.form.blankAfterCode && blankLine().isEmpty() && !insertBlankLine())
-            return dbFailed();
+            return CellWrite::Failed;
     }
-    return All_money11();
+    return All_money11() ? CellWrite::Written : CellWrite::Failed;
 }
 
 bool BillForm::All_money11()

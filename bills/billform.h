@@ -113,8 +113,9 @@ public:
     bool FormActivate();
     // Before each of the operator's actions.  When the connection to the
     // server, lost, is made again now, the working table went with the old
-    // session: a new one gets the lines as last read, so that the bill on
-    // screen stays as typed.  False when that failed (told).
+    // session: a new one gets the lines as last read, then the cells typed
+    // since (setCell), so that the bill on screen stays as typed.  False
+    // when that failed (told).
     bool resume();
     // Both date pickers to today.
     void Forminit();
@@ -206,6 +207,10 @@ public:
     // could not be read.
     bool readLines(QList<Line>* lines);
     QList<Line> lines();
+    // The lines the grid shows: as read now; while the working table cannot
+    // be read (the connection to the server is lost), as last read, with the
+    // cells typed since, which resume() puts back with them.
+    QList<Line> shownLines();
     // Inserts a line at the end of the grid (columns by name; the row key and
     // unknown columns are left out).  Lines reach the working table through
     // this.
@@ -228,7 +233,9 @@ public:
     // line (and a blank line is appended for the next one); quantity, price
     // and tax rate recompute the money.  False (and nothing changes) when the
     // bill is read-only, the value is refused (the operator has been told)
-    // or a statement failed.
+    // or a statement failed (told).  A cell typed while the connection to
+    // the server is lost is kept: shownLines() shows it, and resume() writes
+    // it once the connection is made again.
     bool setCell(const QString& key, const QString& column, const QVariant& value);
     // The money of every line and the bill's total in the total box.  A bill
     // that cannot be changed shows its money as it stands.
@@ -337,10 +344,12 @@ protected:
     // when a statement failed (not yet told).
     bool replaceLines(const QList<QVariantMap>& values);
 
-    // Shows a message box (a failed statement: the database message).
+    // Shows a message box.
     void tell(const QString& text);
+    // A failed statement: "数据库出错,恢复原来数据库" (or the session's end,
+    // msg::failed), once an action of the operator (msg::Action); false.
     bool dbFailed();
-    // A save that failed: why (msg::saveFailed), false.
+    // A save that failed: why (msg::saveFailed), the same way; false.
     bool saveFailed();
     bool showForm(const QString& form, const QVariantMap& args = {});
     // The partner picker, with its arguments; the partner chosen becomes the
@@ -351,6 +360,12 @@ protected:
     void openGoverned(const QString& form, const QString& rightsKey, bool queryOnly);
 
 private:
+    // A cell typed: written, refused (told), or a statement failed (not told).
+    enum class CellWrite { Written, Refused, Failed };
+    // The work of setCell; *taken: the value the cell takes, as stored.
+    CellWrite writeCell(const QString& key, const QString& column, const QVariant& value, QVariant* taken);
+    // The working table's columns, lower case; false when they cannot be read.
+    bool workColumns(QSet<QString>* known);
     // The stored header of a number among the bills of the form's sub-kind.
     Lookup storedHeader(const QString& number);
     // A kind stored as rows: the working table has the row key.
@@ -396,6 +411,14 @@ private:
     QString m_current;
     int m_nextKey = 1;
     QList<Line> m_lastRead;  // the working lines as last read
+    // Cells typed while the connection was lost, as typed, to be written
+    // into the working table made again.
+    struct TypedCell {
+        QString key;
+        QString column;
+        QVariant value;
+    };
+    QList<TypedCell> m_unwritten;
     // Lines whose amount the operator set (MoneyRule::fromAmount), by key;
     // a change of quantity, price or discount lets the rule compute it again.
     QSet<QString> m_keptAmounts;

@@ -9,6 +9,7 @@
 
 #include <QDebug>
 #include <QString>
+#include <QThread>
 
 namespace msg {
 
@@ -57,6 +58,61 @@ inline QString withReason(const QString& text, const QString& reason)
 }
 // A failed statement, as the forms report it.
 inline QString dbError() { return failed(QStringLiteral("数据库出错,恢复原来数据库")); }
+
+// One action of the operator (a click, a key, a box entered) tells one
+// failure.  A statement that finds the session ended is followed by others
+// of the same action that fail for the same reason, and each routine would
+// report its own: while an Action lives, the first failure told shows its
+// box and the later ones go to the log only.  An Action begun inside
+// another at the same level of the event loop is part of it; one begun in
+// a window the outer action shows (a deeper level) is an action of its own.
+inline void tellFailure(const QString& text);
+class Action {
+public:
+    Action() : m_outer(state())
+    {
+        State& s = state();
+        const int level = QThread::currentThread()->loopLevel();
+        if (s.depth == 0 || s.level != level)
+            s = State{level, 0, false};
+        ++s.depth;
+    }
+    ~Action()
+    {
+        if (--state().depth == 0)
+            state() = m_outer;
+    }
+    Action(const Action&) = delete;
+    Action& operator=(const Action&) = delete;
+
+    friend void tellFailure(const QString& text);
+
+private:
+    struct State {
+        int level = 0;  // the event loop's level the action runs at
+        int depth = 0;  // actions begun and not ended at that level
+        bool told = false;
+    };
+    static State& state()
+    {
+        static thread_local State s;
+        return s;
+    }
+    State m_outer;
+};
+// A failure's box (a text of failed(), dbError(), saveFailed()), unless the
+// action running has told one already; outside an action, always.
+inline void tellFailure(const QString& text)
+{
+    Action::State& s = Action::state();
+    const bool inAction = s.depth > 0 && s.level == QThread::currentThread()->loopLevel();
+    if (inAction && s.told) {
+        qWarning().noquote() << "told once in this action already:" << text;
+        return;
+    }
+    s.told = inAction;
+    plat::messageBox(text);
+}
 // The shorter form some routines show.
 inline QString restored() { return failed(QStringLiteral("恢复原来数据库")); }
 // A save that timed out waiting for another workstation's lock.

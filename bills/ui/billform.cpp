@@ -40,7 +40,7 @@ BillLinesModel::BillLinesModel(BillForm& bill, QObject* parent) : QAbstractTable
 void BillLinesModel::reload()
 {
     beginResetModel();
-    m_lines = m_bill.lines();
+    m_lines = m_bill.shownLines();
     endResetModel();
 }
 
@@ -113,6 +113,7 @@ bool BillLinesModel::setData(const QModelIndex& index, const QVariant& value, in
 {
     if (m_closed || !index.isValid() || role != Qt::EditRole)
         return false;
+    const msg::Action action;
     const billform::GridColumn& c = m_bill.config().columns[index.column()];
     const QString key = keyOf(index.row());
     if (data(index, Qt::EditRole).toString() == value.toString())
@@ -121,8 +122,11 @@ bool BillLinesModel::setData(const QModelIndex& index, const QVariant& value, in
     // The window closed while the cell's message was up: its lines are gone.
     if (m_closed)
         return false;
+    // A message let the operator go on: the connection, if it was lost, is
+    // made again, with the lines and the cell typed.
+    m_bill.resume();
     // The view's editor is still open: rows are added, not reset.
-    const QList<billform::Line> now = m_bill.lines();
+    const QList<billform::Line> now = m_bill.shownLines();
     if (now.size() > m_lines.size()) {
         beginInsertRows(QModelIndex(), int(m_lines.size()), int(now.size()) - 1);
         m_lines = now;
@@ -459,6 +463,7 @@ void TbillForm::build()
 
 void TbillForm::run(const std::function<void()>& handler)
 {
+    const msg::Action action;
     m_bill->resume();
     collect();
     handler();

@@ -42,6 +42,7 @@ QueryLines::QueryLines(listing::ListForm& form, const Kind& kind)
     DBGrid2->installEventFilter(this);
     // A new list: no row's lines are shown yet, though the grid keeps the last.
     connect(&form, &listing::ListForm::resultShown, this, [this] {
+        const msg::Action action;
         m_shownRow = -1;
         showSubtotals();
     });
@@ -94,14 +95,16 @@ void QueryLines::DBGrid1CellClick(int row)
     const plat::Rows& listed = m_form.list().result().rows;
     if (row < 0 || row >= listed.size())
         return;
+    const msg::Action action;
     m_shownRow = row;
     if (!lineTableMade() || !bill_query::billLines(m_g, m_kind, m_lines.name(), listed.value(row, QStringLiteral("code")).toString()))
-        plat::messageBox(msg::dbError());
+        msg::tellFailure(msg::dbError());
     showLines();
 }
 
 void QueryLines::showCurrentLines()
 {
+    const msg::Action action;
     if (m_form.DBGrid1->rowCount() > 0)
         DBGrid1CellClick(qMax(0, m_form.DBGrid1->currentRow()));
 }
@@ -112,9 +115,10 @@ void QueryLines::DBGrid1Exit() { showCurrentLines(); }
 
 void QueryLines::showLines()
 {
-    if (!m_lines.ok() || !bill_query::lineRows(m_g, m_lines.name(), &m_rows)) {
-        if (m_lines.ok())
-            plat::messageBox(msg::dbError());
+    // The table is read where it stands now: after a message the connection,
+    // if it was lost, is made again, and the table with it.
+    if (!lineTableMade() || !bill_query::lineRows(m_g, m_lines.name(), &m_rows)) {
+        msg::tellFailure(msg::dbError());
         m_rows = {};
     }
     DBGrid2->setRows(&m_rows);
@@ -135,7 +139,7 @@ void QueryLines::showSubtotals()
     const std::optional<bill_query::Subtotals> t =
         lineTableMade() ? bill_query::subtotals(m_g, m_kind, m_lines.name()) : std::nullopt;
     if (!t) {
-        plat::messageBox(msg::dbError());
+        msg::tellFailure(msg::dbError());
         return;
     }
     all_money1Edit->setText(t->money);

@@ -139,7 +139,7 @@ bool print(const List& list, PrintOutput& output)
     }
     Document doc;
     if (!printDocument(list, &doc)) {
-        plat::messageBox(msg::failed(msg::dbError(), list.g().db().lastError()));
+        msg::tellFailure(msg::failed(msg::dbError(), list.g().db().lastError()));
         return false;
     }
     output.preview(doc);

@@ -326,9 +326,10 @@ void ListForm::showEvent(QShowEvent* event)
 
 void ListForm::activate()
 {
+    const msg::Action action;
     m_activated = true;
     if (!m_list.open())
-        plat::messageBox(msg::dbError());
+        msg::tellFailure(msg::dbError());
     // A drop-down over the database holds its items from the opening,
     // nothing chosen, so that the box the window opens on offers them too
     // (a staff list waits for its department).
@@ -358,7 +359,7 @@ bool ListForm::eventFilter(QObject* watched, QEvent* event)
 bool ListForm::choices(const Filter& f, const QString& department, QStringList* items)
 {
     if (!m_list.choices(f, department, items)) {
-        plat::messageBox(msg::dbError());
+        msg::tellFailure(msg::dbError());
         return false;
     }
     if (f.blank)
@@ -368,6 +369,7 @@ bool ListForm::choices(const Filter& f, const QString& department, QStringList* 
 
 void ListForm::filterListEnter(const QString& filter)
 {
+    const msg::Action action;
     const Boxes* b = boxes(filter);
     if (!b || !b->list)
         return;
@@ -390,6 +392,7 @@ void ListForm::filterListEnter(const QString& filter)
 
 void ListForm::pickClick(const QString& filter)
 {
+    const msg::Action action;
     if (pickParty(filter, {}) == Picked::Unavailable)
         if (const Boxes* b = boxes(filter))
             menu::notAvailable(b->filter->picker);
@@ -408,7 +411,7 @@ ListForm::Picked ListForm::pickParty(const QString& filter, const QVariantMap& a
     List::Party party;
     QString error;
     if (!m_list.pickedPartner(f, &party, &error)) {
-        plat::messageBox(msg::failed(msg::dbError(), error));
+        msg::tellFailure(msg::failed(msg::dbError(), error));
         return Picked::Failed;
     }
     if (party.code.isEmpty() || party.name.isEmpty())
@@ -424,6 +427,8 @@ ListForm::Picked ListForm::pickParty(const QString& filter, const QVariantMap& a
 
 void ListForm::findBitBtnClick()
 {
+    // The lines a window shows under its list (resultShown) are part of it.
+    const msg::Action action;
     const Spec& s = spec();
     if (ProgressBar1)
         ProgressBar1->setValue(0);
@@ -471,7 +476,7 @@ void ListForm::findBitBtnClick()
     case Outcome::Failed:
         showResult();
         tjLabel->clear();
-        plat::messageBox(msg::failed(s.failedLead.isEmpty() ? msg::dbError() : s.failedLead, o.error));
+        msg::tellFailure(msg::failed(s.failedLead.isEmpty() ? msg::dbError() : s.failedLead, o.error));
         return;
     case Outcome::Done:
         break;
@@ -495,7 +500,11 @@ void ListForm::showResult()
     emit resultShown();
 }
 
-void ListForm::printBitBtnClick() { print(m_list); }
+void ListForm::printBitBtnClick()
+{
+    const msg::Action action;
+    print(m_list);
+}
 
 void ListForm::out_dataBitBtnClick()
 {
@@ -544,7 +553,7 @@ void registerList(TgrobalsForm& g, const Spec& spec, Extension extension)
             return 0;
         }
         if (o.state == Outcome::Failed) {
-            plat::messageBox(msg::failed(msg::dbError(), o.error));
+            msg::tellFailure(msg::failed(msg::dbError(), o.error));
             return 0;
         }
         return print(list) ? 1 : 0;

@@ -277,6 +277,15 @@ int backendPid(plat::Db& db)
     return db.scalar(QStringLiteral("select pg_backend_pid()"), {}, &v) ? v.toInt() : 0;
 }
 
+bool endSessionOnServer(TestDb& t)
+{
+    const int pid = backendPid(t.db());
+    std::unique_ptr<plat::Db> admin = t.secondConnection();
+    QVariant ended;
+    return pid > 0 && admin && admin->scalar(QStringLiteral("select pg_terminate_backend(?::integer, 5000)"), {pid}, &ended) &&
+           ended.toBool();
+}
+
 bool beginElsewhere(plat::Db& db)
 {
     return db.exec(db.backend() == plat::Backend::Sqlite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));

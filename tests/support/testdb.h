@@ -55,6 +55,11 @@ private:
 // it cannot be read.
 int backendPid(plat::Db& db);
 
+// Ends the session of the test's connection from a connection of its own, as
+// an administrator on the server would (PostgreSQL); the connection finds
+// out at its next statement.  False when it could not be ended.
+bool endSessionOnServer(TestDb& t);
+
 // Starts a writing transaction on `db` as another workstation's program
 // would, out of this program's sight (it shows nothing busy here); it ends
 // by db.exec("ROLLBACK") or "COMMIT".

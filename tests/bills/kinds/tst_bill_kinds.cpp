@@ -3,8 +3,10 @@
 // number a department proposes, the save through the form with the stock the
 // kind's rule moves, the first check a bill without header meets, the
 // stored bill shown again, a number typed with blanks after it in the
-// kind's window, and "删除本单" after "查找单号" found nothing.  What differs between the kinds is the data of the
-// rows; what each kind does beyond the frame is tested with the kind.
+// kind's window, "删除本单" after "查找单号" found nothing, and the lines
+// typed into the grid of a kind with a line editor when the server ends the
+// session.  What differs between the kinds is the data of the rows; what
+// each kind does beyond the frame is tested with the kind.
 
 #include "app/kinds/all_kinds.h"
 #include "bill_fixture.h"
@@ -13,10 +15,15 @@
 #include "bills/ui/billform.h"
 #include "core/datamodel1.h"
 #include "core/grobals.h"
+#include "core/money.h"
+#include "platform/sessions.h"
 #include "purchasing/stockin_bill.h"
 #include "window_events.h"
 
+#include <QApplication>
 #include <QLineEdit>
+#include <QPointer>
+#include <QRegularExpression>
 #include <QPushButton>
 #include <QtTest>
 #include <functional>
@@ -196,6 +203,53 @@ std::unique_ptr<BillForm> saved(TestDb& t, const KindRow& k, const QList<std::pa
     if (!seedStock(t))
         return nullptr;
     return savedBill(t, k.entry.makeForm, lines, ok, readyHeader);
+}
+
+// Opens a cell of the grid as the operator does (a click on it, F2) and
+// types over what it holds; Return ends it where `end` says, else the cell
+// stays open.  False when no editor opened.
+bool typeIntoCell(TbillForm& w, int row, const QString& column, const QString& text, bool end = true)
+{
+    const QModelIndex at = w.linesModel()->index(row, ptest::column(w, column));
+    if (!at.isValid() || !(at.flags() & Qt::ItemIsEditable))
+        return false;
+    QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, w.DBGrid1->visualRect(at).center());
+    QTest::keyClick(w.DBGrid1, Qt::Key_F2);
+    // A click on the cell already current opens it too, a moment later.
+    if (!QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, testwait::limitMs()))
+        return false;
+    auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, text);
+    if (!end)
+        return true;
+    // The grid takes the text once the key is handled, and closes the cell.
+    QPointer<QLineEdit> open = editor;
+    QTest::keyClick(editor, Qt::Key_Return);
+    return QTest::qWaitFor([open] { return !open || !open->isVisible(); }, testwait::limitMs());
+}
+
+// The goods and quantities of the lines the grid shows, blank lines left out:
+// "G1 5".
+QStringList shownLines(TbillForm& w)
+{
+    QStringList out;
+    for (int r = 0; r < w.linesModel()->rowCount(); ++r)
+        if (!cell(w, r, QStringLiteral("wz_code")).isEmpty())
+            out << cell(w, r, QStringLiteral("wz_code")) + u' ' + cell(w, r, QStringLiteral("wz_num"));
+    return out;
+}
+
+// The same of a stored bill.
+QStringList storedLines(TestDb& t, const bill::Kind& kind, const QString& number)
+{
+    plat::Rows rows;
+    if (!t.db().select(QStringLiteral("select wz_code, wz_num from %1 where code=? order by wz_code").arg(kind.lineTable), {number}, &rows))
+        return {QStringLiteral("failed: ") + t.db().lastError()};
+    QStringList out;
+    for (qsizetype r = 0; r < rows.size(); ++r)
+        out << rows.value(r, 0).toString() + u' ' + money::numberText(rows.value(r, 1).toDouble());
+    return out;
 }
 
 }  // namespace
@@ -559,6 +613,107 @@ private slots:
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
         QCOMPARE(f.state() == BillForm::State::NotFound, !deleteEnabled);
         QCOMPARE(count(t, k.kind->headerTable), before);
+    }
+
+    // The server ends the session while the operator types the lines into
+    // the grid (a cell still open, or none), or right before 存盘: the next
+    // key or click says "与服务器的连接已断开", once; the lines shown stay as
+    // typed, the cell typed last included, and so does 合计金额; 存盘 then
+    // stores exactly the lines shown, under the total shown.  Through the
+    // kind's window, by keys and clicks, over every kind with a line editor.
+    void aLostConnectionKeepsTheLinesShown_data()
+    {
+        registerAllKinds();
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("cut");
+        for (const bill::KindEntry& e : bill::kinds())
+            if (!e.kind->form.lineEditor.isEmpty())
+                for (const char* cut : {"cell open", "no cell open", "save"})
+                    QTest::addRow("%s, %s", qPrintable(e.name), cut) << e.name << QString::fromLatin1(cut);
+    }
+    void aLostConnectionKeepsTheLinesShown()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, cut);
+        if (TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("the embedded database has no server whose session could end");
+        const KindRow k = row(kind);
+        QVERIFY(k.kind);
+        if (!k.notDriven.isEmpty())
+            QSKIP(qPrintable(k.notDriven));
+        TestDb t;
+        TESTDB_VERIFY(t);
+        RealMessageBoxes real;
+        const auto window = kindWindow(t, k);
+        QVERIFY(window);
+        TbillForm& w = *window;
+        BillForm& f = w.bill();
+        f.appendBitBtnClick();
+        fillHeader(f);
+        readyHeader(f);
+        w.refresh();
+        EveryBoxAnswered boxes;
+        // Each line on the blank line 增加商品 gives, where the code left none.
+        const auto blankRow = [&] {
+            QTest::mouseClick(w.addBitBtn, Qt::LeftButton);
+            for (int r = 0; r < w.linesModel()->rowCount(); ++r)
+                if (cell(w, r, QStringLiteral("wz_code")).isEmpty())
+                    return r;
+            return -1;
+        };
+        const int first = blankRow();
+        QVERIFY(typeIntoCell(w, first, QStringLiteral("wz_code"), QStringLiteral("G1")));
+        QVERIFY(typeIntoCell(w, first, QStringLiteral("wz_num"), QStringLiteral("5")));
+        const int second = blankRow();
+        QVERIFY(second > first);
+        QVERIFY(typeIntoCell(w, second, QStringLiteral("wz_code"), QStringLiteral("G2")));
+        // The last cell: typed and ended before a save, left open, or not
+        // opened yet when the session ends.
+        if (cut != u"no cell open")
+            QVERIFY(typeIntoCell(w, second, QStringLiteral("wz_num"), QStringLiteral("6"), cut == u"save"));
+        QCOMPARE(boxes.texts(), QStringList());
+        const QStringList typed{QStringLiteral("G1 5"), QStringLiteral("G2 6")};
+        if (cut == u"save")
+            QCOMPARE(shownLines(w), typed);
+
+        QVERIFY(endSessionOnServer(t));
+        if (cut == u"cell open")
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        else if (cut == u"no cell open")
+            QVERIFY(typeIntoCell(w, second, QStringLiteral("wz_num"), QStringLiteral("6")));
+        else
+            QTest::mouseClick(w.okBitBtn, Qt::LeftButton);
+        const QString told = cut == u"save" ? plat::lostText() + QStringLiteral(",数据未存盘") : plat::lostText();
+        // Done once the connection is made again, the box answered.
+        QVERIFY(boxes.waitFor(1));
+        QVERIFY(QTest::qWaitFor([&] { return t.db().sessionEnd() == plat::SessionEnd::None && !QApplication::activeModalWidget(); },
+                                testwait::limitMs()));
+        QCOMPARE(boxes.texts(), QStringList{told});
+        QCOMPARE(shownLines(w), typed);
+        QCOMPARE(goodsOf(f).filter(QRegularExpression(QStringLiteral("^G"))), (QStringList{QStringLiteral("G1"), QStringLiteral("G2")}));
+
+        // 合计金额 is the lines' total by the kind's money rule.
+        double total = 0;
+        for (const billform::Line& l : f.lines()) {
+            QVariantMap m = l;
+            k.kind->money.apply(m);
+            total += m.value(k.kind->money.total).toDouble();
+        }
+        const QString totalShown = w.All_MoneyEdit ? w.All_MoneyEdit->text() : QString();
+        if (w.All_MoneyEdit)
+            QCOMPARE(totalShown, money::numberText(std::round(total * 100) / 100));
+
+        QTest::mouseClick(w.okBitBtn, Qt::LeftButton);
+        QVERIFY(QTest::qWaitFor([&] { return f.lastSave().ok; }, testwait::limitMs()));
+        const QString number = f.lastSave().number;
+        QCOMPARE(storedLines(t, *k.kind, number), typed);
+        if (w.All_MoneyEdit && !k.kind->headerTotalColumn.isEmpty())
+            QCOMPARE(money::numberText(t.scalar(QStringLiteral("select %1 from %2 where code=?").arg(k.kind->headerTotalColumn, k.kind->headerTable),
+                                                {number})
+                                           .toDouble()),
+                     totalShown);
+        for (const QString& text : boxes.texts())
+            QVERIFY2(text == told || text == f.config().confirmSave, qPrintable(boxes.texts().join(u'\n')));
     }
 };
 

@@ -2,7 +2,8 @@
 // list by dates and by each filter the kind declares, a list row, the form's
 // filter boxes, lists, lines and totals, the partner picker, the printed
 // list and the registry; over every kind with a query: failed statements
-// and the registry's names of the query and its printed list.
+// and the registry's names of the query and its printed list; and a
+// session ended under the stock-in and the sales query windows.
 #include "pdf_text.h"
 #include "platform/forms.h"
 #include "platform/workdir.h"
@@ -21,7 +22,9 @@
 #include "sales/show_bill.h"
 #include "sales/toxf_bill.h"
 #include "bill_fixture.h"
+#include "platform/sessions.h"
 #include "waits.h"
+#include "window_events.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -633,6 +636,91 @@ private Q_SLOTS:
         const QString said = t.dialogs().shown().last().request.text;
         // The program's words only: the database's are in the log.
         QCOMPARE(said, QStringLiteral("数据库出错,恢复原来数据库"));
+    }
+
+    // The server ends the query window's session (an administrator, or
+    // another workstation's restore), and the operator clicks 查询 or
+    // another bill's row: one box says why, "与服务器的连接已断开" or
+    // "数据库已被恢复,请重新登录", and the lines pane shows no other bill's
+    // lines under the new row.  After a lost connection the next click shows that
+    // bill's lines, and the next 查询 the list.  By real clicks.
+    void aSessionEndedIsToldOnceAClick_data()
+    {
+        QTest::addColumn<const bill::Kind*>("kind");
+        QTest::addColumn<QString>("end");
+        QTest::addColumn<QString>("click");
+        const QList<QPair<const char*, const bill::Kind*>> kinds = {{"进仓单据查询", &purchasing::stockIn()},
+                                                                   {"销售单据查询", &sales::sale()}};
+        for (const auto& [name, kind] : kinds)
+            for (const char* end : {"lost", "restored"})
+                for (const char* click : {"row", "查询"})
+                    QTest::addRow("%s, %s, %s", name, end, click) << kind << QString::fromLatin1(end) << QString::fromUtf8(click);
+    }
+    void aSessionEndedIsToldOnceAClick()
+    {
+        QFETCH(const bill::Kind*, kind);
+        QFETCH(QString, end);
+        QFETCH(QString, click);
+        if (TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("the embedded database has no server whose session could end");
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QVERIFY(seed(t, queryLists()));
+        const QDate day(2026, 3, 1);
+        for (const auto& [number, goods] : {std::pair{"B1", "G1"}, std::pair{"B2", "G2"}}) {
+            QVERIFY(t.exec(QStringLiteral("insert into %1 (code, date1) values (?, ?)").arg(kind->headerTable), {number, day}));
+            QVERIFY(t.exec(QStringLiteral("insert into %1 (code, wz_code, wz_num) values (?, ?, 1)").arg(kind->lineTable), {number, goods}));
+        }
+        RealMessageBoxes real;
+        QueryWindow w(t.g(), *kind);
+        listing::ListForm& f = w.form;
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
+        f.DateTimePicker1->setDate(day);
+        f.DateTimePicker2->setDate(day);
+        EveryBoxAnswered boxes;
+        const auto clickRow = [&f](int row) {
+            QTest::mouseClick(f.DBGrid1->viewport(), Qt::LeftButton, {}, f.DBGrid1->visualRect(f.DBGrid1->model()->index(row, 0)).center());
+        };
+        QTest::mouseClick(f.findBitBtn, Qt::LeftButton);
+        QCOMPARE(listColumn(f, "code"), (QStringList{"B1", "B2"}));
+        clickRow(0);
+        QCOMPARE(lineColumn(w, "wz_code"), QStringList{QStringLiteral("G1")});
+        const qsizetype before = boxes.texts().size();
+
+        if (end == u"lost") {
+            QVERIFY(endSessionOnServer(t));
+        } else {
+            // Another workstation restoring the database ends this one's session.
+            std::unique_ptr<plat::Db> restorer = t.secondConnection();
+            QVERIFY(restorer);
+            plat::RestoreFence fence(*restorer);
+            QVERIFY2(fence.ok(), qPrintable(fence.error()));
+        }
+        const QString told = end == u"lost" ? plat::lostText() : plat::restoredText();
+        // Each click has shown and answered its boxes once it returns.
+        if (click == u"row")
+            clickRow(1);
+        else
+            QTest::mouseClick(f.findBitBtn, Qt::LeftButton);
+        QCOMPARE(boxes.texts().mid(before), QStringList{told});
+        if (click == u"row")
+            QCOMPARE(lineColumn(w, "wz_code"), QStringList());
+        if (end != u"lost")
+            return;
+
+        // The operator goes on: the connection is made again.
+        if (click == u"row") {
+            clickRow(1);
+            QCOMPARE(lineColumn(w, "wz_code"), QStringList{QStringLiteral("G2")});
+        } else {
+            QTest::mouseClick(f.findBitBtn, Qt::LeftButton);
+            QCOMPARE(listColumn(f, "code"), (QStringList{"B1", "B2"}));
+            clickRow(1);
+            QCOMPARE(lineColumn(w, "wz_code"), QStringList{QStringLiteral("G2")});
+        }
+        QVERIFY2(!boxes.texts().mid(before + 1).contains(told), qPrintable(boxes.texts().join(u'\n')));
+        QCOMPARE(t.db().sessionEnd(), plat::SessionEnd::None);
     }
 
     // Each kind's query and its printed list are registered under their own
