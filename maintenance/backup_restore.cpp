@@ -41,21 +41,13 @@ std::function<void(const QString&)> g_hook;
 
 QString connectionName(const char* what) { return QStringLiteral("restore_%1_%2").arg(QLatin1String(what)).arg(++g_connections); }
 
-// Whether a SQLite connection's NOCASE folds every letter, or A to Z only
-// (a file whose text indexes are still in that order: sqlite_text.h).
-bool foldsEveryLetter(plat::Db& db, bool* every)
+// Has a SQLite connection's NOCASE fold as another's does (plat::foldingOf):
+// every letter, or A to Z only (a file whose text indexes are still in that
+// order: sqlite_text.h).
+bool foldAs(plat::Db& db, plat::Folding folding, QString* error)
 {
-    QVariant v;
-    if (!db.scalar(QStringLiteral("select ? = ? collate nocase"), {QStringLiteral("Ä"), QStringLiteral("ä")}, &v))
-        return false;
-    *every = v.toInt() != 0;
-    return true;
-}
-
-// Has a SQLite connection's NOCASE fold every letter, or A to Z only.
-bool foldEveryLetter(plat::Db& db, bool every, QString* error)
-{
-    return every ? plat::registerSqliteText(db.handle(), error) : plat::foldNocaseAsciiOnly(db.handle(), error);
+    return folding == plat::Folding::EveryLetter ? plat::registerSqliteText(db.handle(), error)
+                                                 : plat::foldNocaseAsciiOnly(db.handle(), error);
 }
 
 // A message and, on a line of its own below it, what was found or what the
@@ -196,8 +188,8 @@ bool onReaders(plat::Db& file, const QList<FileJob>& jobs, QString* error)
                 return false;
         return true;
     }
-    bool every = true;
-    if (!foldsEveryLetter(file, &every)) {
+    plat::Folding folding = plat::Folding::EveryLetter;
+    if (!plat::foldingOf(file, &folding)) {
         *error = file.lastError();
         return false;
     }
@@ -216,11 +208,11 @@ bool onReaders(plat::Db& file, const QList<FileJob>& jobs, QString* error)
             s.sqliteFile = path;
             s.readOnly = true;
             // Each page is read once: a small cache does.
-            QString folding;
-            if (!reader.open(s) || !reader.exec(QStringLiteral("PRAGMA cache_size=-8192")) || !foldEveryLetter(reader, every, &folding)) {
+            QString foldError;
+            if (!reader.open(s) || !reader.exec(QStringLiteral("PRAGMA cache_size=-8192")) || !foldAs(reader, folding, &foldError)) {
                 std::lock_guard lock(mutex);
                 if (openError.isEmpty())
-                    openError = !folding.isEmpty()              ? folding
+                    openError = !foldError.isEmpty()            ? foldError
                                 : reader.lastError().isEmpty() ? QStringLiteral("%1: cannot open").arg(path)
                                                                : reader.lastError();
                 failed = true;
@@ -546,9 +538,9 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check, bool 
     // as its indexes were built (a read-only connection compares so).
     QList<backup_keys::Unique> uniques;
     QString found, error;
-    bool every = true;
+    plat::Folding folding = plat::Folding::EveryLetter;
     if (!mergeSource && live.backend() == plat::Backend::Sqlite &&
-        (!foldsEveryLetter(live, &every) || !foldEveryLetter(copy, every, &error))) {
+        (!plat::foldingOf(live, &folding) || !foldAs(copy, folding, &error))) {
         qWarning().noquote() << "restore check:" << live.lastError() << error;
         check->reason = msg::dbError();
         return false;

@@ -133,8 +133,6 @@ QList<Unit> units()
     return list;
 }
 
-QString fold(const QVariant& v) { return plat::foldCase(v.toString()); }
-
 // A stored value as compared between the databases: dates (and a date
 // column's text) by day, numbers by value, NULL apart from every text.
 QString canonical(const QVariant& v, bool date = false)
@@ -448,8 +446,8 @@ private:
 
 class Run {
 public:
-    Run(TgrobalsForm& g, plat::Db& source, const QDate& from, const QDate& to, ReadAhead* ahead)
-        : m_db(g.db()), m_src(source), m_from(from), m_to(to), m_ahead(ahead)
+    Run(TgrobalsForm& g, plat::Db& source, const QDate& from, const QDate& to, ReadAhead* ahead, plat::Folding folding)
+        : m_db(g.db()), m_src(source), m_from(from), m_to(to), m_ahead(ahead), m_folding(folding)
     {
     }
 
@@ -469,6 +467,10 @@ private:
         error = what;
         return false;
     }
+    // A number or code as ours tells them apart: the same key for two
+    // that its unique indexes take for one.
+    QString fold(const QString& text) const { return plat::foldCase(text, m_folding); }
+    QString fold(const QVariant& v) const { return fold(v.toString()); }
     bool selectIn(plat::Db& db, const QString& table, const QString& column, const QVariantList& values, plat::Rows* rows);
     using RangeSql = std::function<QString(const QString& columns, const QString& from, const QString& to)>;
     bool readRange(const QString& table, const RangeSql& sql, plat::Rows* rows);
@@ -484,6 +486,7 @@ private:
     plat::Db& m_src;
     QDate m_from, m_to;
     ReadAhead* m_ahead;
+    plat::Folding m_folding;
     // header table (lower case) -> incoming number (folded) -> new number
     QHash<QString, QHash<QString, QString>> m_renamed;
     // header table (lower case) -> incoming number (folded) -> the number it
@@ -717,7 +720,7 @@ bool Run::joinSlips(const Unit& u, const Columns& c, QList<QVariantList>* rows)
         const auto key = [&](const plat::Rows& r, qsizetype row) {
             const int date = r.column(QStringLiteral("date1")), party = r.column(side->partnerColumn);
             return canonical(date < 0 ? QVariant() : r.value(row, date), true) + QChar(0x1f) +
-                   plat::foldCase(party < 0 ? QString() : r.value(row, party).toString());
+                   fold(party < 0 ? QString() : r.value(row, party).toString());
         };
         QHash<QString, std::pair<QString, QString>> ourKey;  // number -> (key, spelled)
         const int ourCode = ours.column(QStringLiteral("code"));
@@ -838,7 +841,7 @@ bool Run::unit(const Unit& u)
         const QString n = hv[r][hc.number].toString();
         if (n.isEmpty())
             continue;
-        const QString f = plat::foldCase(n);
+        const QString f = fold(n);
         if (!headerOf.contains(f))
             numbers << n;
         headerOf[f] << r;
@@ -857,7 +860,7 @@ bool Run::unit(const Unit& u)
         ours.insert(fold(taken.value(r, 0)));
     QStringList clashes;
     for (const QString& n : numbers)
-        if (ours.contains(plat::foldCase(n)))
+        if (ours.contains(fold(n)))
             clashes << n;
     // Our bills dated as the incoming bills whose numbers are taken: an
     // incoming bill equal to one of them but for the number came over before.
@@ -867,7 +870,7 @@ bool Run::unit(const Unit& u)
         QSet<QString> seenDays;
         const int dateAt = int(hc.names.indexOf(u.date.toLower()));
         for (const QString& n : clashes)
-            for (int r : headerOf.value(plat::foldCase(n))) {
+            for (int r : headerOf.value(fold(n))) {
                 const QVariant d = dateAt < 0 ? QVariant() : hv[r][dateAt];
                 if (!d.isNull() && !seenDays.contains(canonical(d, true))) {
                     seenDays.insert(canonical(d, true));
@@ -888,7 +891,7 @@ bool Run::unit(const Unit& u)
         if (withLines && !selectOurs(u.lines, u.number, ourNumbers, &ol))
             return false;
         // Ours read through the incoming columns, so both sides compare alike.
-        const auto project = [](const plat::Rows& rows, const QStringList& names, QHash<QString, QList<QVariantList>>* by,
+        const auto project = [this](const plat::Rows& rows, const QStringList& names, QHash<QString, QList<QVariantList>>* by,
                                 QHash<QString, QString>* spelled, int numberAt) {
             QList<int> idx;
             for (const QString& n : names)
@@ -919,7 +922,7 @@ bool Run::unit(const Unit& u)
     // By sub-kind: whether its bills wrote their own receipt row.
     QHash<QString, bool> writesOwnReceipt;
     for (const QString& n : numbers) {
-        const QString f = plat::foldCase(n);
+        const QString f = fold(n);
         // The bill's own kind, by its sub-kind.
         const QString subKind = subKindAt < 0 ? QString() : hv[headerOf.value(f).first()][subKindAt].toString();
         auto own = writesOwnReceipt.constFind(subKind);
@@ -937,7 +940,7 @@ bool Run::unit(const Unit& u)
             const auto same = oursBySignature.constFind(signature(ih, il, hc, lc));
             if (same != oursBySignature.constEnd()) {
                 // The rows naming it name ours.
-                if (plat::foldCase(*same) != f)
+                if (fold(*same) != f)
                     renamed.insert(f, *same);
                 merged.insert(f, *same);
                 ++out.skipped;
@@ -948,7 +951,7 @@ bool Run::unit(const Unit& u)
             for (int tries = 0;; ++tries) {
                 const QString candidate = TgrobalsForm::codenext(next);
                 next = candidate.isEmpty() ? n + QStringLiteral("-%1").arg(tries + 2) : candidate;
-                const QString nf = plat::foldCase(next);
+                const QString nf = fold(next);
                 if (!ours.contains(nf) && !incoming.contains(nf))
                     break;
             }
@@ -958,7 +961,7 @@ bool Run::unit(const Unit& u)
             out.renumbered << Renumbered{kind.isEmpty() ? u.kind : kind, n, number};
         }
         merged.insert(f, number);
-        ours.insert(plat::foldCase(number));
+        ours.insert(fold(number));
         for (int r : headerOf.value(f)) {
             headerRows << std::move(hv[r]);
             headerRows.last()[hc.number] = number;
@@ -985,9 +988,10 @@ bool Run::unit(const Unit& u)
 
 bool Run::stock()
 {
-    // The pairs as the database tells them apart (letters folded), each
-    // spelled as first met.  Moves that net to nothing write no row: a row
-    // of 0 and none are the same stock (stock_moves::sameStock).
+    // The pairs as the database tells them apart (letters folded as it
+    // folds them), each spelled as first met.  Moves that net to nothing
+    // write no row: a row of 0 and none are the same stock
+    // (stock_moves::sameStock).
     struct Pair {
         QString code, store;
         double num = 0;
@@ -998,7 +1002,7 @@ bool Run::stock()
     for (auto it = m_stock.constBegin(); it != m_stock.constEnd(); ++it)
         byKey.insert(it.key(), it.value());
     for (auto it = byKey.constBegin(); it != byKey.constEnd(); ++it) {
-        Pair& p = pairs[{plat::foldCase(it.key().first), plat::foldCase(it.key().second)}];
+        Pair& p = pairs[{fold(it.key().first), fold(it.key().second)}];
         if (p.code.isEmpty() && p.store.isEmpty()) {
             p.code = it.key().first;
             p.store = it.key().second;
@@ -1162,11 +1166,13 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
     // A server source is read ahead from here, in the read's own snapshot.
     if (source.backend == plat::Backend::Postgres)
         readAheadOnServer(src, from, to, &ahead);
-    if (!db.begin()) {
+    // Numbers and codes are told apart as ours compares them.
+    plat::Folding folding = plat::Folding::EveryLetter;
+    if (!plat::foldingOf(db, &folding) || !db.begin()) {
         out.error = db.lastError();
         return out;
     }
-    Run r(g, src, from, to, ahead ? &*ahead : nullptr);
+    Run r(g, src, from, to, ahead ? &*ahead : nullptr, folding);
     int done = 0;
     bool ok = true;
     for (const Master& m : kMasters) {

@@ -806,6 +806,19 @@ bool Db::columnExists(const QString& table, const QString& column)
     return false;
 }
 
+bool foldingOf(Db& db, Folding* folding)
+{
+    // Two letters beyond A to Z that differ in case alone, compared as the
+    // text columns compare.
+    const QString sql = db.backend() == Backend::Sqlite ? QStringLiteral("select ? = ? collate nocase")
+                                                        : QStringLiteral("select cast(? as %1) = cast(? as %1)").arg(db.textType());
+    QVariant same;
+    if (!db.scalar(sql, {QStringLiteral("Ä"), QStringLiteral("ä")}, &same))
+        return false;
+    *folding = same.toBool() ? Folding::EveryLetter : Folding::AToZ;
+    return true;
+}
+
 QString Db::textType() const
 {
     return m_settings.backend == Backend::Sqlite ? QStringLiteral("TEXT COLLATE NOCASE") : QStringLiteral("citext");

@@ -250,6 +250,21 @@ QString likeEscape(const QString& text);
 // character's simple lower-case mapping ("ＰＶＣ" -> "ｐｖｃ", "CAFÉ" -> "café").
 QString foldCase(const QString& text);
 
+// Which letters a database's text comparison (its "=" and unique indexes on
+// text columns) folds: every letter of every script, as above; or A to Z
+// alone, on an older SQLite file whose text indexes could not be rebuilt
+// (its connection keeps SQLite's own NOCASE) and on a server database whose
+// character classes are those of C (citext folds by its lower()).
+enum class Folding { EveryLetter, AToZ };
+
+// Asks the connection how it folds text.  False when the statement failed
+// (db.lastError() says why).
+bool foldingOf(Db& db, Folding* folding);
+
+// The text as a database folding so compares it: texts it takes for equal,
+// and only those, fold to one key.
+QString foldCase(const QString& text, Folding folding);
+
 // A condition that the text expression holds a value anywhere, letter case
 // ignored as above; bind containsPattern(value) to its one "?".  "%", "_"
 // and "\" in the value match themselves.

@@ -325,6 +325,28 @@ bool check(int rc, sqlite3* db, const char* what, QString* error)
 
 }  // namespace
 
+namespace {
+
+// The text with A to Z lowered from `from` on, the first capital there or
+// past it (no copy when there is none).
+QString lowerAToZ(const QString& text, qsizetype from)
+{
+    const char16_t* p = reinterpret_cast<const char16_t*>(text.constData());
+    const qsizetype n = text.size();
+    while (from < n && !(p[from] >= u'A' && p[from] <= u'Z'))
+        ++from;
+    if (from >= n)
+        return text;
+    QString lowered = text;
+    QChar* d = lowered.data();
+    for (qsizetype i = from; i < n; ++i)
+        if (d[i].unicode() >= u'A' && d[i].unicode() <= u'Z')
+            d[i] = QChar(d[i].unicode() + 32);
+    return lowered;
+}
+
+}  // namespace
+
 QString foldCase(const QString& text)
 {
     // Codes and names in plain ASCII (most of them): letters lowered in
@@ -338,21 +360,18 @@ QString foldCase(const QString& text)
         if (upper < 0 && p[i] >= u'A' && p[i] <= u'Z')
             upper = i;
     }
-    if (ascii) {
-        if (upper < 0)
-            return text;
-        QString lowered = text;
-        QChar* d = lowered.data();
-        for (qsizetype i = upper; i < n; ++i)
-            if (d[i].unicode() >= u'A' && d[i].unicode() <= u'Z')
-                d[i] = QChar(d[i].unicode() + 32);
-        return lowered;
-    }
+    if (ascii)
+        return upper < 0 ? text : lowerAToZ(text, upper);
     QString out;
     out.reserve(text.size());
     for (char32_t cp : text.toUcs4())
         out += QStringView(QChar::fromUcs4(fold(cp)));
     return out;
+}
+
+QString foldCase(const QString& text, Folding folding)
+{
+    return folding == Folding::EveryLetter ? foldCase(text) : lowerAToZ(text, 0);
 }
 
 namespace {

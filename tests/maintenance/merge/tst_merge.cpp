@@ -17,6 +17,7 @@
 #include "core/schema.h"
 #include "core/ui/cmenu_sales.h"
 #include "pictures.h"
+#include "platform/sqlite_text.h"
 #include "platform/workdir.h"
 #include "window_events.h"
 
@@ -187,6 +188,32 @@ QStringList mergeThroughTheWindow(TestDb& t, const QDate& from, const QDate& to,
         QTest::qWait(50);  // the columns fitted, as the operator sees them
         ptest::keepPicture(f.grab(), QStringLiteral("combime_database_") + TestDb::backendName());
     }
+    return out;
+}
+
+// Our bills, their lines, goods and stock, one line each, sorted:
+// "in CODE", "line CODE GOODS*NUM", "wzdm CODE NAME", "kc CODE NUM".
+QStringList billsGoodsStock(plat::Db& db)
+{
+    const QList<std::pair<QString, QString>> reads = {
+        {QStringLiteral("in %1"), QStringLiteral("select code from in_name")},
+        {QStringLiteral("line %1 %2*%3"), QStringLiteral("select code, wz_code, wz_num from in_all")},
+        {QStringLiteral("wzdm %1 %2"), QStringLiteral("select code, name from wzdm")},
+        {QStringLiteral("kc %1 %2"), QStringLiteral("select code1, num from kc_name_all")},
+    };
+    QStringList out;
+    for (const auto& [form, sql] : reads) {
+        plat::Rows rows;
+        if (!db.select(sql, {}, &rows))
+            return {sql + QStringLiteral(": ") + db.lastError()};
+        for (const plat::Rows::Row v : rows) {
+            QString line = form;
+            for (int c = 0; c < rows.columns.size(); ++c)
+                line = line.arg(mtest::cellText(v.value(c)));
+            out << line;
+        }
+    }
+    out.sort();
     return out;
 }
 
@@ -667,6 +694,72 @@ private Q_SLOTS:
         QVERIFY2(backup_restore::loadLive(t.g(), file, again, &error), qPrintable(error));
         diff = mtest::difference(ours, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        mtest::dropMergeSource(t.db());
+    }
+
+    // Numbers and codes are told apart as our database tells them apart.
+    // On one that folds A to Z alone (the server's character classes of C;
+    // an older SQLite file whose text indexes stay in that order), two that
+    // differ in the case of a letter beyond A to Z are two: both arrive,
+    // each with its lines, goods and stock, whether the source holds both
+    // or ours holds one.  On one that folds every letter they are one: the
+    // incoming bill is renumbered, our goods kept, the stock added to ours.
+    void numbersApartAsOursTellsThem_data()
+    {
+        QTest::addColumn<QString>("ctype");  // our database's character classes (server)
+        QTest::addColumn<bool>("older");     // ours a SQLite file of the older index format
+        QTest::addColumn<QStringList>("theirs");
+        QTest::addColumn<QStringList>("ours");
+        QTest::addColumn<QStringList>("listed");
+        QTest::addColumn<QStringList>("after");  // billsGoodsStock()
+        const QStringList both{"wzdm Ä 甲", "wzdm ä 乙", "in Ä1 2024-03-05 Ä*5", "in ä1 2024-03-06 ä*3"};
+        const QStringList upper{"wzdm Ä 甲", "in Ä1 2024-03-05 Ä*5"};
+        const QStringList lower{"wzdm ä 乙", "in ä1 2024-03-06 ä*3"};
+        QStringList apart{"in Ä1", "in ä1", "line Ä1 Ä*5", "line ä1 ä*3", "wzdm Ä 甲", "wzdm ä 乙", "kc Ä 5", "kc ä 3"};
+        apart.sort();
+        QStringList one{"in ä1", "in Ä1-2", "line ä1 ä*3", "line Ä1-2 Ä*5", "wzdm ä 乙", "kc ä 8"};
+        one.sort();
+        QTest::newRow("character classes of C, both in the source") << "C" << false << both << QStringList{} << QStringList{} << apart;
+        QTest::newRow("character classes of C, one of them ours") << "C" << false << upper << lower << QStringList{} << apart;
+        QTest::newRow("older SQLite file, both in the source") << "" << true << both << QStringList{} << QStringList{} << apart;
+        QTest::newRow("older SQLite file, one of them ours") << "" << true << upper << lower << QStringList{} << apart;
+        QTest::newRow("every letter folded: one number, one code")
+            << "" << false << upper << lower << QStringList{"进仓单 Ä1>Ä1-2", "kept 商品资料 Ä"} << one;
+    }
+
+    void numbersApartAsOursTellsThem()
+    {
+        QFETCH(QString, ctype);
+        QFETCH(bool, older);
+        QFETCH(QStringList, theirs);
+        QFETCH(QStringList, ours);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, after);
+        if (!ctype.isEmpty() && TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("the server's character classes");
+        if (older && TestDb::backend() != plat::Backend::Sqlite)
+            QSKIP("a file of the embedded database");
+        TestDb t(true, ctype);
+        TESTDB_VERIFY(t);
+        t.g().setOperator(msg::superUser());
+        if (older) {
+            // As the program wrote the file before, with keys that keep its
+            // indexes so when it opens again.
+            QString error;
+            QVERIFY2(plat::foldNocaseAsciiOnly(t.db().handle(), &error), qPrintable(error));
+            QVERIFY(t.exec(QStringLiteral("REINDEX NOCASE")));
+            QVERIFY(t.exec(QStringLiteral("PRAGMA user_version = 0")));
+            QVERIFY(t.exec(QStringLiteral("insert into empowers (name, menu2, empowers) values ('Ö', 'm', 'e'), ('ö', 'm', 'e')")));
+            t.dm().disconnect();
+            QVERIFY2(t.dm().connect(&error), qPrintable(error));
+            QCOMPARE(t.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 0);
+        }
+        prepare(t, theirs, ours);
+        if (QTest::currentTestFailed())
+            return;
+        QCOMPARE(mergeThroughTheWindow(t, kFrom, kTo, QStringLiteral("合并数据库完毕")), listed);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QCOMPARE(billsGoodsStock(t.db()), after);
         mtest::dropMergeSource(t.db());
     }
 
