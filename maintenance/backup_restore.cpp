@@ -1011,14 +1011,7 @@ bool isFileName(const QString& path)
 namespace {
 
 // A SQLite database in use is its file and the files SQLite keeps beside it.
-bool ofDatabase(const QString& target, const QString& database)
-{
-    const QString base = plat::canonicalPath(database);
-    for (const char* suffix : {"", "-wal", "-shm", "-journal"})
-        if (target == base + QLatin1String(suffix))
-            return true;
-    return false;
-}
+bool ofDatabase(const QString& target, const QString& database) { return plat::databaseFiles(database).contains(target); }
 
 }  // namespace
 

@@ -185,7 +185,7 @@ bool writeCsv(const QString& path, const QStringList& header, qsizetype count, c
         return false;
     }
     if (isOpenDatabaseFile(path)) {
-        setError(error, QStringLiteral("不能写入文件 %1: %2").arg(path, QString::fromUtf16(kDatabaseInUse)));
+        setError(error, fileReason(QStringLiteral("不能写入文件"), path, QString::fromUtf16(kDatabaseInUse)));
         return false;
     }
     // Why it failed is read at the call that failed (the system's number
@@ -409,7 +409,7 @@ bool readCsv(const QString& path, CsvTable* table, CsvResult* result)
     CsvResult none;
     CsvResult& r = result ? *result : none;
     if (isOpenDatabaseFile(path)) {
-        r.fail(CsvResult::FileError, QStringLiteral("不能读取文件 %1: %2").arg(path, QString::fromUtf16(kDatabaseInUse)));
+        r.fail(CsvResult::FileError, fileReason(QStringLiteral("不能读取文件"), path, QString::fromUtf16(kDatabaseInUse)));
         return false;
     }
     QFile file(path);

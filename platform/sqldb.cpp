@@ -240,11 +240,9 @@ bool isOpenDatabaseFile(const QString& path)
     std::lock_guard lock(g_heldMutex);
     for (const auto& [database, connections] : g_held) {
         Q_UNUSED(connections);
-        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
-            const QString name = database + QLatin1String(suffix);
+        for (const QString& name : databaseFiles(database))
             if (canonical == name || (exists && sameFile(file, name)))
                 return true;
-        }
     }
     return false;
 }

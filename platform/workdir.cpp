@@ -73,6 +73,12 @@ QString canonicalPath(const QString& path)
     return folder == u"/" ? folder + fi.fileName() : folder + u'/' + fi.fileName();
 }
 
+QStringList databaseFiles(const QString& database)
+{
+    const QString base = canonicalPath(database);
+    return {base, base + QStringLiteral("-wal"), base + QStringLiteral("-shm"), base + QStringLiteral("-journal")};
+}
+
 bool readLines(const QString& path, QStringList* lines)
 {
     lines->clear();

@@ -25,6 +25,9 @@ QString fileNamePart(const QString& value);
 // that is not there (yet), its folder's so and its own name.  Two paths name
 // the same file when these are equal.
 QString canonicalPath(const QString& path);
+// The files of the SQLite database at `database`, by canonical path: the
+// database itself, its -wal, -shm and -journal.
+QStringList databaseFiles(const QString& database);
 
 // Whether files can be made in the folder: tried with a file made and
 // removed again, since its mode bits say nothing of an administrator's
