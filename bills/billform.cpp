@@ -91,7 +91,104 @@ BillForm::BillForm(TgrobalsForm& g, const bill::Kind& kind)
         switchSubKind(m_kind.subKind.choices.first().value);
 }
 
+struct BillForm::Before {
+    bill::Kind kind;  // the sub-kind chosen, and its captions
+    QList<bill::HeaderField> fields;
+    Header header;  // with the operator's boxes taken in
+    // The header before the boxes were taken: what an action reads from
+    // them as its request (the number for "查找单号", a date for its day,
+    // an order to import) goes back with the bill.
+    Header shown;
+    State state = State::Blank;
+    QString loaded;
+    QStringList day;
+    QDate knownDay;
+    QSet<QString> knownNumbers;
+    int position = -1;
+    bool priceLocked = false;
+    bool lockedStored = true;
+    QString current;
+    int nextKey = 1;
+    QList<Line> lastRead;
+    QList<TypedCell> unwritten;
+    QSet<QString> keptAmounts;
+    std::any own;
+    quint64 session = 0;
+    quint64 commits = 0;
+};
+
 BillForm::~BillForm() = default;
+
+BillForm::Step::Step(BillForm& form, const std::function<void()>& collect)
+    : m_action(std::make_unique<msg::Action>()), m_form(form)
+{
+    // A lost connection made again: the lines come back before the action.
+    m_form.resume();
+    const Header shown = m_form.m_header;
+    if (collect)
+        collect();
+    m_form.beginStep(shown);
+}
+
+BillForm::Step::~Step()
+{
+    m_form.endStep();
+    // A message of the action let the operator go on: the connection, if it
+    // was lost, is made again for the lines shown next.
+    m_form.resume();
+}
+
+void BillForm::beginStep(const Header& shown)
+{
+    if (m_steps++ > 0)
+        return;
+    m_onLoss = OnLoss::Restore;
+    const plat::Db& db = m_g.db();
+    m_before.reset(new Before{m_kind, m_fields, m_header, shown, m_state, m_loaded, m_day, m_knownDay, m_knownNumbers, m_position,
+                              m_priceLocked, m_lockedStored, m_current, m_nextKey, m_lastRead, m_unwritten, m_keptAmounts,
+                              ownState(), db.sessionNumber(), db.commitCount()});
+}
+
+void BillForm::endStep()
+{
+    if (--m_steps > 0 || !m_before)
+        return;
+    const std::unique_ptr<Before> before = std::move(m_before);
+    const OnLoss onLoss = std::exchange(m_onLoss, OnLoss::Restore);
+    const plat::Db& db = m_g.db();
+    const bool lost = db.sessionEnd() == plat::SessionEnd::Lost || db.sessionNumber() != before->session;
+    // A save that went through has settled the form itself (afterSave).
+    if (!lost || db.commitCount() != before->commits)
+        return;
+    // Told once, whether or not a statement of the action told it (the
+    // lines that go when a bill is discarded tell nothing).
+    msg::tellFailure(msg::dbError());
+    // Whatever the working table holds now, the form's lines are what it
+    // shows: those the action left, or those from before it.
+    m_rewrite = true;
+    if (onLoss != OnLoss::Restore)
+        return;
+    m_kind = before->kind;
+    m_fields = before->fields;
+    m_header = before->header;
+    m_header.number = before->shown.number;
+    m_header.date = before->shown.date;
+    m_header.orderCode = before->shown.orderCode;
+    m_state = before->state;
+    m_loaded = before->loaded;
+    m_day = before->day;
+    m_knownDay = before->knownDay;
+    m_knownNumbers = before->knownNumbers;
+    m_position = before->position;
+    m_priceLocked = before->priceLocked;
+    m_lockedStored = before->lockedStored;
+    m_current = before->current;
+    m_nextKey = before->nextKey;
+    m_lastRead = before->lastRead;
+    m_unwritten = before->unwritten;
+    m_keptAmounts = before->keptAmounts;
+    setOwnState(before->own);
+}
 
 QString BillForm::workTable() const { return m_work ? m_work->name() : QString(); }
 
@@ -118,18 +215,30 @@ bool BillForm::deleteBillEnabled() const
     return editable();
 }
 
-void BillForm::tell(const QString& text) { plat::messageBox(text); }
+void BillForm::tell(const QString& text)
+{
+    // After a save, once something failed, the messages that follow from
+    // it (an empty day) are not the operator's news: the failure is told.
+    if (m_afterCommit && m_g.db().failureCount() != m_failuresAtCommit) {
+        qWarning().noquote() << "after the save failed, not told:" << text;
+        return;
+    }
+    plat::messageBox(text);
+}
 
 bool BillForm::dbFailed()
 {
-    msg::tellFailure(msg::dbError());
+    // After a save the failure is told once the work after it is done.
+    if (!m_afterCommit)
+        msg::tellFailure(msg::dbError());
     return false;
 }
 
 bool BillForm::saveFailed()
 {
     // Nothing stored; the bill stays on screen as typed.
-    msg::tellFailure(msg::saveFailed(m_g.db()));
+    if (!m_afterCommit)
+        msg::tellFailure(msg::saveFailed(m_g.db()));
     return false;
 }
 
@@ -171,24 +280,38 @@ bool BillForm::resume()
 {
     if (!m_work || !m_work->ok())
         return true;
-    const QList<Line> kept = m_lastRead;
     switch (m_work->make(m_g, m_kind.form.templateTable)) {
     case WorkTable::Made::Standing:
-        return true;
+        // A table that stands but does not hold the form's lines gets them
+        // once statements run again.
+        if (!m_rewrite || m_g.db().sessionEnd() != plat::SessionEnd::None)
+            return true;
+        if (!m_g.db_clear(workTable()))
+            return dbFailed();
+        break;
     case WorkTable::Made::Failed:
         return dbFailed();
     case WorkTable::Made::Anew:
+        if (kind().rows.isSet() && !keyColumn())
+            return dbFailed();
         break;
     }
-    if ((kind().rows.isSet() && !keyColumn()) || !insertLines(kept, nullptr, true))
-        return dbFailed();
+    return rewriteLines() || dbFailed();
+}
+
+bool BillForm::rewriteLines()
+{
+    const QList<Line> kept = m_lastRead;
+    if (!insertLines(kept, nullptr, true))
+        return false;
+    m_rewrite = false;
     // The cells typed while the connection was lost, as if typed now: their
     // goods looked up, their money computed.
     const QList<TypedCell> typed = std::exchange(m_unwritten, {});
     for (const TypedCell& c : typed) {
         QVariant taken;
         if (writeCell(c.key, c.column, c.value, &taken) == CellWrite::Failed)
-            return dbFailed();
+            return false;
     }
     return true;
 }
@@ -741,6 +864,7 @@ void BillForm::appendBitBtnClick()
 {
     if (!m_canEnter)
         return;
+    m_onLoss = OnLoss::Discard;
     newBill(m_header.number);
     m_header.number = appendNumber();
 }
@@ -778,6 +902,7 @@ bool BillForm::deleteBitBtn1Click()
         return false;
     if (!msg::askDelete())
         return false;
+    m_onLoss = OnLoss::Discard;
     if (m_kind.form.storedRewritable && !kind().stock.movesStock() && storedOnScreen()) {
         // A kind that moves no stock: the stored bill on screen goes, header
         // and lines together.
@@ -813,6 +938,8 @@ bool BillForm::okBitBtnClick()
 {
     if (!okEnabled())
         return false;
+    // A save cut short stores nothing and changes nothing of the bill.
+    m_onLoss = OnLoss::Keep;
     m_header.number = plat::typedNumber(m_header.number);
     const QString nothing = m_kind.form.nothingToSave;
     if (!kind().rows.isSet() && !m_g.can_save(workTable())) {
@@ -857,8 +984,38 @@ bool BillForm::okBitBtnClick()
         return saveFailed();
     if (s.renumbered)
         tell(QStringLiteral("%1%2已被使用，本单已存为%3").arg(kind().word, asked, s.number));
+    // The bill is stored.  What follows (the bill shown again, the next
+    // number) may fail, the connection lost or the server's disk full:
+    // that is told as what it is, and the stored bill stays on screen,
+    // read-only, so that nothing is booked twice.
+    const Header saved = m_header;
+    const QList<Line> savedLines = m_lastRead;  // as ok1 read and stored them
+    m_failuresAtCommit = db.failureCount();
+    const quint64 session = db.sessionNumber();
+    m_afterCommit = true;
     afterSave();
+    m_afterCommit = false;
+    if (db.failureCount() != m_failuresAtCommit || db.sessionNumber() != session ||
+        db.sessionEnd() != plat::SessionEnd::None) {
+        showSaved(saved, savedLines);
+        msg::tellFailure(msg::storedBut(kind().word + s.number, msg::afterCommitCause(db)));
+    }
     return true;
+}
+
+void BillForm::showSaved(const Header& header, const QList<Line>& lines)
+{
+    m_header = header;
+    m_header.number = m_saved.number;
+    m_loaded = m_saved.number;
+    m_lockedStored = true;
+    setState(State::Stored);
+    m_lastRead = lines;
+    m_unwritten.clear();
+    m_keptAmounts.clear();
+    m_current = lines.isEmpty() ? QString() : lines.first().value(kKey).toString();
+    // The working table gets these lines when statements run again.
+    m_rewrite = true;
 }
 
 bool BillForm::confirmSave()
@@ -1020,6 +1177,11 @@ bool BillForm::readLines(QList<Line>* lines)
     lines->clear();
     if (!m_work || !m_work->ok())
         return false;
+    // The table does not hold the form's lines until resume() writes them.
+    if (m_rewrite) {
+        m_g.db().setError(QStringLiteral("the working lines are not written again yet"));
+        return false;
+    }
     plat::Db& db = m_g.db();
     const QString t = db.tableSql(workTable());
     for (int attempt = 0; attempt < 2; ++attempt) {
@@ -1199,10 +1361,18 @@ bool BillForm::clearLines()
 {
     m_nextKey = 1;
     m_keptAmounts.clear();
-    if (!m_work || !m_work->ok() || !m_g.db_clear(workTable()))
-        return false;
+    // The lines go from the form whether or not the table can be emptied
+    // now: a table that could not be is emptied when statements run again
+    // (resume), so that they never come back.
     m_lastRead.clear();
     m_unwritten.clear();
+    if (!m_work || !m_work->ok())
+        return false;
+    if (!m_g.db_clear(workTable())) {
+        m_rewrite = true;
+        return false;
+    }
+    m_rewrite = false;
     return true;
 }
 
@@ -1250,6 +1420,8 @@ bool BillForm::setCell(const QString& key, const QString& column, const QVariant
             if (l.value(kKey).toString() == key)
                 l.insert(column.toLower(), taken);
         m_unwritten.append({key, column, value});
+        // Nothing is stored until the bill is saved.
+        return saveFailed();
     }
     return dbFailed();
 }
@@ -1564,8 +1736,11 @@ bool BillForm::txm_codeEditReturn(const QString& text)
 
 bool BillForm::addBitBtnClick()
 {
-    if (!m_kind.form.addGoods || !editable() || !m_g.can_add1(workTable()))
+    if (!m_kind.form.addGoods || !editable())
         return false;
+    const quint64 failures = m_g.db().failureCount();
+    if (!m_g.can_add1(workTable()))
+        return m_g.db().failureCount() == failures ? false : dbFailed();
     QString key;
     if (!insertLine({{QStringLiteral("code"), QStringLiteral("")}, {QStringLiteral("tax_rate"), 0.0}}, &key))
         return dbFailed();

@@ -13,6 +13,7 @@
 
 #include "bills/bill.h"
 #include "bills/kind.h"
+#include "core/messages.h"
 
 #include <QDate>
 #include <QList>
@@ -21,8 +22,10 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantMap>
+#include <any>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class TgrobalsForm;
 class WorkTable;
@@ -117,6 +120,30 @@ public:
     // since (setCell), so that the bill on screen stays as typed.  False
     // when that failed (told).
     bool resume();
+    // One action of the operator (a button, a box changed) runs inside a
+    // Step.  When the connection to the server is lost during it and
+    // nothing was stored, the form goes back to what it showed before the
+    // action: its header, its lines, its day and its sub-kind, the working
+    // table made again with those lines.  So lines that the action meant to
+    // replace never come back under another bill, day or sub-kind.  An
+    // action that discards the bill on screen ("增加一张单", "删除本单")
+    // finishes as asked instead: its lines are gone; a save that stored
+    // nothing leaves the bill as typed.  Steps inside a Step
+    // are part of it.  A Step is one action for the failures it tells
+    // (msg::Action), and resumes the form before and after it (resume());
+    // `collect` (the window's boxes into the header) runs before the form's
+    // state is taken.
+    class Step {
+    public:
+        explicit Step(BillForm& form, const std::function<void()>& collect = {});
+        ~Step();
+        Step(const Step&) = delete;
+        Step& operator=(const Step&) = delete;
+
+    private:
+        std::unique_ptr<msg::Action> m_action;
+        BillForm& m_form;
+    };
     // Both date pickers to today.
     void Forminit();
     // Empties the number, handler, warehouse, partner, explain and
@@ -307,10 +334,23 @@ protected:
     virtual bool confirmSave();
     // The save was refused and its reasons were told; nothing was stored.
     virtual void saveRefused() {}
+    // What a kind holds of the bill on screen beyond the form's own state
+    // (an import's source), taken before an action and put back when the
+    // connection was lost during it (Step).
+    virtual std::any ownState() const { return {}; }
+    virtual void setOwnState(const std::any&) {}
     // Fills the bill before it is stored (header columns of the kind).
     virtual void prepareBill(bill::Bill& b);
-    // After a successful save.
+    // After a successful save: the bill shown again, the next number.  A
+    // failure here is told once the work is done, as a failure after the
+    // bill was stored (the form then shows the stored bill, read-only).
     virtual void afterSave();
+    // What a lost connection leaves of the bill when it cuts the action
+    // running short (Step): the bill as it was before the action; what the
+    // action left of a bill it discards (no lines); or the bill as it stands
+    // (a save, which changes nothing of it until it is stored).
+    enum class OnLoss { Restore, Discard, Keep };
+    void onLoss(OnLoss what) { m_onLoss = what; }
     // The number "增加一张单" proposes.
     virtual QString appendNumber();
     // A stored header was loaded (its row): fill the kind's own boxes.
@@ -391,6 +431,17 @@ private:
     // meanwhile.
     bool takenMeanwhile(const Lookup& stored) const;
 
+    // The form's state before an action (Step).
+    struct Before;
+    void beginStep(const Header& shown);
+    void endStep();
+    // The bill just stored is shown read-only from what was saved: the work
+    // after the save failed.
+    void showSaved(const Header& header, const QList<Line>& lines);
+    // The working table holds the lines as last read (and the cells typed
+    // since), emptied first when it still stands.
+    bool rewriteLines();
+
     TgrobalsForm& m_g;
     bill::Kind m_kind;
     QList<bill::HeaderField> m_fields;
@@ -423,6 +474,15 @@ private:
     // a change of quantity, price or discount lets the rule compute it again.
     QSet<QString> m_keptAmounts;
     bill::Saved m_saved;
+    std::unique_ptr<Before> m_before;  // the outermost Step's
+    int m_steps = 0;
+    OnLoss m_onLoss = OnLoss::Restore;
+    // The working table does not hold the lines as last read (it could not
+    // be emptied, or the form was put back): resume() writes them.
+    bool m_rewrite = false;
+    // Inside afterSave(): its failures are told when it is done.
+    bool m_afterCommit = false;
+    quint64 m_failuresAtCommit = 0;
 };
 
 }  // namespace billform

@@ -69,6 +69,12 @@ protected:
     // the test of the quantities inside the save's transaction.
     void prepareBill(bill::Bill& b) override;
     void loadHeader(const QVariantMap& row) override;
+    std::any ownState() const override { return m_sourcePartner; }
+    void setOwnState(const std::any& state) override
+    {
+        if (const QString* partner = std::any_cast<QString>(&state))
+            m_sourcePartner = *partner;
+    }
 
 private:
     void setSourceCode(const QString& number);

@@ -433,6 +433,7 @@ bool Db::run(QSqlQuery& q, const QString& sql, const QVariantList& binds)
 
 void Db::failed(const QSqlQuery& q, const QString& sql)
 {
+    ++m_failures;
     const QSqlError e = q.lastError();
     m_lastError = errorText(e) + QStringLiteral(" [") + sql + u']';
     m_lastCode = e.nativeErrorCode();
@@ -659,6 +660,7 @@ bool Db::commit()
     }
     const bool ok = exec(QStringLiteral("COMMIT"));
     if (ok) {
+        ++m_commits;
         endTransaction();
     } else {
         const QString e = m_lastError;

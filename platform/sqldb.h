@@ -93,6 +93,12 @@ public:
     bool scalar(const QString& sql, const QVariantList& binds, QVariant* value);
     // Statements sent to the server since the connection opened.
     qint64 statementCount() const { return m_statements; }
+    // Counts the statements and calls that have failed on this connection,
+    // and the transactions it has committed: a caller compares them before
+    // and after its work to learn whether anything of it failed, or was
+    // stored, whoever told it.
+    quint64 failureCount() const { return m_failures; }
+    quint64 commitCount() const { return m_commits; }
     // Rows changed by the last successful exec().
     int lastAffected() const { return m_lastAffected; }
 
@@ -114,6 +120,7 @@ public:
     int lastSystemError() const { return m_lastSystemError; }
     void setError(const QString& text, const QString& code = QString(), int systemError = 0)
     {
+        ++m_failures;
         m_lastError = text;
         m_lastCode = code;
         m_lastSystemError = systemError;
@@ -200,6 +207,8 @@ private:
     quint64 m_lostTurn = 0;  // the event loop's turn at which the session was found lost
     int m_lastAffected = 0;
     qint64 m_statements = 0;
+    quint64 m_failures = 0;
+    quint64 m_commits = 0;
     bool m_inTransaction = false;
     bool m_busy = false;  // the transaction shows the program busy
     void endTransaction();

@@ -463,13 +463,10 @@ void TbillForm::build()
 
 void TbillForm::run(const std::function<void()>& handler)
 {
-    const msg::Action action;
-    m_bill->resume();
-    collect();
-    handler();
-    // A message of the handler let the operator go on: the connection, if
-    // it was lost, is made again for the lines shown next.
-    m_bill->resume();
+    {
+        const billform::BillForm::Step step(*m_bill, [this] { collect(); });
+        handler();
+    }
     refresh();
 }
 

@@ -193,9 +193,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+    // One action of the operator: the boxes into the bill, the handler as
+    // one step of the bill (billform::BillForm::Step), the window shown
+    // again.
+    void run(const std::function<void()>& handler);
+
 private:
     void build();
-    void run(const std::function<void()>& handler);
     void selectCurrent();
     void currentRowChanged();
     // The operator goes on in the department box (once the window is

@@ -56,9 +56,7 @@ void TreturnForm::sourceBoxEnter()
 
 void TreturnForm::sourceBoxChange(const QString& number)
 {
-    collect();
-    returnBill().sourceBoxChange(number);
-    refresh();
+    run([this, number] { returnBill().sourceBoxChange(number); });
 }
 
 void TreturnForm::partnerCodeChange()

@@ -26,9 +26,7 @@ inventory::TransferBill& Tchgform::transfer() { return static_cast<inventory::Tr
 void Tchgform::In_codeEditChange()
 {
     m_imported = In_codeEdit->text();
-    collect();
-    transfer().In_codeEditChange(m_imported);
-    refresh();
+    run([this] { transfer().In_codeEditChange(m_imported); });
 }
 
 void Tchgform::refreshExtra()

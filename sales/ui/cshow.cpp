@@ -24,9 +24,7 @@ sales::SalesBill& TshowForm::sale() { return static_cast<sales::SalesBill&>(bill
 
 void TshowForm::cacu_rateBitBtnClick()
 {
-    collect();
-    sale().cacu_rateBitBtnClick();
-    refresh();
+    run([this] { sale().cacu_rateBitBtnClick(); });
 }
 
 void TshowForm::refreshExtra()

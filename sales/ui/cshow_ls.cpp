@@ -289,7 +289,7 @@ void Tshow_lsForm::build()
         if (m_filling)
             return;
         hidePanel();
-        m_bill->inputDateChange(d);
+        act([this, d] { m_bill->inputDateChange(d); }, false);
         refresh();
     });
     // The change follows the money as it is typed; a text that is no
@@ -306,19 +306,16 @@ void Tshow_lsForm::build()
         refreshLine();
     });
     connect(DBGrid1, &QTableWidget::cellDoubleClicked, this, [this] {
-        collect();
-        m_bill->DBGrid1DblClick();
+        act([this] { m_bill->DBGrid1DblClick(); });
         refresh();
     });
     connect(NewxfdmBitBtn, &QPushButton::clicked, this, [this] {
-        collect();
-        m_bill->partnerBitBtnClick();
+        act([this] { m_bill->partnerBitBtnClick(); });
         refresh();
     });
     connect(okBitBtn, &QPushButton::clicked, this, [this] {
-        collect();
         hidePanel();
-        m_bill->okBitBtnClick();
+        act([this] { m_bill->okBitBtnClick(); });
         refresh();
         txm_codeEdit->setFocus();
     });
@@ -329,24 +326,20 @@ void Tshow_lsForm::build()
     });
     connect(deleteBitBtn, &QPushButton::clicked, this, [this] {
         hidePanel();
-        m_bill->deleteBitBtnClick();
+        act([this] { m_bill->deleteBitBtnClick(); }, false);
         refresh();
     });
     connect(deleteBitBtn1, &QPushButton::clicked, this, [this] {
         hidePanel();
-        m_bill->deleteBitBtn1Click();
+        act([this] { m_bill->deleteBitBtn1Click(); }, false);
         refresh();
     });
     for (QPushButton* b : {appendBitBtn, seeBitBtn})
         connect(b, &QPushButton::clicked, this, [this] {
-            collect();
-            after(&sales::RetailBill::appendBitBtnClick);
+            after(&sales::RetailBill::appendBitBtnClick, true);
             txm_codeEdit->setFocus();
         });
-    connect(findBitBtn, &QPushButton::clicked, this, [this] {
-        collect();
-        after(&sales::RetailBill::findBitBtnClick);
-    });
+    connect(findBitBtn, &QPushButton::clicked, this, [this] { after(&sales::RetailBill::findBitBtnClick, true); });
     connect(firstBitBtn, &QPushButton::clicked, this, [this] { after(&sales::RetailBill::firstBitBtnClick); });
     connect(priorSpeedButton, &QPushButton::clicked, this, [this] { after(&sales::RetailBill::priorSpeedButtonClick); });
     connect(nextBitBtn, &QPushButton::clicked, this, [this] { after(&sales::RetailBill::nextBitBtnClick); });
@@ -354,11 +347,17 @@ void Tshow_lsForm::build()
     connect(quitBitBtn, &QPushButton::clicked, this, &QDialog::reject);
 }
 
-void Tshow_lsForm::after(void (sales::RetailBill::*step)())
+void Tshow_lsForm::after(void (sales::RetailBill::*step)(), bool collectFirst)
 {
     hidePanel();
-    ((*m_bill).*step)();
+    act([this, step] { ((*m_bill).*step)(); }, collectFirst);
     refresh();
+}
+
+void Tshow_lsForm::act(const std::function<void()>& handler, bool collectFirst)
+{
+    const billform::BillForm::Step step(*m_bill, collectFirst ? std::function<void()>([this] { collect(); }) : std::function<void()>());
+    handler();
 }
 
 void Tshow_lsForm::FormActivate()
@@ -400,7 +399,7 @@ void Tshow_lsForm::refresh()
     xfmcEdit->setText(h.partner);
     codeEdit->setText(h.number);
 
-    const QList<billform::Line> lines = m_bill->lines();
+    const QList<billform::Line> lines = m_bill->shownLines();
     const QList<bill::GridColumn>& columns = m_bill->config().columns;
     DBGrid1->setRowCount(int(lines.size()));
     int current = -1;
@@ -438,7 +437,7 @@ void Tshow_lsForm::refresh()
 void Tshow_lsForm::refreshLine()
 {
     billform::Line current;
-    for (const billform::Line& l : m_bill->lines())
+    for (const billform::Line& l : m_bill->shownLines())
         if (l.value(QStringLiteral("a2")).toString() == m_bill->currentLine())
             current = l;
     const QString name = text(current.value(QStringLiteral("wz_name")));
@@ -480,9 +479,9 @@ void Tshow_lsForm::scanEntered()
         wz_numEdit->selectAll();
         return;
     }
-    collect();
     hidePanel();
-    const sales::RetailBill::Scan r = m_bill->scan(t);
+    sales::RetailBill::Scan r = sales::RetailBill::Scan::Failed;
+    act([this, &r, &t] { r = m_bill->scan(t); });
     refresh();
     txm_codeEdit->setFocus();
     if (r == sales::RetailBill::Scan::Added)
@@ -495,7 +494,10 @@ void Tshow_lsForm::quantityEntered()
 {
     const QString t = wz_numEdit->text();
     // An empty box changes nothing; a refused text is told by the bill.
-    if (t.trimmed().isEmpty() || !m_bill->setQuantity(t)) {
+    bool taken = false;
+    if (!t.trimmed().isEmpty())
+        act([this, &taken, &t] { taken = m_bill->setQuantity(t); }, false);
+    if (!taken) {
         refreshLine();
         wz_numEdit->selectAll();
         return;
@@ -507,7 +509,10 @@ void Tshow_lsForm::quantityEntered()
 void Tshow_lsForm::discountEntered()
 {
     const QString t = show_rateEdit->text();
-    if (!t.trimmed().isEmpty() && !m_bill->setDiscount(t)) {
+    bool taken = true;
+    if (!t.trimmed().isEmpty())
+        act([this, &taken, &t] { taken = m_bill->setDiscount(t); }, false);
+    if (!taken) {
         refreshLine();
         show_rateEdit->selectAll();
         return;
@@ -519,9 +524,8 @@ void Tshow_lsForm::discountEntered()
 
 void Tshow_lsForm::printClicked()
 {
-    collect();
     hidePanel();
-    m_bill->printBitBtnClick([](const sales::Slip& s) { return printSlipLines(retailSlipLines(s)); });
+    act([this] { m_bill->printBitBtnClick([](const sales::Slip& s) { return printSlipLines(retailSlipLines(s)); }); });
     refresh();
     txm_codeEdit->setFocus();
 }
@@ -542,8 +546,9 @@ bool Tshow_lsForm::keyOf(QObject* box, int key)
         if (up)
             return false;
         if (enter) {
-            collect();
-            if (m_bill->cardEntered(cardEdit->text()))
+            bool changed = false;
+            act([this, &changed] { changed = m_bill->cardEntered(cardEdit->text()); });
+            if (changed)
                 refresh();
         }
         return go(txm_codeEdit);

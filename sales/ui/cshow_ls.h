@@ -11,6 +11,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
 class QComboBox;
@@ -105,7 +106,11 @@ private:
     void quantityEntered();
     void discountEntered();
     void printClicked();
-    void after(void (sales::RetailBill::*step)());
+    // A step of the bill (its buttons), the window shown again.
+    void after(void (sales::RetailBill::*step)(), bool collectFirst = false);
+    // One action of the operator on the bill (billform::BillForm::Step):
+    // a lost connection puts the bill back as it was before it.
+    void act(const std::function<void()>& handler, bool collectFirst = true);
 
     TgrobalsForm& m_g;
     std::unique_ptr<sales::RetailBill> m_bill;

@@ -65,10 +65,8 @@ SlipBill& TslipForm::slip() { return static_cast<SlipBill&>(bill()); }
 
 void TslipForm::partnerEditDone()
 {
-    collect();
-    const bool changed = slip().partnerNamed(partnerEdit->text());
-    if (changed || partnerEdit->text() != slip().header().partner)
-        refresh();
+    const QString typed = partnerEdit->text();
+    run([this, typed] { slip().partnerNamed(typed); });
 }
 
 void TslipForm::inBitBtnClick()
