@@ -94,5 +94,11 @@ bool roomAgain(TestDb& t, const QString& table);
 // (empty: the main part) is another run's, to be skipped from init().
 bool inAnotherPart(const QString& part);
 
+// The test's SQLite file made as the program wrote it before: its text
+// indexes in A-to-Z order, kept so when the program opens it again (it holds
+// two texts that folding every letter would take for one), and opened again.
+// Its connection then compares letters beyond A to Z by their case.
+bool asOlderSqliteFile(TestDb& t, QString* error);
+
 // For QVERIFY2: the text of a failed fixture step.
 #define TESTDB_VERIFY(t) QVERIFY2((t).ok(), qPrintable((t).error()))
