@@ -444,10 +444,20 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// The incoming bills of a header table that the merge has placed, each by
+// its key (Run::billKey).
+struct Placed {
+    QHash<QString, QString> number;  // key -> its number in ours: merged, or ours already
+    QHash<QString, QString> renamed;  // key -> the number the rows naming it name instead
+    QSet<QString> ownReceipt;         // keys of bills whose save writes their own receipt row
+    QHash<QString, QString> keyOf;    // number as the source folds it -> the first key of it
+};
+
 class Run {
 public:
-    Run(TgrobalsForm& g, plat::Db& source, const QDate& from, const QDate& to, ReadAhead* ahead, plat::Folding folding)
-        : m_db(g.db()), m_src(source), m_from(from), m_to(to), m_ahead(ahead), m_folding(folding)
+    Run(TgrobalsForm& g, plat::Db& source, const QDate& from, const QDate& to, ReadAhead* ahead, plat::Folding folding,
+        plat::Folding sourceFolding)
+        : m_db(g.db()), m_src(source), m_from(from), m_to(to), m_ahead(ahead), m_folding(folding), m_srcFolding(sourceFolding)
     {
     }
 
@@ -471,6 +481,23 @@ private:
     // that its unique indexes take for one.
     QString fold(const QString& text) const { return plat::foldCase(text, m_folding); }
     QString fold(const QVariant& v) const { return fold(v.toString()); }
+    // A number as the source tells them apart.
+    QString sourceFold(const QString& text) const { return plat::foldCase(text, m_srcFolding); }
+    // What tells a unit's incoming bills apart.  A kind with lines: its
+    // number as stored, a header row each (a source without the unique
+    // index of its numbers may hold two that differ in letter case alone:
+    // two bills).  A kind stored as rows of one table: its number as the
+    // source compares it, the rows under it one entry.
+    QString billKey(const Unit& u, const QString& number) const { return u.lines.isEmpty() ? sourceFold(number) : number; }
+    // The key of the incoming bill of a header table that a value names, as
+    // the source finds it: the number as stored first, else as the source
+    // folds it; empty when it names none of the range.
+    QString placedKey(const Placed& p, const QString& named) const
+    {
+        if (p.number.contains(named))
+            return named;
+        return p.keyOf.value(sourceFold(named));
+    }
     bool selectIn(plat::Db& db, const QString& table, const QString& column, const QVariantList& values, plat::Rows* rows);
     using RangeSql = std::function<QString(const QString& columns, const QString& from, const QString& to)>;
     bool readRange(const QString& table, const RangeSql& sql, plat::Rows* rows);
@@ -487,14 +514,10 @@ private:
     QDate m_from, m_to;
     ReadAhead* m_ahead;
     plat::Folding m_folding;
-    // header table (lower case) -> incoming number (folded) -> new number
-    QHash<QString, QHash<QString, QString>> m_renamed;
-    // header table (lower case) -> incoming number (folded) -> the number it
-    // has in ours: every incoming bill of the range, merged or ours already
-    QHash<QString, QHash<QString, QString>> m_merged;
-    // header table (lower case) -> incoming numbers (folded) of bills whose
-    // save writes their own receipt row
-    QHash<QString, QSet<QString>> m_ownReceipt;
+    plat::Folding m_srcFolding;
+    // header table (lower case) -> every incoming bill of the range, merged
+    // or ours already
+    QHash<QString, Placed> m_placed;
     // (goods, warehouse) -> quantity the merged lines move (a hash while a
     // million lines add up, taken in key order at the end)
     QHash<std::pair<QString, QString>, double> m_stock;
@@ -658,15 +681,15 @@ void Run::remap(const QString& table, const plat::Rows& rows, const Columns& c, 
     for (const Reference& ref : kReferences) {
         if (!same(table, ref.table))
             continue;
-        const auto renamed = m_renamed.constFind(QString::fromLatin1(ref.header));
-        if (renamed == m_renamed.constEnd() || renamed->isEmpty())
+        const auto placed = m_placed.constFind(QString::fromLatin1(ref.header));
+        if (placed == m_placed.constEnd() || placed->renamed.isEmpty())
             continue;
         const int col = int(c.names.indexOf(QString::fromLatin1(ref.column)));
         if (col < 0)
             continue;
         for (QVariantList& v : *values) {
-            const auto to = renamed->constFind(fold(v[col]));
-            if (to != renamed->constEnd())
+            const auto to = placed->renamed.constFind(placedKey(*placed, v[col].toString()));
+            if (to != placed->renamed.constEnd())
                 v[col] = *to;
         }
     }
@@ -690,21 +713,23 @@ bool Run::joinSlips(const Unit& u, const Columns& c, QList<QVariantList>* rows)
         QString number;
         bool ownReceipt = false;
     };
-    QHash<QString, std::optional<Bill>> bills;
-    QVariantList unknown;  // spelled as first met
+    QHash<QString, std::optional<Bill>> bills;  // by the number as the row names it
+    QVariantList unknown;
     for (const QVariantList& v : std::as_const(*rows)) {
-        const QString f = fold(v[billAt]);
-        if (bills.contains(f))
+        const QString named = v[billAt].toString();
+        if (bills.contains(named))
             continue;
-        std::optional<Bill>& b = bills[f];
+        std::optional<Bill>& b = bills[named];
         for (const QString& t : tables) {
-            const QHash<QString, QString>& merged = m_merged.value(t.toLower());
-            if (const auto it = merged.constFind(f); it != merged.constEnd()) {
-                b = Bill{*it, m_ownReceipt.value(t.toLower()).contains(f)};
+            const auto placed = m_placed.constFind(t.toLower());
+            if (placed == m_placed.constEnd())
+                continue;
+            if (const QString key = placedKey(*placed, named); !key.isEmpty()) {
+                b = Bill{placed->number.value(key), placed->ownReceipt.contains(key)};
                 break;
             }
         }
-        if (!b && !f.isEmpty())
+        if (!b && !named.isEmpty())
             unknown << v[billAt];
     }
     // Bills outside the range: the same bill in ours, by number, date and
@@ -714,8 +739,20 @@ bool Run::joinSlips(const Unit& u, const Columns& c, QList<QVariantList>* rows)
             break;
         if (!m_src.tableExists(t) || !m_db.tableExists(t))
             continue;
+        // Theirs as the source finds them by the numbers named, ours as ours
+        // finds those.
         plat::Rows theirs, ours;
-        if (!selectIn(m_src, t, QStringLiteral("code"), unknown, &theirs) || !selectIn(m_db, t, QStringLiteral("code"), unknown, &ours))
+        if (!selectIn(m_src, t, QStringLiteral("code"), unknown, &theirs))
+            return false;
+        const int code = theirs.column(QStringLiteral("code")), subKind = theirs.column(kSubKind);
+        QHash<QString, qsizetype> theirsAt;  // number as the source folds it -> its row
+        QVariantList theirCodes;
+        for (qsizetype r = 0; r < theirs.size() && code >= 0; ++r)
+            if (!theirsAt.contains(sourceFold(theirs.value(r, code).toString()))) {
+                theirsAt.insert(sourceFold(theirs.value(r, code).toString()), r);
+                theirCodes << theirs.value(r, code);
+            }
+        if (!selectIn(m_db, t, QStringLiteral("code"), theirCodes, &ours))
             return false;
         const auto key = [&](const plat::Rows& r, qsizetype row) {
             const int date = r.column(QStringLiteral("date1")), party = r.column(side->partnerColumn);
@@ -726,30 +763,29 @@ bool Run::joinSlips(const Unit& u, const Columns& c, QList<QVariantList>* rows)
         const int ourCode = ours.column(QStringLiteral("code"));
         for (qsizetype r = 0; r < ours.size() && ourCode >= 0; ++r)
             ourKey.insert(fold(ours.value(r, ourCode)), {key(ours, r), ours.value(r, ourCode).toString()});
-        QSet<QString> found;
-        const int code = theirs.column(QStringLiteral("code")), subKind = theirs.column(kSubKind);
-        for (qsizetype r = 0; r < theirs.size() && code >= 0; ++r) {
-            const QString f = fold(theirs.value(r, code));
-            found.insert(f);
-            const auto it = ourKey.constFind(f);
-            if (it != ourKey.constEnd() && it->first == key(theirs, r))
-                bills[f] = Bill{it->second, bill::writesOwnReceipt(t, subKind < 0 ? QString() : theirs.value(r, subKind).toString())};
-        }
         // A number found among the bills is not looked for among the returns.
         QVariantList rest;
-        for (const QVariant& n : std::as_const(unknown))
-            if (!found.contains(fold(n)))
+        for (const QVariant& n : std::as_const(unknown)) {
+            const auto at = theirsAt.constFind(sourceFold(n.toString()));
+            if (at == theirsAt.constEnd()) {
                 rest << n;
+                continue;
+            }
+            const auto it = ourKey.constFind(fold(theirs.value(*at, code)));
+            if (it != ourKey.constEnd() && it->first == key(theirs, *at))
+                bills[n.toString()] =
+                    Bill{it->second, bill::writesOwnReceipt(t, subKind < 0 ? QString() : theirs.value(*at, subKind).toString())};
+        }
         unknown = rest;
     }
 
     // A payment or receipt comes whole or not at all; those left out are
     // listed by number, each with the bills it names that are not here.
-    QMap<QString, NotMerged> left;  // number (folded) -> its entry
+    QMap<QString, NotMerged> left;  // its key (billKey) -> its entry
     for (const QVariantList& v : std::as_const(*rows)) {
-        if (bills.value(fold(v[billAt])))
+        if (bills.value(v[billAt].toString()))
             continue;
-        const QString n = fold(v[c.number]);
+        const QString n = billKey(u, v[c.number].toString());
         auto it = left.find(n);
         if (it == left.end())
             it = left.insert(n, NotMerged{maintenance::kindName(u.header, {}), v[c.number].toString(), {}});
@@ -761,10 +797,10 @@ bool Run::joinSlips(const Unit& u, const Columns& c, QList<QVariantList>* rows)
         out.notMerged << n;
     QList<QVariantList> kept;
     for (const QVariantList& v : std::as_const(*rows)) {
-        if (left.contains(fold(v[c.number])))
+        if (left.contains(billKey(u, v[c.number].toString())))
             continue;
         QVariantList row = v;
-        const Bill b = *bills.value(fold(v[billAt]));
+        const Bill b = *bills.value(v[billAt].toString());
         // A bill's own receipt row carries the bill's number as its own.
         if (bill::isOwnReceipt(b.ownReceipt, v[c.number].toString(), v[billAt].toString()))
             row[c.number] = b.number;
@@ -833,23 +869,34 @@ bool Run::unit(const Unit& u)
     if (!joinSlips(u, hc, &hv))
         return false;
 
-    // The incoming bills by number, in the order first seen.
-    QStringList numbers;
+    // The incoming bills by key (billKey), in the order first seen, each
+    // with its number as first met; every incoming number as ours folds it.
+    Placed& placed = m_placed[u.header.toLower()];
+    QStringList keys;
+    QHash<QString, QString> numberOf;
     QHash<QString, QList<int>> headerOf, linesOf;
     QSet<QString> incoming;
     for (int r = 0; r < hv.size(); ++r) {
         const QString n = hv[r][hc.number].toString();
         if (n.isEmpty())
             continue;
-        const QString f = fold(n);
-        if (!headerOf.contains(f))
-            numbers << n;
-        headerOf[f] << r;
-        incoming.insert(f);
+        const QString key = billKey(u, n);
+        if (!headerOf.contains(key)) {
+            keys << key;
+            numberOf.insert(key, n);
+            if (!placed.keyOf.contains(sourceFold(n)))
+                placed.keyOf.insert(sourceFold(n), key);
+        }
+        headerOf[key] << r;
+        incoming.insert(fold(n));
     }
+    // A line goes with the header of its number as stored, else with the
+    // one the source finds for it.
     if (withLines && lc.number >= 0)
-        for (int r = 0; r < lv.size(); ++r)
-            linesOf[fold(lv[r][lc.number])] << r;
+        for (int r = 0; r < lv.size(); ++r) {
+            const QString n = lv[r][lc.number].toString();
+            linesOf[headerOf.contains(n) ? n : placed.keyOf.value(sourceFold(n), n)] << r;
+        }
 
     // Ours: every number taken, and the bills of the numbers both have.
     plat::Rows taken;
@@ -858,10 +905,10 @@ bool Run::unit(const Unit& u)
     QSet<QString> ours;
     for (qsizetype r = 0; r < taken.size(); ++r)
         ours.insert(fold(taken.value(r, 0)));
-    QStringList clashes;
-    for (const QString& n : numbers)
-        if (ours.contains(fold(n)))
-            clashes << n;
+    QStringList clashes;  // keys
+    for (const QString& key : keys)
+        if (ours.contains(fold(numberOf.value(key))))
+            clashes << key;
     // Our bills dated as the incoming bills whose numbers are taken: an
     // incoming bill equal to one of them but for the number came over before.
     QHash<QString, QString> oursBySignature;  // signature -> our number
@@ -869,8 +916,8 @@ bool Run::unit(const Unit& u)
         QVariantList days;
         QSet<QString> seenDays;
         const int dateAt = int(hc.names.indexOf(u.date.toLower()));
-        for (const QString& n : clashes)
-            for (int r : headerOf.value(fold(n))) {
+        for (const QString& key : clashes)
+            for (int r : headerOf.value(key)) {
                 const QVariant d = dateAt < 0 ? QVariant() : hv[r][dateAt];
                 if (!d.isNull() && !seenDays.contains(canonical(d, true))) {
                     seenDays.insert(canonical(d, true));
@@ -915,34 +962,35 @@ bool Run::unit(const Unit& u)
     }
 
     QList<QVariantList> headerRows, lineRows;
-    QHash<QString, QString>& renamed = m_renamed[u.header.toLower()];
-    QHash<QString, QString>& merged = m_merged[u.header.toLower()];
-    QSet<QString>& ownReceipt = m_ownReceipt[u.header.toLower()];
     const int subKindAt = int(hc.names.indexOf(kSubKind));
     // By sub-kind: whether its bills wrote their own receipt row.
     QHash<QString, bool> writesOwnReceipt;
-    for (const QString& n : numbers) {
+    for (const QString& key : keys) {
+        const QString n = numberOf.value(key);
         const QString f = fold(n);
         // The bill's own kind, by its sub-kind.
-        const QString subKind = subKindAt < 0 ? QString() : hv[headerOf.value(f).first()][subKindAt].toString();
+        const QString subKind = subKindAt < 0 ? QString() : hv[headerOf.value(key).first()][subKindAt].toString();
         auto own = writesOwnReceipt.constFind(subKind);
         if (own == writesOwnReceipt.constEnd())
             own = writesOwnReceipt.insert(subKind, bill::writesOwnReceipt(u.header, subKind));
         if (*own)
-            ownReceipt.insert(f);
+            placed.ownReceipt.insert(key);
+        // Taken in ours, or by an incoming bill placed before it that ours
+        // takes for the same number: the same bill of ours is skipped, any
+        // other bill takes the next number free.
         QString number = n;
         if (ours.contains(f)) {
             QList<QVariantList> ih, il;
-            for (int r : headerOf.value(f))
+            for (int r : headerOf.value(key))
                 ih << hv[r];
-            for (int r : linesOf.value(f))
+            for (int r : linesOf.value(key))
                 il << lv[r];
             const auto same = oursBySignature.constFind(signature(ih, il, hc, lc));
             if (same != oursBySignature.constEnd()) {
                 // The rows naming it name ours.
                 if (fold(*same) != f)
-                    renamed.insert(f, *same);
-                merged.insert(f, *same);
+                    placed.renamed.insert(key, *same);
+                placed.number.insert(key, *same);
                 ++out.skipped;
                 continue;
             }
@@ -956,21 +1004,25 @@ bool Run::unit(const Unit& u)
                     break;
             }
             number = next;
-            renamed.insert(f, number);
+            placed.renamed.insert(key, number);
             const QString kind = maintenance::kindName(u.header, subKind);
             out.renumbered << Renumbered{kind.isEmpty() ? u.kind : kind, n, number};
         }
-        merged.insert(f, number);
-        ours.insert(fold(number));
-        for (int r : headerOf.value(f)) {
-            headerRows << std::move(hv[r]);
-            headerRows.last()[hc.number] = number;
-        }
+        placed.number.insert(key, number);
+        const QString nf = fold(number);
+        ours.insert(nf);
+        // Each row keeps its number as stored when ours takes it for the
+        // bill's; it is given the bill's number otherwise (renumbered).
+        const auto take = [&](QList<QVariantList>* to, QVariantList&& row, int at) {
+            *to << std::move(row);
+            if (fold(to->last()[at]) != nf || number != n)
+                to->last()[at] = number;
+        };
+        for (int r : headerOf.value(key))
+            take(&headerRows, std::move(hv[r]), hc.number);
         // Each row belongs to one bill alone: moved, not copied.
-        for (int r : linesOf.value(f)) {
-            lineRows << std::move(lv[r]);
-            lineRows.last()[lc.number] = number;
-        }
+        for (int r : linesOf.value(key))
+            take(&lineRows, std::move(lv[r]), lc.number);
         ++out.bills;
     }
     QString e;
@@ -1157,7 +1209,7 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
         if (!backup_restore::misfit(src, db, &misfit, &out.error))
             return out;
         if (!misfit.isEmpty()) {
-            out.error = backup_restore::damaged() + u'\n' + misfit;
+            out.error = out.reason = backup_restore::damaged() + u'\n' + misfit;
             return out;
         }
     }
@@ -1166,13 +1218,18 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
     // A server source is read ahead from here, in the read's own snapshot.
     if (source.backend == plat::Backend::Postgres)
         readAheadOnServer(src, from, to, &ahead);
-    // Numbers and codes are told apart as ours compares them.
-    plat::Folding folding = plat::Folding::EveryLetter;
+    // Numbers and codes are told apart as ours compares them; the source's
+    // rows naming a bill find it as the source compares them.
+    plat::Folding folding = plat::Folding::EveryLetter, sourceFolding = plat::Folding::EveryLetter;
+    if (!plat::foldingOf(src, &sourceFolding)) {
+        out.error = src.lastError();
+        return out;
+    }
     if (!plat::foldingOf(db, &folding) || !db.begin()) {
         out.error = db.lastError();
         return out;
     }
-    Run r(g, src, from, to, ahead ? &*ahead : nullptr, folding);
+    Run r(g, src, from, to, ahead ? &*ahead : nullptr, folding, sourceFolding);
     int done = 0;
     bool ok = true;
     for (const Master& m : kMasters) {

@@ -69,7 +69,8 @@ struct NotMerged {
 
 struct Outcome {
     bool ok = false;
-    QString error;
+    QString error;   // why it failed, for the log (the database's own words among them)
+    QString reason;  // why it failed in the program's own words, when it has them
     QList<Renumbered> renumbered;
     QList<KeptMaster> kept;
     QList<NotMerged> notMerged;
