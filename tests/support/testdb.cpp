@@ -342,8 +342,19 @@ bool fillMasterData(TestDb& t)
     return true;
 }
 
-bool asOlderSqliteFile(TestDb& t, QString* error)
+QString notMadeHere(const QString& ctype, bool olderFile)
 {
+    if (!ctype.isEmpty() && TestDb::backend() != plat::Backend::Postgres)
+        return QStringLiteral("the server's character classes");
+    if (olderFile && TestDb::backend() != plat::Backend::Sqlite)
+        return QStringLiteral("a file of the embedded database");
+    return {};
+}
+
+bool asOlderSqliteFile(TestDb& t, bool older, QString* error)
+{
+    if (!older)
+        return true;
     if (!plat::foldNocaseAsciiOnly(t.db().handle(), error))
         return false;
     const bool made = t.exec(QStringLiteral("REINDEX NOCASE")) && t.exec(QStringLiteral("PRAGMA user_version = 0")) &&

@@ -629,15 +629,12 @@ private slots:
         QFETCH(bool, older);
         QFETCH(QStringList, differences);
         QFETCH(QStringList, rebuilt);
-        if (!ctype.isEmpty() && TestDb::backend() != plat::Backend::Postgres)
-            QSKIP("the server's character classes");
-        if (older && TestDb::backend() != plat::Backend::Sqlite)
-            QSKIP("a file of the embedded database");
+        if (const QString why = notMadeHere(ctype, older); !why.isEmpty())
+            QSKIP(qPrintable(why));
         TestDb t(true, ctype);
         TESTDB_VERIFY(t);
         QString error;
-        if (older)
-            QVERIFY2(asOlderSqliteFile(t, &error), qPrintable(error));
+        QVERIFY2(asOlderSqliteFile(t, older, &error), qPrintable(error));
         QVERIFY(seedWorld(t));
         QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('Ö仓')")));
         QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name) values ('Ä', '甲')")));

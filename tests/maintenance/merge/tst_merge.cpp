@@ -821,16 +821,13 @@ private Q_SLOTS:
         QFETCH(QStringList, ours);
         QFETCH(QStringList, listed);
         QFETCH(QStringList, after);
-        if (!ctype.isEmpty() && TestDb::backend() != plat::Backend::Postgres)
-            QSKIP("the server's character classes");
-        if (older && TestDb::backend() != plat::Backend::Sqlite)
-            QSKIP("a file of the embedded database");
+        if (const QString why = notMadeHere(ctype, older); !why.isEmpty())
+            QSKIP(qPrintable(why));
         TestDb t(true, ctype);
         TESTDB_VERIFY(t);
         t.g().setOperator(msg::superUser());
         QString error;
-        if (older)
-            QVERIFY2(asOlderSqliteFile(t, &error), qPrintable(error));
+        QVERIFY2(asOlderSqliteFile(t, older, &error), qPrintable(error));
         if (olderSource) {
             const QString file = t.dir() + QStringLiteral("/theirs");
             writeOlderFile(theirs, file);
