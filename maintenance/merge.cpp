@@ -17,7 +17,9 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
+#include <QUrl>
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -161,6 +163,30 @@ QString canonical(const QVariant& v, bool date = false)
     return v.toString();
 }
 
+// A value longer than this (characters of a text, bytes of an image) is
+// never read whole: a select reads it as NULL and names its row in an extra
+// column (kLongColumn), and the merge writes it a part at a time (a photo or
+// a text of many megabytes would otherwise be held many times over on its
+// way).
+constexpr int kLongValue = 256 * 1024;
+// The part of a long value read at a time (each read of a part of a value
+// the server keeps compressed unpacks it up to that part).
+constexpr int kLongPart = 1024 * 1024;
+const QString kLongColumn = QStringLiteral("jxc_long");
+// A SQLite source file as our SQLite connection reads it, long values
+// straight into our tables (Run::writeLong).
+const QString kAttached = QStringLiteral("jxc_source");
+
+bool mayBeLong(plat::ColumnKind kind) { return kind == plat::ColumnKind::Text || kind == plat::ColumnKind::Blob; }
+
+// A row's id in a select of a table, and the condition that finds it by
+// its id bound.
+QString rowIdSql(plat::Db& db) { return db.backend() == plat::Backend::Postgres ? QStringLiteral("ctid::text") : QStringLiteral("rowid"); }
+QString rowIdIs(plat::Db& db)
+{
+    return db.backend() == plat::Backend::Postgres ? QStringLiteral("ctid = cast(? as tid)") : QStringLiteral("rowid = ?");
+}
+
 // The columns of the source's rows that our table has too, as indexes into
 // the rows and as our names.
 struct Columns {
@@ -168,6 +194,7 @@ struct Columns {
     QStringList names;
     QList<bool> dates;  // our column holds dates
     int number = -1;    // among `names`
+    int longId = -1;    // among the rows' columns: kLongColumn, when read
 };
 
 Columns common(plat::Db& live, const QString& table, const plat::Rows& rows, const QString& number)
@@ -177,6 +204,10 @@ Columns common(plat::Db& live, const QString& table, const plat::Rows& rows, con
     for (const plat::ColumnInfo& i : live.columns(table))
         ours.insert(i.name.toLower(), i.kind == plat::ColumnKind::Date);
     for (int i = 0; i < rows.columns.size(); ++i) {
+        if (rows.columns[i] == kLongColumn) {
+            c.longId = i;
+            continue;
+        }
         const auto it = ours.constFind(rows.columns[i].toLower());
         if (it == ours.constEnd())
             continue;
@@ -193,18 +224,29 @@ Columns common(plat::Db& live, const QString& table, const plat::Rows& rows, con
 // the text of their day and time on PostgreSQL (the driver takes far longer
 // to make a date and time of a value than a text, and a date column takes
 // that text back as it stored it).
-QString columnsRead(plat::Db& src, const QString& table)
+QString columnsRead(plat::Db& src, const QString& table, bool datesAsText = true)
 {
-    if (src.backend() != plat::Backend::Postgres)
-        return QStringLiteral("*");
-    QStringList out;
+    QStringList out, longs;
     for (const plat::ColumnInfo& i : src.columns(table)) {
         const QString c = src.columnSql(i.name);
         if (c.isEmpty())
             return QStringLiteral("*");
-        out << (i.kind == plat::ColumnKind::Date ? QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS') as %1").arg(c) : c);
+        if (mayBeLong(i.kind)) {
+            // A long value as NULL, its row named (kLongValue).
+            const QString isLong = QStringLiteral("length(%1) > %2").arg(c).arg(kLongValue);
+            out << QStringLiteral("case when %1 then null else %2 end as %2").arg(isLong, c);
+            longs << isLong;
+        } else if (i.kind == plat::ColumnKind::Date && datesAsText && src.backend() == plat::Backend::Postgres) {
+            out << QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS') as %1").arg(c);
+        } else {
+            out << c;
+        }
     }
-    return out.isEmpty() ? QStringLiteral("*") : out.join(QStringLiteral(", "));
+    if (out.isEmpty())
+        return QStringLiteral("*");
+    if (!longs.isEmpty())
+        out << QStringLiteral("case when %1 then %2 end as %3").arg(longs.join(QStringLiteral(" or ")), rowIdSql(src), kLongColumn);
+    return out.join(QStringLiteral(", "));
 }
 
 // The source's columns of a table with their kinds, for reading its rows
@@ -214,11 +256,18 @@ bool copyKinds(plat::Db& src, const QString& table, QStringList* names, QList<pl
 {
     if (src.backend() != plat::Backend::Postgres)
         return false;
+    bool longs = false;
     for (const plat::ColumnInfo& i : src.columns(table)) {
         if (i.kind == plat::ColumnKind::Other || src.columnSql(i.name).isEmpty())
             return false;
         *names << i.name;
         *kinds << i.kind;
+        longs = longs || mayBeLong(i.kind);
+    }
+    // The row of a long value (columnsRead).
+    if (longs) {
+        *names << kLongColumn;
+        *kinds << plat::ColumnKind::Text;
     }
     return !names->isEmpty();
 }
@@ -232,12 +281,16 @@ bool writeRows(plat::Db& db, const QString& table, const QStringList& columns, c
     return plat::insertRows(db, table, columns, rows, error);
 }
 
+// A row's values of the columns; a row holding a long value has its id
+// after them (its rows are then never the same as another's).
 QVariantList pick(const plat::Rows& rows, qsizetype r, const Columns& c)
 {
     QVariantList v;
-    v.reserve(c.index.size());
+    v.reserve(c.index.size() + 1);
     for (int i : c.index)
         v << rows.value(r, i);
+    if (c.longId >= 0 && !rows.value(r, c.longId).isNull())
+        v << rows.value(r, c.longId);
     return v;
 }
 
@@ -507,6 +560,8 @@ private:
     }
     void remap(const QString& table, const plat::Rows& rows, const Columns& c, QList<QVariantList>* values);
     void moveStock(const QString& lineTable, const Columns& c, const QList<QVariantList>& lines);
+    bool writeIncoming(const QString& table, const QStringList& names, const QList<QVariantList>& rows, bool many);
+    bool writeLong(const QString& table, const QStringList& names, QVariantList row);
     bool beforeMany(const QString& table, qsizetype incoming);
 
     plat::Db& m_db;
@@ -608,14 +663,131 @@ void Run::buildIndexesApart()
     plain_indexes::buildApart(m_db, m_dropped, &e);
 }
 
+// Incoming rows into a table of ours (`many`: as many rows as a unit
+// brings, on PostgreSQL by COPY).  A row holding a long value (its source
+// row's id after its values: pick()) goes in on its own (writeLong).
+bool Run::writeIncoming(const QString& table, const QStringList& names, const QList<QVariantList>& rows, bool many)
+{
+    qsizetype longs = 0;
+    for (const QVariantList& r : rows)
+        longs += r.size() > names.size() ? 1 : 0;
+    // Mostly none long: the rows as they are.
+    QList<QVariantList> whole;
+    for (qsizetype r = 0; longs > 0 && r < rows.size(); ++r)
+        if (rows[r].size() == names.size())
+            whole << rows[r];
+    const QList<QVariantList>& plain = longs > 0 ? whole : rows;
+    QString e;
+    if (!plain.isEmpty() && !(many ? writeRows(m_db, table, names, plain, &e) : plat::insertRows(m_db, table, names, plain, &e)))
+        return fail(e);
+    for (qsizetype r = 0; longs > 0 && r < rows.size(); ++r)
+        if (rows[r].size() > names.size() && !writeLong(table, names, rows[r]))
+            return false;
+    return true;
+}
+
+// A row holding long values into a table of ours, each long value taken
+// from the source row a part at a time: on PostgreSQL the row's line of
+// COPY sent a part at a time as the parts come; on SQLite (the source a
+// file attached to ours: attachSource()) copied by the statement itself.
+bool Run::writeLong(const QString& table, const QStringList& names, QVariantList row)
+{
+    const QVariant id = row.takeLast();
+    // Which values are long, and how long, by the source.
+    QHash<QString, plat::ColumnKind> kinds;
+    for (const plat::ColumnInfo& i : m_src.columns(table))
+        kinds.insert(i.name.toLower(), i.kind);
+    QList<int> candidates;
+    QStringList lengths;
+    for (int i = 0; i < names.size(); ++i)
+        if (row[i].isNull() && mayBeLong(kinds.value(names[i], plat::ColumnKind::Other))) {
+            candidates << i;
+            lengths << QStringLiteral("length(%1)").arg(m_src.columnSql(names[i]));
+        }
+    QHash<int, qint64> longAt;  // value -> its length (SQLite: every candidate, copied whole)
+    if (m_db.backend() == plat::Backend::Sqlite) {
+        for (int c : std::as_const(candidates))
+            longAt.insert(c, 0);
+    } else if (!candidates.isEmpty()) {
+        plat::Rows len;
+        if (!m_src.select(QStringLiteral("select %1 from %2 where %3").arg(lengths.join(QStringLiteral(", ")), m_src.tableSql(table), rowIdIs(m_src)),
+                          {id}, &len))
+            return fail(m_src.lastError());
+        for (int c = 0; c < candidates.size() && len.size() == 1; ++c)
+            if (len.value(0, c).toLongLong() > kLongValue)
+                longAt.insert(candidates[c], len.value(0, c).toLongLong());
+    }
+    if (m_db.backend() == plat::Backend::Sqlite) {
+        QStringList values;
+        QVariantList binds;
+        for (int i = 0; i < names.size(); ++i) {
+            if (longAt.contains(i)) {
+                values << QStringLiteral("(select %1 from %2.%3 where rowid = ?)").arg(m_db.columnSql(names[i]), kAttached, m_db.tableSql(table));
+                binds << id;
+            } else {
+                values << QStringLiteral("?");
+                binds << row[i];
+            }
+        }
+        QStringList columns;
+        for (const QString& n : names)
+            columns << m_db.columnSql(n);
+        if (!m_db.exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                           .arg(m_db.tableSql(table), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+                       binds))
+            return fail(m_db.lastError());
+        return true;
+    }
+    plat::CopyIn in(m_db, table, names);
+    if (!in.ok())
+        return fail(m_db.lastError());
+    QByteArray part;
+    const auto send = [&](bool last) {
+        if (!last && part.size() < kLongPart)
+            return true;
+        const bool sent = in.addPart(part);
+        part.clear();
+        return sent;
+    };
+    for (int i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            part += '\t';
+        const auto length = longAt.constFind(i);
+        if (length == longAt.constEnd()) {
+            plat::appendCopyValue(&part, row[i]);
+            continue;
+        }
+        const bool bytes = kinds.value(names[i]) == plat::ColumnKind::Blob;
+        if (bytes)
+            part.append("\\\\x", 3);
+        const QString slice = QStringLiteral("select substr(%1, ?, ?) from %2 where %3")
+                                  .arg(m_src.columnSql(names[i]), m_src.tableSql(table), rowIdIs(m_src));
+        for (qint64 from = 1; from <= *length; from += kLongPart) {
+            QVariant v;
+            if (!m_src.scalar(slice, {from, kLongPart, id}, &v))
+                return fail(m_src.lastError());
+            if (bytes)
+                part += v.toByteArray().toHex();
+            else
+                plat::appendCopyValue(&part, v.toString());
+            if (!send(false))
+                return fail(m_db.lastError());
+        }
+    }
+    part += '\n';
+    if (!send(true) || !in.finish())
+        return fail(m_db.lastError());
+    return true;
+}
+
 bool Run::selectIn(plat::Db& db, const QString& table, const QString& column, const QVariantList& values, plat::Rows* rows)
 {
-    const QString t = db.tableSql(table), c = db.columnSql(column);
+    const QString t = db.tableSql(table), c = db.columnSql(column), read = columnsRead(db, table, false);
     for (qsizetype at = 0; at < values.size(); at += 500) {
         const QVariantList binds = values.mid(at, 500);
         QStringList marks(binds.size(), QStringLiteral("?"));
         plat::Rows chunk;
-        if (!db.select(QStringLiteral("select * from %1 where %2 in (%3)").arg(t, c, marks.join(u',')), binds, &chunk))
+        if (!db.select(QStringLiteral("select %4 from %1 where %2 in (%3)").arg(t, c, marks.join(u','), read), binds, &chunk))
             return fail(db.lastError());
         rows->append(chunk);
     }
@@ -628,15 +800,17 @@ bool Run::masters(const Master& m)
     if (!m_src.tableExists(table) || !m_db.tableExists(table))
         return true;
     plat::Rows in;
-    if (!m_src.selectMany(QStringLiteral("select * from %1").arg(m_src.tableSql(table)), {}, &in))
+    if (!m_src.selectMany(QStringLiteral("select %2 from %1").arg(m_src.tableSql(table), columnsRead(m_src, table, false)), {}, &in))
         return fail(m_src.lastError());
     const Columns c = common(m_db, table, in, key);
     if (c.number < 0)
         return true;
     plat::Rows ours;
-    if (!m_db.select(QStringLiteral("select * from %1").arg(m_db.tableSql(table)), {}, &ours))
+    if (!m_db.select(QStringLiteral("select %2 from %1").arg(m_db.tableSql(table), columnsRead(m_db, table, false)), {}, &ours))
         return fail(m_db.lastError());
-    // Ours by key (a NULL key of ours keeps nothing out).
+    // Ours by key (a NULL key of ours keeps nothing out); a row holding a
+    // long value is like no other.
+    const QString unlike = QStringLiteral("\x01");
     QHash<QString, QString> have;
     const Columns oc = common(m_db, table, ours, key);
     for (qsizetype r = 0; r < ours.size(); ++r) {
@@ -647,7 +821,7 @@ bool Run::masters(const Master& m)
         for (int i = 0; i < oc.names.size(); ++i)
             cells << oc.names[i] + u'=' + canonical(ours.value(r, oc.index[i]));
         cells.sort();
-        have.insert(fold(k), cells.join(QChar(0x1f)));
+        have.insert(fold(k), oc.longId >= 0 && !ours.value(r, oc.longId).isNull() ? unlike : cells.join(QChar(0x1f)));
     }
     QList<QVariantList> rows;
     for (qsizetype r = 0; r < in.size(); ++r) {
@@ -661,16 +835,16 @@ bool Run::masters(const Master& m)
             for (int i = 0; i < c.names.size(); ++i)
                 cells << c.names[i] + u'=' + canonical(in.value(r, c.index[i]));
             cells.sort();
-            if (cells.join(QChar(0x1f)) != *it)
+            const bool long_ = c.longId >= 0 && !in.value(r, c.longId).isNull();
+            if (long_ || *it == unlike || cells.join(QChar(0x1f)) != *it)
                 out.kept << KeptMaster{table, k.toString()};
             continue;
         }
         have.insert(f, QString());
         rows << pick(in, r, c);
     }
-    QString e;
-    if (!rows.isEmpty() && !plat::insertRows(m_db, table, c.names, rows, &e))
-        return fail(e);
+    if (!writeIncoming(table, c.names, rows, false))
+        return false;
     out.rows += rows.size();
     return true;
 }
@@ -943,10 +1117,14 @@ bool Run::unit(const Unit& u)
             QList<int> idx;
             for (const QString& n : names)
                 idx << rows.column(n);
+            const int longAt = rows.column(kLongColumn);
             for (qsizetype r = 0; r < rows.size(); ++r) {
                 QVariantList v;
                 for (int i : idx)
                     v << (i < 0 ? QVariant() : rows.value(r, i));
+                // A bill of ours holding a long value is like no other.
+                if (longAt >= 0 && !rows.value(r, longAt).isNull())
+                    v << rows.value(r, longAt);
                 (*by)[fold(v[numberAt])] << v;
                 if (spelled)
                     spelled->insert(fold(v[numberAt]), v[numberAt].toString());
@@ -1025,13 +1203,10 @@ bool Run::unit(const Unit& u)
             take(&lineRows, std::move(lv[r]), lc.number);
         ++out.bills;
     }
-    QString e;
     if (!beforeMany(u.header, headerRows.size()) || (!lineRows.isEmpty() && !beforeMany(u.lines, lineRows.size())))
         return false;
-    if (!headerRows.isEmpty() && !writeRows(m_db, u.header, hc.names, headerRows, &e))
-        return fail(e);
-    if (!lineRows.isEmpty() && !writeRows(m_db, u.lines, lc.names, lineRows, &e))
-        return fail(e);
+    if (!writeIncoming(u.header, hc.names, headerRows, true) || !writeIncoming(u.lines, lc.names, lineRows, true))
+        return false;
     out.rows += headerRows.size() + lineRows.size();
     if (withLines)
         moveStock(u.lines, lc, lineRows);
@@ -1185,6 +1360,12 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
         return out;
     }
     plat::Db& db = g.db();
+    // A SQLite source's pages are read about once each: a small cache does
+    // (a long value's pages would fill a large one).
+    if (source.backend == plat::Backend::Sqlite && !src.exec(QStringLiteral("PRAGMA cache_size=-8192"))) {
+        out.error = src.lastError();
+        return out;
+    }
     // A SQLite file is read ahead from the start, its check beside it.
     std::optional<ReadAhead> ahead;
     if (source.backend == plat::Backend::Sqlite && QFile::exists(source.sqliteFile)) {
@@ -1199,7 +1380,8 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
                 plat::ConnectionSettings s;
                 s.sqliteFile = file;
                 s.readOnly = true;
-                return reader.open(s) && reader.exec(QStringLiteral("BEGIN"));
+                // Each page is read once: a small cache does.
+                return reader.open(s) && reader.exec(QStringLiteral("PRAGMA cache_size=-8192")) && reader.exec(QStringLiteral("BEGIN"));
             },
             reads);
     }
@@ -1224,6 +1406,22 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
     if (!plat::foldingOf(src, &sourceFolding)) {
         out.error = src.lastError();
         return out;
+    }
+    // SQLite: the source file beside ours on our connection (attached
+    // outside a transaction), for the long values.
+    bool attached = false;
+    const auto detach = qScopeGuard([&] {
+        if (attached)
+            db.exec(QStringLiteral("DETACH DATABASE %1").arg(kAttached));
+    });
+    if (db.backend() == plat::Backend::Sqlite && source.backend == plat::Backend::Sqlite) {
+        QUrl file = QUrl::fromLocalFile(source.sqliteFile);
+        file.setQuery(QStringLiteral("mode=ro"));
+        if (!db.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(kAttached), {file.toString()})) {
+            out.error = db.lastError();
+            return out;
+        }
+        attached = true;
     }
     if (!plat::foldingOf(db, &folding) || !db.begin()) {
         out.error = db.lastError();

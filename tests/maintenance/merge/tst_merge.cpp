@@ -301,7 +301,8 @@ private Q_SLOTS:
     void init()
     {
         static const QStringList bulk = {QStringLiteral("bulkMergeKeepsIndexes"), QStringLiteral("killedMerge"),
-                                         QStringLiteral("mergeSourceFileStaysInTheWorkingFolder")};
+                                         QStringLiteral("mergeSourceFileStaysInTheWorkingFolder"),
+                                         QStringLiteral("longValueMergesInBoundedMemory")};
         const bool inBulk = bulk.contains(QLatin1String(QTest::currentTestFunction()));
         if (inAnotherPart(inBulk ? QStringLiteral("bulk") : QString()))
             QSKIP("in the other part of the PostgreSQL run");
@@ -843,6 +844,61 @@ private Q_SLOTS:
         QCOMPARE(billsGoodsStock(t.db()), after);
         const stock_check::Outcome checked = stock_check::check(t.g());
         QVERIFY2(checked.clean(), qPrintable(checked.error + QStringLiteral(" differences: %1").arg(checked.differences.size())));
+        mtest::dropMergeSource(t.db());
+    }
+
+    // A value far longer than any box takes (a bill's text, a staff
+    // member's photo) merges whole, the merge's memory growing by a small
+    // part of it, as the restore's does.
+    void longValueMergesInBoundedMemory_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("row");  // the rest of the row, "column = 'value'"
+        QTest::addColumn<QString>("sqlite");  // the value, of ? bytes
+        QTest::addColumn<QString>("postgres");
+        QTest::addColumn<int>("megabytes");
+        const QString text = "replace(hex(zeroblob(? / 2)), '0', 'L')";
+        const QString textPg = "repeat(E'L\\tL\\\\', ? / 4)";
+        const QString image = "cast(replace(hex(zeroblob(?)), '00000000', 'ab' || char(1) || 'z') as blob)";
+        const QString imagePg = "decode(repeat('61620100', ? / 4), 'hex')";
+        QTest::newRow("a bill's text of 20 megabytes") << "in_name" << "explain" << "code = 'LONG1'" << text << textPg << 20;
+        QTest::newRow("a staff member's photo of 60 megabytes") << "name" << "photo" << "code = 'E9'" << image << imagePg << 60;
+    }
+
+    void longValueMergesInBoundedMemory()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, row);
+        QFETCH(QString, sqlite);
+        QFETCH(QString, postgres);
+        QFETCH(int, megabytes);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const QString value = t.db().backend() == plat::Backend::Sqlite ? sqlite : postgres;
+        const int bytes = megabytes * 1024 * 1024;
+        const QString key = row.section(QStringLiteral(" = "), 0, 0), keyValue = row.section(u'\'', 1, 1);
+        const QString extra = table == u"in_name" ? QStringLiteral(", date1") : QString();
+        QVERIFY(t.exec(QStringLiteral("insert into %1 (%2, %3%4) values (?, %5%6)")
+                           .arg(table, key, column, extra, value, extra.isEmpty() ? QString() : QStringLiteral(", ?")),
+                       extra.isEmpty() ? QVariantList{keyValue, bytes} : QVariantList{keyValue, bytes, QDate(2024, 3, 5)}));
+        prepare(t, {}, {});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(t.exec(QStringLiteral("delete from %1").arg(table)));
+        plat::ConnectionSettings source;
+        QVERIFY(merge::findSource(t.db(), &source));
+        const long peak = mtest::peakMemory();
+        const merge::Outcome out = merge::run(t.g(), source, kFrom, kTo);
+        const long grown = mtest::peakMemory() - peak;
+        QVERIFY2(out.ok, qPrintable(out.error));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from %1 where %2 and %3 = %4").arg(table, row, column, value), {bytes}).toInt(), 1);
+        // The program holds no part of it longer than a part; SQLite, at work
+        // in the process, holds it whole a few times while it reads, checks
+        // and writes it (the merge held it many times over besides).
+        const long bound = 16 * 1024 + (t.db().backend() == plat::Backend::Sqlite ? 4 * bytes / 1024 : 0);
+        QVERIFY2(grown < bound, qPrintable(QStringLiteral("%1 kB").arg(grown)));
         mtest::dropMergeSource(t.db());
     }
 
