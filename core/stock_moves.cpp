@@ -273,7 +273,7 @@ int Totals::find(const QString& store, const QString& code) const
         if (m_findStore.isNull() || store != m_findStore) {
             // The spelling the lines gave, else any spelling of it.
             const int spelled = m_storeTexts.find(store);
-            m_findStoreId = spelled >= 0 ? m_storeIds[spelled] : m_foldedStores.value(plat::foldCase(store), -1);
+            m_findStoreId = spelled >= 0 ? m_storeIds[spelled] : m_foldedStores.value(plat::foldCase(store, m_folding), -1);
             m_findStore = store;
         }
         id = m_findStoreId;
@@ -283,7 +283,7 @@ int Totals::find(const QString& store, const QString& code) const
     const Store& w = m_stores[id];
     int r = near(w, code);
     if (r < 0) {
-        const int at = w.goods.find(plat::foldCase(code));
+        const int at = w.goods.find(plat::foldCase(code, m_folding));
         r = at < 0 ? -1 : w.order[at];
     }
     if (r >= 0)
@@ -509,13 +509,15 @@ bool parallelReaders(plat::Db& db)
 // The rows of the statements, in their order, put into the totals.
 class Merge {
 public:
-    Merge(Totals* totals, Scope scope, const QStringList& warehouses) : m_t(totals), m_perWarehouse(scope == Scope::PerWarehouse)
+    Merge(Totals* totals, Scope scope, const QStringList& warehouses, plat::Folding folding)
+        : m_t(totals), m_perWarehouse(scope == Scope::PerWarehouse)
     {
         *m_t = {};
+        m_t->m_folding = folding;
         // Warehouses to count, folded -> their spelling.
         for (const QString& w : warehouses)
-            if (!m_wanted.contains(plat::foldCase(w)))
-                m_wanted.insert(plat::foldCase(w), w);
+            if (!m_wanted.contains(fold(w)))
+                m_wanted.insert(fold(w), w);
         m_t->m_all = !m_perWarehouse;
         if (!m_perWarehouse)
             m_t->m_stores.resize(1);
@@ -550,7 +552,7 @@ public:
                 if (!haveStore || store != lastStore) {
                     const int spelled = storeTexts.add(store);
                     if (spelled == storeIds.size()) {
-                        const QString fs = plat::foldCase(store);
+                        const QString fs = fold(store);
                         int id = -1;
                         if (m_wanted.isEmpty() || m_wanted.contains(fs)) {
                             auto it = foldedStores.constFind(fs);
@@ -583,7 +585,7 @@ public:
             // The first statement finds each goods of a warehouse once.
             int r = si > 0 ? m_t->near(w, code) : -1;
             if (r < 0) {
-                const QString fc = plat::foldCase(code);
+                const QString fc = fold(code);
                 const int pos = w.goods.add(fc);
                 if (pos == w.order.size()) {
                     Row row;
@@ -618,6 +620,9 @@ public:
     }
 
 private:
+    // A code or warehouse as the database tells them apart.
+    QString fold(const QString& text) const { return plat::foldCase(text, m_t->m_folding); }
+
     Totals* m_t;
     bool m_perWarehouse;
     QHash<QString, QString> m_wanted;
@@ -634,7 +639,14 @@ bool aggregate(plat::Db& db, Scope scope, const QStringList& warehouses, Totals*
         *totals = {};
         return false;
     }
-    Merge merge(totals, scope, warehouses);
+    // Codes and warehouses are told apart as the database compares them.
+    plat::Folding folding = plat::Folding::EveryLetter;
+    if (!plat::foldingOf(db, &folding)) {
+        *error = db.lastError();
+        *totals = {};
+        return false;
+    }
+    Merge merge(totals, scope, warehouses, folding);
     const bool perWarehouse = scope == Scope::PerWarehouse;
     const bool oneWarehouse = perWarehouse && warehouses.size() == 1;
     const QList<Statement> list = statements(db, scope, oneWarehouse, oneWarehouse ? warehouses.first() : QString());

@@ -76,7 +76,7 @@ struct Row {
     // Net quantity: added left to right (+ columns, then - columns), the
     // difference to 3 decimals, half to even.
     double num = 0;
-    QString folded;    // the code, letters folded
+    QString folded;    // the code, letters folded as the database folds them
     int position = 0;  // among its warehouse's rows
 };
 
@@ -108,6 +108,7 @@ private:
     TextIndex m_storeTexts;              // warehouses as spelled
     QList<int> m_storeIds;               // by their number: the warehouse's (-1: not counted)
     QHash<QString, int> m_foldedStores;  // warehouse, folded -> number
+    plat::Folding m_folding = plat::Folding::EveryLetter;  // how the database compares codes and warehouses
     QList<Store> m_stores;               // by number
     bool m_all = false;                  // one row per goods, every warehouse together
     mutable QString m_findStore;         // the warehouse find() looked up last
@@ -132,7 +133,8 @@ struct Reading {
 
 // Sums the stored lines per warehouse column and goods for every movement.
 // PerWarehouse with `warehouses` non-empty: only the lines of those
-// warehouses (letters folded) count, each row carries the warehouse's
+// warehouses (letters folded as the database folds them: plat::foldingOf)
+// count, each row carries the warehouse's
 // spelling as given there.  False, with the database's message in *error,
 // when a statement failed (with parallel readers: the first failing one's,
 // every reader ended and its connection gone), or when no movement is

@@ -103,9 +103,11 @@ struct Stored {
 bool scanStock(plat::Db& db, const Expected& e, bool withIds,
                const std::function<void(const Stored&, int at, bool inCk)>& each, QString* error)
 {
+    // Warehouses told apart as the database compares them.
+    const plat::Folding folding = e.goods.folding();
     QSet<QString> ck;
     for (const QString& w : e.warehouses)
-        ck.insert(plat::foldCase(w));
+        ck.insert(plat::foldCase(w, folding));
     // Warehouse names as stored -> whether CK holds them (a handful of them).
     QHash<QString, bool> inCk;
     QString lastStore;
@@ -131,7 +133,7 @@ bool scanStock(plat::Db& db, const Expected& e, bool withIds,
         if (!haveStore || r.store != lastStore) {
             auto it = inCk.constFind(r.store);
             if (it == inCk.cend())
-                it = inCk.insert(r.store, ck.contains(plat::foldCase(r.store)));
+                it = inCk.insert(r.store, ck.contains(plat::foldCase(r.store, folding)));
             lastStore = r.store;
             lastInCk = it.value();
             haveStore = true;

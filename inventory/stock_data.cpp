@@ -1,5 +1,6 @@
 #include "inventory/stock_data.h"
 
+#include <QSet>
 #include <QSqlRecord>
 
 namespace stock_data {
@@ -25,14 +26,17 @@ bool warehouses(plat::Db& db, QStringList* names, QString* error)
 {
     names->clear();
     QList<QSqlRecord> rows;
-    if (!db.select(QStringLiteral("select storename from ck order by %1").arg(db.rowOrderColumn()), {}, &rows))
+    plat::Folding folding = plat::Folding::EveryLetter;
+    if (!plat::foldingOf(db, &folding) ||
+        !db.select(QStringLiteral("select storename from ck order by %1").arg(db.rowOrderColumn()), {}, &rows))
         return failed(db, error);
-    QStringList folded;
+    QSet<QString> folded;
     for (const QSqlRecord& r : rows) {
         const QString name = r.value(0).toString();
-        if (name.isEmpty() || folded.contains(plat::foldCase(name)))
+        const QString key = plat::foldCase(name, folding);
+        if (name.isEmpty() || folded.contains(key))
             continue;
-        folded << plat::foldCase(name);
+        folded.insert(key);
         names->append(name);
     }
     return true;
@@ -40,14 +44,17 @@ bool warehouses(plat::Db& db, QStringList* names, QString* error)
 
 bool goods(plat::Db& db, GoodsMap* map, QString* error)
 {
-    *map = {};
+    plat::Folding folding = plat::Folding::EveryLetter;
+    if (!plat::foldingOf(db, &folding))
+        return failed(db, error);
+    *map = GoodsMap(folding);
     QList<QSqlRecord> rows;
     if (!db.select(QStringLiteral("select code, name, shape, units, alarm_point, alarm_point_hight from wzdm order by %1")
                        .arg(db.rowOrderColumn()),
                    {}, &rows))
         return failed(db, error);
     for (const QSqlRecord& r : rows) {
-        const QString key = plat::foldCase(r.value(0).toString());
+        const QString key = plat::foldCase(r.value(0).toString(), folding);
         if (!key.isEmpty())
             map->add(key, Goods{r.value(1).toString(), r.value(2).toString(), r.value(3).toString(), r.value(4).toDouble(),
                                 r.value(5).toDouble()});
@@ -57,7 +64,7 @@ bool goods(plat::Db& db, GoodsMap* map, QString* error)
 
 const Goods* findGoods(const GoodsMap& map, const QString& code)
 {
-    return map.find(plat::foldCase(code));
+    return map.find(plat::foldCase(code, map.folding()));
 }
 
 }  // namespace stock_data

@@ -17,7 +17,8 @@ namespace stock_data {
 // True in *holds when kc_lastnum has rows (the stock is then not computed).
 bool lastNumHolds(plat::Db& db, bool* holds, QString* error);
 
-// The warehouses of CK in table order, each once.
+// The warehouses of CK in table order, each once (letters folded as the
+// database folds them: plat::foldingOf).
 bool warehouses(plat::Db& db, QStringList* names, QString* error);
 
 struct Goods {
@@ -25,9 +26,12 @@ struct Goods {
     double lower = 0;  // alarm_point; empty: 0
     double upper = 0;  // alarm_point_hight; empty: 0
 };
-// The goods master by code, letters folded (the first row of a code).
+// The goods master by code, letters folded as the database folds them (the
+// first row of a code).
 class GoodsMap {
 public:
+    explicit GoodsMap(plat::Folding folding = plat::Folding::EveryLetter) : m_folding(folding) {}
+    plat::Folding folding() const { return m_folding; }
     // The goods of a code already folded; null when none.
     const Goods* find(const QString& folded) const
     {
@@ -43,6 +47,7 @@ public:
     qsizetype size() const { return m_goods.size(); }
 
 private:
+    plat::Folding m_folding;
     TextIndex m_codes;
     QList<Goods> m_goods;
 };

@@ -17,7 +17,9 @@
 #include <QHash>
 #include <QMap>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSet>
+#include <QUrl>
 #include <algorithm>
 #include <condition_variable>
 #include <mutex>
@@ -161,6 +163,30 @@ QString canonical(const QVariant& v, bool date = false)
     return v.toString();
 }
 
+// A value longer than this (characters of a text, bytes of an image) is
+// never read whole: a select reads it as NULL and names its row in an extra
+// column (kLongColumn), and the merge writes it a part at a time (a photo or
+// a text of many megabytes would otherwise be held many times over on its
+// way).
+constexpr int kLongValue = 256 * 1024;
+// The part of a long value read at a time (each read of a part of a value
+// the server keeps compressed unpacks it up to that part).
+constexpr int kLongPart = 1024 * 1024;
+const QString kLongColumn = QStringLiteral("jxc_long");
+// A SQLite source file as our SQLite connection reads it, long values
+// straight into our tables (Run::writeLong).
+const QString kAttached = QStringLiteral("jxc_source");
+
+bool mayBeLong(plat::ColumnKind kind) { return kind == plat::ColumnKind::Text || kind == plat::ColumnKind::Blob; }
+
+// A row's id in a select of a table, and the condition that finds it by
+// its id bound.
+QString rowIdSql(plat::Db& db) { return db.backend() == plat::Backend::Postgres ? QStringLiteral("ctid::text") : QStringLiteral("rowid"); }
+QString rowIdIs(plat::Db& db)
+{
+    return db.backend() == plat::Backend::Postgres ? QStringLiteral("ctid = cast(? as tid)") : QStringLiteral("rowid = ?");
+}
+
 // The columns of the source's rows that our table has too, as indexes into
 // the rows and as our names.
 struct Columns {
@@ -168,6 +194,7 @@ struct Columns {
     QStringList names;
     QList<bool> dates;  // our column holds dates
     int number = -1;    // among `names`
+    int longId = -1;    // among the rows' columns: kLongColumn, when read
 };
 
 Columns common(plat::Db& live, const QString& table, const plat::Rows& rows, const QString& number)
@@ -177,6 +204,10 @@ Columns common(plat::Db& live, const QString& table, const plat::Rows& rows, con
     for (const plat::ColumnInfo& i : live.columns(table))
         ours.insert(i.name.toLower(), i.kind == plat::ColumnKind::Date);
     for (int i = 0; i < rows.columns.size(); ++i) {
+        if (rows.columns[i] == kLongColumn) {
+            c.longId = i;
+            continue;
+        }
         const auto it = ours.constFind(rows.columns[i].toLower());
         if (it == ours.constEnd())
             continue;
@@ -193,18 +224,29 @@ Columns common(plat::Db& live, const QString& table, const plat::Rows& rows, con
 // the text of their day and time on PostgreSQL (the driver takes far longer
 // to make a date and time of a value than a text, and a date column takes
 // that text back as it stored it).
-QString columnsRead(plat::Db& src, const QString& table)
+QString columnsRead(plat::Db& src, const QString& table, bool datesAsText = true)
 {
-    if (src.backend() != plat::Backend::Postgres)
-        return QStringLiteral("*");
-    QStringList out;
+    QStringList out, longs;
     for (const plat::ColumnInfo& i : src.columns(table)) {
         const QString c = src.columnSql(i.name);
         if (c.isEmpty())
             return QStringLiteral("*");
-        out << (i.kind == plat::ColumnKind::Date ? QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS') as %1").arg(c) : c);
+        if (mayBeLong(i.kind)) {
+            // A long value as NULL, its row named (kLongValue).
+            const QString isLong = QStringLiteral("length(%1) > %2").arg(c).arg(kLongValue);
+            out << QStringLiteral("case when %1 then null else %2 end as %2").arg(isLong, c);
+            longs << isLong;
+        } else if (i.kind == plat::ColumnKind::Date && datesAsText && src.backend() == plat::Backend::Postgres) {
+            out << QStringLiteral("to_char(%1, 'YYYY-MM-DD HH24:MI:SS') as %1").arg(c);
+        } else {
+            out << c;
+        }
     }
-    return out.isEmpty() ? QStringLiteral("*") : out.join(QStringLiteral(", "));
+    if (out.isEmpty())
+        return QStringLiteral("*");
+    if (!longs.isEmpty())
+        out << QStringLiteral("case when %1 then %2 end as %3").arg(longs.join(QStringLiteral(" or ")), rowIdSql(src), kLongColumn);
+    return out.join(QStringLiteral(", "));
 }
 
 // The source's columns of a table with their kinds, for reading its rows
@@ -214,11 +256,18 @@ bool copyKinds(plat::Db& src, const QString& table, QStringList* names, QList<pl
 {
     if (src.backend() != plat::Backend::Postgres)
         return false;
+    bool longs = false;
     for (const plat::ColumnInfo& i : src.columns(table)) {
         if (i.kind == plat::ColumnKind::Other || src.columnSql(i.name).isEmpty())
             return false;
         *names << i.name;
         *kinds << i.kind;
+        longs = longs || mayBeLong(i.kind);
+    }
+    // The row of a long value (columnsRead).
+    if (longs) {
+        *names << kLongColumn;
+        *kinds << plat::ColumnKind::Text;
     }
     return !names->isEmpty();
 }
@@ -232,12 +281,16 @@ bool writeRows(plat::Db& db, const QString& table, const QStringList& columns, c
     return plat::insertRows(db, table, columns, rows, error);
 }
 
+// A row's values of the columns; a row holding a long value has its id
+// after them (its rows are then never the same as another's).
 QVariantList pick(const plat::Rows& rows, qsizetype r, const Columns& c)
 {
     QVariantList v;
-    v.reserve(c.index.size());
+    v.reserve(c.index.size() + 1);
     for (int i : c.index)
         v << rows.value(r, i);
+    if (c.longId >= 0 && !rows.value(r, c.longId).isNull())
+        v << rows.value(r, c.longId);
     return v;
 }
 
@@ -444,10 +497,20 @@ private:
     std::vector<std::thread> m_threads;
 };
 
+// The incoming bills of a header table that the merge has placed, each by
+// its key (Run::billKey).
+struct Placed {
+    QHash<QString, QString> number;  // key -> its number in ours: merged, or ours already
+    QHash<QString, QString> renamed;  // key -> the number the rows naming it name instead
+    QSet<QString> ownReceipt;         // keys of bills whose save writes their own receipt row
+    QHash<QString, QString> keyOf;    // number as the source folds it -> the first key of it
+};
+
 class Run {
 public:
-    Run(TgrobalsForm& g, plat::Db& source, const QDate& from, const QDate& to, ReadAhead* ahead, plat::Folding folding)
-        : m_db(g.db()), m_src(source), m_from(from), m_to(to), m_ahead(ahead), m_folding(folding)
+    Run(TgrobalsForm& g, plat::Db& source, const QDate& from, const QDate& to, ReadAhead* ahead, plat::Folding folding,
+        plat::Folding sourceFolding)
+        : m_db(g.db()), m_src(source), m_from(from), m_to(to), m_ahead(ahead), m_folding(folding), m_srcFolding(sourceFolding)
     {
     }
 
@@ -471,6 +534,23 @@ private:
     // that its unique indexes take for one.
     QString fold(const QString& text) const { return plat::foldCase(text, m_folding); }
     QString fold(const QVariant& v) const { return fold(v.toString()); }
+    // A number as the source tells them apart.
+    QString sourceFold(const QString& text) const { return plat::foldCase(text, m_srcFolding); }
+    // What tells a unit's incoming bills apart.  A kind with lines: its
+    // number as stored, a header row each (a source without the unique
+    // index of its numbers may hold two that differ in letter case alone:
+    // two bills).  A kind stored as rows of one table: its number as the
+    // source compares it, the rows under it one entry.
+    QString billKey(const Unit& u, const QString& number) const { return u.lines.isEmpty() ? sourceFold(number) : number; }
+    // The key of the incoming bill of a header table that a value names, as
+    // the source finds it: the number as stored first, else as the source
+    // folds it; empty when it names none of the range.
+    QString placedKey(const Placed& p, const QString& named) const
+    {
+        if (p.number.contains(named))
+            return named;
+        return p.keyOf.value(sourceFold(named));
+    }
     bool selectIn(plat::Db& db, const QString& table, const QString& column, const QVariantList& values, plat::Rows* rows);
     using RangeSql = std::function<QString(const QString& columns, const QString& from, const QString& to)>;
     bool readRange(const QString& table, const RangeSql& sql, plat::Rows* rows);
@@ -480,6 +560,8 @@ private:
     }
     void remap(const QString& table, const plat::Rows& rows, const Columns& c, QList<QVariantList>* values);
     void moveStock(const QString& lineTable, const Columns& c, const QList<QVariantList>& lines);
+    bool writeIncoming(const QString& table, const QStringList& names, const QList<QVariantList>& rows, bool many);
+    bool writeLong(const QString& table, const QStringList& names, QVariantList row);
     bool beforeMany(const QString& table, qsizetype incoming);
 
     plat::Db& m_db;
@@ -487,14 +569,10 @@ private:
     QDate m_from, m_to;
     ReadAhead* m_ahead;
     plat::Folding m_folding;
-    // header table (lower case) -> incoming number (folded) -> new number
-    QHash<QString, QHash<QString, QString>> m_renamed;
-    // header table (lower case) -> incoming number (folded) -> the number it
-    // has in ours: every incoming bill of the range, merged or ours already
-    QHash<QString, QHash<QString, QString>> m_merged;
-    // header table (lower case) -> incoming numbers (folded) of bills whose
-    // save writes their own receipt row
-    QHash<QString, QSet<QString>> m_ownReceipt;
+    plat::Folding m_srcFolding;
+    // header table (lower case) -> every incoming bill of the range, merged
+    // or ours already
+    QHash<QString, Placed> m_placed;
     // (goods, warehouse) -> quantity the merged lines move (a hash while a
     // million lines add up, taken in key order at the end)
     QHash<std::pair<QString, QString>, double> m_stock;
@@ -585,14 +663,131 @@ void Run::buildIndexesApart()
     plain_indexes::buildApart(m_db, m_dropped, &e);
 }
 
+// Incoming rows into a table of ours (`many`: as many rows as a unit
+// brings, on PostgreSQL by COPY).  A row holding a long value (its source
+// row's id after its values: pick()) goes in on its own (writeLong).
+bool Run::writeIncoming(const QString& table, const QStringList& names, const QList<QVariantList>& rows, bool many)
+{
+    qsizetype longs = 0;
+    for (const QVariantList& r : rows)
+        longs += r.size() > names.size() ? 1 : 0;
+    // Mostly none long: the rows as they are.
+    QList<QVariantList> whole;
+    for (qsizetype r = 0; longs > 0 && r < rows.size(); ++r)
+        if (rows[r].size() == names.size())
+            whole << rows[r];
+    const QList<QVariantList>& plain = longs > 0 ? whole : rows;
+    QString e;
+    if (!plain.isEmpty() && !(many ? writeRows(m_db, table, names, plain, &e) : plat::insertRows(m_db, table, names, plain, &e)))
+        return fail(e);
+    for (qsizetype r = 0; longs > 0 && r < rows.size(); ++r)
+        if (rows[r].size() > names.size() && !writeLong(table, names, rows[r]))
+            return false;
+    return true;
+}
+
+// A row holding long values into a table of ours, each long value taken
+// from the source row a part at a time: on PostgreSQL the row's line of
+// COPY sent a part at a time as the parts come; on SQLite (the source a
+// file attached to ours: attachSource()) copied by the statement itself.
+bool Run::writeLong(const QString& table, const QStringList& names, QVariantList row)
+{
+    const QVariant id = row.takeLast();
+    // Which values are long, and how long, by the source.
+    QHash<QString, plat::ColumnKind> kinds;
+    for (const plat::ColumnInfo& i : m_src.columns(table))
+        kinds.insert(i.name.toLower(), i.kind);
+    QList<int> candidates;
+    QStringList lengths;
+    for (int i = 0; i < names.size(); ++i)
+        if (row[i].isNull() && mayBeLong(kinds.value(names[i], plat::ColumnKind::Other))) {
+            candidates << i;
+            lengths << QStringLiteral("length(%1)").arg(m_src.columnSql(names[i]));
+        }
+    QHash<int, qint64> longAt;  // value -> its length (SQLite: every candidate, copied whole)
+    if (m_db.backend() == plat::Backend::Sqlite) {
+        for (int c : std::as_const(candidates))
+            longAt.insert(c, 0);
+    } else if (!candidates.isEmpty()) {
+        plat::Rows len;
+        if (!m_src.select(QStringLiteral("select %1 from %2 where %3").arg(lengths.join(QStringLiteral(", ")), m_src.tableSql(table), rowIdIs(m_src)),
+                          {id}, &len))
+            return fail(m_src.lastError());
+        for (int c = 0; c < candidates.size() && len.size() == 1; ++c)
+            if (len.value(0, c).toLongLong() > kLongValue)
+                longAt.insert(candidates[c], len.value(0, c).toLongLong());
+    }
+    if (m_db.backend() == plat::Backend::Sqlite) {
+        QStringList values;
+        QVariantList binds;
+        for (int i = 0; i < names.size(); ++i) {
+            if (longAt.contains(i)) {
+                values << QStringLiteral("(select %1 from %2.%3 where rowid = ?)").arg(m_db.columnSql(names[i]), kAttached, m_db.tableSql(table));
+                binds << id;
+            } else {
+                values << QStringLiteral("?");
+                binds << row[i];
+            }
+        }
+        QStringList columns;
+        for (const QString& n : names)
+            columns << m_db.columnSql(n);
+        if (!m_db.exec(QStringLiteral("insert into %1 (%2) values (%3)")
+                           .arg(m_db.tableSql(table), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+                       binds))
+            return fail(m_db.lastError());
+        return true;
+    }
+    plat::CopyIn in(m_db, table, names);
+    if (!in.ok())
+        return fail(m_db.lastError());
+    QByteArray part;
+    const auto send = [&](bool last) {
+        if (!last && part.size() < kLongPart)
+            return true;
+        const bool sent = in.addPart(part);
+        part.clear();
+        return sent;
+    };
+    for (int i = 0; i < names.size(); ++i) {
+        if (i > 0)
+            part += '\t';
+        const auto length = longAt.constFind(i);
+        if (length == longAt.constEnd()) {
+            plat::appendCopyValue(&part, row[i]);
+            continue;
+        }
+        const bool bytes = kinds.value(names[i]) == plat::ColumnKind::Blob;
+        if (bytes)
+            part.append("\\\\x", 3);
+        const QString slice = QStringLiteral("select substr(%1, ?, ?) from %2 where %3")
+                                  .arg(m_src.columnSql(names[i]), m_src.tableSql(table), rowIdIs(m_src));
+        for (qint64 from = 1; from <= *length; from += kLongPart) {
+            QVariant v;
+            if (!m_src.scalar(slice, {from, kLongPart, id}, &v))
+                return fail(m_src.lastError());
+            if (bytes)
+                part += v.toByteArray().toHex();
+            else
+                plat::appendCopyValue(&part, v.toString());
+            if (!send(false))
+                return fail(m_db.lastError());
+        }
+    }
+    part += '\n';
+    if (!send(true) || !in.finish())
+        return fail(m_db.lastError());
+    return true;
+}
+
 bool Run::selectIn(plat::Db& db, const QString& table, const QString& column, const QVariantList& values, plat::Rows* rows)
 {
-    const QString t = db.tableSql(table), c = db.columnSql(column);
+    const QString t = db.tableSql(table), c = db.columnSql(column), read = columnsRead(db, table, false);
     for (qsizetype at = 0; at < values.size(); at += 500) {
         const QVariantList binds = values.mid(at, 500);
         QStringList marks(binds.size(), QStringLiteral("?"));
         plat::Rows chunk;
-        if (!db.select(QStringLiteral("select * from %1 where %2 in (%3)").arg(t, c, marks.join(u',')), binds, &chunk))
+        if (!db.select(QStringLiteral("select %4 from %1 where %2 in (%3)").arg(t, c, marks.join(u','), read), binds, &chunk))
             return fail(db.lastError());
         rows->append(chunk);
     }
@@ -605,15 +800,17 @@ bool Run::masters(const Master& m)
     if (!m_src.tableExists(table) || !m_db.tableExists(table))
         return true;
     plat::Rows in;
-    if (!m_src.selectMany(QStringLiteral("select * from %1").arg(m_src.tableSql(table)), {}, &in))
+    if (!m_src.selectMany(QStringLiteral("select %2 from %1").arg(m_src.tableSql(table), columnsRead(m_src, table, false)), {}, &in))
         return fail(m_src.lastError());
     const Columns c = common(m_db, table, in, key);
     if (c.number < 0)
         return true;
     plat::Rows ours;
-    if (!m_db.select(QStringLiteral("select * from %1").arg(m_db.tableSql(table)), {}, &ours))
+    if (!m_db.select(QStringLiteral("select %2 from %1").arg(m_db.tableSql(table), columnsRead(m_db, table, false)), {}, &ours))
         return fail(m_db.lastError());
-    // Ours by key (a NULL key of ours keeps nothing out).
+    // Ours by key (a NULL key of ours keeps nothing out); a row holding a
+    // long value is like no other.
+    const QString unlike = QStringLiteral("\x01");
     QHash<QString, QString> have;
     const Columns oc = common(m_db, table, ours, key);
     for (qsizetype r = 0; r < ours.size(); ++r) {
@@ -624,7 +821,7 @@ bool Run::masters(const Master& m)
         for (int i = 0; i < oc.names.size(); ++i)
             cells << oc.names[i] + u'=' + canonical(ours.value(r, oc.index[i]));
         cells.sort();
-        have.insert(fold(k), cells.join(QChar(0x1f)));
+        have.insert(fold(k), oc.longId >= 0 && !ours.value(r, oc.longId).isNull() ? unlike : cells.join(QChar(0x1f)));
     }
     QList<QVariantList> rows;
     for (qsizetype r = 0; r < in.size(); ++r) {
@@ -638,16 +835,16 @@ bool Run::masters(const Master& m)
             for (int i = 0; i < c.names.size(); ++i)
                 cells << c.names[i] + u'=' + canonical(in.value(r, c.index[i]));
             cells.sort();
-            if (cells.join(QChar(0x1f)) != *it)
+            const bool long_ = c.longId >= 0 && !in.value(r, c.longId).isNull();
+            if (long_ || *it == unlike || cells.join(QChar(0x1f)) != *it)
                 out.kept << KeptMaster{table, k.toString()};
             continue;
         }
         have.insert(f, QString());
         rows << pick(in, r, c);
     }
-    QString e;
-    if (!rows.isEmpty() && !plat::insertRows(m_db, table, c.names, rows, &e))
-        return fail(e);
+    if (!writeIncoming(table, c.names, rows, false))
+        return false;
     out.rows += rows.size();
     return true;
 }
@@ -658,15 +855,15 @@ void Run::remap(const QString& table, const plat::Rows& rows, const Columns& c, 
     for (const Reference& ref : kReferences) {
         if (!same(table, ref.table))
             continue;
-        const auto renamed = m_renamed.constFind(QString::fromLatin1(ref.header));
-        if (renamed == m_renamed.constEnd() || renamed->isEmpty())
+        const auto placed = m_placed.constFind(QString::fromLatin1(ref.header));
+        if (placed == m_placed.constEnd() || placed->renamed.isEmpty())
             continue;
         const int col = int(c.names.indexOf(QString::fromLatin1(ref.column)));
         if (col < 0)
             continue;
         for (QVariantList& v : *values) {
-            const auto to = renamed->constFind(fold(v[col]));
-            if (to != renamed->constEnd())
+            const auto to = placed->renamed.constFind(placedKey(*placed, v[col].toString()));
+            if (to != placed->renamed.constEnd())
                 v[col] = *to;
         }
     }
@@ -690,21 +887,23 @@ bool Run::joinSlips(const Unit& u, const Columns& c, QList<QVariantList>* rows)
         QString number;
         bool ownReceipt = false;
     };
-    QHash<QString, std::optional<Bill>> bills;
-    QVariantList unknown;  // spelled as first met
+    QHash<QString, std::optional<Bill>> bills;  // by the number as the row names it
+    QVariantList unknown;
     for (const QVariantList& v : std::as_const(*rows)) {
-        const QString f = fold(v[billAt]);
-        if (bills.contains(f))
+        const QString named = v[billAt].toString();
+        if (bills.contains(named))
             continue;
-        std::optional<Bill>& b = bills[f];
+        std::optional<Bill>& b = bills[named];
         for (const QString& t : tables) {
-            const QHash<QString, QString>& merged = m_merged.value(t.toLower());
-            if (const auto it = merged.constFind(f); it != merged.constEnd()) {
-                b = Bill{*it, m_ownReceipt.value(t.toLower()).contains(f)};
+            const auto placed = m_placed.constFind(t.toLower());
+            if (placed == m_placed.constEnd())
+                continue;
+            if (const QString key = placedKey(*placed, named); !key.isEmpty()) {
+                b = Bill{placed->number.value(key), placed->ownReceipt.contains(key)};
                 break;
             }
         }
-        if (!b && !f.isEmpty())
+        if (!b && !named.isEmpty())
             unknown << v[billAt];
     }
     // Bills outside the range: the same bill in ours, by number, date and
@@ -714,8 +913,20 @@ bool Run::joinSlips(const Unit& u, const Columns& c, QList<QVariantList>* rows)
             break;
         if (!m_src.tableExists(t) || !m_db.tableExists(t))
             continue;
+        // Theirs as the source finds them by the numbers named, ours as ours
+        // finds those.
         plat::Rows theirs, ours;
-        if (!selectIn(m_src, t, QStringLiteral("code"), unknown, &theirs) || !selectIn(m_db, t, QStringLiteral("code"), unknown, &ours))
+        if (!selectIn(m_src, t, QStringLiteral("code"), unknown, &theirs))
+            return false;
+        const int code = theirs.column(QStringLiteral("code")), subKind = theirs.column(kSubKind);
+        QHash<QString, qsizetype> theirsAt;  // number as the source folds it -> its row
+        QVariantList theirCodes;
+        for (qsizetype r = 0; r < theirs.size() && code >= 0; ++r)
+            if (!theirsAt.contains(sourceFold(theirs.value(r, code).toString()))) {
+                theirsAt.insert(sourceFold(theirs.value(r, code).toString()), r);
+                theirCodes << theirs.value(r, code);
+            }
+        if (!selectIn(m_db, t, QStringLiteral("code"), theirCodes, &ours))
             return false;
         const auto key = [&](const plat::Rows& r, qsizetype row) {
             const int date = r.column(QStringLiteral("date1")), party = r.column(side->partnerColumn);
@@ -726,30 +937,29 @@ bool Run::joinSlips(const Unit& u, const Columns& c, QList<QVariantList>* rows)
         const int ourCode = ours.column(QStringLiteral("code"));
         for (qsizetype r = 0; r < ours.size() && ourCode >= 0; ++r)
             ourKey.insert(fold(ours.value(r, ourCode)), {key(ours, r), ours.value(r, ourCode).toString()});
-        QSet<QString> found;
-        const int code = theirs.column(QStringLiteral("code")), subKind = theirs.column(kSubKind);
-        for (qsizetype r = 0; r < theirs.size() && code >= 0; ++r) {
-            const QString f = fold(theirs.value(r, code));
-            found.insert(f);
-            const auto it = ourKey.constFind(f);
-            if (it != ourKey.constEnd() && it->first == key(theirs, r))
-                bills[f] = Bill{it->second, bill::writesOwnReceipt(t, subKind < 0 ? QString() : theirs.value(r, subKind).toString())};
-        }
         // A number found among the bills is not looked for among the returns.
         QVariantList rest;
-        for (const QVariant& n : std::as_const(unknown))
-            if (!found.contains(fold(n)))
+        for (const QVariant& n : std::as_const(unknown)) {
+            const auto at = theirsAt.constFind(sourceFold(n.toString()));
+            if (at == theirsAt.constEnd()) {
                 rest << n;
+                continue;
+            }
+            const auto it = ourKey.constFind(fold(theirs.value(*at, code)));
+            if (it != ourKey.constEnd() && it->first == key(theirs, *at))
+                bills[n.toString()] =
+                    Bill{it->second, bill::writesOwnReceipt(t, subKind < 0 ? QString() : theirs.value(*at, subKind).toString())};
+        }
         unknown = rest;
     }
 
     // A payment or receipt comes whole or not at all; those left out are
     // listed by number, each with the bills it names that are not here.
-    QMap<QString, NotMerged> left;  // number (folded) -> its entry
+    QMap<QString, NotMerged> left;  // its key (billKey) -> its entry
     for (const QVariantList& v : std::as_const(*rows)) {
-        if (bills.value(fold(v[billAt])))
+        if (bills.value(v[billAt].toString()))
             continue;
-        const QString n = fold(v[c.number]);
+        const QString n = billKey(u, v[c.number].toString());
         auto it = left.find(n);
         if (it == left.end())
             it = left.insert(n, NotMerged{maintenance::kindName(u.header, {}), v[c.number].toString(), {}});
@@ -761,10 +971,10 @@ bool Run::joinSlips(const Unit& u, const Columns& c, QList<QVariantList>* rows)
         out.notMerged << n;
     QList<QVariantList> kept;
     for (const QVariantList& v : std::as_const(*rows)) {
-        if (left.contains(fold(v[c.number])))
+        if (left.contains(billKey(u, v[c.number].toString())))
             continue;
         QVariantList row = v;
-        const Bill b = *bills.value(fold(v[billAt]));
+        const Bill b = *bills.value(v[billAt].toString());
         // A bill's own receipt row carries the bill's number as its own.
         if (bill::isOwnReceipt(b.ownReceipt, v[c.number].toString(), v[billAt].toString()))
             row[c.number] = b.number;
@@ -833,23 +1043,34 @@ bool Run::unit(const Unit& u)
     if (!joinSlips(u, hc, &hv))
         return false;
 
-    // The incoming bills by number, in the order first seen.
-    QStringList numbers;
+    // The incoming bills by key (billKey), in the order first seen, each
+    // with its number as first met; every incoming number as ours folds it.
+    Placed& placed = m_placed[u.header.toLower()];
+    QStringList keys;
+    QHash<QString, QString> numberOf;
     QHash<QString, QList<int>> headerOf, linesOf;
     QSet<QString> incoming;
     for (int r = 0; r < hv.size(); ++r) {
         const QString n = hv[r][hc.number].toString();
         if (n.isEmpty())
             continue;
-        const QString f = fold(n);
-        if (!headerOf.contains(f))
-            numbers << n;
-        headerOf[f] << r;
-        incoming.insert(f);
+        const QString key = billKey(u, n);
+        if (!headerOf.contains(key)) {
+            keys << key;
+            numberOf.insert(key, n);
+            if (!placed.keyOf.contains(sourceFold(n)))
+                placed.keyOf.insert(sourceFold(n), key);
+        }
+        headerOf[key] << r;
+        incoming.insert(fold(n));
     }
+    // A line goes with the header of its number as stored, else with the
+    // one the source finds for it.
     if (withLines && lc.number >= 0)
-        for (int r = 0; r < lv.size(); ++r)
-            linesOf[fold(lv[r][lc.number])] << r;
+        for (int r = 0; r < lv.size(); ++r) {
+            const QString n = lv[r][lc.number].toString();
+            linesOf[headerOf.contains(n) ? n : placed.keyOf.value(sourceFold(n), n)] << r;
+        }
 
     // Ours: every number taken, and the bills of the numbers both have.
     plat::Rows taken;
@@ -858,10 +1079,10 @@ bool Run::unit(const Unit& u)
     QSet<QString> ours;
     for (qsizetype r = 0; r < taken.size(); ++r)
         ours.insert(fold(taken.value(r, 0)));
-    QStringList clashes;
-    for (const QString& n : numbers)
-        if (ours.contains(fold(n)))
-            clashes << n;
+    QStringList clashes;  // keys
+    for (const QString& key : keys)
+        if (ours.contains(fold(numberOf.value(key))))
+            clashes << key;
     // Our bills dated as the incoming bills whose numbers are taken: an
     // incoming bill equal to one of them but for the number came over before.
     QHash<QString, QString> oursBySignature;  // signature -> our number
@@ -869,8 +1090,8 @@ bool Run::unit(const Unit& u)
         QVariantList days;
         QSet<QString> seenDays;
         const int dateAt = int(hc.names.indexOf(u.date.toLower()));
-        for (const QString& n : clashes)
-            for (int r : headerOf.value(fold(n))) {
+        for (const QString& key : clashes)
+            for (int r : headerOf.value(key)) {
                 const QVariant d = dateAt < 0 ? QVariant() : hv[r][dateAt];
                 if (!d.isNull() && !seenDays.contains(canonical(d, true))) {
                     seenDays.insert(canonical(d, true));
@@ -896,10 +1117,14 @@ bool Run::unit(const Unit& u)
             QList<int> idx;
             for (const QString& n : names)
                 idx << rows.column(n);
+            const int longAt = rows.column(kLongColumn);
             for (qsizetype r = 0; r < rows.size(); ++r) {
                 QVariantList v;
                 for (int i : idx)
                     v << (i < 0 ? QVariant() : rows.value(r, i));
+                // A bill of ours holding a long value is like no other.
+                if (longAt >= 0 && !rows.value(r, longAt).isNull())
+                    v << rows.value(r, longAt);
                 (*by)[fold(v[numberAt])] << v;
                 if (spelled)
                     spelled->insert(fold(v[numberAt]), v[numberAt].toString());
@@ -915,34 +1140,35 @@ bool Run::unit(const Unit& u)
     }
 
     QList<QVariantList> headerRows, lineRows;
-    QHash<QString, QString>& renamed = m_renamed[u.header.toLower()];
-    QHash<QString, QString>& merged = m_merged[u.header.toLower()];
-    QSet<QString>& ownReceipt = m_ownReceipt[u.header.toLower()];
     const int subKindAt = int(hc.names.indexOf(kSubKind));
     // By sub-kind: whether its bills wrote their own receipt row.
     QHash<QString, bool> writesOwnReceipt;
-    for (const QString& n : numbers) {
+    for (const QString& key : keys) {
+        const QString n = numberOf.value(key);
         const QString f = fold(n);
         // The bill's own kind, by its sub-kind.
-        const QString subKind = subKindAt < 0 ? QString() : hv[headerOf.value(f).first()][subKindAt].toString();
+        const QString subKind = subKindAt < 0 ? QString() : hv[headerOf.value(key).first()][subKindAt].toString();
         auto own = writesOwnReceipt.constFind(subKind);
         if (own == writesOwnReceipt.constEnd())
             own = writesOwnReceipt.insert(subKind, bill::writesOwnReceipt(u.header, subKind));
         if (*own)
-            ownReceipt.insert(f);
+            placed.ownReceipt.insert(key);
+        // Taken in ours, or by an incoming bill placed before it that ours
+        // takes for the same number: the same bill of ours is skipped, any
+        // other bill takes the next number free.
         QString number = n;
         if (ours.contains(f)) {
             QList<QVariantList> ih, il;
-            for (int r : headerOf.value(f))
+            for (int r : headerOf.value(key))
                 ih << hv[r];
-            for (int r : linesOf.value(f))
+            for (int r : linesOf.value(key))
                 il << lv[r];
             const auto same = oursBySignature.constFind(signature(ih, il, hc, lc));
             if (same != oursBySignature.constEnd()) {
                 // The rows naming it name ours.
                 if (fold(*same) != f)
-                    renamed.insert(f, *same);
-                merged.insert(f, *same);
+                    placed.renamed.insert(key, *same);
+                placed.number.insert(key, *same);
                 ++out.skipped;
                 continue;
             }
@@ -956,30 +1182,31 @@ bool Run::unit(const Unit& u)
                     break;
             }
             number = next;
-            renamed.insert(f, number);
+            placed.renamed.insert(key, number);
             const QString kind = maintenance::kindName(u.header, subKind);
             out.renumbered << Renumbered{kind.isEmpty() ? u.kind : kind, n, number};
         }
-        merged.insert(f, number);
-        ours.insert(fold(number));
-        for (int r : headerOf.value(f)) {
-            headerRows << std::move(hv[r]);
-            headerRows.last()[hc.number] = number;
-        }
+        placed.number.insert(key, number);
+        const QString nf = fold(number);
+        ours.insert(nf);
+        // Each row keeps its number as stored when ours takes it for the
+        // bill's; it is given the bill's number otherwise (renumbered).
+        const auto take = [&](QList<QVariantList>* to, QVariantList&& row, int at) {
+            *to << std::move(row);
+            if (fold(to->last()[at]) != nf || number != n)
+                to->last()[at] = number;
+        };
+        for (int r : headerOf.value(key))
+            take(&headerRows, std::move(hv[r]), hc.number);
         // Each row belongs to one bill alone: moved, not copied.
-        for (int r : linesOf.value(f)) {
-            lineRows << std::move(lv[r]);
-            lineRows.last()[lc.number] = number;
-        }
+        for (int r : linesOf.value(key))
+            take(&lineRows, std::move(lv[r]), lc.number);
         ++out.bills;
     }
-    QString e;
     if (!beforeMany(u.header, headerRows.size()) || (!lineRows.isEmpty() && !beforeMany(u.lines, lineRows.size())))
         return false;
-    if (!headerRows.isEmpty() && !writeRows(m_db, u.header, hc.names, headerRows, &e))
-        return fail(e);
-    if (!lineRows.isEmpty() && !writeRows(m_db, u.lines, lc.names, lineRows, &e))
-        return fail(e);
+    if (!writeIncoming(u.header, hc.names, headerRows, true) || !writeIncoming(u.lines, lc.names, lineRows, true))
+        return false;
     out.rows += headerRows.size() + lineRows.size();
     if (withLines)
         moveStock(u.lines, lc, lineRows);
@@ -1133,6 +1360,12 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
         return out;
     }
     plat::Db& db = g.db();
+    // A SQLite source's pages are read about once each: a small cache does
+    // (a long value's pages would fill a large one).
+    if (source.backend == plat::Backend::Sqlite && !src.exec(QStringLiteral("PRAGMA cache_size=-8192"))) {
+        out.error = src.lastError();
+        return out;
+    }
     // A SQLite file is read ahead from the start, its check beside it.
     std::optional<ReadAhead> ahead;
     if (source.backend == plat::Backend::Sqlite && QFile::exists(source.sqliteFile)) {
@@ -1147,7 +1380,8 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
                 plat::ConnectionSettings s;
                 s.sqliteFile = file;
                 s.readOnly = true;
-                return reader.open(s) && reader.exec(QStringLiteral("BEGIN"));
+                // Each page is read once: a small cache does.
+                return reader.open(s) && reader.exec(QStringLiteral("PRAGMA cache_size=-8192")) && reader.exec(QStringLiteral("BEGIN"));
             },
             reads);
     }
@@ -1157,7 +1391,7 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
         if (!backup_restore::misfit(src, db, &misfit, &out.error))
             return out;
         if (!misfit.isEmpty()) {
-            out.error = backup_restore::damaged() + u'\n' + misfit;
+            out.error = out.reason = backup_restore::damaged() + u'\n' + misfit;
             return out;
         }
     }
@@ -1166,13 +1400,34 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
     // A server source is read ahead from here, in the read's own snapshot.
     if (source.backend == plat::Backend::Postgres)
         readAheadOnServer(src, from, to, &ahead);
-    // Numbers and codes are told apart as ours compares them.
-    plat::Folding folding = plat::Folding::EveryLetter;
+    // Numbers and codes are told apart as ours compares them; the source's
+    // rows naming a bill find it as the source compares them.
+    plat::Folding folding = plat::Folding::EveryLetter, sourceFolding = plat::Folding::EveryLetter;
+    if (!plat::foldingOf(src, &sourceFolding)) {
+        out.error = src.lastError();
+        return out;
+    }
+    // SQLite: the source file beside ours on our connection (attached
+    // outside a transaction), for the long values.
+    bool attached = false;
+    const auto detach = qScopeGuard([&] {
+        if (attached)
+            db.exec(QStringLiteral("DETACH DATABASE %1").arg(kAttached));
+    });
+    if (db.backend() == plat::Backend::Sqlite && source.backend == plat::Backend::Sqlite) {
+        QUrl file = QUrl::fromLocalFile(source.sqliteFile);
+        file.setQuery(QStringLiteral("mode=ro"));
+        if (!db.exec(QStringLiteral("ATTACH DATABASE ? AS %1").arg(kAttached), {file.toString()})) {
+            out.error = db.lastError();
+            return out;
+        }
+        attached = true;
+    }
     if (!plat::foldingOf(db, &folding) || !db.begin()) {
         out.error = db.lastError();
         return out;
     }
-    Run r(g, src, from, to, ahead ? &*ahead : nullptr, folding);
+    Run r(g, src, from, to, ahead ? &*ahead : nullptr, folding, sourceFolding);
     int done = 0;
     bool ok = true;
     for (const Master& m : kMasters) {

@@ -19,6 +19,11 @@
 // the range.  A payment or receipt with a row that joins neither is not
 // merged, none of its rows, and is listed (Outcome::notMerged).
 //
+// A long value (a photo, a text of megabytes) never comes into memory
+// whole: the row holding it goes in on its own, the value read from the
+// source a part at a time as it is sent (PostgreSQL), or copied by the
+// statement from the source file attached to ours (SQLite).
+//
 // Many rows into a table that holds few: its plain indexes go until the
 // rows are in and are built once then; on PostgreSQL once the merge has
 // committed, several at once (should the program end before they stand,
@@ -69,7 +74,8 @@ struct NotMerged {
 
 struct Outcome {
     bool ok = false;
-    QString error;
+    QString error;   // why it failed, for the log (the database's own words among them)
+    QString reason;  // why it failed in the program's own words, when it has them
     QList<Renumbered> renumbered;
     QList<KeptMaster> kept;
     QList<NotMerged> notMerged;

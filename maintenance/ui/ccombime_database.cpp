@@ -165,7 +165,11 @@ void Tcombime_databaseForm::okBitBtnClick()
     if (!out.ok) {
         tjLabel->setText(QString());
         ProgressBar1->setValue(0);
-        plat::messageBox(msg::withReason(QStringLiteral("数据重复,恢复原来数据库"), out.error), QString(), plat::Ok, plat::Icon::Critical);
+        // The database's own words go to the log: the operator reads the
+        // form's text, and a reason the merge gives in its own words.
+        const QString lead = QStringLiteral("数据重复,恢复原来数据库");
+        plat::messageBox(out.reason.isEmpty() ? msg::failed(lead, out.error) : msg::withReason(lead, out.reason), QString(), plat::Ok,
+                         plat::Icon::Critical);
         return;
     }
     for (const merge::Renumbered& r : out.renumbered) {

@@ -1,7 +1,7 @@
 #pragma once
 // What the maintenance tests share: a row in every stored table, the whole
-// database read back as sorted text per table, and the throw-away merge
-// source's clean-up.  Header only.
+// database read back as sorted text per table, the throw-away merge
+// source's clean-up, the process's peak memory.  Header only.
 
 #include "core/schema.h"
 #include "maintenance/backup_restore.h"
@@ -12,8 +12,17 @@
 #include <QMap>
 #include <QStringList>
 #include <QVariant>
+#include <sys/resource.h>
 
 namespace mtest {
+
+// The process's largest resident size so far, in kilobytes.
+inline long peakMemory()
+{
+    rusage u{};
+    getrusage(RUSAGE_SELF, &u);
+    return u.ru_maxrss;
+}
 
 // Our stored tables (templates aside) that the database has.
 inline QStringList storedTables(plat::Db& db)

@@ -1,6 +1,7 @@
 #include "testdb.h"
 
 #include "core/schema.h"
+#include "platform/sqlite_text.h"
 #include "platform/workdir.h"
 
 #include <QAtomicInt>
@@ -337,6 +338,37 @@ bool fillMasterData(TestDb& t)
         const QString column = t.db().columns(e.table).first().name;
         if (!t.exec(QStringLiteral("insert into %1 (%2) values ('x')").arg(e.table, column)))
             return false;
+    }
+    return true;
+}
+
+QString notMadeHere(const QString& ctype, bool olderFile)
+{
+    if (!ctype.isEmpty() && TestDb::backend() != plat::Backend::Postgres)
+        return QStringLiteral("the server's character classes");
+    if (olderFile && TestDb::backend() != plat::Backend::Sqlite)
+        return QStringLiteral("a file of the embedded database");
+    return {};
+}
+
+bool asOlderSqliteFile(TestDb& t, bool older, QString* error)
+{
+    if (!older)
+        return true;
+    if (!plat::foldNocaseAsciiOnly(t.db().handle(), error))
+        return false;
+    const bool made = t.exec(QStringLiteral("REINDEX NOCASE")) && t.exec(QStringLiteral("PRAGMA user_version = 0")) &&
+                      t.exec(QStringLiteral("insert into empowers (name, menu2, empowers) values ('Ö', 'm', 'e'), ('ö', 'm', 'e')"));
+    if (!made) {
+        *error = t.db().lastError();
+        return false;
+    }
+    t.dm().disconnect();
+    if (!t.dm().connect(error))
+        return false;
+    if (t.scalar(QStringLiteral("PRAGMA user_version")).toInt() != 0) {
+        *error = QStringLiteral("the file's indexes were rebuilt");
+        return false;
     }
     return true;
 }

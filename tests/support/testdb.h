@@ -94,5 +94,17 @@ bool roomAgain(TestDb& t, const QString& table);
 // (empty: the main part) is another run's, to be skipped from init().
 bool inAnotherPart(const QString& part);
 
+// Why this run's engine cannot make the database a case asks for (a
+// server database of the character classes `ctype`, an older SQLite file),
+// for QSKIP; empty when it can.
+QString notMadeHere(const QString& ctype, bool olderFile);
+
+// With `older`, the test's SQLite file made as the program wrote it before:
+// its text indexes in A-to-Z order, kept so when the program opens it again
+// (it holds two texts that folding every letter would take for one), and
+// opened again.  Its connection then compares letters beyond A to Z by
+// their case.  Without, nothing is done.
+bool asOlderSqliteFile(TestDb& t, bool older, QString* error);
+
 // For QVERIFY2: the text of a failed fixture step.
 #define TESTDB_VERIFY(t) QVERIFY2((t).ok(), qPrintable((t).error()))

@@ -601,6 +601,68 @@ private slots:
         QVERIFY(stock_check::check(t.g()).clean());
     }
 
+    // Goods and warehouses are told apart as the database compares them.
+    // On one that folds A to Z alone (an older SQLite file whose text indexes
+    // stay in that order, a server database of the character classes of C)
+    // Ä and ä are two goods, and a warehouse ö is not CK's Ö; on one that
+    // folds every letter they are one.  The check lists the stock the lines
+    // give, the rebuild writes it, and the check then finds nothing.
+    void codesApartAsTheDatabaseTellsThem_data()
+    {
+        QTest::addColumn<QString>("ctype");  // the database's character classes (server)
+        QTest::addColumn<bool>("older");     // an older SQLite file
+        QTest::addColumn<QStringList>("differences");
+        QTest::addColumn<QStringList>("rebuilt");  // kc_name_all, sorted
+        // Codes lowered: which spelling a row of one goods carries is the
+        // database's choice.
+        const QStringList apartFound{"库存缺行 Ö仓 ä", "库存缺行 总仓 ä", "库存缺行 总仓 ä"};
+        const QStringList apart{"ä|Ö仓|2|甲||", "ä|总仓|3|乙||", "ä|总仓|5|甲||"};
+        QTest::newRow("older SQLite file") << "" << true << apartFound << apart;
+        QTest::newRow("character classes of C") << "C" << false << apartFound << apart;
+        QTest::newRow("every letter folded") << "" << false << QStringList{"库存缺行 Ö仓 ä", "库存缺行 总仓 ä"}
+                                             << QStringList{"ä|Ö仓|3|甲||", "ä|总仓|8|甲||"};
+    }
+
+    void codesApartAsTheDatabaseTellsThem()
+    {
+        QFETCH(QString, ctype);
+        QFETCH(bool, older);
+        QFETCH(QStringList, differences);
+        QFETCH(QStringList, rebuilt);
+        if (const QString why = notMadeHere(ctype, older); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        TestDb t(true, ctype);
+        TESTDB_VERIFY(t);
+        QString error;
+        QVERIFY2(asOlderSqliteFile(t, older, &error), qPrintable(error));
+        QVERIFY(seedWorld(t));
+        QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('Ö仓')")));
+        QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name) values ('Ä', '甲')")));
+        // A second goods where the database holds it apart.
+        if (older || !ctype.isEmpty())
+            QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name) values ('ä', '乙')")));
+        QVERIFY(t.exec(QStringLiteral("insert into in_all (code, wz_code, wz_num, store) values "
+                                      "('A', 'Ä', 5, ?), ('B', 'ä', 3, ?), ('C', 'Ä', 2, 'Ö仓'), ('D', 'ä', 1, 'ö仓')"),
+                       {kMain, kMain}));
+        const auto lowered = [](QStringList rows, QChar between) {
+            for (QString& r : rows) {
+                QStringList cells = r.split(between);
+                cells[between == u'|' ? 0 : 2] = cells[between == u'|' ? 0 : 2].toLower();
+                r = cells.join(between);
+            }
+            rows.sort();
+            return rows;
+        };
+        stock_check::Outcome o = stock_check::check(t.g());
+        QVERIFY2(o.state == stock_check::Outcome::Done, qPrintable(o.error));
+        QCOMPARE(lowered(describe(o.differences), u' '), differences);
+        o = stock_check::rebuild(t.g());
+        QVERIFY2(o.state == stock_check::Outcome::Done, qPrintable(o.error));
+        QCOMPARE(lowered(snapshot(t), u'|'), rebuilt);
+        o = stock_check::check(t.g());
+        QVERIFY2(o.clean(), qPrintable(o.error + describe(o.differences).join(u'\n')));
+    }
+
     // The line tables read on parallel connections (SQLite) give what one
     // connection reading them in turn gives, row for row and figure for
     // figure: several warehouses, sub-kinds, codes and warehouses spelled in

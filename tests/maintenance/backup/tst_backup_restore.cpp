@@ -44,7 +44,6 @@
 #include <functional>
 #include <memory>
 #include <sodium.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -294,14 +293,6 @@ bool plainArchive(TestDb& t, const QString& path)
         return false;
     }
     return true;
-}
-
-// The most memory the process has held so far, in kilobytes.
-long peakMemory()
-{
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    return u.ru_maxrss;
 }
 
 // The tables whose rows differ (for values too long to show).
@@ -989,17 +980,17 @@ private Q_SLOTS:
         // The check holds about a line held whole; the load besides a part
         // of the copy on its way to the server and the connections that
         // build the indexes again: both a small part of the value.
-        const long peak = peakMemory();
+        const long peak = mtest::peakMemory();
         backup_restore::FileCheck check;
         QVERIFY2(backup_restore::checkFile(t.db(), file, &check), qPrintable(check.reason));
-        QVERIFY2(peakMemory() - peak < 1024, qPrintable(QString::number(peakMemory() - peak)));
+        QVERIFY2(mtest::peakMemory() - peak < 1024, qPrintable(QString::number(mtest::peakMemory() - peak)));
         QVERIFY2(backup_restore::loadLive(t.g(), file, check, &error), qPrintable(error));
-        QVERIFY2(peakMemory() - peak < 16 * 1024, qPrintable(QString::number(peakMemory() - peak)));
+        QVERIFY2(mtest::peakMemory() - peak < 16 * 1024, qPrintable(QString::number(mtest::peakMemory() - peak)));
         QCOMPARE(t.scalar(huge).toInt(), 1);
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from units")).toInt(), 2);
 
         QVERIFY2(backup_restore::restoreMergeSource(t.g(), file, check, &error), qPrintable(error));
-        QVERIFY2(peakMemory() - peak < 16 * 1024, qPrintable(QString::number(peakMemory() - peak)));
+        QVERIFY2(mtest::peakMemory() - peak < 16 * 1024, qPrintable(QString::number(mtest::peakMemory() - peak)));
         plat::ConnectionSettings source;
         QVERIFY(merge::findSource(t.db(), &source));
         {

@@ -147,6 +147,53 @@ void prepare(TestDb& t, const QStringList& theirs, const QStringList& ours)
     QVERIFY2(rebuilt.state == stock_check::Outcome::Done, qPrintable(rebuilt.error));
 }
 
+// Their side in a SQLite file as the program wrote it before (its text
+// indexes in A-to-Z order), made by hand: on the server too, as a
+// workstation's backup.
+void writeOlderFile(const QStringList& theirs, const QString& file)
+{
+    QString error;
+    {
+        plat::Db ws(QStringLiteral("older_file"));
+        plat::ConnectionSettings s;
+        s.sqliteFile = file;
+        QVERIFY2(ws.open(s) && schema::install(ws).ok(), qPrintable(ws.lastError()));
+        QVERIFY2(plat::foldNocaseAsciiOnly(ws.handle(), &error), qPrintable(error));
+        QVERIFY(ws.exec(QStringLiteral("REINDEX NOCASE")));
+        QVERIFY(ws.exec(QStringLiteral("PRAGMA user_version = 0")));
+        QVERIFY2(write(ws, theirs, &error), qPrintable(error));
+        QVERIFY(ws.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+    }
+}
+
+// That file restored as our merge source; then our side written, the
+// running stock rebuilt.
+void prepareApart(TestDb& t, const QString& file, const QStringList& ours)
+{
+    QString error;
+    backup_restore::FileCheck check;
+    QVERIFY2(backup_restore::checkFile(t.db(), file, &check, true), qPrintable(check.reason));
+    QVERIFY2(backup_restore::restoreMergeSource(t.g(), file, check, &error), qPrintable(error));
+    QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
+    QVERIFY2(write(t.db(), ours, &error), qPrintable(error));
+    const stock_check::Outcome rebuilt = stock_check::rebuild(t.g());
+    QVERIFY2(rebuilt.state == stock_check::Outcome::Done, qPrintable(rebuilt.error));
+}
+
+// From now on ours refuses a stock-in line of more than `above`, with the
+// database's own words.
+bool refuseLinesAbove(TestDb& t, int above)
+{
+    if (t.db().backend() == plat::Backend::Sqlite)
+        return t.exec(QStringLiteral("create trigger no_big before insert on in_all for each row when (new.wz_num > %1) "
+                                     "begin select raise(abort, 'too big'); end")
+                          .arg(above));
+    return t.exec(QStringLiteral("create function no_big() returns trigger language plpgsql as "
+                                 "$$ begin if new.wz_num > %1 then raise exception 'too big'; end if; return new; end $$")
+                      .arg(above)) &&
+           t.exec(QStringLiteral("create trigger no_big before insert on in_all for each row execute function no_big()"));
+}
+
 // The stock-in tables' indexes, "name: definition", by name.
 QStringList stockInIndexes(TestDb& t)
 {
@@ -192,7 +239,9 @@ QStringList mergeThroughTheWindow(TestDb& t, const QDate& from, const QDate& to,
 }
 
 // Our bills, their lines, goods and stock, one line each, sorted:
-// "in CODE", "line CODE GOODS*NUM", "wzdm CODE NAME", "kc CODE NUM".
+// "in CODE", "line CODE GOODS*NUM", "wzdm CODE NAME", "kc CODE NUM", and
+// the returns and payments naming a stock-in bill: "togf CODE>INCODE",
+// "fk CODE>INCODE".
 QStringList billsGoodsStock(plat::Db& db)
 {
     const QList<std::pair<QString, QString>> reads = {
@@ -200,6 +249,8 @@ QStringList billsGoodsStock(plat::Db& db)
         {QStringLiteral("line %1 %2*%3"), QStringLiteral("select code, wz_code, wz_num from in_all")},
         {QStringLiteral("wzdm %1 %2"), QStringLiteral("select code, name from wzdm")},
         {QStringLiteral("kc %1 %2"), QStringLiteral("select code1, num from kc_name_all")},
+        {QStringLiteral("togf %1>%2"), QStringLiteral("select code, in_code from togf_name")},
+        {QStringLiteral("fk %1>%2"), QStringLiteral("select code, in_code from in_fk")},
     };
     QStringList out;
     for (const auto& [form, sql] : reads) {
@@ -250,7 +301,8 @@ private Q_SLOTS:
     void init()
     {
         static const QStringList bulk = {QStringLiteral("bulkMergeKeepsIndexes"), QStringLiteral("killedMerge"),
-                                         QStringLiteral("mergeSourceFileStaysInTheWorkingFolder")};
+                                         QStringLiteral("mergeSourceFileStaysInTheWorkingFolder"),
+                                         QStringLiteral("longValueMergesInBoundedMemory")};
         const bool inBulk = bulk.contains(QLatin1String(QTest::currentTestFunction()));
         if (inAnotherPart(inBulk ? QStringLiteral("bulk") : QString()))
             QSKIP("in the other part of the PostgreSQL run");
@@ -441,11 +493,7 @@ private Q_SLOTS:
         QVERIFY(!before.isEmpty());
         if (fails)
             // Ours refuses the last incoming line's quantity.
-            QVERIFY(t.exec(QStringLiteral("create trigger no_big before insert on in_all for each row when (new.wz_num > 1000) "
-                                          "begin select raise(abort, 'too big'); end")) ||
-                    (t.exec(QStringLiteral("create function no_big() returns trigger language plpgsql as "
-                                           "$$ begin if new.wz_num > 1000 then raise exception 'too big'; end if; return new; end $$")) &&
-                     t.exec(QStringLiteral("create trigger no_big before insert on in_all for each row execute function no_big()"))));
+            QVERIFY(refuseLinesAbove(t, 1000));
         const mtest::Snapshot was = mtest::snapshot(t.db());
         plat::Db other(QStringLiteral("other_workstation"));
         if (reader) {
@@ -488,9 +536,12 @@ private Q_SLOTS:
         QTest::addColumn<QDate>("from");
         QTest::addColumn<QDate>("to");
         QTest::addColumn<bool>("source");
+        QTest::addColumn<bool>("refused");  // ours refuses the incoming line, in the database's own words
         QTest::addColumn<QString>("message");
-        QTest::newRow("from after to") << QDate(2024, 3, 9) << QDate(2024, 3, 8) << true << "请重新选择日期";
-        QTest::newRow("no merge source") << kFrom << kTo << false << "没有找到合并数据库dunov_temp,请先恢复dunov_temp";
+        QTest::newRow("from after to") << QDate(2024, 3, 9) << QDate(2024, 3, 8) << true << false << "请重新选择日期";
+        QTest::newRow("no merge source") << kFrom << kTo << false << false << "没有找到合并数据库dunov_temp,请先恢复dunov_temp";
+        QTest::newRow("a row refused by ours: the form's words alone")
+            << kFrom << kTo << true << true << "数据重复,恢复原来数据库";
     }
 
     void windowRefusals()
@@ -498,6 +549,7 @@ private Q_SLOTS:
         QFETCH(QDate, from);
         QFETCH(QDate, to);
         QFETCH(bool, source);
+        QFETCH(bool, refused);
         QFETCH(QString, message);
         TestDb t;
         TESTDB_VERIFY(t);
@@ -507,6 +559,8 @@ private Q_SLOTS:
             if (QTest::currentTestFailed())
                 return;
         }
+        if (refused)
+            QVERIFY(refuseLinesAbove(t, 0));
         const mtest::Snapshot before = mtest::snapshot(t.db());
         RealMessageBoxes real;
         Tcombime_databaseForm f(t.g());
@@ -641,20 +695,28 @@ private Q_SLOTS:
     // unique indexes ours holds (an older database may lack one, its data
     // holding twins), also when an earlier source was made otherwise.  The
     // check lets the file by and the source takes it whole, as ours does.
+    // Merged into ours emptied, both bills arrive, each with its letters as
+    // stored; of twins ours takes for one number the second is renumbered.
     void sourceTakesWhatOursHolds_data()
     {
         QTest::addColumn<QString>("ctype");    // our database's collation and character classes (server)
         QTest::addColumn<bool>("withoutIndex");  // ours lacks the unique index of bill numbers
         QTest::addColumn<bool>("madeBefore");    // a source made earlier from the server's default
         QTest::addColumn<QStringList>("codes");
+        QTest::addColumn<QStringList>("listed");  // by the merge into ours emptied
+        QTest::addColumn<QStringList>("merged");  // our stock-in bills then
         QTest::newRow("bill numbers twice, without their unique index")
-            << QString() << true << false << QStringList{QStringLiteral("DUPAA1"), QStringLiteral("dupaa1")};
+            << QString() << true << false << QStringList{QStringLiteral("DUPAA1"), QStringLiteral("dupaa1")}
+            << QStringList{"进仓单 dupaa1>dupaa1-2"} << QStringList{"DUPAA1", "dupaa1-2"};
         QTest::newRow("character classes of C") << QStringLiteral("C") << false << false
-                                                << QStringList{QStringLiteral("Ä1"), QStringLiteral("ä1")};
+                                                << QStringList{QStringLiteral("Ä1"), QStringLiteral("ä1")} << QStringList{}
+                                                << QStringList{"Ä1", "ä1"};
         QTest::newRow("character classes of C, a source made otherwise before")
-            << QStringLiteral("C") << false << true << QStringList{QStringLiteral("Ä1"), QStringLiteral("ä1")};
+            << QStringLiteral("C") << false << true << QStringList{QStringLiteral("Ä1"), QStringLiteral("ä1")} << QStringList{}
+            << QStringList{"Ä1", "ä1"};
         QTest::newRow("character classes of C, without the unique index")
-            << QStringLiteral("C") << true << true << QStringList{QStringLiteral("ÄÖ1"), QStringLiteral("äö1")};
+            << QStringLiteral("C") << true << true << QStringList{QStringLiteral("ÄÖ1"), QStringLiteral("äö1")} << QStringList{}
+            << QStringList{"ÄÖ1", "äö1"};
     }
 
     void sourceTakesWhatOursHolds()
@@ -663,6 +725,8 @@ private Q_SLOTS:
         QFETCH(bool, withoutIndex);
         QFETCH(bool, madeBefore);
         QFETCH(QStringList, codes);
+        QFETCH(QStringList, listed);
+        QFETCH(QStringList, merged);
         if (!ctype.isEmpty() && TestDb::backend() != plat::Backend::Postgres)
             QSKIP("the server's character classes");
         TestDb t(true, ctype);
@@ -694,6 +758,17 @@ private Q_SLOTS:
         QVERIFY2(backup_restore::loadLive(t.g(), file, again, &error), qPrintable(error));
         diff = mtest::difference(ours, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
+
+        QVERIFY(clearCaseTables(t.db()));
+        QCOMPARE(mergeThroughTheWindow(t, kFrom, kTo, QStringLiteral("合并数据库完毕")), listed);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QStringList bills;
+        plat::Rows rows;
+        QVERIFY(t.db().select(QStringLiteral("select code from in_name"), {}, &rows));
+        for (const plat::Rows::Row v : rows)
+            bills << v.text(0);
+        bills.sort();
+        QCOMPARE(bills, merged);
         mtest::dropMergeSource(t.db());
     }
 
@@ -703,11 +778,15 @@ private Q_SLOTS:
     // differ in the case of a letter beyond A to Z are two: both arrive,
     // each with its lines, goods and stock, whether the source holds both
     // or ours holds one.  On one that folds every letter they are one: the
-    // incoming bill is renumbered, our goods kept, the stock added to ours.
+    // incoming bill is renumbered, our goods kept, the stock added to ours;
+    // so too when the source holds both (an older SQLite file, on either
+    // engine): the second is renumbered and the rows naming it follow.
+    // The stock check then finds the stock as the lines give it.
     void numbersApartAsOursTellsThem_data()
     {
         QTest::addColumn<QString>("ctype");  // our database's character classes (server)
         QTest::addColumn<bool>("older");     // ours a SQLite file of the older index format
+        QTest::addColumn<bool>("olderSource");  // theirs an older SQLite file of its own, ours as made
         QTest::addColumn<QStringList>("theirs");
         QTest::addColumn<QStringList>("ours");
         QTest::addColumn<QStringList>("listed");
@@ -719,47 +798,107 @@ private Q_SLOTS:
         apart.sort();
         QStringList one{"in ä1", "in Ä1-2", "line ä1 ä*3", "line Ä1-2 Ä*5", "wzdm ä 乙", "kc ä 8"};
         one.sort();
-        QTest::newRow("character classes of C, both in the source") << "C" << false << both << QStringList{} << QStringList{} << apart;
-        QTest::newRow("character classes of C, one of them ours") << "C" << false << upper << lower << QStringList{} << apart;
-        QTest::newRow("older SQLite file, both in the source") << "" << true << both << QStringList{} << QStringList{} << apart;
-        QTest::newRow("older SQLite file, one of them ours") << "" << true << upper << lower << QStringList{} << apart;
+        const QStringList named = both + QStringList{"togf T1 2024-03-07 ä1 ä*1", "fk F1 2024-03-08 ä1 6"};
+        QStringList twins{"in Ä1",     "in ä1-2", "line Ä1 Ä*5", "line ä1-2 ä*3", "wzdm Ä 甲",
+                          "kc Ä 7", "togf T1>ä1-2", "fk F1>ä1-2"};
+        twins.sort();
+        const QStringList twinsListed{"进仓单 ä1>ä1-2", "kept 商品资料 ä"};
+        QTest::newRow("character classes of C, both in the source") << "C" << false << false << both << QStringList{} << QStringList{} << apart;
+        QTest::newRow("character classes of C, one of them ours") << "C" << false << false << upper << lower << QStringList{} << apart;
+        QTest::newRow("older SQLite file, both in the source") << "" << true << false << both << QStringList{} << QStringList{} << apart;
+        QTest::newRow("older SQLite file, one of them ours") << "" << true << false << upper << lower << QStringList{} << apart;
         QTest::newRow("every letter folded: one number, one code")
-            << "" << false << upper << lower << QStringList{"进仓单 Ä1>Ä1-2", "kept 商品资料 Ä"} << one;
+            << "" << false << false << upper << lower << QStringList{"进仓单 Ä1>Ä1-2", "kept 商品资料 Ä"} << one;
+        QTest::newRow("every letter folded, both in an older SQLite file")
+            << "" << false << true << named << QStringList{} << twinsListed << twins;
     }
 
     void numbersApartAsOursTellsThem()
     {
         QFETCH(QString, ctype);
         QFETCH(bool, older);
+        QFETCH(bool, olderSource);
         QFETCH(QStringList, theirs);
         QFETCH(QStringList, ours);
         QFETCH(QStringList, listed);
         QFETCH(QStringList, after);
-        if (!ctype.isEmpty() && TestDb::backend() != plat::Backend::Postgres)
-            QSKIP("the server's character classes");
-        if (older && TestDb::backend() != plat::Backend::Sqlite)
-            QSKIP("a file of the embedded database");
+        if (const QString why = notMadeHere(ctype, older); !why.isEmpty())
+            QSKIP(qPrintable(why));
         TestDb t(true, ctype);
         TESTDB_VERIFY(t);
         t.g().setOperator(msg::superUser());
-        if (older) {
-            // As the program wrote the file before, with keys that keep its
-            // indexes so when it opens again.
-            QString error;
-            QVERIFY2(plat::foldNocaseAsciiOnly(t.db().handle(), &error), qPrintable(error));
-            QVERIFY(t.exec(QStringLiteral("REINDEX NOCASE")));
-            QVERIFY(t.exec(QStringLiteral("PRAGMA user_version = 0")));
-            QVERIFY(t.exec(QStringLiteral("insert into empowers (name, menu2, empowers) values ('Ö', 'm', 'e'), ('ö', 'm', 'e')")));
-            t.dm().disconnect();
-            QVERIFY2(t.dm().connect(&error), qPrintable(error));
-            QCOMPARE(t.scalar(QStringLiteral("PRAGMA user_version")).toInt(), 0);
+        QString error;
+        QVERIFY2(asOlderSqliteFile(t, older, &error), qPrintable(error));
+        if (olderSource) {
+            const QString file = t.dir() + QStringLiteral("/theirs");
+            writeOlderFile(theirs, file);
+            if (!QTest::currentTestFailed())
+                prepareApart(t, file, ours);
+        } else {
+            prepare(t, theirs, ours);
         }
-        prepare(t, theirs, ours);
         if (QTest::currentTestFailed())
             return;
         QCOMPARE(mergeThroughTheWindow(t, kFrom, kTo, QStringLiteral("合并数据库完毕")), listed);
         QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
         QCOMPARE(billsGoodsStock(t.db()), after);
+        const stock_check::Outcome checked = stock_check::check(t.g());
+        QVERIFY2(checked.clean(), qPrintable(checked.error + QStringLiteral(" differences: %1").arg(checked.differences.size())));
+        mtest::dropMergeSource(t.db());
+    }
+
+    // A value far longer than any box takes (a bill's text, a staff
+    // member's photo) merges whole, the merge's memory growing by a small
+    // part of it, as the restore's does.
+    void longValueMergesInBoundedMemory_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<QString>("row");  // the rest of the row, "column = 'value'"
+        QTest::addColumn<QString>("sqlite");  // the value, of ? bytes
+        QTest::addColumn<QString>("postgres");
+        QTest::addColumn<int>("megabytes");
+        const QString text = "replace(hex(zeroblob(? / 2)), '0', 'L')";
+        const QString textPg = "repeat(E'L\\tL\\\\', ? / 4)";
+        const QString image = "cast(replace(hex(zeroblob(?)), '00000000', 'ab' || char(1) || 'z') as blob)";
+        const QString imagePg = "decode(repeat('61620100', ? / 4), 'hex')";
+        QTest::newRow("a bill's text of 20 megabytes") << "in_name" << "explain" << "code = 'LONG1'" << text << textPg << 20;
+        QTest::newRow("a staff member's photo of 60 megabytes") << "name" << "photo" << "code = 'E9'" << image << imagePg << 60;
+    }
+
+    void longValueMergesInBoundedMemory()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, column);
+        QFETCH(QString, row);
+        QFETCH(QString, sqlite);
+        QFETCH(QString, postgres);
+        QFETCH(int, megabytes);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const QString value = t.db().backend() == plat::Backend::Sqlite ? sqlite : postgres;
+        const int bytes = megabytes * 1024 * 1024;
+        const QString key = row.section(QStringLiteral(" = "), 0, 0), keyValue = row.section(u'\'', 1, 1);
+        const QString extra = table == u"in_name" ? QStringLiteral(", date1") : QString();
+        QVERIFY(t.exec(QStringLiteral("insert into %1 (%2, %3%4) values (?, %5%6)")
+                           .arg(table, key, column, extra, value, extra.isEmpty() ? QString() : QStringLiteral(", ?")),
+                       extra.isEmpty() ? QVariantList{keyValue, bytes} : QVariantList{keyValue, bytes, QDate(2024, 3, 5)}));
+        prepare(t, {}, {});
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(t.exec(QStringLiteral("delete from %1").arg(table)));
+        plat::ConnectionSettings source;
+        QVERIFY(merge::findSource(t.db(), &source));
+        const long peak = mtest::peakMemory();
+        const merge::Outcome out = merge::run(t.g(), source, kFrom, kTo);
+        const long grown = mtest::peakMemory() - peak;
+        QVERIFY2(out.ok, qPrintable(out.error));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from %1 where %2 and %3 = %4").arg(table, row, column, value), {bytes}).toInt(), 1);
+        // The program holds no part of it longer than a part; SQLite, at work
+        // in the process, holds it whole a few times while it reads, checks
+        // and writes it (the merge held it many times over besides).
+        const long bound = 16 * 1024 + (t.db().backend() == plat::Backend::Sqlite ? 4 * bytes / 1024 : 0);
+        QVERIFY2(grown < bound, qPrintable(QStringLiteral("%1 kB").arg(grown)));
         mtest::dropMergeSource(t.db());
     }
 
