@@ -33,8 +33,25 @@ namespace {
 
 const QString kNotWritten = QStringLiteral("不能写入备份文件");
 
-// `target`: the backup file the operator knows (pg_dump writes beside it).
-bool dumpPostgres(const plat::ConnectionSettings& s, const QString& written, const QString& target, QString* error)
+// What the reasons of a copy's failures name: the file the operator knows
+// ("<lead> <file>: <cause>"), or, for a copy whose name is the program's
+// own, the folder it goes in ("文件夹 <folder>: <cause>").  Never the
+// temporary file beside it.
+struct Named {
+    QString target;
+    bool folder = false;
+
+    QString reason(const QString& lead, const QString& cause) const
+    {
+        return folder ? plat::fileReason(QStringLiteral("文件夹"), QFileInfo(target).absolutePath(), cause)
+                      : plat::fileReason(lead, target, cause);
+    }
+    // A call of `f` has just failed (errno is read first).
+    QString failure(const QFileDevice& f, const QString& lead) const { return reason(lead, plat::failedCause(f)); }
+};
+
+// `target`: the backup as the reasons name it (pg_dump writes beside it).
+bool dumpPostgres(const plat::ConnectionSettings& s, const QString& written, const Named& target, QString* error)
 {
     const QString pgDump = QStandardPaths::findExecutable(QStringLiteral("pg_dump"));
     if (pgDump.isEmpty()) {
@@ -57,7 +74,7 @@ bool dumpPostgres(const plat::ConnectionSettings& s, const QString& written, con
         const QString said = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
         qWarning().noquote() << "pg_dump:" << said;
         const QString cause = plat::toolCause(said);
-        *error = cause.isEmpty() ? QStringLiteral("pg_dump 出错") : plat::fileReason(kNotWritten, target, cause);
+        *error = cause.isEmpty() ? QStringLiteral("pg_dump 出错") : target.reason(kNotWritten, cause);
         return false;
     }
     return true;
@@ -82,7 +99,7 @@ QString writeFailed(const QFile& f) { return plat::fileFailure(f, QStringLiteral
 
 // Appends the seal of the file's content to it; `target` names it to the
 // operator.
-bool seal(const QString& path, const QString& target, QString* error)
+bool seal(const QString& path, const Named& target, QString* error)
 {
     if (!sodiumReady()) {
         *error = QStringLiteral("libsodium 未能初始化");
@@ -90,7 +107,7 @@ bool seal(const QString& path, const QString& target, QString* error)
     }
     QFile f(path);
     if (!f.open(QIODevice::ReadWrite)) {
-        *error = plat::fileFailure(f, kNotWritten, target);
+        *error = target.failure(f, kNotWritten);
         return false;
     }
     crypto_generichash_state state;
@@ -99,7 +116,7 @@ bool seal(const QString& path, const QString& target, QString* error)
     while (!f.atEnd()) {
         const QByteArray block = f.read(kBlock);
         if (block.isEmpty()) {
-            *error = plat::fileFailure(f, kNotWritten, target);
+            *error = target.failure(f, kNotWritten);
             return false;
         }
         crypto_generichash_update(&state, reinterpret_cast<const unsigned char*>(block.constData()), quint64(block.size()));
@@ -112,16 +129,15 @@ bool seal(const QString& path, const QString& target, QString* error)
     qToLittleEndian<quint32>(kSealVersion, out + kHashSize + 8);
     memcpy(out + kHashSize + 12, kMark, kMarkSize);
     if (!f.seek(length) || f.write(trailer) != trailer.size() || !f.flush()) {
-        *error = plat::fileFailure(f, kNotWritten, target);
+        *error = target.failure(f, kNotWritten);
         return false;
     }
     return true;
 }
 
-}  // namespace
-
-bool writeCopy(Tdm1& dm, const QString& target, QString* error)
+bool writeCopy(Tdm1& dm, const Named& named, QString* error)
 {
+    const QString& target = named.target;
     const QString temporary = target + QStringLiteral(".part");
     QFile::remove(temporary);
     plat::Db& db = dm.ADOConnection1;
@@ -131,10 +147,9 @@ bool writeCopy(Tdm1& dm, const QString& target, QString* error)
     // is readable by its owner only before a byte is written into it (VACUUM
     // INTO and pg_dump both write into an existing empty file and keep its
     // permissions).  Every backup file starts here.
-    // Every reason names the file the operator knows, never the temporary
-    // one beside it.
+    // Every reason names what `named` says, never the temporary file.
     if (!plat::createOwnerOnly(temporary, error)) {
-        *error = plat::fileReason(QStringLiteral("不能建立备份文件"), target, *error);
+        *error = named.reason(QStringLiteral("不能建立备份文件"), *error);
         return false;
     }
     bool ok;
@@ -144,25 +159,29 @@ bool writeCopy(Tdm1& dm, const QString& target, QString* error)
             // SQLite's words and the statement go to the log.
             qWarning().noquote() << "backup:" << db.lastError();
             const QString cause = plat::dbCause(db);
-            *error = plat::fileReason(kNotWritten, target, cause.isEmpty() ? QStringLiteral("数据库出错") : cause);
+            *error = named.reason(kNotWritten, cause.isEmpty() ? QStringLiteral("数据库出错") : cause);
         }
     } else {
-        ok = dumpPostgres(db.settings(), temporary, target, error);
+        ok = dumpPostgres(db.settings(), temporary, named, error);
     }
     if (ok)
-        ok = seal(temporary, target, error);
+        ok = seal(temporary, named, error);
     if (!ok) {
         QFile::remove(temporary);
         return false;
     }
     // An earlier file of that name is replaced, in one step, only by a complete one.
     if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
-        *error = plat::fileReason(kNotWritten, target, plat::systemCause(errno));
+        *error = named.reason(kNotWritten, plat::systemCause(errno));
         QFile::remove(temporary);
         return false;
     }
     return true;
 }
+
+}  // namespace
+
+bool writeCopy(Tdm1& dm, const QString& target, QString* error) { return writeCopy(dm, Named{target}, error); }
 
 namespace {
 
@@ -203,7 +222,8 @@ bool safetyCopy(Tdm1& dm, const QString& folder, const QString& purpose, QString
     QString target = base;
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = base + QStringLiteral("-%1").arg(n);
-    if (!writeCopy(dm, target, error))
+    // The copy's name is the program's own: a failure names its folder.
+    if (!writeCopy(dm, Named{target, true}, error))
         return false;
     if (path)
         *path = target;

@@ -60,7 +60,8 @@ QString safetyName(const QDateTime& at, const QString& purpose);
 
 // Writes the safety copy into the folder (made when missing); a second copy
 // within the same second gets "-2", "-3" … so none is overwritten.
-// *path receives the file written.
+// *path receives the file written.  Its name is the program's own: a
+// failure names the folder ("文件夹 <folder>: 磁盘空间不足").
 bool safetyCopy(Tdm1& dm, const QString& folder, const QString& purpose, QString* path, QString* error);
 
 }  // namespace backup

@@ -5,6 +5,7 @@
 #include "platform/dialogs.h"
 
 #include <QStringList>
+#include <algorithm>
 
 namespace msg {
 
@@ -41,10 +42,14 @@ QString outOfRangeRowsText(const plat::CsvResult& r)
 
 QString refusedRowsText(const plat::CsvResult& r)
 {
+    // In file order: the reader's refusals come before the import's own.
+    QList<plat::CsvSkip> told;
+    for (const plat::CsvSkip& s : r.skipped)
+        if (!s.why.isEmpty())
+            told << s;
+    std::stable_sort(told.begin(), told.end(), [](const plat::CsvSkip& a, const plat::CsvSkip& b) { return a.line < b.line; });
     QStringList lines;
-    for (const plat::CsvSkip& s : r.skipped) {
-        if (s.why.isEmpty())
-            continue;
+    for (const plat::CsvSkip& s : told) {
         QString row = QStringLiteral("第%1行").arg(s.line);
         if (!s.name.trimmed().isEmpty())
             row += QStringLiteral("（%1）").arg(s.name);

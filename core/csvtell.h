@@ -16,8 +16,8 @@ QString importCounts(const plat::CsvResult& r);
 QString damagedRowsText(const plat::CsvResult& r);
 // The rows left out for a number out of range ("数值超出范围"), by line.
 QString outOfRangeRowsText(const plat::CsvResult& r);
-// The rows the import's checks refused with a reason, one a line: the file
-// line, the row's code, and why ("第3行（C1）：代码重复，请输入正确的代码").
+// The rows the import's checks refused with a reason, one a line in file
+// order: the file line, the row's code, and why ("第3行（C1）：代码重复，请输入正确的代码").
 QString refusedRowsText(const plat::CsvResult& r);
 
 // Tells the outcome: Done shows, in a hint box, the damaged rows, the rows

@@ -207,13 +207,50 @@ QString duplicate(const QString& table, const QStringList& columns, const QVaria
     return QStringLiteral("表 %1 有重复的记录 (%2)").arg(table, pairs.join(QStringLiteral(", ")));
 }
 
-bool sqliteDuplicate(plat::Db& file, const Unique& u, QString* found, QString* error)
+QString Twins::text() const
 {
-    found->clear();
+    if (!apart)
+        return duplicate(table, columns, first);
+    QStringList a, b;
+    for (qsizetype i = 0; i < columns.size(); ++i)
+        if (first.value(i) != second.value(i)) {
+            a << shown(first.value(i));
+            b << shown(second.value(i));
+        }
+    return QStringLiteral("本数据库把 %1 和 %2 看作同一个编号,不能恢复此备份 (表 %3)")
+        .arg(a.join(QStringLiteral(", ")), b.join(QStringLiteral(", ")), table);
+}
+
+bool sameKey(const QList<plat::ColumnKind>& kinds, const QVariantList& a, const QVariantList& b, plat::Folding folding)
+{
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        const QVariant& x = a.value(i);
+        const QVariant& y = b.value(i);
+        switch (kinds[i]) {
+        case plat::ColumnKind::Text:
+            if (plat::foldCase(x.toString(), folding) != plat::foldCase(y.toString(), folding))
+                return false;
+            break;
+        case plat::ColumnKind::Number:
+            if (x.toDouble() != y.toDouble())
+                return false;
+            break;
+        default:
+            if (x != y)
+                return false;
+        }
+    }
+    return true;
+}
+
+bool sqliteDuplicate(plat::Db& file, const Unique& u, plat::Folding own, Twins* found, QString* error)
+{
+    *found = Twins();
     const schema::Table& t = *u.table;
     if (!file.tableExists(t.name))
         return true;
     QStringList columns, present, grouped;
+    QList<plat::ColumnKind> kinds;
     for (const QString& c : u.columns) {
         // A column the file's table lacks takes NULL at the load.
         if (!file.columnExists(t.name, c))
@@ -227,6 +264,9 @@ bool sqliteDuplicate(plat::Db& file, const Unique& u, QString* found, QString* e
         // Text compares as the live table's text columns do (NOCASE),
         // whatever the file's table declares.
         grouped << (ours->type == schema::Type::Text ? QStringLiteral("%1 collate nocase").arg(col) : col);
+        kinds << (ours->type == schema::Type::Text     ? plat::ColumnKind::Text
+                  : ours->type == schema::Type::Number ? plat::ColumnKind::Number
+                                                       : plat::ColumnKind::Other);
     }
     // The table's rows themselves: an index of the file might not hold them all.
     const QString sql = QStringLiteral("select %1 from %2 not indexed where %3 group by %4 having count(*) > 1 limit 1")
@@ -237,12 +277,42 @@ bool sqliteDuplicate(plat::Db& file, const Unique& u, QString* found, QString* e
         *error = file.lastError();
         return false;
     }
-    if (rows.size() > 0) {
-        QVariantList values;
-        for (qsizetype i = 0; i < columns.size(); ++i)
-            values << rows.value(0, int(i));
-        *found = duplicate(t.name, u.columns, values);
+    if (rows.size() == 0)
+        return true;
+    // The rows of that key, as many as tell whether the file holds two of
+    // them as one by its own folding.
+    QStringList same;
+    QVariantList binds;
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        same << grouped[i] + QStringLiteral(" = ?");
+        binds << rows.value(0, int(i));
     }
+    plat::Rows keys;
+    if (!file.select(QStringLiteral("select %1 from %2 not indexed where %3 limit 64")
+                         .arg(columns.join(QStringLiteral(", ")), file.tableSql(t.name), same.join(QStringLiteral(" and "))),
+                     binds, &keys)) {
+        *error = file.lastError();
+        return false;
+    }
+    QList<QVariantList> values;
+    for (qsizetype r = 0; r < keys.size(); ++r) {
+        QVariantList key;
+        for (qsizetype i = 0; i < columns.size(); ++i)
+            key << keys.value(r, int(i));
+        values << key;
+    }
+    found->table = t.name;
+    found->columns = u.columns;
+    found->first = values.value(0);
+    found->second = values.value(1);
+    found->apart = values.size() >= 2;
+    for (qsizetype a = 0; a < values.size(); ++a)
+        for (qsizetype b = a + 1; b < values.size(); ++b)
+            if (sameKey(kinds, values[a], values[b], own)) {
+                found->first = values[a];
+                found->apart = false;
+                return true;
+            }
     return true;
 }
 
@@ -444,10 +514,16 @@ public:
                         bool equal = false;
                         if (!serverEquals(m_live, o.kinds, same[i].values, same[j].values, &equal, error))
                             return false;
-                        if (equal) {
-                            found = duplicate(m_table, m_record.m_uniques[o.unique].columns, same[i].values);
+                        if (!equal)
+                            continue;
+                        const Twins twins{m_table, m_record.m_uniques[o.unique].columns, same[i].values, same[j].values,
+                                          !sameKey(o.kinds, same[i].values, same[j].values, plat::Folding::AToZ)};
+                        if (!twins.apart) {
+                            found = twins;
                             return false;
                         }
+                        if (!apart.found())
+                            apart = twins;
                     }
                 }
             }
@@ -456,7 +532,8 @@ public:
         return true;
     }
 
-    QString found;
+    Twins found;  // a key held twice: the reading ends there
+    Twins apart;  // the first pair held apart by the older folding
 
 private:
     struct Seen {
@@ -478,15 +555,15 @@ private:
     KeyLine m_long;
 };
 
-bool KeyRecord::confirm(const QString& archive, const archive_rows::ColumnsOf& columnsOf, plat::Db& live, QString* found,
+bool KeyRecord::confirm(const QString& archive, const archive_rows::ColumnsOf& columnsOf, plat::Db& live, Twins* found,
                         QString* error)
 {
-    found->clear();
+    *found = Twins();
     if (m_met.isEmpty())
         return true;
     KeyConfirm again(*this, live);
     const archive_rows::Outcome o = archive_rows::read(archive, columnsOf, &again);
-    if (!again.found.isEmpty()) {
+    if (again.found.found()) {
         *found = again.found;
         return true;
     }
@@ -494,6 +571,7 @@ bool KeyRecord::confirm(const QString& archive, const archive_rows::ColumnsOf& c
         *error = o.reason;
         return false;
     }
+    *found = again.apart;
     return true;
 }
 

@@ -39,10 +39,33 @@ bool uniquesOf(plat::Db& live, QList<Unique>* out, QString* error);
 // "表 X 有重复的记录 (column = value, …)", the values shortened.
 QString duplicate(const QString& table, const QStringList& columns, const QVariantList& values);
 
-// A key of the unique index that rows of the SQLite `file` hold twice, as
-// duplicate() words it in *found (empty when none).  The table's own rows
-// are read, not an index of the file.
-bool sqliteDuplicate(plat::Db& file, const Unique& unique, QString* found, QString* error);
+// Two rows of a table holding one key of a unique index, as the database
+// that takes them compares it.
+struct Twins {
+    QString table;
+    QStringList columns;
+    QVariantList first, second;  // the two keys, field by field
+    // Whether the file holds the two apart by its own comparison: a
+    // database of the older folding (A to Z only) told them apart, and only
+    // one that folds more letters takes them for one key; the file is sound.
+    // Else the file holds one key twice: it is damaged.
+    bool apart = false;
+
+    bool found() const { return !table.isEmpty(); }
+    // Damaged: as duplicate() words it.  Apart, naming the fields the two
+    // keys differ in: "本数据库把 Ä1 和 ä1 看作同一个编号,不能恢复此备份 (表 in_name)".
+    QString text() const;
+};
+
+// Whether a key's fields are one key to a database folding text so: text
+// folded, numbers by value, anything else as it is.
+bool sameKey(const QList<plat::ColumnKind>& kinds, const QVariantList& a, const QVariantList& b, plat::Folding folding);
+
+// A key of the unique index that rows of the SQLite `file` hold twice as
+// the connection compares text, in *found (none found: empty).  `own` is
+// how the file's own indexes fold: two rows apart by it are held apart
+// (Twins::apart).  The table's own rows are read, not an index of the file.
+bool sqliteDuplicate(plat::Db& file, const Unique& unique, plat::Folding own, Twins* found, QString* error);
 
 // A line too long to hold (archive_rows::Sink::linePart) as the keys need
 // it: the fields of a key with their bytes, every other field empty.  A
@@ -82,9 +105,11 @@ public:
     bool anyMet() const { return !m_met.isEmpty(); }
     // After the archive was read: the first key (in the archive's order)
     // that two of its rows hold, as the live server compares it, read
-    // again from `archive`; *found empty when none.  False with *error when
-    // the archive or the server could not be read.
-    bool confirm(const QString& archive, const archive_rows::ColumnsOf& columnsOf, plat::Db& live, QString* found,
+    // again from `archive`; *found empty when none.  Keys apart to a
+    // database folding A to Z alone (the archive of such a one) are
+    // Twins::apart, and told only when no key is held twice.  False with
+    // *error when the archive or the server could not be read.
+    bool confirm(const QString& archive, const archive_rows::ColumnsOf& columnsOf, plat::Db& live, Twins* found,
                  QString* error);
 
     // Keys recorded of one table's index at most; past it, that index is

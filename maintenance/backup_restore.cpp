@@ -241,11 +241,14 @@ bool onReaders(plat::Db& file, const QList<FileJob>& jobs, QString* error)
 }
 
 // The tests of one table of a SQLite file of ours: for each column of ours,
-// a condition a value that does not fit the column meets.
+// a condition a value that does not fit the column meets; for a text or
+// date column, when the rows go to the server, another that a text holding
+// U+0000 meets (SQLite keeps it, no server's text holds it).
 struct TypeTests {
     const schema::Table* table = nullptr;
     QString tableSql;
     QStringList columns, tests;
+    QList<bool> nul;  // per test: whether it is the test of U+0000
 };
 
 bool typeTestsOf(plat::Db& file, plat::Db& live, QList<TypeTests>* out, QString* error)
@@ -284,6 +287,13 @@ bool typeTestsOf(plat::Db& file, plat::Db& live, QList<TypeTests>* out, QString*
             }
             tt.columns << c.name;
             tt.tests << test.arg(col);
+            tt.nul << false;
+            const plat::ColumnKind kind = kindOf(live, *t, c.name);
+            if (live.backend() == plat::Backend::Postgres && (kind == plat::ColumnKind::Text || kind == plat::ColumnKind::Date)) {
+                tt.columns << c.name;
+                tt.tests << QStringLiteral("(typeof(%1) = 'text' and instr(cast(%1 as blob), x'00') > 0)").arg(col);
+                tt.nul << true;
+            }
         }
         if (!tt.tests.isEmpty())
             *out << tt;
@@ -292,7 +302,8 @@ bool typeTestsOf(plat::Db& file, plat::Db& live, QList<TypeTests>* out, QString*
 }
 
 // One pass over the table finds a row with a value that misfits; only then
-// is the column looked for.
+// is the column looked for (and, for U+0000, the row: by its place in the
+// table's order).
 bool misfitIn(plat::Db& file, const TypeTests& t, QString* found, QString* error)
 {
     const auto holds = [&](const QString& condition, bool* yes) {
@@ -311,6 +322,19 @@ bool misfitIn(plat::Db& file, const TypeTests& t, QString* found, QString* error
         bool here = false;
         if (!holds(t.tests[c], &here))
             return false;
+        if (here && t.nul[c]) {
+            QVariant row;
+            if (!file.scalar(QStringLiteral("select count(*) from %1 where rowid <= (select rowid from %1 where %2 order by rowid limit 1)")
+                                 .arg(t.tableSql, t.tests[c]),
+                             {}, &row)) {
+                *error = file.lastError();
+                return false;
+            }
+            *found = QStringLiteral("表 %1 的列 %2 有本数据库不能保存的空字符(U+0000) (第 %3 行)")
+                         .arg(t.table->name, t.columns[c].toLower())
+                         .arg(row.toLongLong());
+            return true;
+        }
         if (here) {
             *found = QStringLiteral("表 %1 的列 %2 有不合其类型的值").arg(t.table->name, t.columns[c].toLower());
             return true;
@@ -351,22 +375,25 @@ std::shared_future<QString> pagesChecked(const plat::ConnectionSettings& content
 
 // The file's values scanned for one that does not fit its column (the first
 // table's in the file's order, its first column), the tables side by side;
-// then, when `uniques` are given, for a key of one that rows hold twice
-// (backup_keys::sqliteDuplicate), on the same readers.
-bool scan(plat::Db& file, plat::Db& live, QString* found, QString* error, const QList<backup_keys::Unique>& uniques = {})
+// then, when `twins` is given, for a key of one of `uniques` that rows hold
+// twice (backup_keys::sqliteDuplicate, `own` the file's own folding), on
+// the same readers: the first held twice, else the first held apart.
+bool scan(plat::Db& file, plat::Db& live, QString* found, QString* error, const QList<backup_keys::Unique>& uniques = {},
+          plat::Folding own = plat::Folding::EveryLetter, backup_keys::Twins* twins = nullptr)
 {
     found->clear();
     QList<TypeTests> tests;
     if (!typeTestsOf(file, live, &tests, error))
         return false;
-    std::vector<QString> misfits(size_t(tests.size() + uniques.size()));
+    std::vector<QString> misfits(size_t(tests.size()));
+    std::vector<backup_keys::Twins> keys(size_t(twins ? uniques.size() : 0));
     QList<FileJob> jobs;
     const QList<TypeTests>& each = tests;
     for (qsizetype i = 0; i < each.size(); ++i)
         jobs << [&each, &misfits, i](plat::Db& f, QString* e) { return misfitIn(f, each[i], &misfits[size_t(i)], e); };
-    for (qsizetype i = 0; i < uniques.size(); ++i)
-        jobs << [&uniques, &misfits, at = size_t(each.size() + i), i](plat::Db& f, QString* e) {
-            return backup_keys::sqliteDuplicate(f, uniques[i], &misfits[at], e);
+    for (size_t i = 0; i < keys.size(); ++i)
+        jobs << [&uniques, &keys, own, i](plat::Db& f, QString* e) {
+            return backup_keys::sqliteDuplicate(f, uniques[qsizetype(i)], own, &keys[i], e);
         };
     if (!onReaders(file, jobs, error))
         return false;
@@ -375,7 +402,20 @@ bool scan(plat::Db& file, plat::Db& live, QString* found, QString* error, const 
             *found = m;
             break;
         }
+    if (twins) {
+        *twins = backup_keys::Twins();
+        for (const backup_keys::Twins& k : keys)
+            if (k.found() && (!twins->found() || (twins->apart && !k.apart)))
+                *twins = k;
+    }
     return true;
+}
+
+// Why a file whose rows hold one key twice is refused: as damage, or, when
+// the file held them apart, as this database's comparison.
+QString refusedTwins(const backup_keys::Twins& twins)
+{
+    return twins.apart ? twins.text() + QStringLiteral("\n备份文件本身没有损坏") : refusal(damaged(), twins.text());
 }
 
 // Whether a SQLite file's header says its pages are laid out as SQLite lays
@@ -539,6 +579,13 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check, bool 
     QList<backup_keys::Unique> uniques;
     QString found, error;
     plat::Folding folding = plat::Folding::EveryLetter;
+    // The file's own folding (a read-only connection compares as its
+    // indexes were built): two keys apart by it are held apart by the file.
+    plat::Folding own = plat::Folding::EveryLetter;
+    if (!plat::foldingOf(copy, &own)) {
+        check->reason = refusal(notOurs(), copy.lastError());
+        return false;
+    }
     if (!mergeSource && live.backend() == plat::Backend::Sqlite &&
         (!plat::foldingOf(live, &folding) || !foldAs(copy, folding, &error))) {
         qWarning().noquote() << "restore check:" << live.lastError() << error;
@@ -550,9 +597,14 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check, bool 
         check->reason = msg::dbError();
         return false;
     }
-    const bool scanned = scan(copy, live, &found, &error, uniques);
+    backup_keys::Twins twins;
+    const bool scanned = scan(copy, live, &found, &error, uniques, own, &twins);
     if (scanned && !found.isEmpty()) {
         check->reason = refusal(damaged(), found);
+        return false;
+    }
+    if (scanned && twins.found()) {
+        check->reason = refusedTwins(twins);
         return false;
     }
     if (!scanned) {
@@ -625,14 +677,14 @@ bool checkPostgres(plat::Db& live, const QString& content, FileCheck* check)
         return false;
     }
     // Two keys whose hashes met: the archive read again for them.
-    QString found;
+    backup_keys::Twins found;
     if (keys.anyMet() && !keys.confirm(content, columns, live, &found, &error)) {
         qWarning().noquote() << "restore check:" << error;
         check->reason = msg::dbError();
         return false;
     }
-    if (!found.isEmpty()) {
-        check->reason = refusal(damaged(), found);
+    if (found.found()) {
+        check->reason = refusedTwins(found);
         return false;
     }
     return true;
@@ -1078,7 +1130,7 @@ bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool merge
     // The live database, its log, or any file SQLite holds open here is
     // never read beside it.
     if (plat::isOpenDatabaseFile(file)) {
-        check->reason = refusal(notOurs(), QStringLiteral("这是正在使用的数据库"));
+        check->reason = refusal(notOurs(), plat::fileReason(QString(), file, plat::databaseInUse()));
         return false;
     }
     // The content without its seal, in a folder of this user's alone: what

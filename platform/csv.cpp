@@ -4,9 +4,11 @@
 #include "platform/file_cause.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <cerrno>
 
 namespace plat {
 
@@ -19,10 +21,6 @@ void setError(QString* error, const QString& text)
     if (error)
         *error = text;
 }
-
-// A file of the database in use is SQLite's alone: a CSV file is neither
-// read from it nor written over it.
-const char16_t kDatabaseInUse[] = u"这是正在使用的数据库";
 
 QString csvField(const QString& value)
 {
@@ -185,16 +183,22 @@ bool writeCsv(const QString& path, const QStringList& header, qsizetype count, c
         return false;
     }
     if (isOpenDatabaseFile(path)) {
-        setError(error, fileReason(QStringLiteral("不能写入文件"), path, QString::fromUtf16(kDatabaseInUse)));
+        setError(error, fileReason(QStringLiteral("不能写入文件"), path, databaseInUse()));
+        return false;
+    }
+    // A folder is refused by Qt before the system is asked: no error number says so.
+    if (QFileInfo(path).isDir()) {
+        setError(error, fileReason(QStringLiteral("不能写入文件"), path, systemCause(EISDIR)));
         return false;
     }
     // Why it failed is read at the call that failed (the system's number
-    // of it is gone by the next call).
+    // of it is gone by the next call; none left from an earlier one).
     const auto failed = [&](QSaveFile& f) {
         setError(error, fileFailure(f, QStringLiteral("不能写入文件"), path));
         return false;
     };
     QSaveFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::WriteOnly))
         return failed(file);
     // Whole lines go out a megabyte of text at a time.
@@ -262,6 +266,15 @@ bool cutUtf8(const QByteArray& bytes, qsizetype at)
         if (b(i) < 0x80 || b(i) > 0xBF)
             return false;
     return true;
+}
+
+// The first value holding U+0000, or -1.
+qsizetype indexOfNul(const QStringList& values)
+{
+    for (qsizetype i = 0; i < values.size(); ++i)
+        if (values[i].contains(QChar(0)))
+            return i;
+    return -1;
 }
 
 int lineOf(const QByteArray& bytes, qsizetype offset)
@@ -409,17 +422,23 @@ bool readCsv(const QString& path, CsvTable* table, CsvResult* result)
     CsvResult none;
     CsvResult& r = result ? *result : none;
     if (isOpenDatabaseFile(path)) {
-        r.fail(CsvResult::FileError, fileReason(QStringLiteral("不能读取文件"), path, QString::fromUtf16(kDatabaseInUse)));
+        r.fail(CsvResult::FileError, fileReason(QStringLiteral("不能读取文件"), path, databaseInUse()));
+        return false;
+    }
+    const QString lead = QStringLiteral("不能读取文件");
+    if (QFileInfo(path).isDir()) {
+        r.fail(CsvResult::FileError, fileReason(lead, path, systemCause(EISDIR, false)));
         return false;
     }
     QFile file(path);
+    errno = 0;
     if (!file.open(QIODevice::ReadOnly)) {
-        r.fail(CsvResult::FileError, QStringLiteral("不能读取文件 %1: %2").arg(path, file.errorString()));
+        r.fail(CsvResult::FileError, fileFailure(file, lead, path, false));
         return false;
     }
     const QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
-        r.fail(CsvResult::FileError, QStringLiteral("不能读取文件 %1: %2").arg(path, file.errorString()));
+        r.fail(CsvResult::FileError, fileFailure(file, lead, path, false));
         return false;
     }
     QString text, why;
@@ -459,6 +478,16 @@ bool readCsv(const QString& path, const QStringList& captions, CsvTable* table, 
         }
         if (values.size() != width) {
             result->skip(file.lines.value(i), QString(), CsvSkip::Damaged);
+            continue;
+        }
+        // No database of ours stores U+0000 in a text (the server refuses
+        // the statement): the row is left out, named by its first value
+        // (the code in every file we import) and the caption.
+        const qsizetype nul = indexOfNul(values);
+        if (nul >= 0) {
+            QString name = values.first();
+            result->skip(file.lines.value(i), name.remove(QChar(0)), CsvSkip::Unstorable,
+                         QStringLiteral("%1中有空字符(U+0000),数据库不能保存").arg(captions.value(nul).trimmed()));
             continue;
         }
         for (QString& v : values)

@@ -36,6 +36,7 @@ struct CsvSkip {
         BadValue,  // a value is not usable (a number that is not one)
         OutOfRange,  // a number out of the range the program takes
         Unknown,   // it names something the database does not hold
+        Unstorable,  // a value holds a character no database of ours stores (U+0000)
     };
     int line = 0;  // the file line the row starts on
     QString name;  // the row's code as the file has it
@@ -161,6 +162,10 @@ bool readCsv(const QString& path, CsvTable* table, CsvResult* result = nullptr);
 // a row of more or fewer values is left out of it and counted in
 // result->skipped as Damaged, named by its line.  An import of the whole file
 // or nothing (wholeFile) refuses the file at such a row instead (Damaged).
+// A row with a value holding U+0000, which no database of ours stores, is
+// left out on either engine (whole file or not), counted as Unstorable,
+// named by its line and first value, with why:
+// "<caption>中有空字符(U+0000),数据库不能保存".
 bool readCsv(const QString& path, const QStringList& captions, CsvTable* table, CsvResult* result, bool wholeFile = false);
 
 // True when the header is exactly the expected captions, in order (blanks

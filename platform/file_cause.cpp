@@ -26,7 +26,6 @@ constexpr SystemCause kCauses[] = {
     {EDQUOT, "磁盘空间不足(超出磁盘配额)"},
     {EFBIG, "文件超出磁盘或系统允许的大小"},
     {EROFS, "磁盘是只读的"},
-    {ENOENT, "文件夹不存在"},
     {ENOTDIR, "路径中有一项不是文件夹"},
     {EISDIR, "这是一个文件夹"},
     {EEXIST, "已有同名的文件"},
@@ -41,6 +40,10 @@ constexpr SystemCause kCauses[] = {
 
 QString accessRefused(bool writing) { return writing ? QStringLiteral("没有写入权限") : QStringLiteral("没有读取权限"); }
 
+// A name that is not there: a file read is missing; a file written (made
+// when missing) has no folder to go in.
+QString missing(bool writing) { return writing ? QStringLiteral("文件夹不存在") : QStringLiteral("文件不存在"); }
+
 QString ioFailed() { return QStringLiteral("文件读写出错"); }
 
 }  // namespace
@@ -49,6 +52,8 @@ QString systemCause(int error, bool writing)
 {
     if (error == EACCES || error == EPERM)
         return accessRefused(writing);
+    if (error == ENOENT)
+        return missing(writing);
     for (const SystemCause& c : kCauses)
         if (c.error == error)
             return QString::fromUtf8(c.text);
@@ -123,14 +128,22 @@ QString dbCause(const Db& db)
 
 QString fileReason(const QString& lead, const QString& path, const QString& cause)
 {
-    return QStringLiteral("%1 %2: %3").arg(lead, QDir::toNativeSeparators(path), cause);
+    const QString named = QStringLiteral("%1: %2").arg(QDir::toNativeSeparators(path), cause);
+    return lead.isEmpty() ? named : lead + u' ' + named;
+}
+
+QString databaseInUse() { return QStringLiteral("这是正在使用的数据库"); }
+
+QString failedCause(const QFileDevice& file, bool writing)
+{
+    const int error = errno;
+    qWarning().noquote() << file.fileName() << ":" << file.errorString() << "errno" << error;
+    return fileCause(file, error, writing);
 }
 
 QString fileFailure(const QFileDevice& file, const QString& lead, const QString& path, bool writing)
 {
-    const int error = errno;
-    qWarning().noquote() << lead << file.fileName() << ":" << file.errorString() << "errno" << error;
-    return fileReason(lead, path, fileCause(file, error, writing));
+    return fileReason(lead, path, failedCause(file, writing));
 }
 
 }  // namespace plat

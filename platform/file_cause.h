@@ -16,7 +16,8 @@ class Db;
 // The cause of a failed file call by the system's error number (errno).
 // `writing`: the call made or wrote a file ("没有写入权限" for a refused
 // access), else it read one ("没有读取权限").  Never empty: a number not
-// in the mapping is "文件读写出错".
+// in the mapping is "文件读写出错".  A name that is not there (ENOENT) is
+// "文件不存在" to a read and "文件夹不存在" to a write.
 QString systemCause(int error, bool writing = true);
 
 // The cause of a failed call of `file`, looked at right after the call:
@@ -36,7 +37,17 @@ QString dbCause(const Db& db);
 
 // "<lead> <path>: <cause>", the path as the system writes it: a file or
 // folder the operator chose, or the working folder, and why it failed.
+// Without a lead, "<path>: <cause>".
 QString fileReason(const QString& lead, const QString& path, const QString& cause);
+
+// Why a file of a SQLite database the program holds open
+// (plat::isOpenDatabaseFile) is neither read nor written beside SQLite:
+// "这是正在使用的数据库".
+QString databaseInUse();
+
+// The cause of a call of `file` that has just failed (errno is read first:
+// call it right after the failing call); the system's words go to the log.
+QString failedCause(const QFileDevice& file, bool writing = true);
 
 // The reason of a call of `file` that has just failed (errno is read first:
 // call it right after the failing call): fileReason(lead, path, fileCause),

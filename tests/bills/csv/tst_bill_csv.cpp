@@ -373,6 +373,11 @@ private Q_SLOTS:
             << true << true << QStringLiteral("unknown")
             << QStringList{ask, hint, QStringLiteral("以下商品代码在商品资料中不存在，没有导入：G8，G9"), done}
             << QStringList{QStringLiteral("G1|螺丝|3|")};
+        // No database stores U+0000: its line is left out and named, the others go in.
+        QTest::newRow("a line holding U+0000 named")
+            << true << true << QStringLiteral("nul")
+            << QStringList{ask, hint, QStringLiteral("以下各行没有导入：\n第2行（G1）：备注中有空字符(U+0000),数据库不能保存"), done}
+            << QStringList{QStringLiteral("G1|螺丝|3|")};
     }
     void importButton()
     {
@@ -394,6 +399,8 @@ private Q_SLOTS:
             {QStringLiteral("goods"), QStringLiteral("商品代码,商品名称,商品类别\r\nG1,螺丝,五金\r\n")},
             {QStringLiteral("unknown"), good + QStringLiteral("G8,无,,,1,1,,,,,\r\nG9,无,,,1,1,,,,,\r\n")},
             {QStringLiteral("damaged"), good + QStringLiteral("G1,螺丝,,,2")},
+            {QStringLiteral("nul"), kHeader + QStringLiteral("\r\nG1,螺丝,,,2,5,,,,,备") + QChar(0) + QStringLiteral("注\r\n") +
+                                        good.mid(kHeader.size() + 2)},
         };
         for (auto it = files.constBegin(); it != files.constEnd(); ++it)
             QVERIFY(writeFile(QDir(t.dir()).filePath(it.key() + QStringLiteral(".csv")), gbk(it.value())));

@@ -6,6 +6,8 @@
 #include "app/kinds/all_kinds.h"
 #include "core/backup.h"
 #include "core/scratch_folder.h"
+#include "core/settings.h"
+#include "maintenance/backup_restore.h"
 #include "maintenance/ui/cbackup_sales.h"
 #include "file_modes.h"
 #include "testdb.h"
@@ -17,7 +19,9 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QtTest>
+#include <memory>
 
 namespace {
 
@@ -30,6 +34,22 @@ QStringList scratchLeft()
 {
     return QDir(QDir::tempPath()).entryList({QStringLiteral("jxc-restore-%1-*").arg(QCoreApplication::applicationPid())},
                                             QDir::Dirs | QDir::Files);
+}
+
+// 数据恢复 of `file` through the window, the superuser at work: the
+// question before it answered, then `told` shown; *ended whether the
+// program was ended.
+void restoreTold(TestDb& t, const QString& file, const QString& told, bool* ended)
+{
+    Trestore_salesForm f(t.g());
+    f.setEnd([ended] { *ended = true; });
+    f.show();
+    QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
+    t.dialogs().expectOpenFile(file);
+    t.dialogs().expect(QString(), plat::Ok);  // 确定要用备份文件…恢复数据库吗?
+    t.dialogs().expect(told);
+    QTest::mouseClick(f.okBitBtn, Qt::LeftButton);
+    QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
 }
 
 }  // namespace
@@ -113,19 +133,51 @@ private Q_SLOTS:
                                   : QStringLiteral("数据库服务器 %1").arg(t.db().settings().host);
         const mtest::Snapshot before = mtest::snapshot(t.db());
 
-        Trestore_salesForm f(t.g());
         bool ended = false;
-        f.setEnd([&ended] { ended = true; });
-        f.show();
-        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
-        t.dialogs().expectOpenFile(file);
-        t.dialogs().expect(QString(), plat::Ok);  // 确定要用备份文件…恢复数据库吗?
-        t.dialogs().expect(QStringLiteral("数据恢复出错\n%1: 磁盘空间不足").arg(where));
-        QTest::mouseClick(f.okBitBtn, Qt::LeftButton);
-        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        restoreTold(t, file, QStringLiteral("数据恢复出错\n%1: 磁盘空间不足").arg(where), &ended);
+        if (QTest::currentTestFailed())
+            return;
         QVERIFY(!ended);
         const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        QCOMPARE(scratchLeft(), QStringList());
+    }
+
+    // 数据恢复 whose safety copy finds no room (it stops growing, as on a
+    // full disk): the box names the folder the copy goes in, not the
+    // program's own name of the copy; nothing is restored, nothing of the
+    // copy is left.
+    void aRestoreWhoseSafetyCopyFindsNoRoom()
+    {
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(QStringLiteral("超级用户"));
+        QString error;
+        QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("a"), &error), qPrintable(error));
+        const QString file = t.dir() + QStringLiteral("/copy");
+        QVERIFY2(backup::writeCopy(t.dm(), file, &error), qPrintable(error));
+        QVERIFY(t.exec(QStringLiteral("delete from units")));
+        const mtest::Snapshot before = mtest::snapshot(t.db());
+        const QString folder = settings::backupFolder();
+
+        // The file has been checked; the safety copy comes next.
+        std::unique_ptr<FileSizeLimit> limit;
+        backup_restore::setPointHook([&limit](const QString& point) {
+            if (point == u"sessions-ended")
+                limit = std::make_unique<FileSizeLimit>(4096);
+        });
+        const auto unhook = qScopeGuard([] { backup_restore::setPointHook({}); });
+        bool ended = false;
+        restoreTold(t, file, QStringLiteral("数据恢复出错\n文件夹 %1: 文件超出磁盘或系统允许的大小").arg(QDir::toNativeSeparators(folder)),
+                    &ended);
+        QVERIFY(limit);
+        limit.reset();
+        if (QTest::currentTestFailed())
+            return;
+        QVERIFY(!ended);
+        const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList());
         QCOMPARE(scratchLeft(), QStringList());
     }
 };

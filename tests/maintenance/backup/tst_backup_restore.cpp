@@ -449,6 +449,51 @@ QString partOf(const QString& function)
     return {};
 }
 
+// The merge from `file` put in place as the merge source some other way
+// than the restore of dunov_temp: why it failed (empty when it merged).
+QString mergedFrom(TestDb& t, const QString& file)
+{
+    const QString there = backup_restore::mergeSourceFile(t.db());
+    plat::ConnectionSettings source;
+    if (!QFile::copy(file, there) || !merge::findSource(t.db(), &source))
+        return QStringLiteral("no merge source");
+    const merge::Outcome o = merge::run(t.g(), source, QDate(2000, 1, 1), QDate(2100, 1, 1));
+    return o.ok ? QString() : o.error;
+}
+
+// Keys that differ only in the case of letters beyond A to Z, which a
+// database folding A to Z alone holds apart, and what the restore into one
+// folding every letter says of them.
+void keysOfTheOlderFolding()
+{
+    QTest::addColumn<QStringList>("statements");
+    QTest::addColumn<QString>("told");
+    QTest::newRow("a bill number") << QStringList{QStringLiteral("insert into in_name (code) values ('Ä1'), ('ä1')")}
+                                   << QStringLiteral("本数据库把 Ä1 和 ä1 看作同一个编号,不能恢复此备份 (表 in_name)");
+    QTest::newRow("a stock key of two columns")
+        << QStringList{QStringLiteral("insert into kc_name_all (code1, store) values ('É1', '一号仓'), ('é1', '一号仓')")}
+        << QStringLiteral("本数据库把 É1 和 é1 看作同一个编号,不能恢复此备份 (表 kc_name_all)");
+    QTest::newRow("Greek and Cyrillic") << QStringList{QStringLiteral("insert into in_name (code) values ('ΩЖ1'), ('ωж1')"),
+                                                       QStringLiteral("insert into kc_name_all (code1, store) values ('Ж1', 'Ω'), ('ж1', 'ω')")}
+                                        << QStringLiteral("本数据库把 ΩЖ1 和 ωж1 看作同一个编号,不能恢复此备份 (表 in_name)");
+}
+
+// The restore of `file` through the window, refused with `told` and the
+// word that the backup is sound; the database stays as it was.
+void refusedAsTakenForOne(TestDb& t, const QString& file, const QString& told)
+{
+    t.g().setOperator(msg::superUser());
+    const mtest::Snapshot before = mtest::snapshot(t.db());
+    t.dialogs().reset();
+    t.dialogs().expect(told + QStringLiteral("\n备份文件本身没有损坏"));
+    bool ended = false;
+    restoreThroughTheForm(t, file, &ended);
+    QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+    QVERIFY(!ended);
+    const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
+    QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
 class TestBackupRestore : public QObject {
     Q_OBJECT
 private Q_SLOTS:
@@ -1227,21 +1272,14 @@ private Q_SLOTS:
     // indexes compare, and its backup comes back, restored and as the
     // merge source, the keys judged as the database that takes them
     // compares them.
-    void olderIndexFormatComesBack_data()
-    {
-        QTest::addColumn<QStringList>("statements");
-        QTest::newRow("a bill number") << QStringList{QStringLiteral("insert into in_name (code) values ('Ä1'), ('ä1')")};
-        QTest::newRow("a stock key of two columns")
-            << QStringList{QStringLiteral("insert into kc_name_all (code1, store) values ('É1', '一号仓'), ('é1', '一号仓')")};
-        QTest::newRow("Greek and Cyrillic") << QStringList{QStringLiteral("insert into in_name (code) values ('ΩЖ1'), ('ωж1')"),
-                                                           QStringLiteral("insert into kc_name_all (code1, store) values ('Ж1', 'Ω'), ('ж1', 'ω')")};
-    }
+    void olderIndexFormatComesBack_data() { keysOfTheOlderFolding(); }
 
     void olderIndexFormatComesBack()
     {
         if (TestDb::backend() != plat::Backend::Sqlite)
             QSKIP("a file of the embedded database");
         QFETCH(QStringList, statements);
+        QFETCH(QString, told);
         TestDb t;
         TESTDB_VERIFY(t);
         QString error;
@@ -1284,12 +1322,61 @@ private Q_SLOTS:
                 QCOMPARE(n.toInt(), statements.first().contains(code) ? 1 : 0);
             }
         }
-        // A database that folds every letter would not take those keys.
+        // A database that folds every letter would not take those keys: the
+        // restore says so, naming them, and that the backup is sound.
         QVERIFY(QFile::remove(backup_restore::mergeSourceFile(t.db())));
         QVERIFY2(plat::registerSqliteText(t.db().handle(), &error), qPrintable(error));
-        QVERIFY(!backup_restore::checkFile(t.db(), file, &check));
-        QVERIFY2(check.reason.startsWith(kDamaged + QStringLiteral("\n表 ")), qPrintable(check.reason));
-        QVERIFY2(check.reason.contains(QStringLiteral("有重复的记录")), qPrintable(check.reason));
+        refusedAsTakenForOne(t, file, told);
+    }
+
+    // A backup of a server database whose character classes are those of C
+    // (its keys told apart beyond A to Z), restored into one that folds
+    // every letter: refused as this database's comparison, naming the two
+    // keys, and not as a damaged file; nothing changes.
+    void serverBackupOfTheOlderFolding_data() { keysOfTheOlderFolding(); }
+
+    void serverBackupOfTheOlderFolding()
+    {
+        if (TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("the server's character classes");
+        QFETCH(QStringList, statements);
+        QFETCH(QString, told);
+        TestDb t(true, QStringLiteral("C"));
+        TESTDB_VERIFY(t);
+        for (const QString& sql : statements)
+            QVERIFY(t.exec(sql));
+        const QString file = t.dir() + QStringLiteral("/ctype-c");
+        QString error;
+        QVERIFY2(backup_restore::backupTo(t.dm(), file, &error), qPrintable(error));
+
+        // The program on another database of the server, made as the server makes one.
+        PgServer server;
+        QVERIFY2(PgServer::load(&server, &error), qPrintable(error));
+        const QString other = t.db().settings().database + QStringLiteral("_other");
+        const auto admin = [&](const QString& sql) {
+            plat::Db a(QStringLiteral("admin_other"));
+            return a.open(server.settings(QStringLiteral("postgres"))) && a.exec(sql);
+        };
+        QVERIFY(admin(QStringLiteral("CREATE DATABASE %1").arg(other)));
+        const auto drop = qScopeGuard([&] {
+            t.dm().disconnect();
+            admin(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(other));
+        });
+        QStringList ini;
+        QVERIFY(plat::readLines(plat::workFile(QStringLiteral("db.ini")), &ini));
+        for (QString& line : ini)
+            if (line.startsWith(QStringLiteral("database=")))
+                line = QStringLiteral("database=") + other;
+        QVERIFY(plat::writeLines(plat::workFile(QStringLiteral("db.ini")), ini));
+        t.dm().disconnect();
+        QVERIFY2(t.dm().connect(&error), qPrintable(error));
+        QCOMPARE(t.db().settings().database, other);
+        QVERIFY(schema::install(t.db()).ok());
+        plat::Folding folding = plat::Folding::AToZ;
+        QVERIFY(plat::foldingOf(t.db(), &folding));
+        if (folding != plat::Folding::EveryLetter)
+            QSKIP("the server makes its databases with the character classes of C");
+        refusedAsTakenForOne(t, file, told);
     }
 
     // A SQLite backup or merge source whose value does not fit its column
@@ -1354,12 +1441,51 @@ private Q_SLOTS:
         QVERIFY(!QFile::exists(backup_restore::mergeSourceFile(t.db())));
 
         // A merge source put in place some other way is refused by the merge.
-        QVERIFY(QFile::copy(file, backup_restore::mergeSourceFile(t.db())));
-        plat::ConnectionSettings source;
-        QVERIFY(merge::findSource(t.db(), &source));
-        const merge::Outcome o = merge::run(t.g(), source, QDate(2000, 1, 1), QDate(2100, 1, 1));
-        QVERIFY(!o.ok);
-        QCOMPARE(o.error, expected);
+        QCOMPARE(mergedFrom(t, file), expected);
+        const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    // A SQLite backup holding U+0000 in a text (SQLite keeps it, no server
+    // does) as the merge source of a server database: the restore of
+    // dunov_temp refuses it, naming the table, column and row, as does the
+    // merge from such a file put in place some other way; the server
+    // database stays as it was.
+    void aNulInASqliteSourceOfTheServer()
+    {
+        if (TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("SQLite keeps U+0000 in a text");
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(msg::superUser());
+        QVERIFY(t.exec(QStringLiteral("insert into ck (storename) values ('总仓')")));
+        const QString file = t.dir() + QStringLiteral("/workstation.db");
+        {
+            plat::Db ws(QStringLiteral("workstation_nul"));
+            plat::ConnectionSettings s;
+            s.sqliteFile = file;
+            QVERIFY(ws.open(s));
+            QVERIFY(schema::install(ws).ok());
+            const QString insert = QStringLiteral("insert into xfdm (code, unitname) values (?, ?)");
+            QVERIFY(ws.exec(insert, {QStringLiteral("C1"), QStringLiteral("甲公司")}));
+            QVERIFY(ws.exec(insert, {QStringLiteral("C2"), QStringLiteral("乙") + QChar(0) + QStringLiteral("公司")}));
+            QVERIFY(ws.exec(insert, {QStringLiteral("C3"), QStringLiteral("丙公司")}));
+            QVariant held;
+            QVERIFY(ws.scalar(QStringLiteral("select length(cast(unitname as blob)) from xfdm where code = 'C2'"), {}, &held));
+            QCOMPARE(held.toInt(), 10);
+            QVERIFY(ws.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
+        }
+        const QString refused = kDamaged + QStringLiteral("\n表 xfdm 的列 unitname 有本数据库不能保存的空字符(U+0000) (第 2 行)");
+        const mtest::Snapshot before = mtest::snapshot(t.db());
+
+        t.dialogs().expect(refused);
+        bool ended = false;
+        restoreThroughTheForm(t, file, &ended, true);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY(!ended);
+        QVERIFY(!QFile::exists(backup_restore::mergeSourceFile(t.db())));
+
+        QCOMPARE(mergedFrom(t, file), refused);
         const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }

@@ -217,6 +217,41 @@ private Q_SLOTS:
         QVERIFY2(dbfiles::lockedElsewhere(shm), "SQLite's lock was dropped");
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from xfdm")).toInt(), 1);
     }
+
+    // 恢复dunov and 恢复dunov_temp given a file of the database in use: the
+    // box names the file chosen and why, and nothing is restored.
+    void restoringTheDatabaseInUseNamesIt_data()
+    {
+        QTest::addColumn<bool>("mergeSource");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("恢复dunov, the database") << false << "dunov.db";
+        QTest::newRow("恢复dunov, its log") << false << "dunov.db-wal";
+        QTest::newRow("恢复dunov_temp, the database") << true << "dunov.db";
+        QTest::newRow("恢复dunov_temp, a link to it") << true << "link";
+    }
+    void restoringTheDatabaseInUseNamesIt()
+    {
+        QFETCH(bool, mergeSource);
+        QFETCH(QString, name);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(msg::superUser());
+        addCustomer(t, QStringLiteral("C1"));
+        QVERIFY(QFile::link(t.db().settings().sqliteFile, t.dir() + QStringLiteral("/link")));
+        const QString path = t.dir() + u'/' + name;
+        QVERIFY(QFileInfo::exists(path));
+        Trestore_salesForm f(t.g());
+        bool ended = false;
+        f.setEnd([&ended] { ended = true; });
+        QVERIFY(shown(f));
+        t.dialogs().expectOpenFile(path);
+        t.dialogs().expect(backup_restore::notOurs() + QStringLiteral("\n%1: 这是正在使用的数据库").arg(QDir::toNativeSeparators(path)));
+        click(mergeSource ? f.BitBtn1 : f.okBitBtn);
+        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+        QVERIFY(!ended);
+        QVERIFY(!QFileInfo::exists(backup_restore::mergeSourceFile(t.db())));
+        QCOMPARE(t.scalar(QStringLiteral("select count(*) from xfdm")).toInt(), 1);
+    }
 };
 
 int main(int argc, char** argv)

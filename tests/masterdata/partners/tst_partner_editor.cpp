@@ -11,11 +11,13 @@
 #include "platform/sessions.h"
 #include "damaged_csv.h"
 #include "testdb.h"
+#include "waits.h"
 #include "window_events.h"
 
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -550,6 +552,89 @@ private Q_SLOTS:
         t.dialogs().expectOpenFile(QString());
         f.in_dataBitBtnClick();
         DIALOGS_MET(t);
+    }
+
+    // 客户资料's 导入数据 and 导出数据 through the window: a row holding
+    // U+0000 (no database stores it) is left out and named, the others go
+    // in; a file that cannot be read, or a folder chosen to read or write,
+    // is named with the cause in Chinese.
+    void customerFilesThroughTheWindow_data()
+    {
+        QTest::addColumn<QString>("button");  // "import", "export"
+        QTest::addColumn<QString>("chosen");  // the file chosen: "<work>" the working folder, "<dir>" a folder in it
+        QTest::addColumn<QByteArray>("content");  // written there first, when not empty
+        QTest::addColumn<QStringList>("messages");
+        QTest::addColumn<QStringList>("stored");  // the customers' codes after it
+        const QStringList& captions = partner::csvCaptions(Kind::Customer);
+        const auto row = [&](const QByteArray& code, const QByteArray& name) {
+            QList<QByteArray> values(captions.size());
+            values[0] = code;
+            values[1] = name;
+            return values.join(',') + "\r\n";
+        };
+        const QByteArray file = captions.join(u',').toUtf8() + "\r\n" + row("C1", "甲公司") + row("C2", QByteArray("乙") + '\0' + "公司") +
+                                row("C3", "丙公司");
+        QTest::newRow("a row holding U+0000")
+            << "import" << QStringLiteral("<work>/customers.csv") << file
+            << QStringList{QStringLiteral("以下各行没有导入：\n第3行（C2）：客户名称中有空字符(U+0000),数据库不能保存"),
+                           QStringLiteral("数据导入完毕：导入2条，跳过1条")}
+            << QStringList{QStringLiteral("C0"), QStringLiteral("C1"), QStringLiteral("C3")};
+        QTest::newRow("a file that is not there")
+            << "import" << QStringLiteral("<work>/missing.csv") << QByteArray()
+            << QStringList{QStringLiteral("文件读写出错: 不能读取文件 <work>/missing.csv: 文件不存在")}
+            << QStringList{QStringLiteral("C0")};
+        QTest::newRow("a folder to read") << "import" << QStringLiteral("<dir>") << QByteArray()
+                                          << QStringList{QStringLiteral("文件读写出错: 不能读取文件 <dir>: 这是一个文件夹")}
+                                          << QStringList{QStringLiteral("C0")};
+        QTest::newRow("a folder to write") << "export" << QStringLiteral("<dir>") << QByteArray()
+                                           << QStringList{QStringLiteral("文件读写出错: 不能写入文件 <dir>: 这是一个文件夹")}
+                                           << QStringList{QStringLiteral("C0")};
+    }
+    void customerFilesThroughTheWindow()
+    {
+        QFETCH(QString, button);
+        QFETCH(QString, chosen);
+        QFETCH(QByteArray, content);
+        QFETCH(QStringList, messages);
+        QFETCH(QStringList, stored);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        addParty(t, Kind::Customer, QStringLiteral("C0"), QStringLiteral("老客户"));
+        // A folder named as a CSV file, for the cases that choose one.
+        const QString dir = QDir::toNativeSeparators(t.dir() + QStringLiteral("/chosen.csv"));
+        QVERIFY(QDir().mkpath(dir));
+        const QString work = QDir::toNativeSeparators(t.dir());
+        chosen.replace(QStringLiteral("<dir>"), dir).replace(QStringLiteral("<work>"), work);
+        for (QString& m : messages)
+            m.replace(QStringLiteral("<dir>"), dir).replace(QStringLiteral("<work>"), work);
+        if (!content.isEmpty()) {
+            QFile out(chosen);
+            QVERIFY(out.open(QIODevice::WriteOnly));
+            QCOMPARE(out.write(content), content.size());
+        }
+        t.g().setOperator(kSuper);
+        TxfdmForm f(t.g());
+        f.show();
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
+        if (button == u"import")
+            t.dialogs().expectOpenFile(chosen);
+        else
+            t.dialogs().expectSaveFile(chosen);
+        for (const QString& m : messages)
+            t.dialogs().expect(m);
+        QTest::mouseClick(button == u"import" ? f.in_dataBitBtn : f.out_dataBitBtn, Qt::LeftButton);
+        DIALOGS_MET(t);
+        QCOMPARE(t.dialogs().shownTexts(), messages);
+        QList<QSqlRecord> records;
+        QVERIFY(t.db().select(QStringLiteral("select code, unitname from xfdm order by code"), {}, &records));
+        QStringList codes;
+        for (const QSqlRecord& r : records) {
+            codes << r.value(0).toString();
+            QVERIFY(!r.value(1).toString().contains(QChar(0)));
+        }
+        QCOMPARE(codes, stored);
+        QVERIFY(QFileInfo(dir).isDir());
+        QVERIFY(QDir(dir).isEmpty());
     }
 
     // A customer's discount out of range leaves its row out; one that is no

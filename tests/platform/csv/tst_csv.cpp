@@ -2,12 +2,14 @@
 // encodings read alike, line ends, header checks, and failures that leave the
 // operator's files alone.
 #include "platform/csv.h"
+#include "file_modes.h"
 
 #include <QDir>
 #include <QFile>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -337,16 +339,114 @@ private Q_SLOTS:
         QCOMPARE(fileBytes(path), bytes);
     }
 
+    // A file that cannot be read, and a folder where the file goes: the
+    // reason names the path and the cause in Chinese, not the system's words.
+    void unreadableFileFails_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::addColumn<QString>("cause");
+        QTest::newRow("missing") << "missing" << u"文件不存在"_s;
+        QTest::newRow("in a folder that is missing") << "no folder" << u"文件不存在"_s;
+        QTest::newRow("no read permission") << "unreadable" << u"没有读取权限"_s;
+        QTest::newRow("a folder") << "folder" << u"这是一个文件夹"_s;
+    }
     void unreadableFileFails()
     {
+        QFETCH(QString, fault);
+        QFETCH(QString, cause);
         QTemporaryDir dir;
-        const QString path = dir.filePath(u"nothing.csv"_s);
+        QString path = dir.filePath(u"nothing.csv"_s);
+        if (fault == u"no folder")
+            path = dir.filePath(u"missing/nothing.csv"_s);
+        else if (fault == u"folder")
+            QVERIFY(QDir().mkpath(path));
+        else if (fault == u"unreadable")
+            QVERIFY(writeBytes(path, "a,b\r\n1,2\r\n") && QFile::setPermissions(path, QFileDevice::WriteOwner) &&
+                    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                                                          QFileDevice::ExeOther));
         plat::CsvTable table;
         plat::CsvResult result;
-        QVERIFY(!plat::readCsv(path, &table, &result));
+        {
+            // Root reads whatever the bits say: the file is read as another user.
+            std::unique_ptr<OrdinaryUser> user;
+            if (fault == u"unreadable") {
+                user = std::make_unique<OrdinaryUser>();
+                QVERIFY(user->ok());
+            }
+            QVERIFY(!plat::readCsv(path, &table, &result));
+        }
         QCOMPARE(result.outcome, plat::CsvResult::FileError);
-        QVERIFY2(result.error.contains(path), qPrintable(result.error));
-        QVERIFY(!QFileInfo::exists(path));
+        QCOMPARE(result.error, u"不能读取文件 %1: %2"_s.arg(QDir::toNativeSeparators(path), cause));
+        QCOMPARE(QFileInfo::exists(path), fault == u"unreadable" || fault == u"folder");
+    }
+
+    // An export whose path is a folder: said so, and the folder as it was.
+    void writeOverAFolderFails()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(u"out.csv"_s);
+        QVERIFY(QDir().mkpath(path));
+        QString error;
+        QVERIFY(!plat::writeCsv(path, {u"a"_s}, {{u"1"_s}}, &error));
+        QCOMPARE(error, u"不能写入文件 %1: 这是一个文件夹"_s.arg(QDir::toNativeSeparators(path)));
+        QVERIFY(QFileInfo(path).isDir());
+        QCOMPARE(entries(dir.path()), QStringList{u"out.csv"_s});
+        QVERIFY(entries(path).isEmpty());
+    }
+
+    // A value holding U+0000, which no database of ours stores: its row is
+    // left out, named by its line and first value with the caption, and the
+    // other rows are read, in an import of the whole file too.
+    void aNulCharacterLeavesItsRowOut_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<int>>("lines");   // the rows left out
+        QTest::addColumn<QStringList>("names");  // their names
+        QTest::addColumn<QStringList>("whys");   // and why
+        QTest::addColumn<QStringList>("codes");  // the rows read
+        const QString head = u"代码,名称,单价\r\n"_s;
+        const QString nul(QChar(0));
+        QTest::newRow("in a name") << head + u"A01,螺丝,2\r\nA02,垫"_s + nul + u"圈,3\r\nA03,垫片,1\r\n"_s << QList<int>{3}
+                                   << QStringList{u"A02"_s} << QStringList{u"名称中有空字符(U+0000),数据库不能保存"_s}
+                                   << QStringList{u"A01"_s, u"A03"_s};
+        QTest::newRow("in a code, a quoted value and the last one")
+            << head + u"A0"_s + nul + u"1,螺丝,2\r\nA02,\"垫,\r\n圈"_s + nul + u"\",3\r\nA03,垫片,1"_s + nul + u"\r\nA04,垫,1\r\n"_s
+            << QList<int>{2, 3, 5} << QStringList{u"A01"_s, u"A02"_s, u"A03"_s}
+            << QStringList{u"代码中有空字符(U+0000),数据库不能保存"_s, u"名称中有空字符(U+0000),数据库不能保存"_s,
+                           u"单价中有空字符(U+0000),数据库不能保存"_s}
+            << QStringList{u"A04"_s};
+        QTest::newRow("none") << head + u"A01,螺丝,2\r\n"_s << QList<int>{} << QStringList{} << QStringList{} << QStringList{u"A01"_s};
+    }
+    void aNulCharacterLeavesItsRowOut()
+    {
+        QFETCH(QString, text);
+        QFETCH(QList<int>, lines);
+        QFETCH(QStringList, names);
+        QFETCH(QStringList, whys);
+        QFETCH(QStringList, codes);
+        for (const QByteArray& bytes : {text.toUtf8(), gbk(text)}) {
+            QTemporaryDir dir;
+            const QString path = dir.filePath(u"in.csv"_s);
+            QVERIFY(writeBytes(path, bytes));
+            for (const bool wholeFile : {false, true}) {
+                plat::CsvTable table;
+                plat::CsvResult r;
+                QVERIFY(plat::readCsv(path, {u"代码"_s, u"名称"_s, u"单价"_s}, &table, &r, wholeFile));
+                QCOMPARE(r.outcome, plat::CsvResult::Done);
+                QCOMPARE(r.skippedLines(plat::CsvSkip::Unstorable), lines);
+                QCOMPARE(r.skippedNames(plat::CsvSkip::Unstorable), names);
+                QStringList told;
+                for (const plat::CsvSkip& s : std::as_const(r.skipped))
+                    told << s.why;
+                QCOMPARE(told, whys);
+                QStringList read;
+                for (const QStringList& row : std::as_const(table.rows)) {
+                    QVERIFY(!row.join(QString()).contains(QChar(0)));
+                    read << row.value(0);
+                }
+                QCOMPARE(read, codes);
+            }
+        }
     }
 };
 
