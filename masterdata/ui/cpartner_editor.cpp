@@ -83,12 +83,8 @@ void TpartnerEditorForm::okBitBtnClick()
     recedit::Editor& ed = editor();
     if (!ed.canChange())
         return;
-    // A party stored and not read back is read back, not stored again.
-    if (ed.storedUnread()) {
-        ed.okBitBtnClick();
-        refreshBoxes();
+    if (readBackStored())
         return;
-    }
     // A new party (also the first of an empty table), or the party shown.
     const QString self = ed.editedKey();
     const recedit::Values boxes = ed.boxes();

@@ -447,7 +447,7 @@ private Q_SLOTS:
 
         aftercommit::Save save(t, s.table, failure);
         QVERIFY(save.ok());
-        QVERIFY(save.click(f.okBitBtn));
+        QVERIFY2(save.click(f.okBitBtn), qPrintable(save.texts().join(u'\n')));
         QCOMPARE(save.texts(), QStringList{aftercommit::storedBut(QStringLiteral("单号") + number, cause)});
         QCOMPARE(save.stored(), 1);
         QCOMPARE(code->text(), number);
