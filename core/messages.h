@@ -153,6 +153,32 @@ inline QString saveFailed(const plat::Db& db, const QString& otherwise = dbError
         return notStored(plat::dbCause(db));
     return otherwise;
 }
+// What failed on `db` after a save's commit went through, worded without
+// "数据未存盘" (the save is stored): the restore or the lost connection,
+// the database's want of room, or "数据库出错".
+inline QString afterCommitCause(const plat::Db& db)
+{
+    if (db.sessionEnd() == plat::SessionEnd::Restored || plat::sessionRestored())
+        return plat::restoredText();
+    if (db.sessionEnd() == plat::SessionEnd::Lost || plat::connectionLost())
+        return plat::lostText();
+    if (db.resourcesShort())
+        return plat::dbCause(db);
+    return QStringLiteral("数据库出错");
+}
+// A save that was stored (`what` names it) while the work after it, reading
+// it back for the screen, failed for `cause` (afterCommitCause): the operator
+// must not type it again.
+inline QString storedBut(const QString& what, const QString& cause)
+{
+    return QStringLiteral("%1已存盘,但存盘后重新读出时出错: %2").arg(what, cause);
+}
+// A read on `db` that failed: right after a save of what `stored` names,
+// told as a failure after that save; else (stored empty) as dbError().
+inline QString readFailed(const plat::Db& db, const QString& stored)
+{
+    return stored.isEmpty() ? dbError() : storedBut(stored, afterCommitCause(db));
+}
 // A save refused because another workstation changed, or deleted, the
 // record shown since it was read.
 inline QString changedMeanwhile() { return QStringLiteral("此记录已被其他工作站修改,请重新打开"); }

@@ -215,6 +215,9 @@ bool CodeEditor::okBitBtnClick()
 {
     if (!saveEnabled())
         return false;
+    // A row stored and not read back is read back, not stored again.
+    if (m_editor.storedUnread())
+        return m_editor.okBitBtnClick() && reloadRows();
     if (!m_editor.adding() && !m_editor.blank()) {
         // A stored warehouse shown in the boxes: saved as a new one, which
         // its own name refuses.
@@ -233,8 +236,9 @@ bool CodeEditor::okBitBtnClick()
             return false;
     }
     m_nameTaken = false;
-    m_editor.reload(box(nameColumn()));
-    reloadRows();
+    // Stored: a failure from here on is told as one after the save.
+    if (m_editor.reloadStored(box(nameColumn())))
+        reloadRows();
     return true;
 }
 
@@ -356,8 +360,9 @@ bool CodeEditor::gridEdit(int row, int column, const QString& text)
     }
     m_editor.setBox(col, text);
     const bool stored = m_editor.cansave1() && m_editor.edittotable1();
-    m_editor.reload(stored ? m_editor.box(nameColumn()) : oldKey);
-    reloadRows();
+    // Stored: a failure from here on is told as one after the save.
+    if (stored ? m_editor.reloadStored(m_editor.box(nameColumn())) : m_editor.reload(oldKey))
+        reloadRows();
     return stored;
 }
 
@@ -450,7 +455,7 @@ bool GridList::FormActivate()
     return true;
 }
 
-bool GridList::load()
+bool GridList::load(const QString& stored)
 {
     plat::Db& db = m_g.db();
     QStringList columns;
@@ -462,7 +467,7 @@ bool GridList::load()
         QStringLiteral("select %1, %2 from %3 order by %4").arg(ridExpression(), columns.join(u','), db.tableSql(m_config.table), order);
     if (!db.select(sql, {}, &records)) {
         m_g.error_db(m_config.table);
-        plat::messageBox(msg::dbError());
+        plat::messageBox(msg::readFailed(db, stored));
         return false;
     }
     const int keep = m_current;
@@ -649,9 +654,13 @@ bool GridList::okBitBtnClick()
 {
     if (!m_canChange)
         return false;
+    // The row written, named as the operator knows it.
+    QString written;
+    if (m_current >= 0 && m_current < m_rows.size() && m_rows[m_current].changed)
+        written = m_config.columns.first().title + m_rows[m_current].texts.value(0);
     if (!post())
         return false;
-    return load();
+    return load(written);
 }
 
 bool GridList::deleteBitBtnClick()

@@ -198,7 +198,9 @@ private:
         QStringList texts;
         bool changed = false;
     };
-    bool load();
+    // The rows read.  A failure is told as one after the save of the row
+    // `stored` names, when one was stored just before (msg::storedBut).
+    bool load(const QString& stored = QString());
     bool write(Row& row);
     QString ridExpression() const;
     QString ridCondition() const;

@@ -113,20 +113,20 @@ void SearchEditor::editfirst()
         m_boxes[f.column] = f.initial;
 }
 
-bool SearchEditor::wzdmtowzdmquery(const QString& findText)
+bool SearchEditor::wzdmtowzdmquery(const QString& findText, const QString& stored)
 {
     m_rows.clear();
     m_index = -1;
     m_searchFailed = false;
     if (!search(m_g, findText, &m_rows)) {
         m_searchFailed = true;
-        plat::messageBox(msg::dbError());
+        plat::messageBox(msg::readFailed(m_g.db(), stored));
         return false;
     }
     return !m_rows.isEmpty();
 }
 
-bool SearchEditor::findBitBtnClick(const QString& findText)
+bool SearchEditor::findBitBtnClick(const QString& findText, const QString& stored)
 {
     if (findText.isEmpty()) {
         plat::messageBox(QStringLiteral("请输入要查找的代码"));
@@ -134,15 +134,18 @@ bool SearchEditor::findBitBtnClick(const QString& findText)
     }
     const std::optional<int> all = m_g.all_num(table());
     if (!all) {
-        plat::messageBox(msg::dbError());
+        plat::messageBox(msg::readFailed(m_g.db(), stored));
         return false;
     }
     if (*all == 0)
         return false;
-    if (wzdmtowzdmquery(findText)) {
+    if (wzdmtowzdmquery(findText, stored)) {
         show(0);
         return true;
     }
+    // After a save the boxes keep the goods stored, though not read back.
+    if (!stored.isEmpty() && m_searchFailed)
+        return false;
     show(-1);
     if (!m_searchFailed)
         plat::messageBox(QStringLiteral("没有符合条件的数据"));
@@ -226,7 +229,7 @@ bool SearchEditor::okBitBtnClick(const QString& findText)
             plat::messageBox(msg::saveFailed(m_g.db()));
         return false;
     }
-    findBitBtnClick(findText);
+    findBitBtnClick(findText, QStringLiteral("商品代码") + self);
     return true;
 }
 

@@ -39,9 +39,12 @@ public:
     void editfirst();
     // "开始查找": "请输入要查找的代码" for an empty text; the results, the
     // first one shown, or "没有符合条件的数据".  True when goods were found.
-    bool findBitBtnClick(const QString& findText);
+    // stored: the search runs again after a save of the goods it names; a
+    // failure is told as one after the save (msg::storedBut), and the boxes
+    // keep the goods.
+    bool findBitBtnClick(const QString& findText, const QString& stored = QString());
     // Runs the search; true when rows were found.
-    bool wzdmtowzdmquery(const QString& findText);
+    bool wzdmtowzdmquery(const QString& findText, const QString& stored = QString());
     // The current result into the boxes.
     void wzdmquerytoedit();
     // A row of the grid clicked or entered.

@@ -301,12 +301,18 @@ bool SearchEditor::findBitBtnClick(const QString& findText)
     return gfdmtoquery(findText);
 }
 
-bool SearchEditor::gfdmtoquery(const QString& findText)
+bool SearchEditor::gfdmtoquery(const QString& findText, const QString& stored)
 {
     m_rows.clear();
     m_index = -1;
-    if (!search(m_g, m_kind, findText, &m_rows))
+    if (!search(m_g, m_kind, findText, &m_rows)) {
+        if (!stored.isEmpty()) {
+            // The boxes keep the party stored, though not read back.
+            plat::messageBox(msg::storedBut(stored, msg::afterCommitCause(m_g.db())));
+            return false;
+        }
         plat::messageBox(msg::dbError());
+    }
     if (m_rows.isEmpty()) {
         editfirst();
         plat::messageBox(S("没有符合条件的数据"));
@@ -375,7 +381,7 @@ bool SearchEditor::okBitBtnClick(const QString& findText)
     case recedit::WriteOutcome::Taken:
         break;
     }
-    gfdmtoquery(findText);
+    gfdmtoquery(findText, saved ? S("代码") + code : QString());
     return saved;
 }
 

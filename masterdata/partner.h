@@ -130,8 +130,10 @@ public:
     // parties were found.
     bool findBitBtnClick(const QString& findText);
     // Runs the search; true when parties were found (a failed statement has
-    // been reported and counts as none).
-    bool gfdmtoquery(const QString& findText);
+    // been reported and counts as none).  stored: it runs again after a
+    // save of the party it names; a failure is told as one after the save
+    // (msg::storedBut), and the boxes keep the party.
+    bool gfdmtoquery(const QString& findText, const QString& stored = QString());
     // The current result into the boxes.
     void gfdmquerytoedit();
     // A grid row clicked or entered.

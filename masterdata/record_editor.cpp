@@ -385,6 +385,36 @@ bool Editor::FormActivate()
 
 bool Editor::reload(const QString& key)
 {
+    if (readKeys(key))
+        return true;
+    plat::messageBox(msg::dbError());
+    return false;
+}
+
+bool Editor::reloadStored(const QString& key)
+{
+    if (readKeys(key))
+        return true;
+    // The boxes keep the stored record as typed, where the operator left it.
+    m_unread = key;
+    plat::messageBox(msg::storedBut(recordName(key), msg::afterCommitCause(m_g.db())));
+    return false;
+}
+
+QString Editor::recordName(const QString& key) const
+{
+    for (const Field& f : m_config.fields)
+        if (f.column == m_config.keyColumn) {
+            QString label = f.label.trimmed();
+            while (label.endsWith(u':') || label.endsWith(u'：'))
+                label.chop(1);
+            return label + key;
+        }
+    return key;
+}
+
+bool Editor::readKeys(const QString& key)
+{
     QString t = m_g.db().tableSql(m_config.table);
     const QString k = m_g.db().columnSql(m_config.keyColumn);
     QList<QSqlRecord> rows;
@@ -401,7 +431,6 @@ bool Editor::reload(const QString& key)
     if (t.isEmpty() || k.isEmpty() ||
         !m_g.db().select(QStringLiteral("select %1 from %2 where %3 order by %1").arg(k, t, where), binds, &rows)) {
         m_error = m_g.db().lastError();
-        plat::messageBox(msg::dbError());
         return false;
     }
     const int oldIndex = m_index;
@@ -422,6 +451,7 @@ bool Editor::reload(const QString& key)
 
 void Editor::show(int index)
 {
+    m_unread.reset();
     m_index = index;
     if (index < 0) {
         editfirst();
@@ -548,13 +578,16 @@ bool Editor::okBitBtnClick()
 {
     if (!m_canChange)
         return false;
+    // Stored already: read back, never stored a second time.
+    if (m_unread)
+        return reloadStored(*m_unread);
     if (m_config.saveNeedsKey && box(m_config.keyColumn).trimmed().isEmpty())
         return false;
     if (!cansave1())
         return false;
     if (!edittotable1())
         return false;
-    return reload(box(m_config.keyColumn));
+    return reloadStored(box(m_config.keyColumn));
 }
 
 void Editor::addBitBtnClick()
@@ -563,6 +596,7 @@ void Editor::addBitBtnClick()
         return;
     m_adding = true;
     m_inUse = false;
+    m_unread.reset();
     editfirst();
 }
 

@@ -264,10 +264,23 @@ public:
     void showIndex(int index);
     // Reloads the keys and shows the record with this key, or the same position.
     bool reload(const QString& key = QString());
+    // The same after a save's commit went through: when reading back fails,
+    // the operator is told the record is stored and what failed after it
+    // (msg::storedBut), and the editor is storedUnread().
+    bool reloadStored(const QString& key);
+    // A record was stored but could not be read back: the boxes keep it as
+    // typed, and "存盘" reads it back (reloadStored) instead of storing it a
+    // second time.  Showing another record, or "增加", ends it.
+    bool storedUnread() const { return m_unread.has_value(); }
 
 private:
     bool inUse(const QString& key, bool* used);
     void show(int index);
+    // reload() without telling a failure.
+    bool readKeys(const QString& key);
+    // The record of this key as the operator knows it: the key box's label
+    // and the key ("单号2612140001").
+    QString recordName(const QString& key) const;
 
     TgrobalsForm& m_g;
     Config m_config;
@@ -281,6 +294,7 @@ private:
     std::optional<QSqlRecord> m_shown;
     QString m_error;
     QDate m_scope;
+    std::optional<QString> m_unread;  // the key of a record stored, not read back
 };
 
 }  // namespace recedit

@@ -268,6 +268,10 @@ bool Entry::okBitBtnClick()
     const QString taken = number();
     m_editor.setBox(kCodeColumn, taken);
     if (!m_editor.okBitBtnClick()) {
+        // Stored, but not read back (the operator has been told): the day's
+        // list stays as it was until "存盘" reads the entry back.
+        if (m_editor.storedUnread())
+            return false;
         if (box(kCodeColumn) == taken)
             m_editor.setBox(kCodeColumn, typed);
         return false;

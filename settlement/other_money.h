@@ -114,7 +114,9 @@ public:
     // "存盘": the checks, then the entry in the boxes stored alone in one
     // transaction (单号 without its trailing blanks, the amount in whole
     // cents); the day read again and the stored entry shown.  True when
-    // stored.
+    // stored and shown.  An entry stored that could not be read back is
+    // told stored (msg::storedBut); the next "存盘" reads it back instead of
+    // storing it again.
     bool okBitBtnClick();
     // "增加": empty boxes on the picked day and the proposed number.
     bool addBitBtnClick();

@@ -40,11 +40,15 @@ QueryLines::QueryLines(listing::ListForm& form, const Kind& kind)
     }
     form.DBGrid1->installEventFilter(this);
     DBGrid2->installEventFilter(this);
-    // A new list: no row's lines are shown yet, though the grid keeps the last.
+    // A new list: no row's lines are shown yet, though the grid keeps the
+    // last.  A query that failed lists no bill, and no bill's lines stay.
     connect(&form, &listing::ListForm::resultShown, this, [this] {
         const msg::Action action;
         m_shownRow = -1;
-        showSubtotals();
+        if (m_form.list().result().ran)
+            showSubtotals();
+        else
+            clearLines();
     });
     connect(form.DBGrid1, &QAbstractItemView::clicked, this, [this](const QModelIndex& index) {
         // Where moving to a row shows its lines, the click on it has nothing to add.
@@ -123,6 +127,16 @@ void QueryLines::showLines()
     }
     DBGrid2->setRows(&m_rows);
     showSubtotals();
+}
+
+void QueryLines::clearLines()
+{
+    m_rows = {};
+    DBGrid2->setRows(&m_rows);
+    if (all_money1Edit) {
+        all_money1Edit->clear();
+        all_numEdit->clear();
+    }
 }
 
 bool QueryLines::lineTableMade()

@@ -38,6 +38,8 @@ private:
     void showCurrentLines();
     void showLines();
     void showSubtotals();
+    // No lines shown, no subtotals.
+    void clearLines();
     bool lineTableMade();
 
     listing::ListForm& m_form;

@@ -38,7 +38,7 @@ void TNameForm::rewire(QPushButton* button, void (TNameForm::*handler)())
 void TNameForm::okBitBtnClick()
 {
     recedit::Editor& ed = editor();
-    if (!ed.canChange())
+    if (!ed.canChange() || readBackStored())
         return;
     if (!plat::confirm(QStringLiteral("确定存盘么,一旦存盘就不能修改该条记录了?"), msg::hintCaption()))
         return;
@@ -49,7 +49,7 @@ void TNameForm::okBitBtnClick()
     const QString self = ed.editedKey();
     const recedit::Values boxes = ed.boxes();
     if (ed.store(staff::recordWrite(boxes, self), staff::repeatText))
-        ed.reload(boxes.value(QStringLiteral("code")));
+        ed.reloadStored(boxes.value(QStringLiteral("code")));
     refreshBoxes();
 }
 

@@ -83,6 +83,8 @@ void TpartnerEditorForm::okBitBtnClick()
     recedit::Editor& ed = editor();
     if (!ed.canChange())
         return;
+    if (readBackStored())
+        return;
     // A new party (also the first of an empty table), or the party shown.
     const QString self = ed.editedKey();
     const recedit::Values boxes = ed.boxes();
@@ -91,7 +93,7 @@ void TpartnerEditorForm::okBitBtnClick()
     // The stored party is shown: a second "存盘" stores it again, never over
     // another party.
     if (ed.store(partner::recordWrite(m_kind, ed.config().fields, boxes, self), partner::repeatText))
-        ed.reload(boxes.value(QStringLiteral("code")));
+        ed.reloadStored(boxes.value(QStringLiteral("code")));
     refreshBoxes();
 }
 

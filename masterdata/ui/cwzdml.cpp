@@ -210,10 +210,14 @@ void TwzdmlForm::okBitBtnClick()
 {
     recedit::Editor& ed = editor();
     const bool adding = ed.storesNew();
-    // A stored category is never saved over.
-    if (ed.canChange() && adding && ed.cansave1() && ed.edittotable1()) {
-        ed.reload(ed.box(QStringLiteral("code")));
-        fillGrid();
+    if (ed.storedUnread()) {
+        // Stored and not read back: read back, never stored again.
+        if (ed.okBitBtnClick())
+            fillGrid();
+    } else if (ed.canChange() && adding && ed.cansave1() && ed.edittotable1()) {
+        // A stored category is never saved over.
+        if (ed.reloadStored(ed.box(QStringLiteral("code"))))
+            fillGrid();
     }
     wzdmltoedit();
 }

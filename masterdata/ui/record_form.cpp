@@ -262,6 +262,15 @@ void RecordEditorForm::okBitBtnClick()
     refreshBoxes();
 }
 
+bool RecordEditorForm::readBackStored()
+{
+    if (!m_editor.storedUnread())
+        return false;
+    m_editor.okBitBtnClick();
+    refreshBoxes();
+    return true;
+}
+
 void RecordEditorForm::addBitBtnClick()
 {
     m_editor.addBitBtnClick();

@@ -122,6 +122,10 @@ protected:
     void refreshBoxes() override;
     // Runs after every refreshBoxes(): an editor's own states of boxes and buttons.
     virtual void afterRefresh() {}
+    // An editor's own "存盘" first: a record stored and not read back
+    // (recedit::Editor::storedUnread) is read back, never stored again, and
+    // true; false when there is none.
+    bool readBackStored();
     void afterTyping() override { refreshBoxes(); }
     void showEvent(QShowEvent* e) override;
 

@@ -330,6 +330,38 @@ bool roomAgain(TestDb& t, const QString& table)
     return t.exec(QStringLiteral("drop trigger tst_no_room")) && t.exec(QStringLiteral("PRAGMA max_page_count = 1073741823"));
 }
 
+bool readsFail(TestDb& t, const QString& table, const QString& state)
+{
+    // The table goes under another name; a view of it that fails at every
+    // read takes its place.
+    std::unique_ptr<plat::Db> other = t.secondConnection();
+    if (!other)
+        return false;
+    const bool server = t.backend() == plat::Backend::Postgres;
+    const QString fails =
+        server ? QStringLiteral("tst_read_fails()")
+               : QStringLiteral("abs(-9223372036854775807 - 1) > 0");  // integer overflow, at each run
+    const bool ok =
+        (!server || other->exec(QStringLiteral("create or replace function tst_read_fails() returns boolean language plpgsql as $$ "
+                                               "begin raise exception 'could not write to file' using errcode = '%1'; end $$")
+                                    .arg(state))) &&
+        other->exec(QStringLiteral("alter table %1 rename to tst_read_kept").arg(table)) &&
+        other->exec(QStringLiteral("create view %1 as select * from tst_read_kept where %2").arg(table, fails));
+    if (!ok)
+        qWarning().noquote() << "fixture statement failed:" << other->lastError();
+    return ok;
+}
+
+bool readsAgain(TestDb& t, const QString& table)
+{
+    std::unique_ptr<plat::Db> other = t.secondConnection();
+    const bool ok = other && other->exec(QStringLiteral("drop view %1").arg(table)) &&
+                    other->exec(QStringLiteral("alter table tst_read_kept rename to %1").arg(table));
+    if (!ok && other)
+        qWarning().noquote() << "fixture statement failed:" << other->lastError();
+    return ok;
+}
+
 bool fillMasterData(TestDb& t)
 {
     for (const TgrobalsForm::GateEntry& e : TgrobalsForm::gateEntries()) {

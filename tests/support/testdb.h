@@ -88,6 +88,16 @@ bool fillMasterData(TestDb& t);
 bool noRoomFor(TestDb& t, const QString& table, const QString& state = QStringLiteral("53100"));
 bool roomAgain(TestDb& t, const QString& table);
 
+// From now on every read of `table` fails, as a read that finds no room for
+// its sorting on a full disk would: on the server with `state` (disk_full,
+// or another of its shortages); SQLite has no such failure to give and
+// fails with an error of its own (a fault of the database).  Writes are not
+// meant to come meanwhile.  Made from a connection of its own, so that it
+// may come between a statement of the test's connection and the next.
+// readsAgain() undoes it.  False when the fixture cannot be made.
+bool readsFail(TestDb& t, const QString& table, const QString& state = QStringLiteral("53100"));
+bool readsAgain(TestDb& t, const QString& table);
+
 // A long test's PostgreSQL run may be split into parts that ctest runs side
 // by side (jxc_add_db_test_part): JXC_TEST_PART names the part of this run,
 // empty when the run is whole.  True when a test function of part `part`

@@ -23,12 +23,43 @@
 #include <QtTest>
 #include <functional>
 #include <memory>
+#include <utility>
 
 // Installs the program's real message boxes (in place of the scripted
 // double) for the lifetime of this object.
 struct RealMessageBoxes {
     plat::QtDialogs qt;
     plat::DialogsScope scope{&qt};
+};
+
+// The program's real message boxes, as RealMessageBoxes; besides, once
+// armed, the end of the next writing transaction (a save's commit) runs
+// `then` before the program goes on: the work after the commit meets what
+// `then` made (a session ended, a table that cannot be read).
+class RealBoxesAfterCommit : public plat::QtDialogs {
+public:
+    void arm(std::function<bool()> then)
+    {
+        m_then = std::move(then);
+        m_ran = m_done = false;
+    }
+    // `then` ran, and with success.
+    bool ran() const { return m_ran && m_done; }
+    void busy(bool on) override
+    {
+        plat::QtDialogs::busy(on);
+        if (on || !m_then)
+            return;
+        const std::function<bool()> then = std::exchange(m_then, nullptr);
+        m_ran = true;
+        m_done = then();
+    }
+
+private:
+    std::function<bool()> m_then;
+    bool m_ran = false;
+    bool m_done = false;
+    plat::DialogsScope m_scope{this};
 };
 
 // What a real message box showed and what was pressed on it.

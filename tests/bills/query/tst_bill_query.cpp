@@ -642,7 +642,8 @@ private Q_SLOTS:
     // another workstation's restore), and the operator clicks 查询 or
     // another bill's row: one box says why, "与服务器的连接已断开" or
     // "数据库已被恢复,请重新登录", and the lines pane shows no other bill's
-    // lines under the new row.  After a lost connection the next click shows that
+    // lines under the new row, nor any under the list 查询 emptied.  After a
+    // lost connection the next click shows that
     // bill's lines, and the next 查询 the list.  By real clicks.
     void aSessionEndedIsToldOnceAClick_data()
     {
@@ -704,8 +705,10 @@ private Q_SLOTS:
         else
             QTest::mouseClick(f.findBitBtn, Qt::LeftButton);
         QCOMPARE(boxes.texts().mid(before), QStringList{told});
-        if (click == u"row")
-            QCOMPARE(lineColumn(w, "wz_code"), QStringList());
+        // Nothing is listed, and no bill's lines stay under the empty list.
+        if (click != u"row")
+            QCOMPARE(listColumn(f, "code"), QStringList());
+        QCOMPARE(lineColumn(w, "wz_code"), QStringList());
         if (end != u"lost")
             return;
 

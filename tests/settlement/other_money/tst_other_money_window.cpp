@@ -4,6 +4,8 @@
 // amounts taken in whole cents and numbers typed with blanks after them.
 #include "other_money_world.h"
 
+#include "after_commit.h"
+
 #include "core/menu.h"
 #include "core/ui/cmenu_sales.h"
 #include "listing/ui/grid.h"
@@ -411,6 +413,53 @@ private Q_SLOTS:
         QCOMPARE(stored(number), 1);
         QCOMPARE(stored(number + blanks), 0);
         QCOMPARE(storedRows(t, s).size(), 1);
+    }
+
+    // The entry is stored, and what comes after the commit fails: reading
+    // the day back finds the session ended, or the disk full (the server),
+    // or a fault of the database (SQLite).  The real box says the entry is
+    // stored, naming it, and what failed after; it is stored once, and
+    // "存盘" clicked again reads it back instead of storing a second one.
+    void storedButNotReadBack_data()
+    {
+        QTest::addColumn<QString>("side");
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("cause");
+        for (const QString& side : kSides)
+            for (const auto& [failure, cause] : aftercommit::failures())
+                QTest::addRow("%s, %s", qPrintable(side), qPrintable(failure)) << side << failure << cause;
+    }
+    void storedButNotReadBack()
+    {
+        QFETCH(QString, side);
+        QFETCH(QString, failure);
+        QFETCH(QString, cause);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const SideNames& s = sideOf(side);
+        OtherMoneyForm f(t.g(), s.side());
+        const QString opened = openEntry(t, f);
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        QLineEdit* code = f.edit(QStringLiteral("code1"));
+        const QString number = code->text();
+        QVERIFY(!number.isEmpty());
+        typeOverByKeys(f.edit(s.amount), QStringLiteral("12"));
+
+        aftercommit::Save save(t, s.table, failure);
+        QVERIFY(save.ok());
+        QVERIFY2(save.click(f.okBitBtn), qPrintable(save.texts().join(u'\n')));
+        QCOMPARE(save.texts(), QStringList{aftercommit::storedBut(QStringLiteral("单号") + number, cause)});
+        QCOMPARE(save.stored(), 1);
+        QCOMPARE(code->text(), number);
+
+        QVERIFY(save.readsAgain());
+        QTest::mouseClick(f.okBitBtn, Qt::LeftButton);
+        QVERIFY2(save.texts().size() == 1, qPrintable(save.texts().join(u'\n')));
+        QCOMPARE(save.stored(), 1);
+        QCOMPARE(gridColumn(f.DBGrid1, 3), QStringList{number});
+        QCOMPARE(code->text(), number);
+        // The expense's number is a stored one now: "存盘" goes off.
+        QCOMPARE(f.okBitBtn->isEnabled(), !s.side().watchesNumber);
     }
 };
 
