@@ -113,25 +113,6 @@ inline void tellFailure(const QString& text)
     s.told = inAction;
     plat::messageBox(text);
 }
-// A save whose commit went through, followed by a failure of the work after
-// it (reading the record again, the next number): `what` (the bill or the
-// record, by its number) is stored, and the cause is told as that.
-inline QString storedBut(const QString& what, const QString& cause)
-{
-    return QStringLiteral("%1已存盘,但存盘后重新读出时出错: %2").arg(what, cause);
-}
-// Why a statement after a commit failed, without "数据未存盘": the session's
-// end, the want of room, or a fault of the database.
-inline QString afterCommitCause(const plat::Db& db)
-{
-    if (db.sessionEnd() == plat::SessionEnd::Restored || plat::sessionRestored())
-        return plat::restoredText();
-    if (db.sessionEnd() == plat::SessionEnd::Lost || plat::connectionLost())
-        return plat::lostText();
-    if (db.resourcesShort())
-        return plat::dbCause(db);
-    return QStringLiteral("数据库出错");
-}
 // The shorter form some routines show.
 inline QString restored() { return failed(QStringLiteral("恢复原来数据库")); }
 // A save that timed out waiting for another workstation's lock.
