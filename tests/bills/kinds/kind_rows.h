@@ -187,6 +187,21 @@ inline std::unique_ptr<TbillForm> kindWindow(TestDb& t, const KindRow& k)
     return w;
 }
 
+// The kind's window on a new bill whose header is filled, as
+// kindWindow() makes it; nullptr when it did not become active.
+inline std::unique_ptr<TbillForm> newBillWindow(TestDb& t, const KindRow& k)
+{
+    auto w = kindWindow(t, k);
+    if (!w)
+        return nullptr;
+    BillForm& f = w->bill();
+    f.appendBitBtnClick();
+    fillHeader(f);
+    readyHeader(f);
+    w->refresh();
+    return w;
+}
+
 // The kind's bill of the lines saved through its form.
 inline std::unique_ptr<BillForm> saved(TestDb& t, const KindRow& k, const QList<std::pair<QString, double>>& lines, bool* ok)
 {

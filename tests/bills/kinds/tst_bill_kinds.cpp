@@ -425,14 +425,10 @@ private slots:
         TestDb t;
         TESTDB_VERIFY(t);
         RealMessageBoxes real;
-        const auto window = kindWindow(t, k);
+        const auto window = newBillWindow(t, k);
         QVERIFY(window);
         TbillForm& w = *window;
         BillForm& f = w.bill();
-        f.appendBitBtnClick();
-        fillHeader(f);
-        readyHeader(f);
-        w.refresh();
         EveryBoxAnswered boxes;
         // Each line on the blank line 增加商品 gives, where the code left none.
         const auto blankRow = [&] {

@@ -172,14 +172,10 @@ private slots:
         TestDb t;
         TESTDB_VERIFY(t);
         RealMessageBoxes real;
-        const auto window = kindWindow(t, k);
+        const auto window = newBillWindow(t, k);
         QVERIFY(window);
         TbillForm& w = *window;
         BillForm& f = w.bill();
-        f.appendBitBtnClick();
-        fillHeader(f);
-        readyHeader(f);
-        w.refresh();
         Boxes boxes;
 
         // Two stored bills of the day.
@@ -367,14 +363,10 @@ private slots:
         TestDb t;
         TESTDB_VERIFY(t);
         RealMessageBoxes real;
-        const auto window = kindWindow(t, k);
+        const auto window = newBillWindow(t, k);
         QVERIFY(window);
         TbillForm& w = *window;
         BillForm& f = w.bill();
-        f.appendBitBtnClick();
-        fillHeader(f);
-        readyHeader(f);
-        w.refresh();
         Boxes boxes;
         QVERIFY(typeLineByKeys(w, QStringLiteral("G1"), QStringLiteral("5")));
         QVERIFY(typeLineByKeys(w, QStringLiteral("G2"), QStringLiteral("3")));
