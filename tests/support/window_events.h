@@ -103,13 +103,15 @@ inline std::shared_ptr<BoxSeen> answerNextBox(Qt::Key key, std::function<void()>
 }
 
 // Every message box that opens while this object lives: its text kept, in
-// the order the boxes opened, and each answered by Enter.
+// the order the boxes opened, and each answered by Enter; a question whose
+// text is among `confirmed` (one whose default is to cancel) by a click on
+// its "确定".
 class EveryBoxAnswered {
 public:
-    EveryBoxAnswered()
+    explicit EveryBoxAnswered(const QStringList& confirmed = {})
     {
         m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, confirmed] {
             auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
             if (!box || !box->isVisible() || m_answering)
                 return;
@@ -117,12 +119,21 @@ public:
             m_texts << box->text();
             box->activateWindow();
             QApplication::processEvents();
-            QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
+            QAbstractButton* ok = nullptr;
+            if (confirmed.contains(box->text()))
+                for (QAbstractButton* b : box->buttons())
+                    if (b->text() == QStringLiteral("确定"))
+                        ok = b;
+            if (ok)
+                QTest::mouseClick(ok, Qt::LeftButton);
+            else
+                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
             m_answering = false;
         });
         m_timer.start();
     }
     const QStringList& texts() const { return m_texts; }
+    void clear() { m_texts.clear(); }
     // Waits (about ten seconds at most) until `count` boxes have shown.
     bool waitFor(qsizetype count) { return QTest::qWaitFor([&] { return m_texts.size() >= count; }, 10000); }
 

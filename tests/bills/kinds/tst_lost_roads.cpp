@@ -10,64 +10,18 @@
 // nothing is booked twice.
 
 #include "kind_rows.h"
-#include "platform/sessions.h"
+#include "lost_session.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
 #include <QDateEdit>
-#include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTimer>
 
 using namespace kindrows;
+using namespace lostsession;
 
 namespace {
-
-// Answers every message box as it shows, its text kept: "确定要删除吗?" with
-// 确定, every other one with Enter.
-class Boxes {
-public:
-    Boxes()
-    {
-        m_timer.setInterval(10);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-            if (!box || !box->isVisible() || m_answering)
-                return;
-            m_answering = true;
-            m_texts << box->text();
-            box->activateWindow();
-            QApplication::processEvents();
-            QAbstractButton* ok = nullptr;
-            for (QAbstractButton* b : box->buttons())
-                if (b->text() == QStringLiteral("确定"))
-                    ok = b;
-            if (box->text() == msg::confirmDelete() && ok)
-                QTest::mouseClick(ok, Qt::LeftButton);
-            else
-                QTest::keyClick(box->focusWidget() ? box->focusWidget() : box, Qt::Key_Return);
-            m_answering = false;
-        });
-        m_timer.start();
-    }
-    QStringList texts() const { return m_texts; }
-    void clear() { m_texts.clear(); }
-    // The boxes that tell of a failure: every box but the questions.
-    QStringList failures(const BillForm& f) const
-    {
-        QStringList out;
-        for (const QString& t : m_texts)
-            if (t != msg::confirmDelete() && t != f.config().confirmSave)
-                out << t;
-        return out;
-    }
-
-private:
-    QTimer m_timer;
-    QStringList m_texts;
-    bool m_answering = false;
-};
 
 // The row the next line goes into: the blank line 增加商品 gives, where the
 // code left none.
@@ -99,32 +53,9 @@ bool saveByClick(TbillForm& w)
     return QTest::qWaitForWindowActive(&w, testwait::limitMs()) && saved;
 }
 
-// The connection is made again and no box is up.
-bool settled(TestDb& t)
-{
-    return QTest::qWaitFor([&] { return t.db().sessionEnd() == plat::SessionEnd::None && !QApplication::activeModalWidget(); },
-                           testwait::limitMs());
-}
-
 int billsNumbered(TestDb& t, const bill::Kind& kind, const QString& number)
 {
     return t.scalar(QStringLiteral("select count(*) from %1 where code=?").arg(kind.headerTable), {number}).toInt();
-}
-
-// A statement-level trigger on the form's working table that runs before
-// each insert: after the save's commit, the bill is read back into the table.
-bool failWorkingWrites(TestDb& t, BillForm& f, bool endSession)
-{
-    plat::Db& db = t.db();
-    const QString table = db.tableSql(f.workTable());
-    if (db.backend() == plat::Backend::Sqlite)
-        return t.exec(QStringLiteral("create temp trigger cut_working before insert on %1 begin select raise(abort, 'no room'); end")
-                          .arg(table));
-    const QString body = endSession ? QStringLiteral("perform pg_terminate_backend(pg_backend_pid());")
-                                    : QStringLiteral("raise exception 'no room' using errcode = 'disk_full';");
-    return t.exec(QStringLiteral("create or replace function cut_working() returns trigger language plpgsql as $$ begin %1 return null; end $$")
-                      .arg(body)) &&
-           t.exec(QStringLiteral("create trigger cut_working before insert on %1 for each statement execute function cut_working()").arg(table));
 }
 
 }  // namespace
@@ -279,7 +210,7 @@ private slots:
             QVERIFY(QTest::qWaitFor([&] { return list->currentIndex().row() == at; }, testwait::limitMs()));
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
         }
-        QVERIFY(QTest::qWaitFor([&] { return !boxes.failures(f).isEmpty(); }, testwait::limitMs()));
+        QVERIFY(boxes.failureShown(f));
         QVERIFY(settled(t));
         QCOMPARE(boxes.failures(f), QStringList{plat::lostText()});
 
@@ -377,14 +308,11 @@ private slots:
         const int bills = count(t, k.kind->headerTable);
         QVERIFY(failWorkingWrites(t, f, cut));
         QTest::mouseClick(w.okBitBtn, Qt::LeftButton);
-        QVERIFY(QTest::qWaitFor([&] { return !boxes.failures(f).isEmpty(); }, testwait::limitMs()));
+        QVERIFY(boxes.failureShown(f));
         QVERIFY(settled(t));
         QVERIFY(f.lastSave().ok);
         const QString number = f.lastSave().number;
-        const QString cause = cut                                               ? plat::lostText()
-                              : TestDb::backend() == plat::Backend::Postgres ? QStringLiteral("磁盘空间不足")
-                                                                              : QStringLiteral("数据库出错");
-        QCOMPARE(boxes.failures(f), QStringList{msg::storedBut(k.kind->word + number, cause)});
+        QCOMPARE(boxes.failures(f), QStringList{msg::storedBut(k.kind->word + number, afterCommitCause(cut))});
         QCOMPARE(billsNumbered(t, *k.kind, number), 1);
         QCOMPARE(storedLines(t, *k.kind, number), typed);
         QCOMPARE(stock(t, QStringLiteral("G1")), 10 + 5 * k.stockPerUnit);
@@ -396,12 +324,8 @@ private slots:
         QVERIFY(!w.okBitBtn->isEnabled());
 
         // Room again: the next bill starts empty, and 存盘 stores nothing.
-        if (!cut) {
-            const QString table = t.db().tableSql(f.workTable());
-            QVERIFY(t.exec(QStringLiteral("drop trigger cut_working") + (t.db().backend() == plat::Backend::Postgres
-                                                                              ? QStringLiteral(" on ") + table
-                                                                              : QString())));
-        }
+        if (!cut)
+            QVERIFY(roomAgain(t, f));
         boxes.clear();
         QTest::mouseClick(w.appendBitBtn, Qt::LeftButton);
         QVERIFY(settled(t));

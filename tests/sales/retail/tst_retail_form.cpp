@@ -6,9 +6,7 @@
 #include "core/money.h"
 #include "platform/forms.h"
 #include "platform/print/output.h"
-#include "sales/ui/cshow_ls.h"
-#include "retail_fixture.h"
-#include "waits.h"
+#include "retail_window.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -35,34 +33,6 @@ QStringList printedLines(const plat::print::Document& doc)
         for (const plat::print::Placed& i : p.items)
             out << i.text;
     return out;
-}
-
-void pressEnter(QWidget* w) { QTest::keyClick(w, Qt::Key_Return); }
-
-void scan(Tshow_lsForm& f, const QString& code)
-{
-    QTest::keyClicks(f.txm_codeEdit, code);
-    pressEnter(f.txm_codeEdit);
-}
-
-// The window shown and active, its header typed as the cashier does.
-void openWindow(TestDb& t, Tshow_lsForm& f)
-{
-    seed(t);
-    t.g().setOperator(kSuper);
-    f.show();
-    QApplication::setActiveWindow(&f);
-    QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
-    f.departmentBox->setEditText(kDept);
-    f.storeBox->setEditText(kStore);
-    f.sfk_lxBox->setEditText(QStringLiteral("现金收款"));
-    f.sfkBox->setEditText(QStringLiteral("现金"));
-    f.sfk_sourceBox->setEditText(QStringLiteral("前台"));
-    f.cardEdit->setFocus();
-    QTest::keyClicks(f.cardEdit, QStringLiteral("8888"));
-    pressEnter(f.cardEdit);
-    QCOMPARE(f.xfmcEdit->text(), QStringLiteral("东方商行"));
-    QCOMPARE(QApplication::focusWidget(), f.txm_codeEdit);
 }
 
 QString todayText() { return QDate::currentDate().toString(QStringLiteral("yyMMdd")); }
