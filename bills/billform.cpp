@@ -127,6 +127,7 @@ BillForm::Step::Step(BillForm& form, const std::function<void()>& collect)
     const Header shown = m_form.m_header;
     if (collect)
         collect();
+    m_form.proposeDueNumber();
     m_form.beginStep(shown);
 }
 
@@ -136,6 +137,7 @@ BillForm::Step::~Step()
     // A message of the action let the operator go on: the connection, if it
     // was lost, is made again for the lines shown next.
     m_form.resume();
+    m_form.proposeDueNumber();
 }
 
 void BillForm::beginStep(const Header& shown)
@@ -342,6 +344,8 @@ void BillForm::editfirst1()
 {
     m_header.total = QStringLiteral("0");
     m_header.totalReadOnly = false;
+    // A new bill has no quantity yet: its total box is empty.
+    m_header.extra.remove(QStringLiteral("all_num"));
 }
 
 bool BillForm::keyColumn()
@@ -865,8 +869,26 @@ void BillForm::appendBitBtnClick()
     if (!m_canEnter)
         return;
     m_onLoss = OnLoss::Discard;
+    const quint64 failures = m_g.db().failureCount();
     newBill(m_header.number);
     m_header.number = appendNumber();
+    // The connection lost on the way: the new bill gets its number once it
+    // is back, as the click would have given it.
+    m_numberDue = m_header.number.isEmpty() && m_g.db().failureCount() != failures;
+}
+
+void BillForm::proposeDueNumber()
+{
+    if (!m_numberDue || m_steps > 0 || m_g.db().sessionEnd() != plat::SessionEnd::None)
+        return;
+    m_numberDue = false;
+    // Only a new bill still without a number: one typed or shown since
+    // keeps its own.
+    if (m_state != State::New || !m_header.number.isEmpty())
+        return;
+    const quint64 failures = m_g.db().failureCount();
+    m_header.number = appendNumber();
+    m_numberDue = m_header.number.isEmpty() && m_g.db().failureCount() != failures;
 }
 
 void BillForm::newBill(const QString& number)

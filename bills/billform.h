@@ -149,7 +149,8 @@ public:
     // Empties the number, handler, warehouse, partner, explain and
     // department boxes; the total box to "0", editable.
     virtual void editfirst();
-    // The total box to "0", editable (also at the start of a new bill).
+    // The total box to "0", editable, and the quantity total empty (also at
+    // the start of a new bill).
     virtual void editfirst1();
     // The day list: the numbers of the bills of a date, in text order.
     bool find_date(const QDate& date);
@@ -435,6 +436,9 @@ private:
     struct Before;
     void beginStep(const Header& shown);
     void endStep();
+    // A new bill that could not get its number (the connection lost during
+    // 增加一张单) gets it once statements run again, outside any action.
+    void proposeDueNumber();
     // The bill just stored is shown read-only from what was saved: the work
     // after the save failed.
     void showSaved(const Header& header, const QList<Line>& lines);
@@ -480,6 +484,7 @@ private:
     // The working table does not hold the lines as last read (it could not
     // be emptied, or the form was put back): resume() writes them.
     bool m_rewrite = false;
+    bool m_numberDue = false;  // proposeDueNumber()
     // Inside afterSave(): its failures are told when it is done.
     bool m_afterCommit = false;
     quint64 m_failuresAtCommit = 0;

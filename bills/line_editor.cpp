@@ -240,7 +240,7 @@ bool LineEditor::inserttoin()
     // bill or a file brought as they were).
     const Lookup goods = m_bill.g().seek11(QStringLiteral("wzdm"), QStringLiteral("code"), code);
     if (goods.failed()) {
-        plat::messageBox(msg::dbError());
+        msg::tellFailure(msg::dbError());
         return false;
     }
     if (!goods.found()) {
@@ -250,7 +250,7 @@ bool LineEditor::inserttoin()
     bool onBill = false;
     const bool keepsGoods = exists && !own.isEmpty() && plat::foldCase(own) == plat::foldCase(code);
     if (!keepsGoods && !m_bill.goodsOnBill(code, &onBill, m_target)) {
-        plat::messageBox(msg::dbError());
+        msg::tellFailure(msg::dbError());
         return false;
     }
     if (onBill) {
@@ -263,7 +263,7 @@ bool LineEditor::inserttoin()
             v.insert(c, kNumbers.contains(c) ? QVariant(value(box(c))) : QVariant(c == u"wz_code" ? code : box(c)));
     const bool ok = m_target.isEmpty() ? m_bill.insertLine(v, &m_target) : m_bill.updateLine(m_target, v);
     if (!ok) {
-        plat::messageBox(msg::dbError());
+        msg::tellFailure(msg::dbError());
         m_bill.g().error_db(m_bill.workTable());
         return false;
     }

@@ -169,55 +169,53 @@ void TlineEditorForm::typeInto(QLineEdit* e, const QString& text)
         remarkEditChange();
 }
 
+void TlineEditorForm::act(const std::function<void()>& handler)
+{
+    // Each click or box of the editor is one action of the bill form: a
+    // connection lost before it is made again, with the bill's lines, and
+    // one lost during it leaves the bill as it was, told once.
+    const billform::BillForm::Step step(m_form.bill());
+    handler();
+}
+
 void TlineEditorForm::FormActivate()
 {
-    m_editor.FormActivate();
+    act([this] { m_editor.FormActivate(); });
+    refresh();
+}
+
+void TlineEditorForm::numberChange(const QString& column)
+{
+    act([&] {
+        collect();
+        m_editor.numberEditChange(column);
+    });
     refresh();
 }
 
 void TlineEditorForm::wz_codeEditChange()
 {
-    collect();
-    m_editor.wz_codeEditChange();
+    act([this] {
+        collect();
+        m_editor.wz_codeEditChange();
+    });
     refresh();
 }
 
-void TlineEditorForm::wz_numEditChange()
-{
-    collect();
-    m_editor.numberEditChange(QStringLiteral("wz_num"));
-    refresh();
-}
+void TlineEditorForm::wz_numEditChange() { numberChange(QStringLiteral("wz_num")); }
 
-void TlineEditorForm::wz_priceEditChange()
-{
-    collect();
-    m_editor.numberEditChange(QStringLiteral("wz_price"));
-    refresh();
-}
+void TlineEditorForm::wz_priceEditChange() { numberChange(QStringLiteral("wz_price")); }
 
-void TlineEditorForm::tax_rateEditChange()
-{
-    collect();
-    m_editor.numberEditChange(QStringLiteral("tax_rate"));
-    refresh();
-}
+void TlineEditorForm::tax_rateEditChange() { numberChange(QStringLiteral("tax_rate")); }
 
-void TlineEditorForm::rateEditChange()
-{
-    collect();
-    m_editor.numberEditChange(QStringLiteral("rate"));
-    refresh();
-}
+void TlineEditorForm::rateEditChange() { numberChange(QStringLiteral("rate")); }
 
 void TlineEditorForm::wz_moneyEditChange()
 {
     // In 折扣算金额 the amount only shows.
     if (m_editor.mode() == billform::LineEditor::Mode::DiscountToAmount)
         return;
-    collect();
-    m_editor.numberEditChange(QStringLiteral("wz_money"));
-    refresh();
+    numberChange(QStringLiteral("wz_money"));
 }
 
 void TlineEditorForm::remarkEditChange()
@@ -228,15 +226,21 @@ void TlineEditorForm::remarkEditChange()
 
 void TlineEditorForm::seek_cxBitBtnClick()
 {
-    collect();
-    m_editor.seek_cxBitBtnClick();
+    act([this] {
+        collect();
+        m_editor.seek_cxBitBtnClick();
+    });
     refresh();
 }
 
 void TlineEditorForm::okBitBtnClick()
 {
-    collect();
-    if (m_editor.okBitBtnClick())
+    bool saved = false;
+    act([&] {
+        collect();
+        saved = m_editor.okBitBtnClick();
+    });
+    if (saved)
         m_form.gridRefresh();
     refresh();
     addBitBtn->setFocus();

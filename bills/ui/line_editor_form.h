@@ -7,6 +7,7 @@
 #include "bills/line_editor.h"
 
 #include <QDialog>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -64,6 +65,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void act(const std::function<void()>& handler);
+    void numberChange(const QString& column);
     QLineEdit* box(const QString& column) const;
     void collect();
     void refresh();

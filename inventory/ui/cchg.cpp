@@ -1,6 +1,8 @@
 #include "inventory/ui/cchg.h"
 
 #include "bills/ui/bill_printout.h"
+#include "core/grobals.h"
+#include "platform/sqldb.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -26,7 +28,13 @@ inventory::TransferBill& Tchgform::transfer() { return static_cast<inventory::Tr
 void Tchgform::In_codeEditChange()
 {
     m_imported = In_codeEdit->text();
+    const plat::Db& db = bill().g().db();
+    const quint64 failures = db.failureCount();
     run([this] { transfer().In_codeEditChange(m_imported); });
+    // An import that failed (the connection lost, told) took nothing: the
+    // same number confirmed again tries again.
+    if (db.failureCount() != failures)
+        m_imported.clear();
 }
 
 void Tchgform::refreshExtra()

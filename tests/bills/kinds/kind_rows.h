@@ -258,5 +258,34 @@ inline QStringList storedLines(TestDb& t, const bill::Kind& kind, const QString&
     return out;
 }
 
+// The row the next line goes into: the blank line 增加商品 gives, where the
+// code left none.
+inline int blankRow(TbillForm& w)
+{
+    QTest::mouseClick(w.addBitBtn, Qt::LeftButton);
+    for (int r = 0; r < w.linesModel()->rowCount(); ++r)
+        if (cell(w, r, QStringLiteral("wz_code")).isEmpty())
+            return r;
+    return -1;
+}
+
+inline bool typeLineByKeys(TbillForm& w, const QString& goods, const QString& quantity)
+{
+    const int r = blankRow(w);
+    return r >= 0 && typeIntoCell(w, r, QStringLiteral("wz_code"), goods) && typeIntoCell(w, r, QStringLiteral("wz_num"), quantity);
+}
+
+// 存盘 clicked; true once the form holds a save that went through.
+inline bool saveByClick(TbillForm& w)
+{
+    const QString before = w.bill().lastSave().number;
+    QTest::mouseClick(w.okBitBtn, Qt::LeftButton);
+    const bool saved = QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, testwait::limitMs()) &&
+                       w.bill().lastSave().ok && w.bill().lastSave().number != before;
+    // After the kind's question the window is made active again, as the
+    // window system does.
+    w.activateWindow();
+    return QTest::qWaitForWindowActive(&w, testwait::limitMs()) && saved;
+}
 
 }  // namespace kindrows

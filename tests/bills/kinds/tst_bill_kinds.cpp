@@ -135,6 +135,52 @@ private slots:
         QCOMPARE(f->editable(), k.storedEditable);
     }
 
+    // 增加一张单 after a stored bill, in the kind's window by clicks: the new
+    // bill shows no lines, 合计金额 "0" and an empty 合计数量, whatever the
+    // bill before it held.
+    void aNewBillStartsWithoutTotals_data()
+    {
+        registerAllKinds();
+        QTest::addColumn<QString>("kind");
+        for (const bill::KindEntry& e : bill::kinds())
+            if (!e.kind->form.lineEditor.isEmpty())
+                QTest::newRow(qPrintable(e.name)) << e.name;
+    }
+    void aNewBillStartsWithoutTotals()
+    {
+        QFETCH(QString, kind);
+        const KindRow k = row(kind);
+        QVERIFY(k.kind);
+        if (!k.notDriven.isEmpty())
+            QSKIP(qPrintable(k.notDriven));
+        TestDb t;
+        TESTDB_VERIFY(t);
+        RealMessageBoxes real;
+        const auto window = newBillWindow(t, k);
+        QVERIFY(window);
+        TbillForm& w = *window;
+        EveryBoxAnswered boxes;
+        QLineEdit* quantity = w.lineBox(QStringLiteral("all_num"));
+        QVERIFY(typeLineByKeys(w, QStringLiteral("G1"), QStringLiteral("3")));
+        if (quantity)
+            QCOMPARE(quantity->text(), QStringLiteral("3"));
+        QVERIFY2(saveByClick(w), qPrintable(boxes.texts().join(u'\n')));
+        // The stored bill shown again, for the kinds that show it.
+        QTest::mouseClick(w.firstBitBtn, Qt::LeftButton);
+        QCOMPARE(shownLines(w), QStringList{QStringLiteral("G1 3")});
+        if (quantity)
+            QCOMPARE(quantity->text(), QStringLiteral("3"));
+
+        QTest::mouseClick(w.appendBitBtn, Qt::LeftButton);
+        QCOMPARE(shownLines(w), QStringList());
+        if (quantity)
+            QCOMPARE(quantity->text(), QString());
+        if (w.All_MoneyEdit)
+            QCOMPARE(w.All_MoneyEdit->text(), QStringLiteral("0"));
+        for (const QString& text : boxes.texts())
+            QVERIFY2(text == w.bill().config().confirmSave, qPrintable(boxes.texts().join(u'\n')));
+    }
+
     // A bill moving stock in or out of a warehouse that is not one of CK's
     // is refused by the save with "仓库不存在": nothing stored, the stock as
     // it was.  A kind that moves no stock is saved.
@@ -430,18 +476,11 @@ private slots:
         TbillForm& w = *window;
         BillForm& f = w.bill();
         EveryBoxAnswered boxes;
-        // Each line on the blank line 增加商品 gives, where the code left none.
-        const auto blankRow = [&] {
-            QTest::mouseClick(w.addBitBtn, Qt::LeftButton);
-            for (int r = 0; r < w.linesModel()->rowCount(); ++r)
-                if (cell(w, r, QStringLiteral("wz_code")).isEmpty())
-                    return r;
-            return -1;
-        };
-        const int first = blankRow();
+        // Each line on the blank line 增加商品 gives.
+        const int first = blankRow(w);
         QVERIFY(typeIntoCell(w, first, QStringLiteral("wz_code"), QStringLiteral("G1")));
         QVERIFY(typeIntoCell(w, first, QStringLiteral("wz_num"), QStringLiteral("5")));
-        const int second = blankRow();
+        const int second = blankRow(w);
         QVERIFY(second > first);
         QVERIFY(typeIntoCell(w, second, QStringLiteral("wz_code"), QStringLiteral("G2")));
         // The last cell: typed and ended before a save, left open, or not

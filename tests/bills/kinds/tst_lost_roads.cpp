@@ -3,12 +3,14 @@
 // kind's window by keys and clicks: one box; the lines the operator expects
 // on screen (none after "增加一张单" and "删除本单", the bill as it was when
 // another bill, another day or another sub-kind could not be shown); what
-// the next 存盘 stores; the stock moved once.  And the work after a save
+// the next 存盘 stores; the stock moved once.  The line editor open when
+// the session ends.  And the work after a save
 // that fails once the bill is stored (the session ended right after the
 // commit, or a write of the working table refused as on a full disk): the
 // operator is told the bill is stored, it stays on screen read-only, and
 // nothing is booked twice.
 
+#include "bills/ui/line_editor_form.h"
 #include "kind_rows.h"
 #include "lost_session.h"
 
@@ -17,41 +19,13 @@
 #include <QDateEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
+#include <QTimer>
 
 using namespace kindrows;
 using namespace lostsession;
 
 namespace {
-
-// The row the next line goes into: the blank line 增加商品 gives, where the
-// code left none.
-int blankRow(TbillForm& w)
-{
-    QTest::mouseClick(w.addBitBtn, Qt::LeftButton);
-    for (int r = 0; r < w.linesModel()->rowCount(); ++r)
-        if (cell(w, r, QStringLiteral("wz_code")).isEmpty())
-            return r;
-    return -1;
-}
-
-bool typeLineByKeys(TbillForm& w, const QString& goods, const QString& quantity)
-{
-    const int r = blankRow(w);
-    return r >= 0 && typeIntoCell(w, r, QStringLiteral("wz_code"), goods) && typeIntoCell(w, r, QStringLiteral("wz_num"), quantity);
-}
-
-// 存盘 clicked; true once the form holds a save that went through.
-bool saveByClick(TbillForm& w)
-{
-    const QString before = w.bill().lastSave().number;
-    QTest::mouseClick(w.okBitBtn, Qt::LeftButton);
-    const bool saved = QTest::qWaitFor([&] { return !QApplication::activeModalWidget(); }, testwait::limitMs()) &&
-                       w.bill().lastSave().ok && w.bill().lastSave().number != before;
-    // After the kind's question the window is made active again, as the
-    // window system does.
-    w.activateWindow();
-    return QTest::qWaitForWindowActive(&w, testwait::limitMs()) && saved;
-}
 
 int billsNumbered(TestDb& t, const bill::Kind& kind, const QString& number)
 {
@@ -219,6 +193,15 @@ private slots:
             // The bill on screen is gone, and its lines with it.
             QCOMPARE(shownLines(w), QStringList());
             QVERIFY(f.editable());
+            if (road == u"new") {
+                // A new bill under the number the same click gives without
+                // the cut.
+                const QString proposed = w.CodeEdit->text();
+                QVERIFY(!proposed.isEmpty());
+                QTest::mouseClick(w.appendBitBtn, Qt::LeftButton);
+                QCOMPARE(w.CodeEdit->text(), proposed);
+                QCOMPARE(boxes.failures(f), QStringList{plat::lostText()});
+            }
         } else {
             // As it was before the action.
             QCOMPARE(shownLines(w), before);
@@ -262,6 +245,98 @@ private slots:
         QCOMPARE(stock(t, QStringLiteral("G1")), g1);
         if (!savedTyped)
             QCOMPARE(stock(t, QStringLiteral("G2")), 10.0);
+    }
+
+    // 编辑商品 open when the server ends the session: the first 存盘 of the
+    // editor is told the connection is lost, once; the next one adds the
+    // line, and the bill stores what the grid shows.  Over every kind with
+    // a line editor, the editor driven by keys and clicks.
+    void theLineEditorOutlivesTheCut_data()
+    {
+        registerAllKinds();
+        QTest::addColumn<QString>("kind");
+        for (const bill::KindEntry& e : bill::kinds())
+            if (!e.kind->form.lineEditor.isEmpty())
+                QTest::newRow(qPrintable(e.name)) << e.name;
+    }
+    void theLineEditorOutlivesTheCut()
+    {
+        QFETCH(QString, kind);
+        if (TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("the embedded database has no server whose session could end");
+        if (inAnotherPart(QStringLiteral("editor")))
+            QSKIP("run in another part");
+        const KindRow k = row(kind);
+        QVERIFY(k.kind);
+        if (!k.notDriven.isEmpty())
+            QSKIP(qPrintable(k.notDriven));
+        TestDb t;
+        TESTDB_VERIFY(t);
+        RealMessageBoxes real;
+        const auto window = newBillWindow(t, k);
+        QVERIFY(window);
+        TbillForm& w = *window;
+        BillForm& f = w.bill();
+        Boxes boxes;
+        QVERIFY(typeLineByKeys(w, QStringLiteral("G1"), QStringLiteral("5")));
+        // The kind's editor as the program registers it.
+        registerBillForm(*k.kind, [] { return std::unique_ptr<TbillForm>(); });
+        const auto unregister = qScopeGuard([&k] {
+            plat::forms().remove(k.kind->form.formClass);
+            plat::forms().remove(k.kind->form.lineEditor);
+        });
+
+        // The editor, a modal window of its own, driven while it is up.
+        bool driven = false;
+        QStringList toldAtTheCut;
+        QTimer::singleShot(0, [&] {
+            TlineEditorForm* d = nullptr;
+            const auto closed = qScopeGuard([&] {
+                if (d && d->isVisible())
+                    QTest::mouseClick(d->quitBitBtn, Qt::LeftButton);
+            });
+            QVERIFY(QTest::qWaitFor([&] { return (d = qobject_cast<TlineEditorForm*>(QApplication::activeModalWidget())) != nullptr; },
+                                    testwait::limitMs()));
+            QTest::mouseClick(d->addBitBtn, Qt::LeftButton);
+            typeOverByKeys(d->wz_codeEdit, QStringLiteral("G2"));
+            typeOverByKeys(d->wz_numEdit, QStringLiteral("6"));
+            QCOMPARE(boxes.failures(f), QStringList());
+
+            QVERIFY(endSessionOnServer(t));
+            // Settled: the connection made again, the box answered, the
+            // editor the window on top.
+            const auto settledInEditor = [&] {
+                return QTest::qWaitFor(
+                    [&] { return t.db().sessionEnd() == plat::SessionEnd::None && QApplication::activeModalWidget() == d; },
+                    testwait::limitMs());
+            };
+            QTest::mouseClick(d->okBitBtn, Qt::LeftButton);
+            QVERIFY(boxes.failureShown(f));
+            QVERIFY(settledInEditor());
+            toldAtTheCut = boxes.failures(f);
+            QCOMPARE(shownLines(w), QStringList{QStringLiteral("G1 5")});
+            // Once told, the next 存盘 adds the line, without a word.
+            d->activateWindow();
+            QVERIFY(QTest::qWaitForWindowActive(d, testwait::limitMs()));
+            QTest::mouseClick(d->okBitBtn, Qt::LeftButton);
+            QVERIFY(settledInEditor());
+            QCOMPARE(boxes.failures(f), toldAtTheCut);
+            driven = true;
+        });
+        QTest::mouseClick(w.writeBitBtn, Qt::LeftButton);
+        QVERIFY(driven);
+        QCOMPARE(toldAtTheCut, QStringList{plat::lostText()});
+        const QStringList typed{QStringLiteral("G1 5"), QStringLiteral("G2 6")};
+        QCOMPARE(shownLines(w), typed);
+
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w, testwait::limitMs()));
+        QVERIFY2(saveByClick(w), qPrintable(boxes.texts().join(u'\n')));
+        const QString number = f.lastSave().number;
+        QCOMPARE(billsNumbered(t, *k.kind, number), 1);
+        QCOMPARE(storedLines(t, *k.kind, number), typed);
+        QCOMPARE(stock(t, QStringLiteral("G2")), 10 + 6 * k.stockPerUnit);
+        QCOMPARE(boxes.failures(f), toldAtTheCut);
     }
 
     // The work after the commit fails: the server ends the session right

@@ -1,10 +1,12 @@
 // The transfer's form without a window: the day's first number without a
 // department, its checks in their order, the import of a stock-in bill, and
-// a transfer saved between two warehouses and printed.
+// a transfer saved between two warehouses and printed; the import's window
+// when the server ends the session.
 #include "bill_fixture.h"
 #include "core/grobals.h"
 #include "inventory/chg_bill.h"
 #include "inventory/ui/cchg.h"
+#include "lost_session.h"
 #include "masterdata/picker.h"
 #include "platform/print/output.h"
 #include "window_events.h"
@@ -223,6 +225,43 @@ private Q_SLOTS:
         QTest::keyClick(w.In_codeEdit, Qt::Key_Return);
         QVERIFY2(t.dialogs().allMet(), qPrintable(problems(t)));
         QCOMPARE(goodsOf(w.bill()), QStringList{QStringLiteral("G2")});
+    }
+
+    // The server ends the session as a number is confirmed: told once, the
+    // lines as they were, and Enter in the box again imports.
+    void anImportCutShortIsTriedAgain()
+    {
+        if (TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("the embedded database has no server whose session could end");
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        RealMessageBoxes real;
+        Tchgform w(t.g());
+        t.g().setOperator(kSuper);
+        w.show();
+        QVERIFY(QTest::qWaitForWindowActive(&w, testwait::limitMs()));
+        lostsession::Boxes boxes;
+        QVERIFY(endSessionOnServer(t));
+        typeOverByKeys(w.In_codeEdit, QStringLiteral("IN-1"));
+        QTest::keyClick(w.In_codeEdit, Qt::Key_Return);
+        QVERIFY(boxes.failureShown(w.bill()));
+        QVERIFY(lostsession::settled(t));
+        QCOMPARE(boxes.failures(w.bill()), QStringList{plat::lostText()});
+        QStringList onBill = goodsOf(w.bill());
+        onBill.removeAll(QString());
+        QVERIFY(onBill.isEmpty());
+        QCOMPARE(w.In_codeEdit->text(), QStringLiteral("IN-1"));
+
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w, testwait::limitMs()));
+        w.In_codeEdit->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.In_codeEdit, Qt::Key_Return);
+        onBill = goodsOf(w.bill());
+        onBill.removeAll(QString());
+        QCOMPARE(onBill, QStringList{QStringLiteral("G2")});
+        QCOMPARE(w.All_MoneyEdit->text(), QStringLiteral("3"));
+        QCOMPARE(boxes.failures(w.bill()), QStringList{plat::lostText()});
     }
 
     // The goods picker is given the receiving warehouse.
