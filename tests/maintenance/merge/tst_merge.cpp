@@ -25,6 +25,7 @@
 #include <QDateEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QtTest>
 #include <csignal>
@@ -42,8 +43,24 @@ void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 //   fk CODE DATE INCODE MONEY            a payment naming its stock-in bill
 //   sk CODE DATE SHOWCODE MONEY          a receipt naming its sale
 //   wzdm CODE NAME                       a goods (CODE "-": no code)
+//   gfdm CODE                            a supplier
+//   long TABLE CODE COLUMN N [AT]        the row of that code given a text of N characters
+//                                        (longText), its character AT (from 1) another
 //   bulk N DATE                          N stock-in bills B-100000… of 10 lines each
 //                                        (goods G0…G6, 1 each; the very last 5000)
+// A text of n characters, Chinese and Latin, tabs and backslashes among
+// them; its character `at` (from 1) another when given.
+QString longText(int n, int at = 0)
+{
+    static const QString pattern = QStringLiteral("说明ab\\t\tz");
+    QString text(n, Qt::Uninitialized);
+    for (int i = 0; i < n; ++i)
+        text[i] = pattern[i % pattern.size()];
+    if (at > 0 && at <= n)
+        text[at - 1] = text[at - 1] == u'Q' ? u'R' : u'Q';
+    return text;
+}
+
 bool write(plat::Db& db, const QStringList& script, QString* error)
 {
     const auto run = [&](const QString& sql, const QVariantList& binds) {
@@ -104,6 +121,10 @@ bool write(plat::Db& db, const QStringList& script, QString* error)
                                     "select 'B-' || (100000 + i / 10), ?, 'G' || (i % 7), case when i = ? then 5000 else 1 end, 2, "
                                     "'总仓', 1 + i % 10 from n"),
                      {n * 10 - 1, day, n * 10 - 1});
+        } else if (what == u"gfdm") {
+            ok = run(QStringLiteral("insert into gfdm (code, unitname) values (?, ?)"), {w[1], w[1]});
+        } else if (what == u"long") {
+            ok = run(QStringLiteral("update %1 set %2 = ? where code = ?").arg(w[1], w[3]), {longText(w[4].toInt(), w.value(5).toInt()), w[2]});
         } else if (what == u"wzdm") {
             ok = run(QStringLiteral("insert into wzdm (code, name) values (?, ?)"),
                      {w[1] == u"-" ? QVariant(QMetaType(QMetaType::QString)) : QVariant(w[1]), w.value(2)});
@@ -414,6 +435,31 @@ private Q_SLOTS:
             << QStringList{"select count(*) from in_name => 2", "select count(*) from in_all => 2", "select count(*) from in_fk => 1",
                            "select count(*) from wzdm where code = 'G9' => 1",
                            "select num from kc_name_all where code1 = 'G2' => 3"};
+        // A text over 256 K characters is never read whole: it is judged by
+        // its content all the same.
+        const QStringList longBill = {"gfdm S1",
+                                      "long gfdm S1 address 300000",
+                                      "in A-2403050001 2024-03-05 G1*7",
+                                      "long in_name A-2403050001 explain 300000",
+                                      "fk F-2403080001 2024-03-08 A-2403050001 6",
+                                      "long in_fk F-2403080001 remark 300000",
+                                      "in A-2403050002 2024-03-06 G2*1"};
+        QTest::newRow("a second run adds nothing, whatever the size of the values")
+            << longBill << QStringList{} << true << QStringList{}
+            << QStringList{"select count(*) from in_name => 2", "select count(*) from in_fk => 1",
+                           "select num from kc_name_all where code1 = 'G1' => 7", "select num from kc_name_all where code1 = 'G2' => 1",
+                           "select length(explain) from in_name where code = 'A-2403050001' => 300000",
+                           "select length(remark) from in_fk => 300000", "select count(*) from gfdm => 1"};
+        QTest::newRow("a long value unlike ours deep inside makes another bill, once")
+            << longBill
+            << QStringList{"in A-2403050001 2024-03-05 G1*7", "long in_name A-2403050001 explain 300000 200000",
+                           "fk F-2403080001 2024-03-08 A-2403050001 6", "long in_fk F-2403080001 remark 300000",
+                           "long gfdm S1 address 300000 200000"}
+            << true << QStringList{"进仓单 A-2403050001>A-2403050003", "进仓付款单 F-2403080001>F-2403080002", "kept 供应商资料 S1"}
+            << QStringList{"select count(*) from in_name => 3", "select count(*) from in_fk => 2",
+                           "select num from kc_name_all where code1 = 'G1' => 14",
+                           "select length(explain) from in_name where code = 'A-2403050003' => 300000",
+                           "select substr(address, 199999, 3) from gfdm => " + longText(300000, 200000).mid(199998, 3)};
         QTest::newRow("a goods without code in ours keeps nothing out; ours wins a code both have")
             << QStringList{"wzdm G9 新品", "wzdm G1 螺母"} << QStringList{"wzdm - 无代码", "wzdm G1 螺丝"} << false
             << QStringList{"kept 商品资料 G1"}
@@ -442,7 +488,8 @@ private Q_SLOTS:
             t.dialogs().reset();
             listed = mergeThroughTheWindow(t, kFrom, kTo, QStringLiteral("合并数据库完毕"));
             QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
-            QCOMPARE(listed, QStringList{});
+            // Only our master rows kept are listed again.
+            QCOMPARE(listed, renumbered.filter(QRegularExpression(QStringLiteral("^kept "))));
             const QString diff = mtest::difference(first, mtest::snapshot(t.db()));
             QVERIFY2(diff.isEmpty(), qPrintable(diff));
         }
