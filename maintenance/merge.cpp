@@ -743,24 +743,39 @@ bool Run::writeLong(const QString& table, const QStringList& names, QVariantList
                 longAt.insert(candidates[c], len.value(0, c).toLongLong());
     }
     if (m_db.backend() == plat::Backend::Sqlite) {
+        // The row as the source's row read by a select, so that the engine
+        // holds each long value as it reads it and as it makes the row, and
+        // no copy of it besides (a value in a subquery is copied into the row).
         QStringList values;
         QVariantList binds;
         for (int i = 0; i < names.size(); ++i) {
             if (longAt.contains(i)) {
-                values << QStringLiteral("(select %1 from %2.%3 where rowid = ?)").arg(m_db.columnSql(names[i]), kAttached, m_db.tableSql(table));
-                binds << id;
+                values << QStringLiteral("s.%1").arg(m_db.columnSql(names[i]));
             } else {
                 values << QStringLiteral("?");
                 binds << row[i];
             }
         }
+        binds << id;
         QStringList columns;
         for (const QString& n : names)
             columns << m_db.columnSql(n);
-        if (!m_db.exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                           .arg(m_db.tableSql(table), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
-                       binds))
+        // Its pages go to the log through a small page cache: ours would
+        // keep them, up to its size (the pages read before are read again
+        // from the file when needed).
+        QVariant cache;
+        if (!m_db.scalar(QStringLiteral("PRAGMA main.cache_size"), {}, &cache) || !m_db.exec(QStringLiteral("PRAGMA main.cache_size = -2048")))
             return fail(m_db.lastError());
+        const bool written = m_db.exec(QStringLiteral("insert into %1 (%2) select %3 from %4.%5 s where s.rowid = ?")
+                                           .arg(m_db.tableSql(table), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
+                                                kAttached, m_db.tableSql(table)),
+                                       binds);
+        const QString error = m_db.lastError();
+        const int affected = m_db.lastAffected();
+        if (!m_db.exec(QStringLiteral("PRAGMA main.cache_size = %1").arg(cache.toLongLong())) || !written)
+            return fail(written ? m_db.lastError() : error);
+        if (affected != 1)
+            return fail(QStringLiteral("%1: a row read before is gone").arg(table));
         return true;
     }
     plat::CopyIn in(m_db, table, names);

@@ -29,6 +29,7 @@
 #include <QTableWidget>
 #include <QtTest>
 #include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -312,6 +313,33 @@ int killedChild()
         return 3;
     merge::run(g, source, kFrom, kTo);
     return 4;
+}
+
+// The child of the memory test: the merge of the working folder's source,
+// in a process that has done nothing before it but open the database.  Its
+// one line of output: how far the merge raised the process's peak memory,
+// in kilobytes.
+int memoryChild()
+{
+    plat::setWorkDir(qEnvironmentVariable("JXC_MEMORY_DIR"));
+    registerAllKinds();
+    Tdm1 dm;
+    TgrobalsForm g(dm);
+    QString error;
+    if (!dm.connect(&error))
+        return 2;
+    plat::ConnectionSettings source;
+    if (!merge::findSource(dm.ADOConnection1, &source))
+        return 3;
+    const long peak = mtest::peakMemory();
+    const merge::Outcome out = merge::run(g, source, kFrom, kTo);
+    const long grown = mtest::peakMemory() - peak;
+    if (!out.ok) {
+        fprintf(stderr, "%s\n", qPrintable(out.error));
+        return 4;
+    }
+    printf("%ld\n", grown);
+    return 0;
 }
 
 class TestMerge : public QObject {
@@ -934,18 +962,41 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QVERIFY(t.exec(QStringLiteral("delete from %1").arg(table)));
-        plat::ConnectionSettings source;
-        QVERIFY(merge::findSource(t.db(), &source));
-        const long peak = mtest::peakMemory();
-        const merge::Outcome out = merge::run(t.g(), source, kFrom, kTo);
-        const long grown = mtest::peakMemory() - peak;
-        QVERIFY2(out.ok, qPrintable(out.error));
+        // The merge in a process of its own (this one has held the value),
+        // twice: the second finds the row the first merged the same as the
+        // source's, their long values compared a part at a time.
+        const auto mergeApart = [&](long* grown) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("JXC_MEMORY_DIR"), t.dir());
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {});
+            QVERIFY(child.waitForFinished(300000));
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            const QString told = QString::fromUtf8(child.readAllStandardError());
+            QVERIFY2(child.exitCode() == 0, qPrintable(QStringLiteral("%1: %2").arg(child.exitCode()).arg(told)));
+            bool read = false;
+            *grown = QString::fromUtf8(child.readAllStandardOutput()).trimmed().toLong(&read);
+            QVERIFY(read);
+        };
+        long first = 0, second = 0;
+        mergeApart(&first);
+        if (QTest::currentTestFailed())
+            return;
+        const mtest::Snapshot merged = mtest::snapshot(t.db());
+        mergeApart(&second);
+        if (QTest::currentTestFailed())
+            return;
+        const QString diff = mtest::difference(merged, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from %1 where %2 and %3 = %4").arg(table, row, column, value), {bytes}).toInt(), 1);
         // The program holds no part of it longer than a part; SQLite, at work
         // in the process, holds it whole a few times while it reads, checks
-        // and writes it (the merge held it many times over besides).
+        // and writes it.
         const long bound = 16 * 1024 + (t.db().backend() == plat::Backend::Sqlite ? 4 * bytes / 1024 : 0);
-        QVERIFY2(grown < bound, qPrintable(QStringLiteral("%1 kB").arg(grown)));
+        qInfo("the merges grew by %ld kB and %ld kB", first, second);
+        QVERIFY2(first < bound, qPrintable(QStringLiteral("%1 kB").arg(first)));
+        QVERIFY2(second < bound, qPrintable(QStringLiteral("the second: %1 kB").arg(second)));
         mtest::dropMergeSource(t.db());
     }
 
@@ -1130,6 +1181,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     if (qEnvironmentVariableIsSet("JXC_KILL_DIR"))
         return killedChild();
+    if (qEnvironmentVariableIsSet("JXC_MEMORY_DIR"))
+        return memoryChild();
     TestMerge test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
