@@ -3,6 +3,7 @@
 // is another bill's (with the rows naming them); masters by key; the stock
 // moves by the merged lines; a second run adds nothing; the window's checks;
 // a merge killed inside its transaction, and on the server after it.
+#include "../maint_child.h"
 #include "../maint_snapshot.h"
 #include "app/kinds/all_kinds.h"
 #include "core/backup.h"
@@ -28,7 +29,6 @@
 #include <QRegularExpression>
 #include <QTableWidget>
 #include <QtTest>
-#include <csignal>
 #include <cstdio>
 
 namespace {
@@ -292,54 +292,32 @@ QStringList billsGoodsStock(plat::Db& db)
 
 }  // namespace
 
-// The child of the kill test: merges and kills itself, without a word,
-// inside the merge's transaction.
-int killedChild()
+// The child of the kill and memory tests: the merge of the working
+// folder's source, in a process that has done nothing before it but open
+// the database.  Told a point to kill itself at (JXC_KILL_POINT), it dies
+// there without a word; else its one line of output is how far the merge
+// raised the process's peak memory, in kilobytes.
+int mergeChild()
 {
-    plat::setWorkDir(qEnvironmentVariable("JXC_KILL_DIR"));
-    registerAllKinds();
-    Tdm1 dm;
-    TgrobalsForm g(dm);
-    QString error;
-    if (!dm.connect(&error))
-        return 2;
-    const QString point = qEnvironmentVariable("JXC_KILL_POINT");
-    backup_restore::setPointHook([point](const QString& p) {
-        if (p == point)
-            ::raise(SIGKILL);
+    return mtest::asWorkstation("JXC_MERGE_DIR", [](Tdm1& dm, TgrobalsForm& g) {
+        const bool killed = qEnvironmentVariableIsSet("JXC_KILL_POINT");
+        if (killed)
+            mtest::dieAtKillPoint();
+        plat::ConnectionSettings source;
+        if (!merge::findSource(dm.ADOConnection1, &source))
+            return 3;
+        const long peak = mtest::peakMemory();
+        const merge::Outcome out = merge::run(g, source, kFrom, kTo);
+        const long grown = mtest::peakMemory() - peak;
+        if (killed)
+            return 4;  // the point was never reached
+        if (!out.ok) {
+            fprintf(stderr, "%s\n", qPrintable(out.error));
+            return 5;
+        }
+        printf("%ld\n", grown);
+        return 0;
     });
-    plat::ConnectionSettings source;
-    if (!merge::findSource(dm.ADOConnection1, &source))
-        return 3;
-    merge::run(g, source, kFrom, kTo);
-    return 4;
-}
-
-// The child of the memory test: the merge of the working folder's source,
-// in a process that has done nothing before it but open the database.  Its
-// one line of output: how far the merge raised the process's peak memory,
-// in kilobytes.
-int memoryChild()
-{
-    plat::setWorkDir(qEnvironmentVariable("JXC_MEMORY_DIR"));
-    registerAllKinds();
-    Tdm1 dm;
-    TgrobalsForm g(dm);
-    QString error;
-    if (!dm.connect(&error))
-        return 2;
-    plat::ConnectionSettings source;
-    if (!merge::findSource(dm.ADOConnection1, &source))
-        return 3;
-    const long peak = mtest::peakMemory();
-    const merge::Outcome out = merge::run(g, source, kFrom, kTo);
-    const long grown = mtest::peakMemory() - peak;
-    if (!out.ok) {
-        fprintf(stderr, "%s\n", qPrintable(out.error));
-        return 4;
-    }
-    printf("%ld\n", grown);
-    return 0;
 }
 
 class TestMerge : public QObject {
@@ -723,7 +701,8 @@ private Q_SLOTS:
     }
 
     // On PostgreSQL a workstation's SQLite backup restored as the merge
-    // source joins the server's data.
+    // source joins the server's data, once: merged again, with values too
+    // long to be read whole, it changes nothing.
     void sqliteBackupJoinsTheServer()
     {
         if (TestDb::backend() != plat::Backend::Postgres)
@@ -740,7 +719,11 @@ private Q_SLOTS:
             s.sqliteFile = file;
             QVERIFY(ws.open(s));
             QVERIFY(schema::install(ws).ok());
-            QVERIFY2(write(ws, {QStringLiteral("in A-2403050001 2024-03-05 G1*5"), QStringLiteral("wzdm G1 螺丝")}, &error),
+            QVERIFY2(write(ws,
+                           {QStringLiteral("in A-2403050001 2024-03-05 G1*5"), QStringLiteral("wzdm G1 螺丝"),
+                            QStringLiteral("long in_name A-2403050001 explain 300000"), QStringLiteral("gfdm S1"),
+                            QStringLiteral("long gfdm S1 address 300000")},
+                           &error),
                      qPrintable(error));
             QVERIFY(ws.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
         }
@@ -762,6 +745,14 @@ private Q_SLOTS:
         QCOMPARE(t.scalar(QStringLiteral("select name from wzdm where code = 'G1'")).toString(), QStringLiteral("螺丝"));
         QCOMPARE(t.scalar(QStringLiteral("select num from kc_name_all where code1 = 'G1'")).toDouble(), 5.0);
         QVERIFY(stock_check::check(t.g()).clean());
+        // Merged again, its long values found the same as ours by their
+        // content, read a part at a time on each engine: nothing changes.
+        const mtest::Snapshot merged = mtest::snapshot(t.db());
+        t.dialogs().reset();
+        QCOMPARE(mergeThroughTheWindow(t, kFrom, kTo, QStringLiteral("合并数据库完毕")), QStringList{});
+        const QString diff = mtest::difference(merged, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        QCOMPARE(t.scalar(QStringLiteral("select address from gfdm where code = 'S1'")).toString(), longText(300000));
     }
 
     // A backup of ours is taken as the merge source as ours takes it back:
@@ -968,7 +959,7 @@ private Q_SLOTS:
         const auto mergeApart = [&](long* grown) {
             QProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-            env.insert(QStringLiteral("JXC_MEMORY_DIR"), t.dir());
+            env.insert(QStringLiteral("JXC_MERGE_DIR"), t.dir());
             child.setProcessEnvironment(env);
             child.start(QCoreApplication::applicationFilePath(), {});
             QVERIFY(child.waitForFinished(300000));
@@ -1153,7 +1144,7 @@ private Q_SLOTS:
         const mtest::Snapshot before = mtest::snapshot(t.db());
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("JXC_KILL_DIR"), t.dir());
+        env.insert(QStringLiteral("JXC_MERGE_DIR"), t.dir());
         env.insert(QStringLiteral("JXC_KILL_POINT"), point);
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
@@ -1179,10 +1170,8 @@ private Q_SLOTS:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet("JXC_KILL_DIR"))
-        return killedChild();
-    if (qEnvironmentVariableIsSet("JXC_MEMORY_DIR"))
-        return memoryChild();
+    if (qEnvironmentVariableIsSet("JXC_MERGE_DIR"))
+        return mergeChild();
     TestMerge test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
