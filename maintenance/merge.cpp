@@ -705,10 +705,22 @@ bool Run::writeIncoming(const QString& table, const QStringList& names, const QL
     QString e;
     if (!plain.isEmpty() && !(many ? writeRows(m_db, table, names, plain, &e) : plat::insertRows(m_db, table, names, plain, &e)))
         return fail(e);
-    for (qsizetype r = 0; longs > 0 && r < rows.size(); ++r)
-        if (rows[r].size() > names.size() && !writeLong(table, names, rows[r]))
-            return false;
-    return true;
+    if (longs == 0)
+        return true;
+    // SQLite: the pages of the long values go to the log through a small
+    // page cache; ours would keep them, up to its size (the pages it held
+    // before are read again when needed).
+    const bool sqlite = m_db.backend() == plat::Backend::Sqlite;
+    QVariant cache;
+    if (sqlite &&
+        (!m_db.scalar(QStringLiteral("PRAGMA main.cache_size"), {}, &cache) || !m_db.exec(QStringLiteral("PRAGMA main.cache_size = -2048"))))
+        return fail(m_db.lastError());
+    bool written = true;
+    for (qsizetype r = 0; written && r < rows.size(); ++r)
+        written = rows[r].size() == names.size() || writeLong(table, names, rows[r]);
+    if (sqlite && !m_db.exec(QStringLiteral("PRAGMA main.cache_size = %1").arg(cache.toLongLong())) && written)
+        return fail(m_db.lastError());
+    return written;
 }
 
 // A row holding long values into a table of ours, each long value taken
@@ -760,21 +772,12 @@ bool Run::writeLong(const QString& table, const QStringList& names, QVariantList
         QStringList columns;
         for (const QString& n : names)
             columns << m_db.columnSql(n);
-        // Its pages go to the log through a small page cache: ours would
-        // keep them, up to its size (the pages read before are read again
-        // from the file when needed).
-        QVariant cache;
-        if (!m_db.scalar(QStringLiteral("PRAGMA main.cache_size"), {}, &cache) || !m_db.exec(QStringLiteral("PRAGMA main.cache_size = -2048")))
+        if (!m_db.exec(QStringLiteral("insert into %1 (%2) select %3 from %4.%5 s where s.rowid = ?")
+                           .arg(m_db.tableSql(table), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), kAttached,
+                                m_db.tableSql(table)),
+                       binds))
             return fail(m_db.lastError());
-        const bool written = m_db.exec(QStringLiteral("insert into %1 (%2) select %3 from %4.%5 s where s.rowid = ?")
-                                           .arg(m_db.tableSql(table), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")),
-                                                kAttached, m_db.tableSql(table)),
-                                       binds);
-        const QString error = m_db.lastError();
-        const int affected = m_db.lastAffected();
-        if (!m_db.exec(QStringLiteral("PRAGMA main.cache_size = %1").arg(cache.toLongLong())) || !written)
-            return fail(written ? m_db.lastError() : error);
-        if (affected != 1)
+        if (m_db.lastAffected() != 1)
             return fail(QStringLiteral("%1: a row read before is gone").arg(table));
         return true;
     }
