@@ -867,8 +867,9 @@ bool Run::withContent(plat::Db& db, const QString& table, const QStringList& nam
 // A long value's content as a text of its size and a digest of its bytes (a
 // text's UTF-8), read a part at a time: on SQLite through its incremental
 // I/O, else (and for a SQLite database whose text is not UTF-8) by parts
-// that the database cuts out of it.  The text starts with a character no
-// stored text of ours holds, so that it equals no short value.
+// that the database cuts out of it.  The text starts with a control
+// character, as NULL's does (canonical()), apart from every text an
+// operator enters.
 bool Run::digestOf(plat::Db& db, const QString& table, const QString& column, bool bytes, const QVariant& id, QString* digest)
 {
     QCryptographicHash hash(QCryptographicHash::Sha256);
