@@ -8,11 +8,13 @@
 #include "core/stock_moves.h"
 #include "platform/bound_rows.h"
 #include "platform/pg_copy.h"
+#include "platform/sqlite_text.h"
 #include "maintenance/backup_restore.h"
 #include "maintenance/bill_kinds.h"
 #include "settlement/sides.h"
 
 #include <QAtomicInt>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QHash>
 #include <QMap>
@@ -295,13 +297,15 @@ QVariantList pick(const plat::Rows& rows, qsizetype r, const Columns& c)
 }
 
 // A bill's rows, the number left out, sorted: equal bills give equal texts.
+// A long value not yet read (Run::withContent) counts as NULL here: rows
+// that hold one are the same only when their long values are too.
 QString signature(const QList<QVariantList>& header, const QList<QVariantList>& lines, const Columns& hc, const Columns& lc)
 {
     const auto rowsText = [](const QList<QVariantList>& rows, const Columns& c) {
         QStringList out;
         for (const QVariantList& r : rows) {
             QStringList cells;
-            for (int i = 0; i < r.size(); ++i)
+            for (int i = 0; i < r.size() && i < c.names.size(); ++i)
                 if (i != c.number)
                     cells << canonical(r[i], c.dates.value(i));
             out << cells.join(QChar(0x1f));
@@ -310,6 +314,23 @@ QString signature(const QList<QVariantList>& header, const QList<QVariantList>& 
         return out.join(QChar(0x1e));
     };
     return rowsText(header, hc) + QChar(0x1d) + rowsText(lines, lc);
+}
+
+// Whether any of the rows holds a long value not yet read (pick()).
+bool holdsLong(const QList<QVariantList>& rows, const Columns& c)
+{
+    return std::any_of(rows.begin(), rows.end(), [&](const QVariantList& r) { return r.size() > c.names.size(); });
+}
+
+// The values of a row as compared (canonical()), in the order of `names`,
+// sorted by name: the same whatever order each side keeps its columns in.
+QString cellsOf(const QStringList& names, const QVariantList& v)
+{
+    QStringList cells;
+    for (int i = 0; i < names.size() && i < v.size(); ++i)
+        cells << names[i] + u'=' + canonical(v[i]);
+    cells.sort();
+    return cells.join(QChar(0x1f));
 }
 
 // The selects reading a unit's rows of the range from the source, given the
@@ -562,6 +583,10 @@ private:
     void moveStock(const QString& lineTable, const Columns& c, const QList<QVariantList>& lines);
     bool writeIncoming(const QString& table, const QStringList& names, const QList<QVariantList>& rows, bool many);
     bool writeLong(const QString& table, const QStringList& names, QVariantList row);
+    bool withContent(plat::Db& db, const QString& table, const QStringList& names, QVariantList* row);
+    bool digestOf(plat::Db& db, const QString& table, const QString& column, bool bytes, const QVariant& id, QString* digest);
+    bool contentSignature(plat::Db& db, const Unit& u, QList<QVariantList> header, QList<QVariantList> lines, const Columns& hc,
+                          const Columns& lc, QString* text);
     bool beforeMany(const QString& table, qsizetype incoming);
 
     plat::Db& m_db;
@@ -680,10 +705,22 @@ bool Run::writeIncoming(const QString& table, const QStringList& names, const QL
     QString e;
     if (!plain.isEmpty() && !(many ? writeRows(m_db, table, names, plain, &e) : plat::insertRows(m_db, table, names, plain, &e)))
         return fail(e);
-    for (qsizetype r = 0; longs > 0 && r < rows.size(); ++r)
-        if (rows[r].size() > names.size() && !writeLong(table, names, rows[r]))
-            return false;
-    return true;
+    if (longs == 0)
+        return true;
+    // SQLite: the pages of the long values go to the log through a small
+    // page cache; ours would keep them, up to its size (the pages it held
+    // before are read again when needed).
+    const bool sqlite = m_db.backend() == plat::Backend::Sqlite;
+    QVariant cache;
+    if (sqlite &&
+        (!m_db.scalar(QStringLiteral("PRAGMA main.cache_size"), {}, &cache) || !m_db.exec(QStringLiteral("PRAGMA main.cache_size = -2048"))))
+        return fail(m_db.lastError());
+    bool written = true;
+    for (qsizetype r = 0; written && r < rows.size(); ++r)
+        written = rows[r].size() == names.size() || writeLong(table, names, rows[r]);
+    if (sqlite && !m_db.exec(QStringLiteral("PRAGMA main.cache_size = %1").arg(cache.toLongLong())) && written)
+        return fail(m_db.lastError());
+    return written;
 }
 
 // A row holding long values into a table of ours, each long value taken
@@ -718,24 +755,30 @@ bool Run::writeLong(const QString& table, const QStringList& names, QVariantList
                 longAt.insert(candidates[c], len.value(0, c).toLongLong());
     }
     if (m_db.backend() == plat::Backend::Sqlite) {
+        // The row as the source's row read by a select, so that the engine
+        // holds each long value as it reads it and as it makes the row, and
+        // no copy of it besides (a value in a subquery is copied into the row).
         QStringList values;
         QVariantList binds;
         for (int i = 0; i < names.size(); ++i) {
             if (longAt.contains(i)) {
-                values << QStringLiteral("(select %1 from %2.%3 where rowid = ?)").arg(m_db.columnSql(names[i]), kAttached, m_db.tableSql(table));
-                binds << id;
+                values << QStringLiteral("s.%1").arg(m_db.columnSql(names[i]));
             } else {
                 values << QStringLiteral("?");
                 binds << row[i];
             }
         }
+        binds << id;
         QStringList columns;
         for (const QString& n : names)
             columns << m_db.columnSql(n);
-        if (!m_db.exec(QStringLiteral("insert into %1 (%2) values (%3)")
-                           .arg(m_db.tableSql(table), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", "))),
+        if (!m_db.exec(QStringLiteral("insert into %1 (%2) select %3 from %4.%5 s where s.rowid = ?")
+                           .arg(m_db.tableSql(table), columns.join(QStringLiteral(", ")), values.join(QStringLiteral(", ")), kAttached,
+                                m_db.tableSql(table)),
                        binds))
             return fail(m_db.lastError());
+        if (m_db.lastAffected() != 1)
+            return fail(QStringLiteral("%1: a row read before is gone").arg(table));
         return true;
     }
     plat::CopyIn in(m_db, table, names);
@@ -780,6 +823,99 @@ bool Run::writeLong(const QString& table, const QStringList& names, QVariantList
     return true;
 }
 
+// A row as compared when a long value decides (the row's id after its
+// values: pick()): each long value, read as NULL, put back as a digest of
+// its content, the id taken off.  Which of its NULLs hold a value is asked
+// of the row by a test that reads no value (SQLite reads a text whole for
+// anything but its type).
+bool Run::withContent(plat::Db& db, const QString& table, const QStringList& names, QVariantList* row)
+{
+    if (row->size() <= names.size())
+        return true;
+    const QVariant id = row->takeLast();
+    QHash<QString, plat::ColumnKind> kinds;
+    for (const plat::ColumnInfo& i : db.columns(table))
+        kinds.insert(i.name.toLower(), i.kind);
+    const bool sqlite = db.backend() == plat::Backend::Sqlite;
+    QList<int> candidates;
+    QStringList held;
+    for (int i = 0; i < names.size(); ++i)
+        if ((*row)[i].isNull() && mayBeLong(kinds.value(names[i], plat::ColumnKind::Other))) {
+            candidates << i;
+            held << (sqlite ? QStringLiteral("typeof(%1) <> 'null'") : QStringLiteral("%1 is not null")).arg(db.columnSql(names[i]));
+        }
+    if (candidates.isEmpty())
+        return true;
+    plat::Rows there;
+    if (!db.select(QStringLiteral("select %1 from %2 where %3").arg(held.join(QStringLiteral(", ")), db.tableSql(table), rowIdIs(db)), {id},
+                   &there))
+        return fail(db.lastError());
+    if (there.size() != 1)
+        return fail(QStringLiteral("%1: a row read before is gone").arg(table));
+    for (int c = 0; c < candidates.size(); ++c) {
+        if (!there.value(0, c).toBool())
+            continue;
+        const QString& column = names[candidates[c]];
+        QString digest;
+        if (!digestOf(db, table, column, kinds.value(column) == plat::ColumnKind::Blob, id, &digest))
+            return false;
+        (*row)[candidates[c]] = digest;
+    }
+    return true;
+}
+
+// A long value's content as a text of its size and a digest of its bytes (a
+// text's UTF-8), read a part at a time: on SQLite through its incremental
+// I/O, else (and for a SQLite database whose text is not UTF-8) by parts
+// that the database cuts out of it.  The text starts with a control
+// character, as NULL's does (canonical()), apart from every text an
+// operator enters.
+bool Run::digestOf(plat::Db& db, const QString& table, const QString& column, bool bytes, const QVariant& id, QString* digest)
+{
+    QCryptographicHash hash(QCryptographicHash::Sha256);
+    qint64 size = 0;
+    const auto add = [&](QByteArrayView part) {
+        hash.addData(part);
+        size += part.size();
+    };
+    QString e;
+    const bool read = db.backend() == plat::Backend::Sqlite &&
+                      plat::sqliteReadInParts(db.handle(), QStringLiteral("main"), table, column, id.toLongLong(), kLongPart,
+                                              [&](const char* data, int n) { add(QByteArrayView(data, n)); }, &e);
+    if (!read) {
+        hash.reset();
+        size = 0;
+        const QString slice =
+            QStringLiteral("select substr(%1, ?, ?) from %2 where %3").arg(db.columnSql(column), db.tableSql(table), rowIdIs(db));
+        for (qint64 from = 1;; from += kLongPart) {
+            QVariant v;
+            if (!db.scalar(slice, {from, kLongPart, id}, &v))
+                return fail(db.lastError());
+            const QByteArray part = bytes ? v.toByteArray() : v.toString().toUtf8();
+            if (part.isEmpty())
+                break;
+            add(part);
+        }
+    }
+    *digest = QStringLiteral("\x02%1:%2").arg(size).arg(QString::fromLatin1(hash.result().toHex()));
+    return true;
+}
+
+// A bill's signature() with its long values read (withContent): the bill
+// on `db`, its rows as read from there.
+bool Run::contentSignature(plat::Db& db, const Unit& u, QList<QVariantList> header, QList<QVariantList> lines, const Columns& hc,
+                           const Columns& lc, QString* text)
+{
+    for (QVariantList& r : header)
+        if (!withContent(db, u.header, hc.names, &r))
+            return false;
+    for (QVariantList& r : lines)
+        if (!withContent(db, u.lines, lc.names, &r))
+            return false;
+    *text = signature(header, lines, hc, lc);
+    return true;
+}
+
 bool Run::selectIn(plat::Db& db, const QString& table, const QString& column, const QVariantList& values, plat::Rows* rows)
 {
     const QString t = db.tableSql(table), c = db.columnSql(column), read = columnsRead(db, table, false);
@@ -808,20 +944,14 @@ bool Run::masters(const Master& m)
     plat::Rows ours;
     if (!m_db.select(QStringLiteral("select %2 from %1").arg(m_db.tableSql(table), columnsRead(m_db, table, false)), {}, &ours))
         return fail(m_db.lastError());
-    // Ours by key (a NULL key of ours keeps nothing out); a row holding a
-    // long value is like no other.
-    const QString unlike = QStringLiteral("\x01");
-    QHash<QString, QString> have;
+    // Ours by key (a NULL key of ours keeps nothing out), each row's values;
+    // empty for a key an incoming row has taken.
+    QHash<QString, QVariantList> have;
     const Columns oc = common(m_db, table, ours, key);
     for (qsizetype r = 0; r < ours.size(); ++r) {
         const QVariant k = ours.value(r, oc.index[oc.number]);
-        if (k.isNull())
-            continue;
-        QStringList cells;
-        for (int i = 0; i < oc.names.size(); ++i)
-            cells << oc.names[i] + u'=' + canonical(ours.value(r, oc.index[i]));
-        cells.sort();
-        have.insert(fold(k), oc.longId >= 0 && !ours.value(r, oc.longId).isNull() ? unlike : cells.join(QChar(0x1f)));
+        if (!k.isNull())
+            have.insert(fold(k), pick(ours, r, oc));
     }
     QList<QVariantList> rows;
     for (qsizetype r = 0; r < in.size(); ++r) {
@@ -831,16 +961,20 @@ bool Run::masters(const Master& m)
         const QString f = fold(k);
         auto it = have.constFind(f);
         if (it != have.constEnd()) {
-            QStringList cells;
-            for (int i = 0; i < c.names.size(); ++i)
-                cells << c.names[i] + u'=' + canonical(in.value(r, c.index[i]));
-            cells.sort();
-            const bool long_ = c.longId >= 0 && !in.value(r, c.longId).isNull();
-            if (long_ || *it == unlike || cells.join(QChar(0x1f)) != *it)
+            QVariantList mine = *it, theirs = pick(in, r, c);
+            bool same = !mine.isEmpty() && cellsOf(oc.names, mine) == cellsOf(c.names, theirs);
+            // Long values are read, a part at a time, only when all else is
+            // the same.
+            if (same && (mine.size() > oc.names.size() || theirs.size() > c.names.size())) {
+                if (!withContent(m_db, table, oc.names, &mine) || !withContent(m_src, table, c.names, &theirs))
+                    return false;
+                same = cellsOf(oc.names, mine) == cellsOf(c.names, theirs);
+            }
+            if (!same)
                 out.kept << KeptMaster{table, k.toString()};
             continue;
         }
-        have.insert(f, QString());
+        have.insert(f, QVariantList());
         rows << pick(in, r, c);
     }
     if (!writeIncoming(table, c.names, rows, false))
@@ -1085,7 +1219,11 @@ bool Run::unit(const Unit& u)
             clashes << key;
     // Our bills dated as the incoming bills whose numbers are taken: an
     // incoming bill equal to one of them but for the number came over before.
-    QHash<QString, QString> oursBySignature;  // signature -> our number
+    // Their rows by number (folded), each with the long values it holds
+    // still to be read; the numbers by signature() and as spelled.
+    QHash<QString, QList<QVariantList>> ohBy, olBy;
+    QHash<QString, QStringList> oursBySignature;
+    QHash<QString, QString> spelled;
     if (!clashes.isEmpty()) {
         QVariantList days;
         QSet<QString> seenDays;
@@ -1122,7 +1260,7 @@ bool Run::unit(const Unit& u)
                 QVariantList v;
                 for (int i : idx)
                     v << (i < 0 ? QVariant() : rows.value(r, i));
-                // A bill of ours holding a long value is like no other.
+                // A row holding a long value: its id (withContent()).
                 if (longAt >= 0 && !rows.value(r, longAt).isNull())
                     v << rows.value(r, longAt);
                 (*by)[fold(v[numberAt])] << v;
@@ -1130,14 +1268,42 @@ bool Run::unit(const Unit& u)
                     spelled->insert(fold(v[numberAt]), v[numberAt].toString());
             }
         };
-        QHash<QString, QList<QVariantList>> ohBy, olBy;
-        QHash<QString, QString> spelled;
         project(oh, hc.names, &ohBy, &spelled, hc.number);
         if (withLines && lc.number >= 0)
             project(ol, lc.names, &olBy, nullptr, lc.number);
         for (auto it = ohBy.constBegin(); it != ohBy.constEnd(); ++it)
-            oursBySignature.insert(signature(it.value(), olBy.value(it.key()), hc, lc), spelled.value(it.key()));
+            oursBySignature[signature(it.value(), olBy.value(it.key()), hc, lc)] << it.key();
     }
+    // Our bill the same as the incoming one (its rows given): equal in every
+    // column but the number, a long value by its content, read a part at a
+    // time only where all else is equal.  Empty when there is none.
+    QHash<QString, QString> ourContent;  // our number (folded) -> its signature with long values read
+    const auto sameOfOurs = [&](const QList<QVariantList>& ih, const QList<QVariantList>& il, QString* number) {
+        number->clear();
+        const QStringList candidates = oursBySignature.value(signature(ih, il, hc, lc));
+        QString theirs;
+        const bool theirLong = holdsLong(ih, hc) || holdsLong(il, lc);
+        for (const QString& f : candidates) {
+            const QList<QVariantList>& oh = ohBy[f];
+            const QList<QVariantList>& ol = olBy[f];
+            if (theirLong || holdsLong(oh, hc) || holdsLong(ol, lc)) {
+                if (theirs.isEmpty() && !contentSignature(m_src, u, ih, il, hc, lc, &theirs))
+                    return false;
+                auto mine = ourContent.constFind(f);
+                if (mine == ourContent.constEnd()) {
+                    QString text;
+                    if (!contentSignature(m_db, u, oh, ol, hc, lc, &text))
+                        return false;
+                    mine = ourContent.insert(f, text);
+                }
+                if (*mine != theirs)
+                    continue;
+            }
+            *number = spelled.value(f);
+            return true;
+        }
+        return true;
+    };
 
     QList<QVariantList> headerRows, lineRows;
     const int subKindAt = int(hc.names.indexOf(kSubKind));
@@ -1163,12 +1329,14 @@ bool Run::unit(const Unit& u)
                 ih << hv[r];
             for (int r : linesOf.value(key))
                 il << lv[r];
-            const auto same = oursBySignature.constFind(signature(ih, il, hc, lc));
-            if (same != oursBySignature.constEnd()) {
+            QString same;
+            if (!sameOfOurs(ih, il, &same))
+                return false;
+            if (!same.isEmpty()) {
                 // The rows naming it name ours.
-                if (fold(*same) != f)
-                    placed.renamed.insert(key, *same);
-                placed.number.insert(key, *same);
+                if (fold(same) != f)
+                    placed.renamed.insert(key, same);
+                placed.number.insert(key, same);
                 ++out.skipped;
                 continue;
             }

@@ -11,6 +11,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -714,6 +715,45 @@ bool sqliteSelect(const QSqlDatabase& db, const QString& sql, const QVariantList
         return fail(rc);
     sqlite3_finalize(stmt);
     rows->squeeze();
+    return true;
+}
+
+bool sqliteReadInParts(const QSqlDatabase& db, const QString& schema, const QString& table, const QString& column, qint64 rowid,
+                       int part, const std::function<void(const char* data, int size)>& each, QString* error)
+{
+    sqlite3* s = connectionOf(db, error);
+    if (!s)
+        return false;
+    // A text's bytes are its UTF-8 only in a UTF-8 database (an attached one
+    // shares the main one's encoding).
+    sqlite3_stmt* stmt = nullptr;
+    bool utf8 = false;
+    if (sqlite3_prepare_v2(s, "PRAGMA encoding", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        utf8 = qstrcmp(reinterpret_cast<const char*>(sqlite3_column_text(stmt, 0)), "UTF-8") == 0;
+    sqlite3_finalize(stmt);
+    if (!utf8) {
+        *error = QStringLiteral("the database's text is not UTF-8");
+        return false;
+    }
+    sqlite3_blob* blob = nullptr;
+    int rc = sqlite3_blob_open(s, schema.toUtf8().constData(), table.toUtf8().constData(), column.toUtf8().constData(), rowid, 0, &blob);
+    const auto fail = [&] {
+        *error = QString::fromUtf8(sqlite3_errmsg(s));
+        sqlite3_blob_close(blob);
+        return false;
+    };
+    if (rc != SQLITE_OK)
+        return fail();
+    const int size = sqlite3_blob_bytes(blob);
+    QByteArray buffer(std::max(1, std::min(part, size)), Qt::Uninitialized);
+    for (int at = 0; at < size;) {
+        const int n = std::min(int(buffer.size()), size - at);
+        if (sqlite3_blob_read(blob, buffer.data(), n, at) != SQLITE_OK)
+            return fail();
+        each(buffer.constData(), n);
+        at += n;
+    }
+    sqlite3_blob_close(blob);
     return true;
 }
 

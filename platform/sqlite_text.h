@@ -80,4 +80,14 @@ bool sqliteInsertEach(const QSqlDatabase& db, const QString& sql, const QList<bo
 // no row.
 bool sqliteSelect(const QSqlDatabase& db, const QString& sql, const QVariantList& binds, Rows* rows, QString* error, int* code);
 
+// Reads the value of `column` in the row `rowid` of `table` (in the
+// connection's database `schema`: "main" or one attached) a part of at most
+// `part` bytes at a time through SQLite's incremental I/O, so that a value
+// of any length is never held whole: an image as its bytes, a text as its
+// UTF-8 bytes.  Each part goes to `each` in order.  Inside the caller's
+// transaction, if any.  False with *error set when it could not be read so
+// (a NULL or a number, a database whose text is not UTF-8).
+bool sqliteReadInParts(const QSqlDatabase& db, const QString& schema, const QString& table, const QString& column, qint64 rowid,
+                       int part, const std::function<void(const char* data, int size)>& each, QString* error);
+
 }  // namespace plat

@@ -9,6 +9,7 @@
 #include "platform/sqldb.h"
 #include "testdb.h"
 
+#include <QFile>
 #include <QMap>
 #include <QStringList>
 #include <QVariant>
@@ -16,9 +17,16 @@
 
 namespace mtest {
 
-// The process's largest resident size so far, in kilobytes.
+// The process's largest resident size so far, in kilobytes: its own since
+// it started its program (getrusage() counts on from what its parent held
+// when it was forked).
 inline long peakMemory()
 {
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n'))
+            if (line.startsWith("VmHWM:"))
+                return line.mid(6).trimmed().split(' ').value(0).toLong();
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;

@@ -4,6 +4,7 @@
 // db.ini that look like options, a restore that meets another workstation's
 // open transaction, and a restore killed inside its transaction.  No test
 // leaves a restore's temporary files behind.
+#include "../maint_child.h"
 #include "../maint_snapshot.h"
 #include "app/kinds/all_kinds.h"
 #include "core/backup.h"
@@ -40,7 +41,6 @@
 #include <QStandardPaths>
 #include <QtEndian>
 #include <QtTest>
-#include <csignal>
 #include <functional>
 #include <memory>
 #include <sodium.h>
@@ -343,25 +343,16 @@ int otherSessions(TestDb& t)
 // kills itself, without a word, at the point named there.
 int killedChild()
 {
-    plat::setWorkDir(qEnvironmentVariable("JXC_KILL_DIR"));
-    registerAllKinds();
-    Tdm1 dm;
-    TgrobalsForm g(dm);
-    QString error;
-    if (!dm.connect(&error))
-        return 2;
-    const QString point = qEnvironmentVariable("JXC_KILL_POINT");
-    backup_restore::setPointHook([point](const QString& p) {
-        if (p == point)
-            ::raise(SIGKILL);
+    return mtest::asWorkstation("JXC_KILL_DIR", [](Tdm1& dm, TgrobalsForm& g) {
+        mtest::dieAtKillPoint();
+        const QString file = qEnvironmentVariable("JXC_KILL_FILE");
+        backup_restore::FileCheck check;
+        if (!backup_restore::checkFile(dm.ADOConnection1, file, &check))
+            return 3;
+        QString safety, error;
+        backup_restore::restoreLive(g, file, check, settings::backupFolder(), &safety, &error);
+        return 4;  // the point was never reached
     });
-    const QString file = qEnvironmentVariable("JXC_KILL_FILE");
-    backup_restore::FileCheck check;
-    if (!backup_restore::checkFile(dm.ADOConnection1, file, &check))
-        return 3;
-    QString safety;
-    backup_restore::restoreLive(g, file, check, settings::backupFolder(), &safety, &error);
-    return 4;  // the point was never reached
 }
 
 // Runs the kill test's child on the test's database over `file` until it

@@ -3,6 +3,7 @@
 // is another bill's (with the rows naming them); masters by key; the stock
 // moves by the merged lines; a second run adds nothing; the window's checks;
 // a merge killed inside its transaction, and on the server after it.
+#include "../maint_child.h"
 #include "../maint_snapshot.h"
 #include "app/kinds/all_kinds.h"
 #include "core/backup.h"
@@ -25,9 +26,10 @@
 #include <QDateEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableWidget>
 #include <QtTest>
-#include <csignal>
+#include <cstdio>
 
 namespace {
 
@@ -42,8 +44,24 @@ void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 //   fk CODE DATE INCODE MONEY            a payment naming its stock-in bill
 //   sk CODE DATE SHOWCODE MONEY          a receipt naming its sale
 //   wzdm CODE NAME                       a goods (CODE "-": no code)
+//   gfdm CODE                            a supplier
+//   long TABLE CODE COLUMN N [AT]        the row of that code given a text of N characters
+//                                        (longText), its character AT (from 1) another
 //   bulk N DATE                          N stock-in bills B-100000… of 10 lines each
 //                                        (goods G0…G6, 1 each; the very last 5000)
+// A text of n characters, Chinese and Latin, tabs and backslashes among
+// them; its character `at` (from 1) another when given.
+QString longText(int n, int at = 0)
+{
+    static const QString pattern = QStringLiteral("说明ab\\t\tz");
+    QString text(n, Qt::Uninitialized);
+    for (int i = 0; i < n; ++i)
+        text[i] = pattern[i % pattern.size()];
+    if (at > 0 && at <= n)
+        text[at - 1] = text[at - 1] == u'Q' ? u'R' : u'Q';
+    return text;
+}
+
 bool write(plat::Db& db, const QStringList& script, QString* error)
 {
     const auto run = [&](const QString& sql, const QVariantList& binds) {
@@ -104,6 +122,10 @@ bool write(plat::Db& db, const QStringList& script, QString* error)
                                     "select 'B-' || (100000 + i / 10), ?, 'G' || (i % 7), case when i = ? then 5000 else 1 end, 2, "
                                     "'总仓', 1 + i % 10 from n"),
                      {n * 10 - 1, day, n * 10 - 1});
+        } else if (what == u"gfdm") {
+            ok = run(QStringLiteral("insert into gfdm (code, unitname) values (?, ?)"), {w[1], w[1]});
+        } else if (what == u"long") {
+            ok = run(QStringLiteral("update %1 set %2 = ? where code = ?").arg(w[1], w[3]), {longText(w[4].toInt(), w.value(5).toInt()), w[2]});
         } else if (what == u"wzdm") {
             ok = run(QStringLiteral("insert into wzdm (code, name) values (?, ?)"),
                      {w[1] == u"-" ? QVariant(QMetaType(QMetaType::QString)) : QVariant(w[1]), w.value(2)});
@@ -270,27 +292,32 @@ QStringList billsGoodsStock(plat::Db& db)
 
 }  // namespace
 
-// The child of the kill test: merges and kills itself, without a word,
-// inside the merge's transaction.
-int killedChild()
+// The child of the kill and memory tests: the merge of the working
+// folder's source, in a process that has done nothing before it but open
+// the database.  Told a point to kill itself at (JXC_KILL_POINT), it dies
+// there without a word; else its one line of output is how far the merge
+// raised the process's peak memory, in kilobytes.
+int mergeChild()
 {
-    plat::setWorkDir(qEnvironmentVariable("JXC_KILL_DIR"));
-    registerAllKinds();
-    Tdm1 dm;
-    TgrobalsForm g(dm);
-    QString error;
-    if (!dm.connect(&error))
-        return 2;
-    const QString point = qEnvironmentVariable("JXC_KILL_POINT");
-    backup_restore::setPointHook([point](const QString& p) {
-        if (p == point)
-            ::raise(SIGKILL);
+    return mtest::asWorkstation("JXC_MERGE_DIR", [](Tdm1& dm, TgrobalsForm& g) {
+        const bool killed = qEnvironmentVariableIsSet("JXC_KILL_POINT");
+        if (killed)
+            mtest::dieAtKillPoint();
+        plat::ConnectionSettings source;
+        if (!merge::findSource(dm.ADOConnection1, &source))
+            return 3;
+        const long peak = mtest::peakMemory();
+        const merge::Outcome out = merge::run(g, source, kFrom, kTo);
+        const long grown = mtest::peakMemory() - peak;
+        if (killed)
+            return 4;  // the point was never reached
+        if (!out.ok) {
+            fprintf(stderr, "%s\n", qPrintable(out.error));
+            return 5;
+        }
+        printf("%ld\n", grown);
+        return 0;
     });
-    plat::ConnectionSettings source;
-    if (!merge::findSource(dm.ADOConnection1, &source))
-        return 3;
-    merge::run(g, source, kFrom, kTo);
-    return 4;
 }
 
 class TestMerge : public QObject {
@@ -414,6 +441,31 @@ private Q_SLOTS:
             << QStringList{"select count(*) from in_name => 2", "select count(*) from in_all => 2", "select count(*) from in_fk => 1",
                            "select count(*) from wzdm where code = 'G9' => 1",
                            "select num from kc_name_all where code1 = 'G2' => 3"};
+        // A text over 256 K characters is never read whole: it is judged by
+        // its content all the same.
+        const QStringList longBill = {"gfdm S1",
+                                      "long gfdm S1 address 300000",
+                                      "in A-2403050001 2024-03-05 G1*7",
+                                      "long in_name A-2403050001 explain 300000",
+                                      "fk F-2403080001 2024-03-08 A-2403050001 6",
+                                      "long in_fk F-2403080001 remark 300000",
+                                      "in A-2403050002 2024-03-06 G2*1"};
+        QTest::newRow("a second run adds nothing, whatever the size of the values")
+            << longBill << QStringList{} << true << QStringList{}
+            << QStringList{"select count(*) from in_name => 2", "select count(*) from in_fk => 1",
+                           "select num from kc_name_all where code1 = 'G1' => 7", "select num from kc_name_all where code1 = 'G2' => 1",
+                           "select length(explain) from in_name where code = 'A-2403050001' => 300000",
+                           "select length(remark) from in_fk => 300000", "select count(*) from gfdm => 1"};
+        QTest::newRow("a long value unlike ours deep inside makes another bill, once")
+            << longBill
+            << QStringList{"in A-2403050001 2024-03-05 G1*7", "long in_name A-2403050001 explain 300000 200000",
+                           "fk F-2403080001 2024-03-08 A-2403050001 6", "long in_fk F-2403080001 remark 300000",
+                           "long gfdm S1 address 300000 200000"}
+            << true << QStringList{"进仓单 A-2403050001>A-2403050003", "进仓付款单 F-2403080001>F-2403080002", "kept 供应商资料 S1"}
+            << QStringList{"select count(*) from in_name => 3", "select count(*) from in_fk => 2",
+                           "select num from kc_name_all where code1 = 'G1' => 14",
+                           "select length(explain) from in_name where code = 'A-2403050003' => 300000",
+                           "select substr(address, 199999, 3) from gfdm => " + longText(300000, 200000).mid(199998, 3)};
         QTest::newRow("a goods without code in ours keeps nothing out; ours wins a code both have")
             << QStringList{"wzdm G9 新品", "wzdm G1 螺母"} << QStringList{"wzdm - 无代码", "wzdm G1 螺丝"} << false
             << QStringList{"kept 商品资料 G1"}
@@ -442,7 +494,8 @@ private Q_SLOTS:
             t.dialogs().reset();
             listed = mergeThroughTheWindow(t, kFrom, kTo, QStringLiteral("合并数据库完毕"));
             QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
-            QCOMPARE(listed, QStringList{});
+            // Only our master rows kept are listed again.
+            QCOMPARE(listed, renumbered.filter(QRegularExpression(QStringLiteral("^kept "))));
             const QString diff = mtest::difference(first, mtest::snapshot(t.db()));
             QVERIFY2(diff.isEmpty(), qPrintable(diff));
         }
@@ -648,7 +701,8 @@ private Q_SLOTS:
     }
 
     // On PostgreSQL a workstation's SQLite backup restored as the merge
-    // source joins the server's data.
+    // source joins the server's data, once: merged again, with values too
+    // long to be read whole, it changes nothing.
     void sqliteBackupJoinsTheServer()
     {
         if (TestDb::backend() != plat::Backend::Postgres)
@@ -665,7 +719,11 @@ private Q_SLOTS:
             s.sqliteFile = file;
             QVERIFY(ws.open(s));
             QVERIFY(schema::install(ws).ok());
-            QVERIFY2(write(ws, {QStringLiteral("in A-2403050001 2024-03-05 G1*5"), QStringLiteral("wzdm G1 螺丝")}, &error),
+            QVERIFY2(write(ws,
+                           {QStringLiteral("in A-2403050001 2024-03-05 G1*5"), QStringLiteral("wzdm G1 螺丝"),
+                            QStringLiteral("long in_name A-2403050001 explain 300000"), QStringLiteral("gfdm S1"),
+                            QStringLiteral("long gfdm S1 address 300000")},
+                           &error),
                      qPrintable(error));
             QVERIFY(ws.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)")));
         }
@@ -687,6 +745,14 @@ private Q_SLOTS:
         QCOMPARE(t.scalar(QStringLiteral("select name from wzdm where code = 'G1'")).toString(), QStringLiteral("螺丝"));
         QCOMPARE(t.scalar(QStringLiteral("select num from kc_name_all where code1 = 'G1'")).toDouble(), 5.0);
         QVERIFY(stock_check::check(t.g()).clean());
+        // Merged again, its long values found the same as ours by their
+        // content, read a part at a time on each engine: nothing changes.
+        const mtest::Snapshot merged = mtest::snapshot(t.db());
+        t.dialogs().reset();
+        QCOMPARE(mergeThroughTheWindow(t, kFrom, kTo, QStringLiteral("合并数据库完毕")), QStringList{});
+        const QString diff = mtest::difference(merged, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        QCOMPARE(t.scalar(QStringLiteral("select address from gfdm where code = 'S1'")).toString(), longText(300000));
     }
 
     // A backup of ours is taken as the merge source as ours takes it back:
@@ -887,18 +953,41 @@ private Q_SLOTS:
         if (QTest::currentTestFailed())
             return;
         QVERIFY(t.exec(QStringLiteral("delete from %1").arg(table)));
-        plat::ConnectionSettings source;
-        QVERIFY(merge::findSource(t.db(), &source));
-        const long peak = mtest::peakMemory();
-        const merge::Outcome out = merge::run(t.g(), source, kFrom, kTo);
-        const long grown = mtest::peakMemory() - peak;
-        QVERIFY2(out.ok, qPrintable(out.error));
+        // The merge in a process of its own (this one has held the value),
+        // twice: the second finds the row the first merged the same as the
+        // source's, their long values compared a part at a time.
+        const auto mergeApart = [&](long* grown) {
+            QProcess child;
+            QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+            env.insert(QStringLiteral("JXC_MERGE_DIR"), t.dir());
+            child.setProcessEnvironment(env);
+            child.start(QCoreApplication::applicationFilePath(), {});
+            QVERIFY(child.waitForFinished(300000));
+            QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+            const QString told = QString::fromUtf8(child.readAllStandardError());
+            QVERIFY2(child.exitCode() == 0, qPrintable(QStringLiteral("%1: %2").arg(child.exitCode()).arg(told)));
+            bool read = false;
+            *grown = QString::fromUtf8(child.readAllStandardOutput()).trimmed().toLong(&read);
+            QVERIFY(read);
+        };
+        long first = 0, second = 0;
+        mergeApart(&first);
+        if (QTest::currentTestFailed())
+            return;
+        const mtest::Snapshot merged = mtest::snapshot(t.db());
+        mergeApart(&second);
+        if (QTest::currentTestFailed())
+            return;
+        const QString diff = mtest::difference(merged, mtest::snapshot(t.db()));
+        QVERIFY2(diff.isEmpty(), qPrintable(diff));
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from %1 where %2 and %3 = %4").arg(table, row, column, value), {bytes}).toInt(), 1);
         // The program holds no part of it longer than a part; SQLite, at work
         // in the process, holds it whole a few times while it reads, checks
-        // and writes it (the merge held it many times over besides).
+        // and writes it.
         const long bound = 16 * 1024 + (t.db().backend() == plat::Backend::Sqlite ? 4 * bytes / 1024 : 0);
-        QVERIFY2(grown < bound, qPrintable(QStringLiteral("%1 kB").arg(grown)));
+        qInfo("the merges grew by %ld kB and %ld kB", first, second);
+        QVERIFY2(first < bound, qPrintable(QStringLiteral("%1 kB").arg(first)));
+        QVERIFY2(second < bound, qPrintable(QStringLiteral("the second: %1 kB").arg(second)));
         mtest::dropMergeSource(t.db());
     }
 
@@ -1055,7 +1144,7 @@ private Q_SLOTS:
         const mtest::Snapshot before = mtest::snapshot(t.db());
         QProcess child;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("JXC_KILL_DIR"), t.dir());
+        env.insert(QStringLiteral("JXC_MERGE_DIR"), t.dir());
         env.insert(QStringLiteral("JXC_KILL_POINT"), point);
         child.setProcessEnvironment(env);
         child.start(QCoreApplication::applicationFilePath(), {});
@@ -1081,8 +1170,8 @@ private Q_SLOTS:
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    if (qEnvironmentVariableIsSet("JXC_KILL_DIR"))
-        return killedChild();
+    if (qEnvironmentVariableIsSet("JXC_MERGE_DIR"))
+        return mergeChild();
     TestMerge test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);
