@@ -3,6 +3,7 @@
 #include "core/child_process.h"
 #include "platform/pg_copy.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QProcess>
 #include <QSet>
@@ -107,6 +108,32 @@ bool restrictKey(QByteArrayView line, QByteArrayView command, QByteArray* key)
     *key = k.toByteArray();
     return true;
 }
+
+// A literal in single quotes at *at ('' for a quote inside), as pg_dump
+// writes one with standard strings.
+bool literal(QByteArrayView line, qsizetype* at, QByteArray* out)
+{
+    out->clear();
+    qsizetype i = *at;
+    if (i >= line.size() || line[i] != '\'')
+        return false;
+    for (++i;; ++i) {
+        if (i >= line.size())
+            return false;
+        if (line[i] == '\'') {
+            if (i + 1 < line.size() && line[i + 1] == '\'') {
+                *out += '\'';
+                ++i;
+                continue;
+            }
+            *at = i + 1;
+            return true;
+        }
+        *out += line[i];
+    }
+}
+
+bool isUpper(char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }
 
 using Verdict = Outcome::Verdict;
 
@@ -260,8 +287,10 @@ bool Reader::line(QByteArrayView line)
     if (line.startsWith("COPY "))
         return begin(line);
     if (m_state == State::Start && isSetting(line)) {
-        if (line.startsWith("SET client_encoding = ") && line != "SET client_encoding = 'UTF8';")
-            return refuse(Outcome::Failed, QStringLiteral("备份文件的字符集不是 UTF8,不能恢复\n") + QString::fromUtf8(line));
+        if (line.startsWith("SET client_encoding = ") && line != "SET client_encoding = 'UTF8';") {
+            qWarning().noquote() << "archive:" << QString::fromUtf8(line);
+            return refuse(Outcome::Failed, QStringLiteral("备份文件的字符集不是 UTF8,不能恢复"));
+        }
         return true;
     }
     return refuse(Outcome::Damaged, QStringLiteral("第 %1 行不是数据: %2").arg(m_line).arg(shown(line)));
@@ -455,6 +484,108 @@ bool Reader::finish()
 
 }  // namespace
 
+std::optional<plat::Folding> foldingOfDefinition(QByteArrayView line)
+{
+    // "CREATE DATABASE <name> WITH" and options "<KEY> = <word or literal>",
+    // each once, up to the closing semicolon.
+    qsizetype at = 0;
+    QByteArray name;
+    if (!expect(line, &at, "CREATE DATABASE ") || !identifier(line, &at, &name) || !expect(line, &at, " WITH"))
+        return std::nullopt;
+    QHash<QByteArray, QByteArray> with;
+    while (!expect(line, &at, ";")) {
+        if (!expect(line, &at, " "))
+            return std::nullopt;
+        const qsizetype from = at;
+        while (at < line.size() && isUpper(line[at]))
+            ++at;
+        const QByteArray key = line.sliced(from, at - from).toByteArray();
+        if (key.isEmpty() || with.contains(key) || !expect(line, &at, " = "))
+            return std::nullopt;
+        QByteArray value;
+        if (!literal(line, &at, &value)) {
+            const qsizetype word = at;
+            while (at < line.size() && (isLower(line[at]) || isUpper(line[at]) || isDigit(line[at])))
+                ++at;
+            if (at == word)
+                return std::nullopt;
+            value = line.sliced(word, at - word).toByteArray();
+        }
+        with.insert(key, value);
+    }
+    if (at != line.size())
+        return std::nullopt;
+    const QByteArray provider = with.value("LOCALE_PROVIDER", "libc");
+    if (provider == "icu")
+        return plat::Folding::EveryLetter;
+    if (provider == "builtin") {
+        const QByteArray locale = with.value("BUILTIN_LOCALE");
+        if (locale == "C")
+            return plat::Folding::AToZ;
+        if (locale == "C.UTF-8" || locale == "PG_UNICODE_FAST")
+            return plat::Folding::EveryLetter;
+        return std::nullopt;
+    }
+    if (provider != "libc")
+        return std::nullopt;
+    // The character classes: LC_CTYPE, or LOCALE when both are one.
+    const QByteArray ctype = with.contains("LC_CTYPE") ? with.value("LC_CTYPE") : with.value("LOCALE");
+    if (ctype == "C" || ctype == "POSIX")
+        return plat::Folding::AToZ;
+    return std::nullopt;
+}
+
+std::optional<plat::Folding> recordedFolding(const QString& archive)
+{
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+    if (tool.isEmpty())
+        return std::nullopt;
+    QProcess p;
+    p.setProcessChannelMode(QProcess::SeparateChannels);
+    // The definitions before the data, the database's among them: read,
+    // never run.
+    child::start(p, tool, {QStringLiteral("--create"), QStringLiteral("--section=pre-data"), QStringLiteral("--file=-"), archive});
+    if (!p.waitForStarted(10000)) {
+        qWarning().noquote() << "pg_restore:" << p.errorString();
+        return std::nullopt;
+    }
+    QByteArray buffer;
+    std::optional<QByteArray> definition;
+    // A line longer than any definition is passed over up to its end.
+    bool passing = false;
+    const auto look = [&](QByteArrayView line) {
+        if (passing)
+            passing = false;
+        else if (line.startsWith("CREATE DATABASE "))
+            definition = line.toByteArray();
+    };
+    for (;;) {
+        const bool ended = p.state() == QProcess::NotRunning;
+        if (!ended)
+            p.waitForReadyRead(1000);
+        buffer += p.readAllStandardOutput();
+        qsizetype start = 0;
+        for (qsizetype nl; !definition && (nl = buffer.indexOf('\n', start)) >= 0; start = nl + 1)
+            look(QByteArrayView(buffer).sliced(start, nl - start));
+        buffer.remove(0, start);
+        if (!definition && buffer.size() > kLongestOther) {
+            passing = true;
+            buffer.clear();
+        }
+        if (definition || ended)
+            break;
+    }
+    if (!definition && !buffer.isEmpty())
+        look(buffer);
+    if (p.state() != QProcess::NotRunning) {
+        p.kill();
+        p.waitForFinished(30000);
+    }
+    if (!definition)
+        return std::nullopt;
+    return foldingOfDefinition(*definition);
+}
+
 Outcome read(const QString& archive, const ColumnsOf& columnsOf, Sink* sink)
 {
     Outcome out;
@@ -467,7 +598,8 @@ Outcome read(const QString& archive, const ColumnsOf& columnsOf, Sink* sink)
     p.setProcessChannelMode(QProcess::SeparateChannels);
     child::start(p, tool, {QStringLiteral("--data-only"), QStringLiteral("--file=-"), archive});
     if (!p.waitForStarted(10000)) {
-        out.reason = QStringLiteral("pg_restore 未能启动\n") + p.errorString();
+        qWarning().noquote() << "pg_restore:" << p.errorString();
+        out.reason = QStringLiteral("pg_restore 未能启动");
         return out;
     }
     Reader reader(columnsOf, sink);
@@ -502,9 +634,9 @@ Outcome read(const QString& archive, const ColumnsOf& columnsOf, Sink* sink)
     if (reading)
         reading = reader.drain();
     if (reading && (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)) {
-        // Not an archive, or one cut short.
+        // Not an archive, or one cut short.  The tool's words go to the log.
+        qWarning().noquote() << "pg_restore:" << QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
         out.verdict = Outcome::NotOurs;
-        out.reason = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
         return out;
     }
     // The output ends in a line break: text after the last one is a line cut short.
