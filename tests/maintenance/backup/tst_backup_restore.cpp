@@ -478,20 +478,27 @@ void keysOfTheOlderFolding()
                                         << QStringLiteral("本数据库把 ΩЖ1 和 ωж1 看作同一个编号,不能恢复此备份 (表 in_name)");
 }
 
-// The restore of `file` through the window, refused with `told` and the
-// word that the backup is sound; the database stays as it was.
-void refusedAsTakenForOne(TestDb& t, const QString& file, const QString& told)
+// The restore of `file` through the window, the superuser at work, refused
+// with the one box `told`; the database stays as it was.
+void refusedWith(TestDb& t, const QString& file, const QString& told)
 {
     t.g().setOperator(msg::superUser());
     const mtest::Snapshot before = mtest::snapshot(t.db());
     t.dialogs().reset();
-    t.dialogs().expect(told + QStringLiteral("\n备份文件本身没有损坏"));
+    t.dialogs().expect(QString());
     bool ended = false;
     restoreThroughTheForm(t, file, &ended);
     QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+    QCOMPARE(t.dialogs().shownTexts(), QStringList{told});
     QVERIFY(!ended);
     const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// The same, refused with `told` and the word that the backup is sound.
+void refusedAsTakenForOne(TestDb& t, const QString& file, const QString& told)
+{
+    refusedWith(t, file, told + QStringLiteral("\n备份文件本身没有损坏"));
 }
 
 class TestBackupRestore : public QObject {
@@ -691,7 +698,6 @@ private Q_SLOTS:
             QSKIP("a file of the other engine");
         TestDb t;
         TESTDB_VERIFY(t);
-        t.g().setOperator(msg::superUser());
         QString error;
         QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("a"), &error), qPrintable(error));
         const QString path = t.dir() + QStringLiteral("/candidate");
@@ -710,16 +716,8 @@ private Q_SLOTS:
         } else {
             QVERIFY(fileOfBytes(path, QByteArray("SQLite format 3\0", 16) + QByteArray(8192, '\x5a')));
         }
-        const mtest::Snapshot before = mtest::snapshot(t.db());
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
-        t.dialogs().expect(QString());
-        bool ended = false;
-        restoreThroughTheForm(t, path, &ended);
-        QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
-        QCOMPARE(t.dialogs().shownTexts(), QStringList{kNotOurs});
-        QVERIFY(!ended);
-        const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
-        QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        refusedWith(t, path, kNotOurs);
     }
 
     // A backup whose content changed after it was written, or that lacks a
@@ -1493,16 +1491,7 @@ private Q_SLOTS:
             QVERIFY(plat::foldingOf(t.db(), &folding));
             if (folding != plat::Folding::EveryLetter)
                 QSKIP("the server makes its databases with the character classes of C");
-            t.g().setOperator(msg::superUser());
-            const mtest::Snapshot before = mtest::snapshot(t.db());
-            t.dialogs().expect(QString());
-            bool ended = false;
-            restoreThroughTheForm(t, file, &ended);
-            QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
-            QCOMPARE(t.dialogs().shownTexts(), QStringList{told});
-            QVERIFY(!ended);
-            const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
-            QVERIFY2(diff.isEmpty(), qPrintable(diff));
+            refusedWith(t, file, told);
         }
         if (ctype.isEmpty())
             return;
