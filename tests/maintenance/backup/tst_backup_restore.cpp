@@ -672,21 +672,23 @@ private Q_SLOTS:
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
     }
 
-    // A file refused for what a tool or the database said of it (pg_restore
-    // reads no archive in it, SQLite no sound database) is told in the
-    // program's words alone, through the window; the tool's or database's
-    // own words go to the log.
+    // A file refused for what a tool, the database or the system said of it
+    // (pg_restore reads no archive in it, SQLite no sound database, no
+    // folder for the check can be made) is told in the program's words
+    // alone, through the window; the tool's, database's or system's own
+    // words go to the log.
     void refusalsKeepTheirWordsToTheLog_data()
     {
         QTest::addColumn<QString>("engine");
         QTest::addColumn<QString>("file");
         QTest::addColumn<QString>("logged");  // a pattern of what the log holds of it
+        const QString dbSaid = QStringLiteral("^restore: 所选文件不是本系统的备份文件 \\| \\S");
         QTest::newRow("a SQLite backup on the server") << "postgres" << "sqlite backup"
                                                       << "pg_restore: .*input file does not appear to be a valid archive";
         QTest::newRow("an archive cut short") << "postgres" << "truncated" << "pg_restore: .*error";
-        QTest::newRow("a SQLite backup cut short") << "sqlite" << "truncated" << "^restore: 所选文件不是本系统的备份文件 \\| \\S";
-        QTest::newRow("a SQLite header before no database") << "sqlite" << "header only"
-                                                            << "^restore: 所选文件不是本系统的备份文件 \\| \\S";
+        QTest::newRow("a SQLite backup cut short") << "sqlite" << "truncated" << dbSaid;
+        QTest::newRow("a SQLite header before no database") << "sqlite" << "header only" << dbSaid;
+        QTest::newRow("no folder for the check") << "" << "no folder" << "^mkdtemp .*: Not a directory$";
     }
 
     void refusalsKeepTheirWordsToTheLog()
@@ -694,7 +696,7 @@ private Q_SLOTS:
         QFETCH(QString, engine);
         QFETCH(QString, file);
         QFETCH(QString, logged);
-        if ((engine == u"sqlite") != (TestDb::backend() == plat::Backend::Sqlite))
+        if (!engine.isEmpty() && (engine == u"sqlite") != (TestDb::backend() == plat::Backend::Sqlite))
             QSKIP("a file of the other engine");
         TestDb t;
         TESTDB_VERIFY(t);
@@ -709,15 +711,24 @@ private Q_SLOTS:
             QVERIFY2(other.open(s), qPrintable(other.lastError()));
             const schema::InstallReport r = schema::install(other);
             QVERIFY2(r.ok(), qPrintable(r.error));
-        } else if (file == u"truncated") {
+        } else if (file == u"header only") {
+            QVERIFY(fileOfBytes(path, QByteArray("SQLite format 3\0", 16) + QByteArray(8192, '\x5a')));
+        } else {
             QVERIFY2(backup::writeCopy(t.dm(), path, &error), qPrintable(error));
             QFile f(path);
-            QVERIFY(f.resize(f.size() * 2 / 3));
-        } else {
-            QVERIFY(fileOfBytes(path, QByteArray("SQLite format 3\0", 16) + QByteArray(8192, '\x5a')));
+            QVERIFY(file != u"truncated" || f.resize(f.size() * 2 / 3));
+        }
+        // Temporary files go into a plain file, which takes no folder (the
+        // test's own folder comes back at its cleanup).
+        QString told = kNotOurs;
+        if (file == u"no folder") {
+            const QString plain = t.dir() + QStringLiteral("/plain");
+            QVERIFY(fileOfBytes(plain, "x"));
+            qputenv("TMPDIR", QFile::encodeName(plain));
+            told = QStringLiteral("不能在 %1 建立临时文件夹\n路径中有一项不是文件夹").arg(QDir::toNativeSeparators(QDir::tempPath()));
         }
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
-        refusedWith(t, path, kNotOurs);
+        refusedWith(t, path, told);
     }
 
     // A backup whose content changed after it was written, or that lacks a
