@@ -86,15 +86,14 @@ using ColumnsOf = std::function<QList<Column>(const schema::Table& table)>;
 Outcome read(const QString& archive, const ColumnsOf& columnsOf, Sink* sink);
 
 // How the archive's database compared text, as the archive records it:
-// pg_dump writes the definition of the database into every archive of a
-// whole one ("CREATE DATABASE … WITH … LOCALE_PROVIDER = … LOCALE = …;"),
+// pg_dump writes the definition of the database into every archive it
+// makes ("CREATE DATABASE … WITH … LOCALE_PROVIDER = … LOCALE = …;"),
 // read here through pg_restore.  A to Z only: the character classes of C
 // or POSIX, or the built-in locale C (the server folds ASCII alone there,
 // whatever its platform); every letter: ICU or a built-in Unicode locale
 // (the server's own case mapping).  Nothing: no definition in the archive
-// (an archive of some tables, a made-up one), or character classes that
-// fold as the C library of the server that made it did, which the archive
-// does not tell.
+// (a made-up one), or character classes that fold as the C library of the
+// server that made it did, which the archive does not tell.
 std::optional<plat::Folding> recordedFolding(const QString& archive);
 // The same, of one definition as pg_restore writes it out.
 std::optional<plat::Folding> foldingOfDefinition(QByteArrayView definition);

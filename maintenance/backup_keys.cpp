@@ -517,7 +517,7 @@ public:
                         if (!equal)
                             continue;
                         // Apart by the archive's own comparison; with none
-                        // recorded, by the older folding's, not shown.
+                        // recorded, by the older folding's, the file not called sound.
                         const Twins twins{m_table, m_record.m_uniques[o.unique].columns, same[i].values, same[j].values,
                                           !sameKey(o.kinds, same[i].values, same[j].values, m_own.value_or(plat::Folding::AToZ)),
                                           m_own.has_value()};
