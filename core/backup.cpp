@@ -65,7 +65,8 @@ bool dumpPostgres(const plat::ConnectionSettings& s, const QString& written, con
                   QStringLiteral("--exclude-table=") + plat::endedSessionsTable(), QStringLiteral("--file=") + written},
                  &s);
     if (!p.waitForStarted(10000)) {
-        *error = QStringLiteral("pg_dump 未能启动\n") + p.errorString();
+        qWarning().noquote() << "pg_dump:" << p.errorString();
+        *error = QStringLiteral("pg_dump 未能启动");
         return false;
     }
     if (!p.waitForFinished(30 * 60 * 1000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {

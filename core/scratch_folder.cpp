@@ -1,5 +1,8 @@
 #include "core/scratch_folder.h"
 
+#include "platform/file_cause.h"
+
+#include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <cerrno>
@@ -36,8 +39,10 @@ Folder::Folder()
     QByteArray name = QFile::encodeName(pattern);
     // mkdtemp makes the folder 0700, whatever the umask.
     if (!::mkdtemp(name.data())) {
-        m_error = QStringLiteral("不能在 %1 建立临时文件夹\n%2")
-                      .arg(QDir::toNativeSeparators(temporaryFolder({})), QString::fromLocal8Bit(std::strerror(errno)));
+        // The system's words go to the log; the cause is told in Chinese.
+        const int error = errno;
+        qWarning().noquote() << "mkdtemp" << pattern << ":" << QString::fromLocal8Bit(std::strerror(error));
+        m_error = QStringLiteral("不能在 %1 建立临时文件夹\n%2").arg(QDir::toNativeSeparators(temporaryFolder({})), plat::systemCause(error));
         return;
     }
     m_path = QFile::decodeName(name);

@@ -3,6 +3,7 @@
 #include "core/child_process.h"
 #include "platform/pg_copy.h"
 
+#include <QDebug>
 #include <QHash>
 #include <QProcess>
 #include <QSet>
@@ -22,37 +23,44 @@ constexpr qsizetype kTextBatch = 1 << 19;
 bool isLower(char c) { return (c >= 'a' && c <= 'z') || c == '_'; }
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
+// Text in `quote`s at *at, a quote inside doubled: *out without them.
+bool quoted(QByteArrayView line, qsizetype* at, char quote, QByteArray* out)
+{
+    out->clear();
+    qsizetype i = *at;
+    if (i >= line.size() || line[i] != quote)
+        return false;
+    for (++i;; ++i) {
+        if (i >= line.size())
+            return false;
+        if (line[i] == quote) {
+            if (i + 1 < line.size() && line[i + 1] == quote) {
+                *out += quote;
+                ++i;
+                continue;
+            }
+            *at = i + 1;
+            return true;
+        }
+        *out += line[i];
+    }
+}
+
 // An identifier of a COPY header at *at: bare (lower-case letters, digits,
 // "_", "$"), or in double quotes with "" for a quote inside.
 bool identifier(QByteArrayView line, qsizetype* at, QByteArray* out)
 {
+    if (*at < line.size() && line[*at] == '"')
+        return quoted(line, at, '"', out) && !out->isEmpty();
     out->clear();
     qsizetype i = *at;
-    if (i < line.size() && line[i] == '"') {
-        for (++i;; ++i) {
-            if (i >= line.size())
-                return false;
-            if (line[i] == '"') {
-                if (i + 1 < line.size() && line[i + 1] == '"') {
-                    *out += '"';
-                    ++i;
-                    continue;
-                }
-                ++i;
-                break;
-            }
-            *out += line[i];
-        }
-    } else {
-        const qsizetype from = i;
-        if (i >= line.size() || !isLower(line[i]))
-            return false;
-        while (i < line.size() && (isLower(line[i]) || isDigit(line[i]) || line[i] == '$'))
-            ++i;
-        *out = line.sliced(from, i - from).toByteArray();
-    }
+    if (i >= line.size() || !isLower(line[i]))
+        return false;
+    while (i < line.size() && (isLower(line[i]) || isDigit(line[i]) || line[i] == '$'))
+        ++i;
+    *out = line.sliced(*at, i - *at).toByteArray();
     *at = i;
-    return !out->isEmpty();
+    return true;
 }
 
 bool expect(QByteArrayView line, qsizetype* at, QByteArrayView text)
@@ -107,6 +115,8 @@ bool restrictKey(QByteArrayView line, QByteArrayView command, QByteArray* key)
     *key = k.toByteArray();
     return true;
 }
+
+bool isUpper(char c) { return (c >= 'A' && c <= 'Z') || c == '_'; }
 
 using Verdict = Outcome::Verdict;
 
@@ -260,8 +270,10 @@ bool Reader::line(QByteArrayView line)
     if (line.startsWith("COPY "))
         return begin(line);
     if (m_state == State::Start && isSetting(line)) {
-        if (line.startsWith("SET client_encoding = ") && line != "SET client_encoding = 'UTF8';")
-            return refuse(Outcome::Failed, QStringLiteral("备份文件的字符集不是 UTF8,不能恢复\n") + QString::fromUtf8(line));
+        if (line.startsWith("SET client_encoding = ") && line != "SET client_encoding = 'UTF8';") {
+            qWarning().noquote() << "archive:" << QString::fromUtf8(line);
+            return refuse(Outcome::Failed, QStringLiteral("备份文件的字符集不是 UTF8,不能恢复"));
+        }
         return true;
     }
     return refuse(Outcome::Damaged, QStringLiteral("第 %1 行不是数据: %2").arg(m_line).arg(shown(line)));
@@ -455,61 +467,186 @@ bool Reader::finish()
 
 }  // namespace
 
+std::optional<plat::Folding> foldingOfDefinition(QByteArrayView line)
+{
+    // "CREATE DATABASE <name> WITH" and options "<KEY> = <word or literal>",
+    // each once, up to the closing semicolon.
+    qsizetype at = 0;
+    QByteArray name;
+    if (!expect(line, &at, "CREATE DATABASE ") || !identifier(line, &at, &name) || !expect(line, &at, " WITH"))
+        return std::nullopt;
+    QHash<QByteArray, QByteArray> with;
+    while (!expect(line, &at, ";")) {
+        if (!expect(line, &at, " "))
+            return std::nullopt;
+        const qsizetype from = at;
+        while (at < line.size() && isUpper(line[at]))
+            ++at;
+        const QByteArray key = line.sliced(from, at - from).toByteArray();
+        if (key.isEmpty() || with.contains(key) || !expect(line, &at, " = "))
+            return std::nullopt;
+        QByteArray value;
+        // A literal as pg_dump writes one with standard strings, or a word.
+        if (!quoted(line, &at, '\'', &value)) {
+            const qsizetype word = at;
+            while (at < line.size() && (isLower(line[at]) || isUpper(line[at]) || isDigit(line[at])))
+                ++at;
+            if (at == word)
+                return std::nullopt;
+            value = line.sliced(word, at - word).toByteArray();
+        }
+        with.insert(key, value);
+    }
+    if (at != line.size())
+        return std::nullopt;
+    const QByteArray provider = with.value("LOCALE_PROVIDER", "libc");
+    if (provider == "icu")
+        return plat::Folding::EveryLetter;
+    if (provider == "builtin") {
+        const QByteArray locale = with.value("BUILTIN_LOCALE");
+        if (locale == "C")
+            return plat::Folding::AToZ;
+        if (locale == "C.UTF-8" || locale == "PG_UNICODE_FAST")
+            return plat::Folding::EveryLetter;
+        return std::nullopt;
+    }
+    if (provider != "libc")
+        return std::nullopt;
+    // The character classes: LC_CTYPE, or LOCALE when both are one.
+    const QByteArray ctype = with.contains("LC_CTYPE") ? with.value("LC_CTYPE") : with.value("LOCALE");
+    if (ctype == "C" || ctype == "POSIX")
+        return plat::Folding::AToZ;
+    return std::nullopt;
+}
+
+namespace {
+
+// pg_restore run over an archive, its output read a line at a time as it
+// comes.
+class Tool {
+public:
+    using Line = std::function<bool(QByteArrayView line)>;
+    using Partial = std::function<bool(QByteArrayView partial, qsizetype* taken)>;
+
+    // Starts it: empty when it started, else why not (the system's words
+    // logged).
+    QString start(const QString& archive, const QStringList& arguments)
+    {
+        const QString tool = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
+        if (tool.isEmpty())
+            return QStringLiteral("找不到 pg_restore,请安装 postgresql-client");
+        m_process.setProcessChannelMode(QProcess::SeparateChannels);
+        child::start(m_process, tool, arguments + QStringList{QStringLiteral("--file=-"), archive});
+        if (m_process.waitForStarted(10000))
+            return {};
+        qWarning().noquote() << "pg_restore:" << m_process.errorString();
+        return QStringLiteral("pg_restore 未能启动");
+    }
+
+    // Every line of the output, without its line break, goes to `line`,
+    // and the start of a line not yet ended to `partial` (*taken: how much
+    // of it it took, no longer held), until the output ends or one says no:
+    // false then, the tool stopped.
+    bool read(const Line& line, const Partial& partial)
+    {
+        // The start of the held text known to hold no line break.
+        qsizetype searched = 0;
+        for (;;) {
+            const bool ended = m_process.state() == QProcess::NotRunning;
+            if (!ended)
+                m_process.waitForReadyRead(1000);
+            m_rest += m_process.readAllStandardOutput();
+            bool reading = true;
+            qsizetype start = 0;
+            for (qsizetype nl; reading && (nl = m_rest.indexOf('\n', std::max(start, searched))) >= 0; start = nl + 1)
+                reading = line(QByteArrayView(m_rest).sliced(start, nl - start));
+            qsizetype taken = 0;
+            if (reading && start < m_rest.size())
+                reading = partial(QByteArrayView(m_rest).sliced(start), &taken);
+            m_rest.remove(0, start + taken);
+            searched = m_rest.size();
+            if (!reading) {
+                m_process.kill();
+                m_process.waitForFinished(30000);
+                return false;
+            }
+            if (ended)
+                return true;
+        }
+    }
+
+    // The text after the output's last line break: a line cut short.
+    const QByteArray& rest() const { return m_rest; }
+    // Whether the tool ended well; if not, what it said goes to the log.
+    bool succeeded()
+    {
+        if (m_process.exitStatus() == QProcess::NormalExit && m_process.exitCode() == 0)
+            return true;
+        qWarning().noquote() << "pg_restore:" << QString::fromLocal8Bit(m_process.readAllStandardError()).trimmed();
+        return false;
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_rest;
+};
+
+}  // namespace
+
+std::optional<plat::Folding> recordedFolding(const QString& archive)
+{
+    // The definitions before the data, the database's among them: read,
+    // never run.
+    Tool tool;
+    if (!tool.start(archive, {QStringLiteral("--create"), QStringLiteral("--section=pre-data")}).isEmpty())
+        return std::nullopt;
+    std::optional<QByteArray> definition;
+    // A line longer than any definition is passed over up to its end.
+    bool passing = false;
+    const auto look = [&](QByteArrayView line) {
+        if (passing)
+            passing = false;
+        else if (line.startsWith("CREATE DATABASE "))
+            definition = line.toByteArray();
+        return !definition;
+    };
+    const auto partial = [&](QByteArrayView start, qsizetype* taken) {
+        if (start.size() > kLongestOther) {
+            passing = true;
+            *taken = start.size();
+        }
+        return true;
+    };
+    if (tool.read(look, partial) && !tool.rest().isEmpty())
+        look(tool.rest());
+    if (!definition)
+        return std::nullopt;
+    return foldingOfDefinition(*definition);
+}
+
 Outcome read(const QString& archive, const ColumnsOf& columnsOf, Sink* sink)
 {
     Outcome out;
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pg_restore"));
-    if (tool.isEmpty()) {
-        out.reason = QStringLiteral("找不到 pg_restore,请安装 postgresql-client");
+    Tool tool;
+    out.reason = tool.start(archive, {QStringLiteral("--data-only")});
+    if (!out.reason.isEmpty())
         return out;
-    }
-    QProcess p;
-    p.setProcessChannelMode(QProcess::SeparateChannels);
-    child::start(p, tool, {QStringLiteral("--data-only"), QStringLiteral("--file=-"), archive});
-    if (!p.waitForStarted(10000)) {
-        out.reason = QStringLiteral("pg_restore 未能启动\n") + p.errorString();
-        return out;
-    }
     Reader reader(columnsOf, sink);
-    QByteArray buffer;
-    // The start of `buffer` known to hold no line break.
-    qsizetype searched = 0;
-    bool reading = true;
-    for (;;) {
-        const bool ended = p.state() == QProcess::NotRunning;
-        if (!ended)
-            p.waitForReadyRead(1000);
-        buffer += p.readAllStandardOutput();
-        qsizetype start = 0;
-        for (qsizetype nl; reading && (nl = buffer.indexOf('\n', std::max(start, searched))) >= 0; start = nl + 1)
-            reading = reader.line(QByteArrayView(buffer).sliced(start, nl - start));
-        // A line not yet ended is refused once it is longer than it may be;
-        // one too long to hold is taken a part at a time.
-        qsizetype taken = 0;
-        if (reading && start < buffer.size())
-            reading = reader.pending(QByteArrayView(buffer).sliced(start), &taken);
-        buffer.remove(0, start + taken);
-        searched = buffer.size();
-        if (!reading) {
-            p.kill();
-            p.waitForFinished(30000);
-            break;
-        }
-        if (ended)
-            break;
-    }
+    // A line not yet ended is refused once it is longer than it may be; one
+    // too long to hold is taken a part at a time.
+    bool reading = tool.read([&](QByteArrayView line) { return reader.line(line); },
+                             [&](QByteArrayView partial, qsizetype* taken) { return reader.pending(partial, taken); });
     // A misfit among the lines read comes before the end of the output.
     if (reading)
         reading = reader.drain();
-    if (reading && (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)) {
+    if (reading && !tool.succeeded()) {
         // Not an archive, or one cut short.
         out.verdict = Outcome::NotOurs;
-        out.reason = QString::fromLocal8Bit(p.readAllStandardError()).trimmed();
         return out;
     }
     // The output ends in a line break: text after the last one is a line cut short.
-    if (reading && !buffer.isEmpty())
-        reading = reader.line(buffer);
+    if (reading && !tool.rest().isEmpty())
+        reading = reader.line(tool.rest());
     if (reading)
         reading = reader.finish();
     out.verdict = reader.verdict;

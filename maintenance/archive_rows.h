@@ -20,6 +20,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 namespace archive_rows {
 
@@ -65,7 +66,7 @@ struct Outcome {
         Failed,   // the tool missing, or the sink refused the rows
     };
     Verdict verdict = Failed;
-    QString reason;      // why the file was refused (the tool's own text included)
+    QString reason;      // why the file was refused, in the program's words (the tool's own go to the log)
     QStringList tables;  // our tables the archive holds, in its order
     bool ok() const { return verdict == Fits; }
 };
@@ -83,6 +84,19 @@ using ColumnsOf = std::function<QList<Column>(const schema::Table& table)>;
 // its column holds or not of its type, more fields than the table has;
 // around the blocks a line longer than kLongestOther.
 Outcome read(const QString& archive, const ColumnsOf& columnsOf, Sink* sink);
+
+// How the archive's database compared text, as the archive records it:
+// pg_dump writes the definition of the database into every archive it
+// makes ("CREATE DATABASE … WITH … LOCALE_PROVIDER = … LOCALE = …;"),
+// read here through pg_restore.  A to Z only: the character classes of C
+// or POSIX, or the built-in locale C (the server folds ASCII alone there,
+// whatever its platform); every letter: ICU or a built-in Unicode locale
+// (the server's own case mapping).  Nothing: no definition in the archive
+// (a made-up one), or character classes that fold as the C library of the
+// server that made it did, which the archive does not tell.
+std::optional<plat::Folding> recordedFolding(const QString& archive);
+// The same, of one definition as pg_restore writes it out.
+std::optional<plat::Folding> foldingOfDefinition(QByteArrayView definition);
 
 // The longest line of a table's block held whole.
 constexpr qsizetype kHeldLine = 1 << 16;

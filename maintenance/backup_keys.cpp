@@ -439,7 +439,7 @@ bool KeyRecord::end(QString* error)
 // to the live server.  The first pair it takes for equal ends the reading.
 class KeyConfirm : public archive_rows::Sink {
 public:
-    KeyConfirm(const KeyRecord& record, plat::Db& live) : m_record(record), m_live(live) {}
+    KeyConfirm(const KeyRecord& record, plat::Db& live, std::optional<plat::Folding> own) : m_record(record), m_live(live), m_own(own) {}
 
     bool table(const schema::Table& table, const QList<archive_rows::Column>& columns, QString* error) override
     {
@@ -516,8 +516,11 @@ public:
                             return false;
                         if (!equal)
                             continue;
+                        // Apart by the archive's own comparison; with none
+                        // recorded, by the older folding's, the file not called sound.
                         const Twins twins{m_table, m_record.m_uniques[o.unique].columns, same[i].values, same[j].values,
-                                          !sameKey(o.kinds, same[i].values, same[j].values, plat::Folding::AToZ)};
+                                          !sameKey(o.kinds, same[i].values, same[j].values, m_own.value_or(plat::Folding::AToZ)),
+                                          m_own.has_value()};
                         if (!twins.apart) {
                             found = twins;
                             return false;
@@ -533,7 +536,7 @@ public:
     }
 
     Twins found;  // a key held twice: the reading ends there
-    Twins apart;  // the first pair held apart by the older folding
+    Twins apart;  // the first pair held apart by the archive's comparison
 
 private:
     struct Seen {
@@ -549,19 +552,20 @@ private:
 
     const KeyRecord& m_record;
     plat::Db& m_live;
+    const std::optional<plat::Folding> m_own;
     plat::CopyFields m_reader;
     QString m_table;
     QList<Open> m_open;
     KeyLine m_long;
 };
 
-bool KeyRecord::confirm(const QString& archive, const archive_rows::ColumnsOf& columnsOf, plat::Db& live, Twins* found,
-                        QString* error)
+bool KeyRecord::confirm(const QString& archive, const archive_rows::ColumnsOf& columnsOf, plat::Db& live,
+                        std::optional<plat::Folding> own, Twins* found, QString* error)
 {
     *found = Twins();
     if (m_met.isEmpty())
         return true;
-    KeyConfirm again(*this, live);
+    KeyConfirm again(*this, live, own);
     const archive_rows::Outcome o = archive_rows::read(archive, columnsOf, &again);
     if (again.found.found()) {
         *found = again.found;

@@ -22,6 +22,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+#include <optional>
 #include <vector>
 
 namespace backup_keys {
@@ -50,6 +51,12 @@ struct Twins {
     // one that folds more letters takes them for one key; the file is sound.
     // Else the file holds one key twice: it is damaged.
     bool apart = false;
+    // Whether the file records how its database compared them (a SQLite
+    // file by its indexes; an archive by the definition of its database).
+    // Where it does not, `apart` only says that a database of the older
+    // folding would have held them apart: whether the file's did, nothing
+    // tells, and the file is not called sound.
+    bool recorded = true;
 
     bool found() const { return !table.isEmpty(); }
     // Damaged: as duplicate() words it.  Apart, naming the fields the two
@@ -105,12 +112,14 @@ public:
     bool anyMet() const { return !m_met.isEmpty(); }
     // After the archive was read: the first key (in the archive's order)
     // that two of its rows hold, as the live server compares it, read
-    // again from `archive`; *found empty when none.  Keys apart to a
-    // database folding A to Z alone (the archive of such a one) are
-    // Twins::apart, and told only when no key is held twice.  False with
-    // *error when the archive or the server could not be read.
-    bool confirm(const QString& archive, const archive_rows::ColumnsOf& columnsOf, plat::Db& live, Twins* found,
-                 QString* error);
+    // again from `archive`; *found empty when none.  Keys apart by `own`,
+    // how the archive's database compared text as the archive records it
+    // (archive_rows::recordedFolding), are Twins::apart, and told only
+    // when no key is held twice; with nothing recorded, keys apart to a
+    // database folding A to Z alone are apart, not Twins::recorded.  False
+    // with *error when the archive or the server could not be read.
+    bool confirm(const QString& archive, const archive_rows::ColumnsOf& columnsOf, plat::Db& live,
+                 std::optional<plat::Folding> own, Twins* found, QString* error);
 
     // Keys recorded of one table's index at most; past it, that index is
     // left to the load.

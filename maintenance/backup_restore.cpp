@@ -50,11 +50,19 @@ bool foldAs(plat::Db& db, plat::Folding folding, QString* error)
                                                  : plat::foldNocaseAsciiOnly(db.handle(), error);
 }
 
-// A message and, on a line of its own below it, what was found or what the
-// system said.
+// A message and, on a line of its own below it, what the check found, in
+// the program's words.
 QString refusal(const QString& message, const QString& detail)
 {
     return detail.isEmpty() ? message : message + u'\n' + detail;
+}
+
+// What the operator is told where a database or a tool said why in its own
+// words: `told`, the words going to the log.
+QString toldFor(const QString& told, const QString& said)
+{
+    qWarning().noquote() << "restore:" << told << "|" << said;
+    return told;
 }
 
 // What the operator is told when the database refused a load: rows of
@@ -412,10 +420,13 @@ bool scan(plat::Db& file, plat::Db& live, QString* found, QString* error, const 
 }
 
 // Why a file whose rows hold one key twice is refused: as damage, or, when
-// the file held them apart, as this database's comparison.
+// the file held them apart, as this database's comparison, the file sound
+// only where it shows that its database compared them so.
 QString refusedTwins(const backup_keys::Twins& twins)
 {
-    return twins.apart ? twins.text() + QStringLiteral("\n备份文件本身没有损坏") : refusal(damaged(), twins.text());
+    if (!twins.apart)
+        return refusal(damaged(), twins.text());
+    return twins.recorded ? twins.text() + QStringLiteral("\n备份文件本身没有损坏") : twins.text();
 }
 
 // Whether a SQLite file's header says its pages are laid out as SQLite lays
@@ -498,7 +509,7 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check, bool 
     s.sqliteFile = content;
     s.readOnly = true;
     if (!copy.open(s)) {
-        check->reason = refusal(notOurs(), copy.lastError());
+        check->reason = toldFor(notOurs(), copy.lastError());
         return false;
     }
     // A sound seal says the file is as the program wrote it; without one,
@@ -507,14 +518,14 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check, bool 
     if (!check->sealed &&
         (!copy.select(QStringLiteral("PRAGMA quick_check"), {}, &rows) || rows.isEmpty() || rows.value(0, 0).toString() != u"ok")) {
         check->reason =
-            refusal(notOurs(), copy.lastError().isEmpty() && !rows.isEmpty() ? rows.value(0, 0).toString() : copy.lastError());
+            toldFor(notOurs(), copy.lastError().isEmpty() && !rows.isEmpty() ? rows.value(0, 0).toString() : copy.lastError());
         return false;
     }
     plat::Rows names;
     if (!copy.select(QStringLiteral("select type, name, sql like 'create virtual %' from sqlite_master "
                                     "where type in ('table', 'view', 'trigger') and name not like 'sqlite\\_%' escape '\\'"),
                      {}, &names)) {
-        check->reason = refusal(notOurs(), copy.lastError());
+        check->reason = toldFor(notOurs(), copy.lastError());
         return false;
     }
     bool ours = false;
@@ -522,7 +533,8 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check, bool 
         const QString name = names.value(r, 1).toString();
         // Our databases hold tables and their indexes only.
         if (names.value(r, 0).toString() != u"table") {
-            check->reason = refusal(notOurs(), names.value(r, 0).toString() + u' ' + name);
+            const QString kind = names.value(r, 0).toString() == u"view" ? QStringLiteral("视图") : QStringLiteral("触发器");
+            check->reason = refusal(notOurs(), kind + u' ' + name);
             return false;
         }
         const schema::Table* t = schema::find(name);
@@ -583,7 +595,7 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check, bool 
     // indexes were built): two keys apart by it are held apart by the file.
     plat::Folding own = plat::Folding::EveryLetter;
     if (!plat::foldingOf(copy, &own)) {
-        check->reason = refusal(notOurs(), copy.lastError());
+        check->reason = toldFor(notOurs(), copy.lastError());
         return false;
     }
     if (!mergeSource && live.backend() == plat::Backend::Sqlite &&
@@ -608,7 +620,7 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check, bool 
         return false;
     }
     if (!scanned) {
-        check->reason = refusal(notOurs(), error);
+        check->reason = toldFor(notOurs(), error);
         return false;
     }
     return true;
@@ -676,9 +688,10 @@ bool checkPostgres(plat::Db& live, const QString& content, FileCheck* check)
         check->reason = refusal(damaged(), QStringLiteral("缺少表 %1").arg(missing));
         return false;
     }
-    // Two keys whose hashes met: the archive read again for them.
+    // Two keys whose hashes met: the archive read again for them, and for
+    // how its database compared them.
     backup_keys::Twins found;
-    if (keys.anyMet() && !keys.confirm(content, columns, live, &found, &error)) {
+    if (keys.anyMet() && !keys.confirm(content, columns, live, archive_rows::recordedFolding(content), &found, &error)) {
         qWarning().noquote() << "restore check:" << error;
         check->reason = msg::dbError();
         return false;
@@ -696,7 +709,7 @@ bool checkPostgres(plat::Db& live, const QString& content, FileCheck* check)
 bool emptyTables(plat::Db& db, const QStringList& tables, QString* error)
 {
     if (!db.exec(QStringLiteral("SET LOCAL lock_timeout = '5s'"))) {
-        *error = db.lastError();
+        *error = refusedLoad(db);
         return false;
     }
     if (tables.isEmpty())
@@ -732,9 +745,10 @@ bool loadPages(plat::Db& db, const FileCheck& check, bool* done, QString* error)
     const std::shared_future<QString>& verdict = check.pageVerdict;
     const auto beforeCommit = [&](QString* e) {
         if (verdict.valid()) {
+            // SQLite's words of what it found go to the log.
             const QString v = verdict.get();
             if (v != u"ok") {
-                *e = refusal(damaged(), v);
+                *e = toldFor(damaged(), v);
                 return false;
             }
         }
@@ -991,14 +1005,14 @@ bool sourceLikeLive(plat::Db& live, const QString& name, QString* error)
                                     "where datname = current_database() or datname = ?")
                          .arg(kMadeAs),
                      {name}, &made)) {
-        *error = live.lastError();
+        *error = toldFor(msg::dbError(), live.lastError());
         return false;
     }
     QString ours, theirs;
     for (qsizetype r = 0; r < made.size(); ++r)
         (made.value(r, 0).toBool() ? ours : theirs) = made.text(r, 1);
     if (ours.isEmpty()) {
-        *error = QStringLiteral("pg_database: no row of the current database");
+        *error = toldFor(msg::dbError(), QStringLiteral("pg_database: no row of the current database"));
         return false;
     }
     if (theirs == ours)
@@ -1016,7 +1030,7 @@ bool sourceLikeLive(plat::Db& live, const QString& name, QString* error)
                          .arg(kMadeAs),
                      {name}, &sql) ||
         !live.exec(sql.toString())) {
-        *error = live.lastError();
+        *error = toldFor(msg::dbError(), live.lastError());
         return false;
     }
     return true;
@@ -1028,14 +1042,16 @@ bool sourceLikeLive(plat::Db& live, const QString& name, QString* error)
 bool uniquesLikeLive(plat::Db& live, plat::Db& source, QString* error)
 {
     QList<backup_keys::Unique> ours, theirs;
-    if (!backup_keys::uniquesOf(live, &ours, error) || !backup_keys::uniquesOf(source, &theirs, error))
+    if (!backup_keys::uniquesOf(live, &ours, error) || !backup_keys::uniquesOf(source, &theirs, error)) {
+        *error = toldFor(msg::dbError(), *error);
         return false;
+    }
     QSet<QString> kept;
     for (const backup_keys::Unique& u : ours)
         kept.insert(u.name);
     for (const backup_keys::Unique& u : theirs)
         if (!kept.contains(u.name) && !source.exec(QStringLiteral("DROP INDEX IF EXISTS %1").arg(u.name))) {
-            *error = source.lastError();
+            *error = toldFor(msg::dbError(), source.lastError());
             return false;
         }
     return true;
@@ -1205,7 +1221,7 @@ bool loadLive(TgrobalsForm& g, const QString& file, const FileCheck& check, QStr
     // The backup may come from an older version.
     const UpgradeReport r = g.addfield();
     if (!r.failed.isEmpty()) {
-        *error = r.failed.join(u'\n');
+        *error = toldFor(msg::dbError(), r.failed.join(u'\n'));
         return false;
     }
     return true;
@@ -1239,12 +1255,12 @@ bool restoreMergeSource(TgrobalsForm& g, const QString& file, const FileCheck& c
     QFile::remove(mergeSourceFile(live));
     plat::Db target(connectionName("source"));
     if (!target.open(s)) {
-        *error = target.lastError();
+        *error = toldFor(QStringLiteral("不能连接合并数据库%1").arg(s.database), target.lastError());
         return false;
     }
     const schema::InstallReport r = schema::install(target);
     if (!r.ok()) {
-        *error = r.error;
+        *error = toldFor(msg::dbError(), r.error);
         return false;
     }
     return uniquesLikeLive(live, target, error) && loadPostgres(target, check, error);

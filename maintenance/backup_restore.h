@@ -24,7 +24,7 @@
 // at most a few seconds for other workstations' locks.  A failure leaves the database as
 // it was, and the folder goes with the check however the restore ends; it
 // is told in Chinese (rows the database would not take as a damaged file,
-// naming the table), the database's own words only logged.
+// naming the table), the database's and the tools' own words only logged.
 // On PostgreSQL the plain indexes are dropped in that transaction and built
 // again once it has committed, several at once; should the program end
 // before they stand, its next start builds them.

@@ -469,20 +469,27 @@ void keysOfTheOlderFolding()
                                         << QStringLiteral("本数据库把 ΩЖ1 和 ωж1 看作同一个编号,不能恢复此备份 (表 in_name)");
 }
 
-// The restore of `file` through the window, refused with `told` and the
-// word that the backup is sound; the database stays as it was.
-void refusedAsTakenForOne(TestDb& t, const QString& file, const QString& told)
+// The restore of `file` through the window, the superuser at work, refused
+// with the one box `told`; the database stays as it was.
+void refusedWith(TestDb& t, const QString& file, const QString& told)
 {
     t.g().setOperator(msg::superUser());
     const mtest::Snapshot before = mtest::snapshot(t.db());
     t.dialogs().reset();
-    t.dialogs().expect(told + QStringLiteral("\n备份文件本身没有损坏"));
+    t.dialogs().expect(QString());
     bool ended = false;
     restoreThroughTheForm(t, file, &ended);
     QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+    QCOMPARE(t.dialogs().shownTexts(), QStringList{told});
     QVERIFY(!ended);
     const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
     QVERIFY2(diff.isEmpty(), qPrintable(diff));
+}
+
+// The same, refused with `told` and the word that the backup is sound.
+void refusedAsTakenForOne(TestDb& t, const QString& file, const QString& told)
+{
+    refusedWith(t, file, told + QStringLiteral("\n备份文件本身没有损坏"));
 }
 
 class TestBackupRestore : public QObject {
@@ -654,6 +661,65 @@ private Q_SLOTS:
                 QDir(settings::backupFolder()).entryList({QStringLiteral("*-restore")}, QDir::Files).isEmpty());
         const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    // A file refused for what a tool, the database or the system said of it
+    // (pg_restore reads no archive in it, SQLite no sound database, no
+    // folder for the check can be made) is told in the program's words
+    // alone, through the window; the tool's, database's or system's own
+    // words go to the log.
+    void refusalsKeepTheirWordsToTheLog_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::addColumn<QString>("file");
+        QTest::addColumn<QString>("logged");  // a pattern of what the log holds of it
+        const QString dbSaid = QStringLiteral("^restore: 所选文件不是本系统的备份文件 \\| \\S");
+        QTest::newRow("a SQLite backup on the server") << "postgres" << "sqlite backup"
+                                                      << "pg_restore: .*input file does not appear to be a valid archive";
+        QTest::newRow("an archive cut short") << "postgres" << "truncated" << "pg_restore: .*error";
+        QTest::newRow("a SQLite backup cut short") << "sqlite" << "truncated" << dbSaid;
+        QTest::newRow("a SQLite header before no database") << "sqlite" << "header only" << dbSaid;
+        QTest::newRow("no folder for the check") << "" << "no folder" << "^mkdtemp .*: Not a directory$";
+    }
+
+    void refusalsKeepTheirWordsToTheLog()
+    {
+        QFETCH(QString, engine);
+        QFETCH(QString, file);
+        QFETCH(QString, logged);
+        if (!engine.isEmpty() && (engine == u"sqlite") != (TestDb::backend() == plat::Backend::Sqlite))
+            QSKIP("a file of the other engine");
+        TestDb t;
+        TESTDB_VERIFY(t);
+        QString error;
+        QVERIFY2(mtest::fillEveryTable(t.db(), QStringLiteral("a"), &error), qPrintable(error));
+        const QString path = t.dir() + QStringLiteral("/candidate");
+        if (file == u"sqlite backup") {
+            // Our tables in a SQLite file, as the embedded database's backup holds them.
+            plat::Db other(QStringLiteral("sqlite_backup"));
+            plat::ConnectionSettings s;
+            s.sqliteFile = path;
+            QVERIFY2(other.open(s), qPrintable(other.lastError()));
+            const schema::InstallReport r = schema::install(other);
+            QVERIFY2(r.ok(), qPrintable(r.error));
+        } else if (file == u"header only") {
+            QVERIFY(fileOfBytes(path, QByteArray("SQLite format 3\0", 16) + QByteArray(8192, '\x5a')));
+        } else {
+            QVERIFY2(backup::writeCopy(t.dm(), path, &error), qPrintable(error));
+            QFile f(path);
+            QVERIFY(file != u"truncated" || f.resize(f.size() * 2 / 3));
+        }
+        // Temporary files go into a plain file, which takes no folder (the
+        // test's own folder comes back at its cleanup).
+        QString told = kNotOurs;
+        if (file == u"no folder") {
+            const QString plain = t.dir() + QStringLiteral("/plain");
+            QVERIFY(fileOfBytes(plain, "x"));
+            qputenv("TMPDIR", QFile::encodeName(plain));
+            told = QStringLiteral("不能在 %1 建立临时文件夹\n路径中有一项不是文件夹").arg(QDir::toNativeSeparators(QDir::tempPath()));
+        }
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(logged));
+        refusedWith(t, path, told);
     }
 
     // A backup whose content changed after it was written, or that lacks a
@@ -1370,6 +1436,111 @@ private Q_SLOTS:
         refusedAsTakenForOne(t, file, told);
     }
 
+    // An archive holding two keys that this database takes for one, beyond
+    // A to Z, is judged by how its own database compared text as the archive
+    // records it (the definition of that database): one of C's character
+    // classes held the two apart, and the file is sound.  Where the archive
+    // tells nothing of it (character classes that fold as the server's C
+    // library did, or no definition at all) the two are named and the file
+    // is refused without a word on its soundness.  An archive of C's classes
+    // comes back into a database of those, its definition there or not.
+    void archiveTwinsAsItsDatabaseCompared_data()
+    {
+        QTest::addColumn<QString>("ctype");  // of the archive's database; empty: the server's own
+        QTest::addColumn<QString>("made");   // "backup": the program's own; "twin": a key made into another's twin; "no definition"
+        QTest::addColumn<QString>("told");
+        const QString named = QStringLiteral("本数据库把 ÄÖ-Ω1 和 äö-ω1 看作同一个编号,不能恢复此备份 (表 in_name)");
+        QTest::newRow("the program's backup of a database of C's classes") << "C" << "backup"
+                                                                           << named + QStringLiteral("\n备份文件本身没有损坏");
+        QTest::newRow("a key made into its twin, in an archive of a database folding every letter") << "" << "twin" << named;
+        QTest::newRow("an archive of C's classes without its database's definition") << "C" << "no definition" << named;
+    }
+
+    void archiveTwinsAsItsDatabaseCompared()
+    {
+        if (TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("an archive of the server");
+        QFETCH(QString, ctype);
+        QFETCH(QString, made);
+        QFETCH(QString, told);
+        QTemporaryDir kept;
+        QVERIFY(kept.isValid());
+        const QString file = kept.filePath(QStringLiteral("archive"));
+        mtest::Snapshot atBackup;
+        {
+            TestDb source(true, ctype);
+            TESTDB_VERIFY(source);
+            QVERIFY(source.exec(made == u"twin" ? QStringLiteral("insert into in_name (code) values ('ÄÖ-Ω1'), ('ÄÖ-Ω2')")
+                                                : QStringLiteral("insert into in_name (code) values ('ÄÖ-Ω1'), ('äö-ω1')")));
+            QVERIFY(source.exec(QStringLiteral("insert into wzdm (code, name) values ('G1', '商品')")));
+            atBackup = mtest::snapshot(source.db());
+            if (made == u"backup") {
+                QString error;
+                QVERIFY2(backup_restore::backupTo(source.dm(), file, &error), qPrintable(error));
+            } else {
+                QVERIFY(plainArchive(source, file));
+                if (made == u"twin")
+                    QVERIFY(replaceInFile(file, QStringLiteral("ÄÖ-Ω2").toUtf8(), QStringLiteral("äö-ω1").toUtf8()));
+                else
+                    QVERIFY(replaceInFile(file, "CREATE DATABASE", "--"));
+            }
+        }
+
+        {
+            TestDb t;
+            TESTDB_VERIFY(t);
+            plat::Folding folding = plat::Folding::AToZ;
+            QVERIFY(plat::foldingOf(t.db(), &folding));
+            if (folding != plat::Folding::EveryLetter)
+                QSKIP("the server makes its databases with the character classes of C");
+            refusedWith(t, file, told);
+        }
+        if (ctype.isEmpty())
+            return;
+
+        TestDb alike(true, ctype);
+        TESTDB_VERIFY(alike);
+        backup_restore::FileCheck check;
+        QVERIFY2(backup_restore::checkFile(alike.db(), file, &check), qPrintable(check.reason));
+        QString error;
+        QVERIFY2(backup_restore::loadLive(alike.g(), file, check, &error), qPrintable(error));
+        const QString back = mtest::difference(atBackup, mtest::snapshot(alike.db()));
+        QVERIFY2(back.isEmpty(), qPrintable(back));
+    }
+
+    // What the definition of an archive's database tells of its comparison of
+    // text, as pg_dump of each server version writes it: the character
+    // classes (not the collation) of libc, ICU's case mapping, the built-in
+    // locales; a definition not written so tells nothing.
+    void definitionsTellTheComparison_data()
+    {
+        QTest::addColumn<QByteArray>("definition");
+        QTest::addColumn<QString>("folding");  // "A to Z", "every letter", or empty: not told
+        const QByteArray head = "CREATE DATABASE dunov WITH TEMPLATE = template0 ENCODING = 'UTF8'";
+        QTest::newRow("libc C") << head + " LOCALE_PROVIDER = libc LOCALE = 'C';" << "A to Z";
+        QTest::newRow("an older server, POSIX classes") << head + " LC_COLLATE = 'en_US.UTF-8' LC_CTYPE = 'POSIX';" << "A to Z";
+        QTest::newRow("C collation, other classes") << head + " LC_COLLATE = 'C' LC_CTYPE = 'en_US.UTF-8';" << "";
+        QTest::newRow("libc C.UTF-8") << head + " LOCALE_PROVIDER = libc LOCALE = 'C.UTF-8';" << "";
+        QTest::newRow("ICU") << head + " LOCALE_PROVIDER = icu LOCALE = 'C' ICU_LOCALE = 'und';" << "every letter";
+        QTest::newRow("built-in C") << head + " LOCALE_PROVIDER = builtin LOCALE = 'C' BUILTIN_LOCALE = 'C';" << "A to Z";
+        QTest::newRow("built-in C.UTF-8") << head + " LOCALE_PROVIDER = builtin LOCALE = 'C.UTF-8' BUILTIN_LOCALE = 'C.UTF-8';"
+                                          << "every letter";
+        QTest::newRow("a quoted name that reads as an option")
+            << QByteArray("CREATE DATABASE \"a LOCALE = 'C'\" WITH TEMPLATE = template0 LOCALE = 'en_US.UTF-8';") << "";
+        QTest::newRow("a name with a quote in it") << QByteArray("CREATE DATABASE \"a\"\"b\" WITH LC_CTYPE = 'C';") << "A to Z";
+        QTest::newRow("the classes twice") << head + " LOCALE = 'C' LOCALE = 'en_US.UTF-8';" << "";
+        QTest::newRow("more after the end") << head + " LOCALE = 'C'; DROP TABLE wzdm;" << "";
+        QTest::newRow("no definition") << QByteArray("CREATE TABLE dunov (x integer);") << "";
+    }
+
+    void definitionsTellTheComparison()
+    {
+        QFETCH(QByteArray, definition);
+        QFETCH(QString, folding);
+        const std::optional<plat::Folding> f = archive_rows::foldingOfDefinition(definition);
+        QCOMPARE(!f ? QString() : *f == plat::Folding::AToZ ? QStringLiteral("A to Z") : QStringLiteral("every letter"), folding);
+    }
+
     // A SQLite backup or merge source whose value does not fit its column
     // (text in a number column, an image in a name column, a date that is
     // none) is refused naming the table and column: by the restore, by the
@@ -1867,9 +2038,9 @@ private Q_SLOTS:
     }
 
     // A sealed SQLite file whose pages do not make sound trees (an index's
-    // page broken, and sealed again) is refused as damaged by SQLite's check
-    // of its pages, made while they are copied, before the copy commits;
-    // the load of its rows fails as a whole.  The database stays as it was,
+    // page broken, and sealed again) is refused as damaged, in those words
+    // alone, by SQLite's check of its pages, made while they are copied,
+    // before the copy commits; the load of its rows fails as a whole.  The database stays as it was,
     // and its connection goes on working.
     void sqliteFileWithBrokenPages()
     {
@@ -1892,8 +2063,9 @@ private Q_SLOTS:
         QVERIFY2(backup_restore::checkFile(t.db(), file, &check), qPrintable(check.reason));
         QVERIFY(check.sealed);
         QVERIFY(check.pagesDue());
+        // What SQLite found goes to the log.
         QVERIFY(!backup_restore::loadLive(t.g(), file, check, &error));
-        QVERIFY2(error.startsWith(kDamaged + u'\n'), qPrintable(error));
+        QCOMPARE(error, kDamaged);
         QVERIFY(!t.db().inTransaction());
         QString diff = mtest::difference(before, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
