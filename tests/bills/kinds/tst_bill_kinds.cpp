@@ -38,6 +38,14 @@ using namespace kindrows;
 class TestBillKinds : public QObject {
     Q_OBJECT
 private slots:
+    // On the server, the lines kept over a lost connection run beside the rest.
+    void init()
+    {
+        const bool lost = QLatin1String(QTest::currentTestFunction()) == QLatin1String("aLostConnectionKeepsTheLinesShown");
+        if (inAnotherPart(lost ? QStringLiteral("lost") : QString()))
+            QSKIP("run in another part");
+    }
+
     void aDepartmentProposesTheDaysNextNumber_data() { kindRows(); }
     void aDepartmentProposesTheDaysNextNumber()
     {

@@ -439,13 +439,18 @@ QString partOf(const QString& function)
     static const QStringList archives = {QStringLiteral("archivesHoldingMoreThanRows"), QStringLiteral("misfitsAmongManyRows"),
                                          QStringLiteral("refusedRowsLeaveTheDatabaseAsItWas")};
     static const QStringList values = {QStringLiteral("awkwardValuesComeBack"), QStringLiteral("databaseNamesThatLookLikeOptions"),
-                                       QStringLiteral("checkRefusesWhatTheLoadWould"), QStringLiteral("longValuesComeBack"),
-                                       QStringLiteral("hugeValueInASmallArchive"), QStringLiteral("keysThatOnlyLookAlike"),
-                                       QStringLiteral("olderIndexFormatComesBack")};
+                                       QStringLiteral("keysThatOnlyLookAlike"), QStringLiteral("olderIndexFormatComesBack")};
+    // The longer ones in parts of their own: the crafted files, each checked
+    // and loaded; values of many megabytes, written and read several times.
+    static const QHash<QString, QString> ownPart = {{QStringLiteral("checkRefusesWhatTheLoadWould"), QStringLiteral("crafted")},
+                                                    {QStringLiteral("longValuesComeBack"), QStringLiteral("long")},
+                                                    {QStringLiteral("hugeValueInASmallArchive"), QStringLiteral("huge")}};
     if (archives.contains(function))
         return QStringLiteral("archives");
     if (values.contains(function))
         return QStringLiteral("values");
+    if (ownPart.contains(function))
+        return ownPart.value(function);
     return {};
 }
 
