@@ -22,6 +22,7 @@
 #include "window_events.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -38,11 +39,15 @@ using namespace kindrows;
 class TestBillKinds : public QObject {
     Q_OBJECT
 private slots:
-    // On the server, the lines kept over a lost connection run beside the rest.
+    // On the server, the lines kept over a lost connection, and the cases
+    // driven through the kind's window, run beside the rest.
     void init()
     {
-        const bool lost = QLatin1String(QTest::currentTestFunction()) == QLatin1String("aLostConnectionKeepsTheLinesShown");
-        if (inAnotherPart(lost ? QStringLiteral("lost") : QString()))
+        static const QHash<QString, QString> parts = {
+            {QStringLiteral("aLostConnectionKeepsTheLinesShown"), QStringLiteral("lost")},
+            {QStringLiteral("blanksAfterATypedNumber"), QStringLiteral("window")},
+            {QStringLiteral("deleteAfterAFailedSearch"), QStringLiteral("window")}};
+        if (inAnotherPart(parts.value(QLatin1String(QTest::currentTestFunction()))))
             QSKIP("run in another part");
     }
 
