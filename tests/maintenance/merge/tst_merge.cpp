@@ -299,7 +299,8 @@ class TestMerge : public QObject {
 private Q_SLOTS:
     void initTestCase() { registerAllKinds(); }
     // On the server the cases that merge many rows or a long value, a merge
-    // killed, and the merges of every kind run beside the others.
+    // killed, the merges of every kind and the source that takes what ours
+    // holds run beside the others.
     void init()
     {
         static const QHash<QString, QString> parts = {
@@ -307,7 +308,8 @@ private Q_SLOTS:
             {QStringLiteral("mergeSourceFileStaysInTheWorkingFolder"), QStringLiteral("bulk")},
             {QStringLiteral("killedMerge"), QStringLiteral("killed")},
             {QStringLiteral("longValueMergesInBoundedMemory"), QStringLiteral("long")},
-            {QStringLiteral("merging"), QStringLiteral("merging")}};
+            {QStringLiteral("merging"), QStringLiteral("merging")},
+            {QStringLiteral("sourceTakesWhatOursHolds"), QStringLiteral("source")}};
         if (inAnotherPart(parts.value(QLatin1String(QTest::currentTestFunction()))))
             QSKIP("in the other part of the PostgreSQL run");
     }
