@@ -47,10 +47,29 @@ function(jxc_add_db_test_part name part)
   add_test(NAME ${name}_${part}_postgres COMMAND ${name})
   jxc_test_properties(${name}_${part}_postgres JXC_TEST_BACKEND=postgres JXC_PG_CONN=${JXC_PG_DIR}/conn.ini JXC_TEST_PART=${part})
   set_tests_properties(${name}_${part}_postgres PROPERTIES FIXTURES_REQUIRED pgserver)
+  jxc_long_test(${name})
   get_test_property(${name}_postgres ENVIRONMENT environment)
   if(NOT "JXC_TEST_PART=main" IN_LIST environment)
     set_property(TEST ${name}_postgres APPEND PROPERTY ENVIRONMENT JXC_TEST_PART=main)
   endif()
+endfunction()
+
+# A test that takes long: ctest starts its runs (and parts) before the
+# others, so that the suite does not wait for it at its end.  Only for a
+# build without times of an earlier run (CI from nothing); once ctest has
+# those, it orders by them.
+function(jxc_long_test name)
+  foreach(test ${name} ${name}_sqlite ${name}_postgres)
+    if(TEST ${test})
+      set_tests_properties(${test} PROPERTIES COST 100)
+    endif()
+  endforeach()
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  foreach(test ${tests})
+    if(test MATCHES "^${name}_.+_postgres$")
+      set_tests_properties(${test} PROPERTIES COST 100)
+    endif()
+  endforeach()
 endfunction()
 
 # Adds VAR=value settings to the environment of a test made by jxc_add_test

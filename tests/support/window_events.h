@@ -143,6 +143,22 @@ private:
     bool m_answering = false;
 };
 
+// While it lives, the double-click interval is short: a view opens the
+// editor of a click on its current cell only once the interval has passed
+// (a second click could still make it a double click).  The test's own
+// clicks are always further apart (QTest puts more than any interval
+// between them).
+class ShortDoubleClick {
+public:
+    explicit ShortDoubleClick(int ms = 20) : m_was(QApplication::doubleClickInterval()) { QApplication::setDoubleClickInterval(ms); }
+    ~ShortDoubleClick() { QApplication::setDoubleClickInterval(m_was); }
+    ShortDoubleClick(const ShortDoubleClick&) = delete;
+    ShortDoubleClick& operator=(const ShortDoubleClick&) = delete;
+
+private:
+    int m_was;
+};
+
 // Clicks into a line box, selects what it holds and types over it by keys
 // (Latin text).
 inline void typeOverByKeys(QLineEdit* e, const QString& text)

@@ -219,11 +219,17 @@ inline bool typeIntoCell(TbillForm& w, int row, const QString& column, const QSt
     const QModelIndex at = w.linesModel()->index(row, ptest::column(w, column));
     if (!at.isValid() || !(at.flags() & Qt::ItemIsEditable))
         return false;
-    QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, w.DBGrid1->visualRect(at).center());
-    QTest::keyClick(w.DBGrid1, Qt::Key_F2);
-    // A click on the cell already current opens it too, a moment later.
-    if (!QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, testwait::limitMs()))
-        return false;
+    {
+        // A click on the cell already current opens it too, once the
+        // double-click interval has passed (F2 meanwhile opens nothing);
+        // the test's clicks never come that close, so the interval is made
+        // short for this one.
+        ShortDoubleClick shortInterval;
+        QTest::mouseClick(w.DBGrid1->viewport(), Qt::LeftButton, {}, w.DBGrid1->visualRect(at).center());
+        QTest::keyClick(w.DBGrid1, Qt::Key_F2);
+        if (!QTest::qWaitFor([] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }, testwait::limitMs()))
+            return false;
+    }
     auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, text);

@@ -22,6 +22,7 @@
 #include "window_events.h"
 
 #include <QApplication>
+#include <QHash>
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
@@ -38,6 +39,21 @@ using namespace kindrows;
 class TestBillKinds : public QObject {
     Q_OBJECT
 private slots:
+    // On the server, the lines kept over a lost connection, the cases driven
+    // through the kind's window, and those of another workstation's change
+    // meanwhile run beside the rest.
+    void init()
+    {
+        static const QHash<QString, QString> parts = {
+            {QStringLiteral("aLostConnectionKeepsTheLinesShown"), QStringLiteral("lost")},
+            {QStringLiteral("blanksAfterATypedNumber"), QStringLiteral("window")},
+            {QStringLiteral("deleteAfterAFailedSearch"), QStringLiteral("window")},
+            {QStringLiteral("aGoodsDeletedMeanwhileIsNamed"), QStringLiteral("meanwhile")},
+            {QStringLiteral("aNumberTakenMeanwhileGoesToTheNextOne"), QStringLiteral("meanwhile")}};
+        if (inAnotherPart(parts.value(QLatin1String(QTest::currentTestFunction()))))
+            QSKIP("run in another part");
+    }
+
     void aDepartmentProposesTheDaysNextNumber_data() { kindRows(); }
     void aDepartmentProposesTheDaysNextNumber()
     {

@@ -66,9 +66,12 @@ private slots:
         QFETCH(QString, road);
         if (TestDb::backend() != plat::Backend::Postgres)
             QSKIP("the embedded database has no server whose session could end");
-        // The roads that show another bill, day or sub-kind run beside the others.
-        const bool shows = road == u"order" || road == u"first" || road == u"previous" || road == u"next" || road == u"date" || road == u"sub-kind";
-        if (inAnotherPart(shows ? QStringLiteral("roads") : QString()))
+        // The roads that show another bill run beside the others, and so do
+        // those to another day, sub-kind or order, and those that find.
+        const bool shows = road == u"first" || road == u"previous" || road == u"next";
+        const bool switches = road == u"order" || road == u"date" || road == u"sub-kind";
+        const bool finds = road == u"find" || road == u"add goods";
+        if (inAnotherPart(shows ? QStringLiteral("roads") : switches ? QStringLiteral("switches") : finds ? QStringLiteral("finds") : QString()))
             QSKIP("run in another part");
         const KindRow k = row(kind);
         QVERIFY(k.kind);

@@ -30,6 +30,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
@@ -427,16 +428,25 @@ struct SharedArchive {
 // tst_backup_restore_postgres).
 QString partOf(const QString& function)
 {
-    static const QStringList archives = {QStringLiteral("archivesHoldingMoreThanRows"), QStringLiteral("misfitsAmongManyRows"),
-                                         QStringLiteral("refusedRowsLeaveTheDatabaseAsItWas")};
+    static const QStringList archives = {QStringLiteral("archivesHoldingMoreThanRows"), QStringLiteral("refusedRowsLeaveTheDatabaseAsItWas")};
     static const QStringList values = {QStringLiteral("awkwardValuesComeBack"), QStringLiteral("databaseNamesThatLookLikeOptions"),
-                                       QStringLiteral("checkRefusesWhatTheLoadWould"), QStringLiteral("longValuesComeBack"),
-                                       QStringLiteral("hugeValueInASmallArchive"), QStringLiteral("keysThatOnlyLookAlike"),
-                                       QStringLiteral("olderIndexFormatComesBack")};
+                                       QStringLiteral("keysThatOnlyLookAlike"), QStringLiteral("olderIndexFormatComesBack")};
+    // The longer ones in parts of their own: the crafted files, each checked
+    // and loaded; values of many megabytes, written and read several times;
+    // the misfits among many rows; the restores killed or kept waiting.
+    static const QHash<QString, QString> ownPart = {{QStringLiteral("checkRefusesWhatTheLoadWould"), QStringLiteral("crafted")},
+                                                    {QStringLiteral("longValuesComeBack"), QStringLiteral("long")},
+                                                    {QStringLiteral("hugeValueInASmallArchive"), QStringLiteral("huge")},
+                                                    {QStringLiteral("misfitsAmongManyRows"), QStringLiteral("misfits")},
+                                                    {QStringLiteral("killedRestore"), QStringLiteral("killed")},
+                                                    {QStringLiteral("killedRestoreAfterCommit"), QStringLiteral("killed")},
+                                                    {QStringLiteral("restoreMeetsAnOpenTransaction"), QStringLiteral("killed")}};
     if (archives.contains(function))
         return QStringLiteral("archives");
     if (values.contains(function))
         return QStringLiteral("values");
+    if (ownPart.contains(function))
+        return ownPart.value(function);
     return {};
 }
 
@@ -500,12 +510,16 @@ private Q_SLOTS:
     void initTestCase()
     {
         registerAllKinds();
-        if (TestDb::backend() != plat::Backend::Postgres || inAnotherPart(QStringLiteral("archives")))
+        if (TestDb::backend() != plat::Backend::Postgres)
             return;
-        m_everyTable = std::make_unique<SharedArchive>(&fillEveryTableAndMore);
-        QVERIFY2(m_everyTable->error.isEmpty(), qPrintable(m_everyTable->error));
-        m_manyGoods = std::make_unique<SharedArchive>(&fillManyGoods);
-        QVERIFY2(m_manyGoods->error.isEmpty(), qPrintable(m_manyGoods->error));
+        if (!inAnotherPart(QStringLiteral("archives"))) {
+            m_everyTable = std::make_unique<SharedArchive>(&fillEveryTableAndMore);
+            QVERIFY2(m_everyTable->error.isEmpty(), qPrintable(m_everyTable->error));
+        }
+        if (!inAnotherPart(QStringLiteral("misfits"))) {
+            m_manyGoods = std::make_unique<SharedArchive>(&fillManyGoods);
+            QVERIFY2(m_manyGoods->error.isEmpty(), qPrintable(m_manyGoods->error));
+        }
     }
 
     void cleanupTestCase()

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QDateEdit>
+#include <QHash>
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -324,14 +325,19 @@ class TestMerge : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { registerAllKinds(); }
-    // On the server the cases that merge many rows run beside the others.
+    // On the server the cases that merge many rows or a long value, a merge
+    // killed, the merges of every kind and the source that takes what ours
+    // holds run beside the others.
     void init()
     {
-        static const QStringList bulk = {QStringLiteral("bulkMergeKeepsIndexes"), QStringLiteral("killedMerge"),
-                                         QStringLiteral("mergeSourceFileStaysInTheWorkingFolder"),
-                                         QStringLiteral("longValueMergesInBoundedMemory")};
-        const bool inBulk = bulk.contains(QLatin1String(QTest::currentTestFunction()));
-        if (inAnotherPart(inBulk ? QStringLiteral("bulk") : QString()))
+        static const QHash<QString, QString> parts = {
+            {QStringLiteral("bulkMergeKeepsIndexes"), QStringLiteral("bulk")},
+            {QStringLiteral("mergeSourceFileStaysInTheWorkingFolder"), QStringLiteral("bulk")},
+            {QStringLiteral("killedMerge"), QStringLiteral("killed")},
+            {QStringLiteral("longValueMergesInBoundedMemory"), QStringLiteral("long")},
+            {QStringLiteral("merging"), QStringLiteral("merging")},
+            {QStringLiteral("sourceTakesWhatOursHolds"), QStringLiteral("source")}};
+        if (inAnotherPart(parts.value(QLatin1String(QTest::currentTestFunction()))))
             QSKIP("in the other part of the PostgreSQL run");
     }
 
