@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QSettings>
+#include <QTest>
 #include <QTextStream>
 
 namespace {
@@ -28,6 +29,11 @@ bool inAnotherPart(const QString& part)
         return false;
     const QString run = qEnvironmentVariable("JXC_TEST_PART");
     return run != (part.isEmpty() ? QStringLiteral("main") : part);
+}
+
+bool runningInAnotherPart(const QHash<QString, QString>& parts)
+{
+    return inAnotherPart(parts.value(QLatin1String(QTest::currentTestFunction())));
 }
 
 QString TestDb::backendName() { return backend() == plat::Backend::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"); }

@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/sqldb.h"
 
+#include <QHash>
 #include <QTemporaryDir>
 #include <memory>
 
@@ -103,6 +104,9 @@ bool readsAgain(TestDb& t, const QString& table);
 // empty when the run is whole.  True when a test function of part `part`
 // (empty: the main part) is another run's, to be skipped from init().
 bool inAnotherPart(const QString& part);
+// The same for the test function running now, its part looked up by its
+// name in `parts` (the functions not named are the main part's).
+bool runningInAnotherPart(const QHash<QString, QString>& parts);
 
 // Why this run's engine cannot make the database a case asks for (a
 // server database of the character classes `ctype`, an older SQLite file),

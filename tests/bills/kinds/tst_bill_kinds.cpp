@@ -50,7 +50,7 @@ private slots:
             {QStringLiteral("deleteAfterAFailedSearch"), QStringLiteral("window")},
             {QStringLiteral("aGoodsDeletedMeanwhileIsNamed"), QStringLiteral("meanwhile")},
             {QStringLiteral("aNumberTakenMeanwhileGoesToTheNextOne"), QStringLiteral("meanwhile")}};
-        if (inAnotherPart(parts.value(QLatin1String(QTest::currentTestFunction()))))
+        if (runningInAnotherPart(parts))
             QSKIP("run in another part");
     }
 

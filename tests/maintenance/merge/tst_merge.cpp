@@ -337,7 +337,7 @@ private Q_SLOTS:
             {QStringLiteral("longValueMergesInBoundedMemory"), QStringLiteral("long")},
             {QStringLiteral("merging"), QStringLiteral("merging")},
             {QStringLiteral("sourceTakesWhatOursHolds"), QStringLiteral("source")}};
-        if (inAnotherPart(parts.value(QLatin1String(QTest::currentTestFunction()))))
+        if (runningInAnotherPart(parts))
             QSKIP("in the other part of the PostgreSQL run");
     }
 

@@ -156,6 +156,15 @@ void operate(TestDb& t, const Side& s, Visit* v)
 class TestSlipWindow : public QObject {
     Q_OBJECT
 private Q_SLOTS:
+    // On the server the cases of many rows run beside the others.
+    void init()
+    {
+        static const QHash<QString, QString> parts = {{QStringLiteral("blanksAfterTheNumber"), QStringLiteral("blanks")},
+                                                      {QStringLiteral("amountsInWholeCents"), QStringLiteral("cents")}};
+        if (runningInAnotherPart(parts))
+            QSKIP("run in another part");
+    }
+
     // From the bill's button to a stored, found slip.
     void fromTheBillToAStoredSlip_data()
     {
