@@ -118,6 +118,16 @@ inline void kindRows()
             QTest::newRow(qPrintable(e.name)) << e.name;
 }
 
+// A row per registered kind whose bill form has the line editor.
+inline void editorKindRows()
+{
+    registerAllKinds();
+    QTest::addColumn<QString>("kind");
+    for (const bill::KindEntry& e : bill::kinds())
+        if (!e.kind->form.lineEditor.isEmpty())
+            QTest::newRow(qPrintable(e.name)) << e.name;
+}
+
 // Ten of G1 and of G2 in 总仓 before the test, so that a return has stock to take.
 inline void stockTen(TestDb& t)
 {

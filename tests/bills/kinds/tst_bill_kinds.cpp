@@ -154,14 +154,7 @@ private slots:
     // 增加一张单 after a stored bill, in the kind's window by clicks: the new
     // bill shows no lines, 合计金额 "0" and an empty 合计数量, whatever the
     // bill before it held.
-    void aNewBillStartsWithoutTotals_data()
-    {
-        registerAllKinds();
-        QTest::addColumn<QString>("kind");
-        for (const bill::KindEntry& e : bill::kinds())
-            if (!e.kind->form.lineEditor.isEmpty())
-                QTest::newRow(qPrintable(e.name)) << e.name;
-    }
+    void aNewBillStartsWithoutTotals_data() { editorKindRows(); }
     void aNewBillStartsWithoutTotals()
     {
         QFETCH(QString, kind);

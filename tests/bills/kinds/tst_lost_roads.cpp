@@ -254,14 +254,7 @@ private slots:
     // editor is told the connection is lost, once; the next one adds the
     // line, and the bill stores what the grid shows.  Over every kind with
     // a line editor, the editor driven by keys and clicks.
-    void theLineEditorOutlivesTheCut_data()
-    {
-        registerAllKinds();
-        QTest::addColumn<QString>("kind");
-        for (const bill::KindEntry& e : bill::kinds())
-            if (!e.kind->form.lineEditor.isEmpty())
-                QTest::newRow(qPrintable(e.name)) << e.name;
-    }
+    void theLineEditorOutlivesTheCut_data() { editorKindRows(); }
     void theLineEditorOutlivesTheCut()
     {
         QFETCH(QString, kind);
