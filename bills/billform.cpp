@@ -869,8 +869,13 @@ void BillForm::appendBitBtnClick()
     if (!m_canEnter)
         return;
     m_onLoss = OnLoss::Discard;
-    const quint64 failures = m_g.db().failureCount();
     newBill(m_header.number);
+    numberNewBill();
+}
+
+void BillForm::numberNewBill()
+{
+    const quint64 failures = m_g.db().failureCount();
     m_header.number = appendNumber();
     // The connection lost on the way: the new bill gets its number once it
     // is back, as the click would have given it.
@@ -886,9 +891,7 @@ void BillForm::proposeDueNumber()
     // keeps its own.
     if (m_state != State::New || !m_header.number.isEmpty())
         return;
-    const quint64 failures = m_g.db().failureCount();
-    m_header.number = appendNumber();
-    m_numberDue = m_header.number.isEmpty() && m_g.db().failureCount() != failures;
+    numberNewBill();
 }
 
 void BillForm::newBill(const QString& number)

@@ -439,6 +439,9 @@ private:
     // A new bill that could not get its number (the connection lost during
     // 增加一张单) gets it once statements run again, outside any action.
     void proposeDueNumber();
+    // The new bill's number (appendNumber()), owed when the connection was
+    // lost on the way.
+    void numberNewBill();
     // The bill just stored is shown read-only from what was saved: the work
     // after the save failed.
     void showSaved(const Header& header, const QList<Line>& lines);
