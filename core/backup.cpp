@@ -231,6 +231,39 @@ bool safetyCopy(Tdm1& dm, const QString& folder, const QString& purpose, QString
     return true;
 }
 
+namespace {
+
+// The last kSealSize bytes of the open file when they end in the seal's
+// mark; none when they do not.  False when the file could not be read.
+bool trailerOf(QFile& in, QByteArray* trailer)
+{
+    trailer->clear();
+    const qint64 size = in.size();
+    if (size < kSealSize)
+        return true;
+    if (!in.seek(size - kSealSize) || (*trailer = in.read(kSealSize)).size() != kSealSize)
+        return false;
+    if (!trailer->endsWith(QByteArrayView(kMark, kMarkSize)))
+        trailer->clear();
+    return true;
+}
+
+}  // namespace
+
+qint64 contentLength(const QString& file)
+{
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return -1;
+    QByteArray trailer;
+    if (!trailerOf(in, &trailer))
+        return -1;
+    if (trailer.isEmpty())
+        return in.size();
+    const qint64 length = qint64(qFromLittleEndian<quint64>(trailer.constData() + kHashSize));
+    return length == in.size() - kSealSize ? length : in.size();
+}
+
 bool unseal(const QString& file, const QString& target, Seal* seal, QString* error, const std::function<void(bool sealed)>& meanwhile)
 {
     if (!sodiumReady()) {
@@ -245,13 +278,9 @@ bool unseal(const QString& file, const QString& target, Seal* seal, QString* err
     // The seal, when the file ends in one.
     const qint64 size = in.size();
     QByteArray trailer;
-    if (size >= kSealSize) {
-        if (!in.seek(size - kSealSize) || (trailer = in.read(kSealSize)).size() != kSealSize || !in.seek(0)) {
-            *error = readFailed(in);
-            return false;
-        }
-        if (!trailer.endsWith(QByteArrayView(kMark, kMarkSize)))
-            trailer.clear();
+    if (!trailerOf(in, &trailer) || !in.seek(0)) {
+        *error = readFailed(in);
+        return false;
     }
     *seal = trailer.isEmpty() ? Seal::Missing : Seal::Sound;
     qint64 length = size;

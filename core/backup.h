@@ -53,6 +53,11 @@ enum class Seal {
 bool unseal(const QString& file, const QString& target, Seal* seal, QString* error,
             const std::function<void(bool sealed)>& meanwhile = {});
 
+// The length of a backup's content: the file's size less the seal it ends
+// in, when its seal says it covers the rest (its checksum not taken); the
+// file's size when it carries none.  -1 when the file cannot be read.
+qint64 contentLength(const QString& file);
+
 // "dunov" + yyyyMMdd-HHmmss + purpose ("-clear", "-check"): the name of the
 // copy taken before a maintenance step changes the data.  Never the name of
 // an exit backup.

@@ -20,6 +20,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QtEndian>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
@@ -109,6 +110,30 @@ QByteArray headerOf(const QString& path)
 }
 
 bool isSqliteHeader(const QByteArray& header) { return header.startsWith(QByteArray("SQLite format 3\0", 16)); }
+
+// Whether a SQLite file of `size` bytes whose first bytes are `header` is
+// as long as its header says: a database is a whole number of pages and,
+// where the header's page count is in force (the SQLite that last changed
+// the file kept it: the change counter and the count's own are one), at
+// least that many.  SQLite reads the part of a page past the end as zeros
+// and its checks pass such a file: a backup cut short would come back
+// with its last values altered.  A page size SQLite would not open with is
+// left to SQLite.
+bool wholePages(const QByteArray& header, qint64 size)
+{
+    if (header.size() < 100)
+        return false;
+    qint64 pageSize = qFromBigEndian<quint16>(header.constData() + 16);
+    if (pageSize == 1)
+        pageSize = 65536;
+    if (pageSize < 512 || pageSize > 65536 || (pageSize & (pageSize - 1)) != 0)
+        return true;
+    if (size % pageSize != 0)
+        return false;
+    const qint64 count = qFromBigEndian<quint32>(header.constData() + 28);
+    const bool inForce = count != 0 && header.mid(24, 4) == header.mid(92, 4);
+    return !inForce || size >= count * pageSize;
+}
 
 // Our stored tables: every table of the schema but the templates.
 QList<const schema::Table*> storedTables()
@@ -502,6 +527,10 @@ bool checkSqlite(plat::Db& live, const QString& content, FileCheck* check, bool 
     // is asked to open it.
     if (!check->sqlite) {
         check->reason = notOurs();
+        return false;
+    }
+    if (const QString cut = cutShort(content); !cut.isEmpty()) {
+        check->reason = refusal(damaged(), cut);
         return false;
     }
     plat::Db copy(connectionName("check"));
@@ -1127,6 +1156,14 @@ plat::ConnectionSettings mergeSource(const plat::Db& live)
 bool misfit(plat::Db& file, plat::Db& live, QString* found, QString* error)
 {
     return scan(file, live, found, error);
+}
+
+QString cutShort(const QString& file)
+{
+    const QByteArray header = headerOf(file);
+    if (!isSqliteHeader(header) || wholePages(header, backup::contentLength(file)))
+        return {};
+    return QStringLiteral("文件不完整");
 }
 
 bool checkFile(plat::Db& live, const QString& file, FileCheck* check, bool mergeSource)

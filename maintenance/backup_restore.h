@@ -7,7 +7,8 @@
 // replaced: its seal (core/backup.h) must match its content, and the
 // content, copied without the seal into a folder of this user's alone
 // (what is checked is what is loaded), must be a backup of this program on
-// this engine holding every table of ours: SQLite opens it read-only
+// this engine holding every table of ours: SQLite's file must be as long
+// as its header says (cutShort() below), SQLite opens it read-only
 // (without a seal, it runs its quick check), finds only tables and columns
 // of our schema and in every column only values of its type; PostgreSQL reads the archive's
 // rows strictly (maintenance/archive_rows.h).  On both, no two rows of a
@@ -143,6 +144,12 @@ bool restoreMergeSource(TgrobalsForm& g, const QString& file, const FileCheck& c
 // Columns are ours by our schema or by `live`.  False, with *error, when a
 // statement failed.
 bool misfit(plat::Db& file, plat::Db& live, QString* found, QString* error);
+
+// Why a SQLite file is cut short, in the program's words ("文件不完整"):
+// it is no whole number of pages, or fewer than its header counts (a
+// backup put in place as it is, sealed, judged without its seal).  Empty
+// for a file of whole pages, and for any that is no SQLite file.
+QString cutShort(const QString& file);
 
 // For the tests: called at named points of a restore ("sessions-ended": the
 // other workstations' sessions ended, nothing copied yet; "restore-loaded":

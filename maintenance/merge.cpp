@@ -1522,6 +1522,14 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
             const std::function<void(int)>& step)
 {
     Outcome out;
+    // A SQLite source is taken as a backup is: a file cut short is damaged
+    // (its missing end would read as zeros) ...
+    if (source.backend == plat::Backend::Sqlite) {
+        if (const QString cut = backup_restore::cutShort(source.sqliteFile); !cut.isEmpty()) {
+            out.error = out.reason = backup_restore::damaged() + u'\n' + cut;
+            return out;
+        }
+    }
     plat::Db src(QStringLiteral("merge_source_%1").arg(++g_connections));
     if (!src.open(source)) {
         out.error = src.lastError();
@@ -1553,7 +1561,7 @@ Outcome run(TgrobalsForm& g, const plat::ConnectionSettings& source, const QDate
             },
             reads);
     }
-    // A SQLite source is taken as a backup is: every value fitting its column.
+    // ... and every value fits its column.
     if (source.backend == plat::Backend::Sqlite) {
         QString misfit;
         if (!backup_restore::misfit(src, db, &misfit, &out.error))

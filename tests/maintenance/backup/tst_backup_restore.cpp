@@ -433,8 +433,10 @@ QString partOf(const QString& function)
                                        QStringLiteral("keysThatOnlyLookAlike"), QStringLiteral("olderIndexFormatComesBack")};
     // The longer ones in parts of their own: the crafted files, each checked
     // and loaded; values of many megabytes, written and read several times;
-    // the misfits among many rows; the restores killed or kept waiting.
+    // the misfits among many rows; the restores killed or kept waiting; the
+    // backups cut short, each restored twice.
     static const QHash<QString, QString> ownPart = {{QStringLiteral("checkRefusesWhatTheLoadWould"), QStringLiteral("crafted")},
+                                                    {QStringLiteral("aBackupCutShort"), QStringLiteral("cut")},
                                                     {QStringLiteral("longValuesComeBack"), QStringLiteral("long")},
                                                     {QStringLiteral("hugeValueInASmallArchive"), QStringLiteral("huge")},
                                                     {QStringLiteral("misfitsAmongManyRows"), QStringLiteral("misfits")},
@@ -668,7 +670,9 @@ private Q_SLOTS:
             t.dialogs().expect(QString());
             restoreThroughTheForm(t, path, &ended);
             QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
-            QVERIFY2(t.dialogs().shownTexts().value(0).startsWith(kNotOurs), qPrintable(t.dialogs().shownTexts().value(0)));
+            // A SQLite file cut short is one of ours, damaged.
+            const QString told = file == u"truncated" && sqlite ? kDamaged : kNotOurs;
+            QVERIFY2(t.dialogs().shownTexts().value(0).startsWith(told), qPrintable(t.dialogs().shownTexts().value(0)));
         }
         QVERIFY(!ended);
         QVERIFY(!QDir(settings::backupFolder()).exists() ||
@@ -691,7 +695,7 @@ private Q_SLOTS:
         QTest::newRow("a SQLite backup on the server") << "postgres" << "sqlite backup"
                                                       << "pg_restore: .*input file does not appear to be a valid archive";
         QTest::newRow("an archive cut short") << "postgres" << "truncated" << "pg_restore: .*error";
-        QTest::newRow("a SQLite backup cut short") << "sqlite" << "truncated" << dbSaid;
+        QTest::newRow("a SQLite backup cut by whole pages, its page count not kept") << "sqlite" << "pages cut" << dbSaid;
         QTest::newRow("a SQLite header before no database") << "sqlite" << "header only" << dbSaid;
         QTest::newRow("no folder for the check") << "" << "no folder" << "^mkdtemp .*: Not a directory$";
     }
@@ -718,6 +722,16 @@ private Q_SLOTS:
             QVERIFY2(r.ok(), qPrintable(r.error));
         } else if (file == u"header only") {
             QVERIFY(fileOfBytes(path, QByteArray("SQLite format 3\0", 16) + QByteArray(8192, '\x5a')));
+        } else if (file == u"pages cut") {
+            // As a SQLite that keeps no page count in the header leaves it
+            // (the count's own change counter is not the file's): SQLite
+            // takes the file's length for its size, and finds pages missing.
+            QVERIFY2(backup::writeCopy(t.dm(), path, &error), qPrintable(error));
+            QVERIFY(cutSealOff(path));
+            QFile f(path);
+            QVERIFY(f.open(QIODevice::ReadWrite) && f.seek(92));
+            QVERIFY(f.write(QByteArray::fromHex("ffffffff")) == 4);
+            QVERIFY(f.resize(f.size() / 4096 * 2 / 3 * 4096));
         } else {
             QVERIFY2(backup::writeCopy(t.dm(), path, &error), qPrintable(error));
             QFile f(path);
@@ -859,6 +873,114 @@ private Q_SLOTS:
         QCOMPARE(ended, restored);
         const QString diff = mtest::difference(restored ? atBackup : before, mtest::snapshot(t.db()));
         QVERIFY2(diff.isEmpty(), qPrintable(diff));
+    }
+
+    // A backup that lost its end: SQLite reads the part of a page past the
+    // end of a file as zeros, and its checks pass such a file, so a SQLite
+    // file that is no whole number of pages, or holds fewer than its header
+    // counts, is damaged, whether it had a seal (cut within it, or past it
+    // into the pages) or was written before backups had one.  Refused before
+    // anything is replaced, as the database's backup and as the merge
+    // source; a SQLite file put in place as the source some other way is
+    // refused by the merge.  The file whole, and without exactly its seal,
+    // restores the customer's long address as it was.  The server's archive
+    // cut so is refused as well: pg_restore reads no archive whose end is
+    // missing.
+    void aBackupCutShort_data()
+    {
+        QTest::addColumn<bool>("older");         // the seal taken off first: a backup of an earlier version
+        QTest::addColumn<qint64>("bytes");       // cut off the end
+        QTest::addColumn<int>("pages");          // and so many pages of 4096 bytes besides
+        QTest::addColumn<QString>("onSqlite");   // restored / asked (no seal: restored when the operator says so) / damaged
+        QTest::addColumn<QString>("onServer");   // the same; refused: in whatever words
+        QTest::newRow("whole") << false << qint64(0) << 0 << "restored" << "restored";
+        QTest::newRow("without exactly its seal") << true << qint64(0) << 0 << "asked" << "asked";
+        QTest::newRow("cut within the seal") << false << qint64(30) << 0 << "damaged" << "asked";
+        QTest::newRow("the seal and part of the last page") << false << qint64(1000) << 0 << "damaged" << "refused";
+        QTest::newRow("the seal and the last page") << false << qint64(52) << 1 << "damaged" << "refused";
+        QTest::newRow("the seal and more than a page") << false << qint64(1000) << 1 << "damaged" << "refused";
+        QTest::newRow("an earlier version's, cut within its last page") << true << qint64(1000) << 0 << "damaged" << "refused";
+        QTest::newRow("an earlier version's, its last page cut off") << true << qint64(0) << 1 << "damaged" << "refused";
+    }
+
+    void aBackupCutShort()
+    {
+        QFETCH(bool, older);
+        QFETCH(qint64, bytes);
+        QFETCH(int, pages);
+        QFETCH(QString, onSqlite);
+        QFETCH(QString, onServer);
+        const bool sqlite = TestDb::backend() == plat::Backend::Sqlite;
+        const QString outcome = sqlite ? onSqlite : onServer;
+        TestDb t;
+        TESTDB_VERIFY(t);
+        t.g().setOperator(msg::superUser());
+        // The customer entered last, its address over many pages.
+        QString address;
+        for (int i = 0; i < 300000; ++i)
+            address += QChar(0x4e00 + int((qint64(i) * 7919) % 20000));
+        QVERIFY(t.exec(QStringLiteral("insert into xfdm (code, unitname, address) values ('K001', '东方商行', ?)"), {address}));
+        const QString file = t.dir() + QStringLiteral("/copy");
+        QString error;
+        QVERIFY2(backup::writeCopy(t.dm(), file, &error), qPrintable(error));
+        if (older)
+            QVERIFY(cutSealOff(file));
+        {
+            QFile f(file);
+            QVERIFY(f.resize(f.size() - bytes - pages * 4096));
+        }
+        const QString addressHeld = QStringLiteral("select address from xfdm where code = 'K001'");
+        const mtest::Snapshot atBackup = mtest::snapshot(t.db());
+        QVERIFY(t.exec(QStringLiteral("update xfdm set address = '后来的地址'")));
+        QVERIFY(t.exec(QStringLiteral("insert into xfdm (code, unitname) values ('K002', '西方商行')")));
+        const mtest::Snapshot before = mtest::snapshot(t.db());
+
+        // As the merge source first, then as the database's backup.
+        for (const bool mergeSource : {true, false}) {
+            t.dialogs().reset();
+            if (outcome == u"asked")
+                t.dialogs().expect(kUnsealed);
+            if (outcome == u"restored" || outcome == u"asked") {
+                t.dialogs().expect(QString());
+                t.dialogs().expect(mergeSource ? QStringLiteral("dunov_temp已还原成功") : QString());
+            } else {
+                t.dialogs().expect(QString());
+            }
+            bool ended = false;
+            restoreThroughTheForm(t, file, &ended, mergeSource);
+            QVERIFY2(t.dialogs().allMet(), qPrintable(t.dialogs().problems().join(u'\n')));
+            const QStringList texts = t.dialogs().shownTexts();
+            if (outcome == u"damaged") {
+                QCOMPARE(texts, QStringList{kDamaged + QStringLiteral("\n文件不完整")});
+            } else if (outcome == u"refused") {
+                QCOMPARE(texts.size(), 1);
+                QVERIFY2(texts[0].startsWith(kNotOurs) || texts[0].startsWith(kDamaged), qPrintable(texts[0]));
+            } else {
+                QVERIFY2(texts.last().startsWith(mergeSource ? QStringLiteral("dunov_temp已还原成功") : QStringLiteral("数据库已还原成功")),
+                         qPrintable(texts.join(u'\n')));
+            }
+            const bool restored = outcome == u"restored" || outcome == u"asked";
+            QCOMPARE(ended, restored && !mergeSource);
+            if (mergeSource) {
+                plat::ConnectionSettings source;
+                QCOMPARE(merge::findSource(t.db(), &source), restored);
+                if (restored) {
+                    plat::Db src(QStringLiteral("cut_source"));
+                    QVERIFY2(src.open(source), qPrintable(src.lastError()));
+                    QVariant held;
+                    QVERIFY(src.scalar(addressHeld, {}, &held));
+                    QVERIFY(held.toString() == address);
+                }
+            }
+            const QString diff = mtest::difference(restored && !mergeSource ? atBackup : before, mtest::snapshot(t.db()));
+            QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        }
+        if (sqlite && outcome == u"damaged") {
+            // Put in place as the merge source some other way.
+            QCOMPARE(mergedFrom(t, file), kDamaged + QStringLiteral("\n文件不完整"));
+            const QString diff = mtest::difference(before, mtest::snapshot(t.db()));
+            QVERIFY2(diff.isEmpty(), qPrintable(diff));
+        }
     }
 
     // A server backup is only rows: an archive whose table data ends early
