@@ -875,23 +875,22 @@ void BillForm::appendBitBtnClick()
 
 void BillForm::numberNewBill()
 {
-    const quint64 failures = m_g.db().failureCount();
-    m_header.number = appendNumber();
     // The connection lost on the way: the new bill gets its number once it
     // is back, as the click would have given it.
-    m_numberDue = m_header.number.isEmpty() && m_g.db().failureCount() != failures;
+    m_header.number = m_numberDue.take(m_g.db(), m_header.number);
 }
 
 void BillForm::proposeDueNumber()
 {
-    if (!m_numberDue || m_steps > 0 || m_g.db().sessionEnd() != plat::SessionEnd::None)
+    if (m_steps > 0 || !m_numberDue.due(m_g.db()))
         return;
-    m_numberDue = false;
     // Only a new bill still without a number: one typed or shown since
     // keeps its own.
-    if (m_state != State::New || !m_header.number.isEmpty())
+    if (m_state != State::New || !m_header.number.isEmpty()) {
+        m_numberDue.drop();
         return;
-    numberNewBill();
+    }
+    m_header.number = m_numberDue.takeAgain(m_g.db());
 }
 
 void BillForm::newBill(const QString& number)
@@ -905,10 +904,10 @@ void BillForm::newBill(const QString& number)
     m_header.number = number;
 }
 
-QString BillForm::appendNumber()
+QString BillForm::appendNumber(const QString& shown)
 {
     if (m_header.department.isEmpty())
-        return m_header.number;
+        return shown;
     QString next;
     if (!m_g.codenext_table(kind().headerTable, m_header.department, m_header.date, &next, kind().subKind.numberingColumn(),
                             kind().subKind.value, kind().dateColumn()))

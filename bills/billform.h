@@ -14,6 +14,7 @@
 #include "bills/bill.h"
 #include "bills/kind.h"
 #include "core/messages.h"
+#include "platform/owed_number.h"
 
 #include <QDate>
 #include <QList>
@@ -352,8 +353,10 @@ protected:
     // (a save, which changes nothing of it until it is stored).
     enum class OnLoss { Restore, Discard, Keep };
     void onLoss(OnLoss what) { m_onLoss = what; }
-    // The number "增加一张单" proposes.
-    virtual QString appendNumber();
+    // The number "增加一张单" proposes, counted on from the number `shown`
+    // (the one on screen when it was clicked); empty when a statement
+    // failed (told).
+    virtual QString appendNumber(const QString& shown);
     // A stored header was loaded (its row): fill the kind's own boxes.
     virtual void loadHeader(const QVariantMap& row);
     // Whether a stored bill shows read-only.
@@ -439,8 +442,8 @@ private:
     // A new bill that could not get its number (the connection lost during
     // 增加一张单) gets it once statements run again, outside any action.
     void proposeDueNumber();
-    // The new bill's number (appendNumber()), owed when the connection was
-    // lost on the way.
+    // The new bill's number (appendNumber() of the number on screen), owed
+    // when the connection was lost on the way.
     void numberNewBill();
     // The bill just stored is shown read-only from what was saved: the work
     // after the save failed.
@@ -487,7 +490,8 @@ private:
     // The working table does not hold the lines as last read (it could not
     // be emptied, or the form was put back): resume() writes them.
     bool m_rewrite = false;
-    bool m_numberDue = false;  // proposeDueNumber()
+    // The new bill's number owed (proposeDueNumber()).
+    plat::OwedNumber m_numberDue{[this](const QString& shown) { return appendNumber(shown); }};
     // Inside afterSave(): its failures are told when it is done.
     bool m_afterCommit = false;
     quint64 m_failuresAtCommit = 0;

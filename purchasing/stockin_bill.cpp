@@ -337,7 +337,7 @@ void IndustrialStockInBill::afterSave()
     header().total.clear();
 }
 
-QString IndustrialStockInBill::appendNumber()
+QString IndustrialStockInBill::appendNumber(const QString&)
 {
     const QStringList& day = dayList();
     return day.isEmpty() ? QString() : TgrobalsForm::codenext(day.last());

@@ -92,7 +92,7 @@ protected:
     void afterSave() override;
     // "增加一张单": the successor of the last number of the day list as last
     // loaded (empty when the list is empty).
-    QString appendNumber() override;
+    QString appendNumber(const QString& shown) override;
 };
 
 }  // namespace in_gy

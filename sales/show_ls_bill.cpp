@@ -354,7 +354,7 @@ QString RetailBill::proposedNumber()
     return next;
 }
 
-QString RetailBill::appendNumber()
+QString RetailBill::appendNumber(const QString&)
 {
     // A new bill is the till's own, whatever counter the bill shown had.
     setCounter(m_counter);

@@ -143,7 +143,7 @@ public:
 protected:
     void prepareBill(bill::Bill& b) override;
     void afterSave() override;
-    QString appendNumber() override;
+    QString appendNumber(const QString& shown) override;
 
 private:
     double m_received = 0;

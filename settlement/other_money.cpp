@@ -187,7 +187,12 @@ QString proposedNumber(TgrobalsForm& g, const Side& side, const QString& current
 
 // ---- the entry ------------------------------------------------------------------------------
 
-Entry::Entry(TgrobalsForm& g, const Side& side) : m_side(side), m_editor(g, config(side)) {}
+Entry::Entry(TgrobalsForm& g, const Side& side)
+    : m_side(side),
+      m_editor(g, config(side)),
+      m_owedNumber([this](const QString& current) { return proposedNumber(this->g(), m_side, current, day()); })
+{
+}
 
 bool Entry::saveEnabled() const { return canChange() && m_saveOn; }
 
@@ -235,6 +240,8 @@ bool Entry::FormActivate()
 
 bool Entry::DateTimePicker1Change(const QDate& picked)
 {
+    // A number owed to an entry of the day shown before is owed no more.
+    m_owedNumber.drop();
     m_editor.setScope(picked);
     m_writable = true;
     m_saveOn = true;
@@ -259,6 +266,7 @@ void Entry::setBox(const QString& column, const QString& text)
 
 bool Entry::okBitBtnClick()
 {
+    proposeOwedNumber();
     if (!saveEnabled())
         return false;
     m_editor.setBox(QString::fromLatin1(kDate), dayText(day()));
@@ -285,16 +293,38 @@ bool Entry::addBitBtnClick()
 {
     if (!canChange())
         return false;
+    // A number still owed first: the new entry counts on from it.
+    proposeOwedNumber();
     const QString current = number();
     m_editor.addBitBtnClick();
-    const QString number = proposedNumber(g(), m_side, current, day());
+    const QString number = m_owedNumber.take(g().db(), current);
     if (number.isEmpty())
         plat::messageBox(msg::dbError());
     m_editor.setBox(kCodeColumn, number);
     m_writable = true;
     m_saveOn = true;
     watchNumber();
-    return !number.isEmpty();
+    // The operator has read of the lost connection: it is made again, and
+    // the number given now.
+    proposeOwedNumber();
+    return !box(kCodeColumn).isEmpty();
+}
+
+void Entry::proposeOwedNumber()
+{
+    if (!m_owedNumber.owed())
+        return;
+    plat::Db& db = g().db();
+    db.resume();
+    if (!m_owedNumber.due(db))
+        return;
+    // A number typed since keeps its own; another entry shown has its own.
+    if (!m_editor.adding() || !box(kCodeColumn).isEmpty()) {
+        m_owedNumber.drop();
+        return;
+    }
+    m_editor.setBox(kCodeColumn, m_owedNumber.takeAgain(db));
+    watchNumber();
 }
 
 void Entry::firstBitBtnClick()

@@ -8,6 +8,7 @@
 // settlement/other_money_queries.h.
 
 #include "masterdata/record_editor.h"
+#include "platform/owed_number.h"
 #include "platform/sqldb.h"
 
 #include <QDate>
@@ -118,7 +119,11 @@ public:
     // told stored (msg::storedBut); the next "存盘" reads it back instead of
     // storing it again.
     bool okBitBtnClick();
-    // "增加": empty boxes on the picked day and the proposed number.
+    // "增加": empty boxes on the picked day and the proposed number.  The
+    // connection lost on the way: 单号 stays empty, and the number the click
+    // gives without the cut is proposed once the connection is made again,
+    // at the end of the click or at the next "增加" or "存盘" (a number
+    // typed meanwhile stays, another day shown drops it).
     bool addBitBtnClick();
     void firstBitBtnClick();
     void priorSpeedButtonClick();
@@ -137,12 +142,16 @@ private:
     // blanks.
     QString number() const;
     void watchNumber();
+    // The number "增加" owes after a lost connection, once statements run:
+    // only into the new entry still without a number.
+    void proposeOwedNumber();
 
     const Side& m_side;
     recedit::Editor m_editor;
     plat::Rows m_rows;
     bool m_writable = true;   // the text boxes (with the entry right)
     bool m_saveOn = true;     // "存盘" (with the entry right)
+    plat::OwedNumber m_owedNumber;
 };
 
 }  // namespace other_money

@@ -317,13 +317,12 @@ void SlipBill::departmentBoxChange()
     header().number = freeNumber(g().cac_codefirst(header().department, header().date));
 }
 
-QString SlipBill::appendNumber()
+QString SlipBill::appendNumber(const QString& shown)
 {
-    const QString n = header().number;
     // A number that ends in four digits counts on; any other gives the
     // department's first free number of the day.
-    const QString next = n.size() >= 4 && TgrobalsForm::isint(n.right(4)) ? TgrobalsForm::codenext(n)
-                                                                          : g().cac_codefirst(header().department, header().date);
+    const QString next = shown.size() >= 4 && TgrobalsForm::isint(shown.right(4)) ? TgrobalsForm::codenext(shown)
+                                                                                  : g().cac_codefirst(header().department, header().date);
     return freeNumber(next);
 }
 
@@ -415,7 +414,7 @@ void SlipBill::afterSave()
     if (m_side.resetAfterSave)
         editfirst();
     newBill(saved);
-    header().number = appendNumber();
+    header().number = appendNumber(saved);
     if (!find_date(header().date))
         dbFailed();
 }

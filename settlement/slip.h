@@ -76,7 +76,7 @@ protected:
     void prepareBill(bill::Bill& b) override;
     // Refused for a list that changed meanwhile: the list is built again.
     void saveRefused() override;
-    QString appendNumber() override;
+    QString appendNumber(const QString& shown) override;
     void afterSave() override;
     bool afterLoad() override;
     void loadHeader(const QVariantMap& row) override;

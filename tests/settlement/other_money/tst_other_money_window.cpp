@@ -1,10 +1,12 @@
 // The other income and expense windows as a person uses them: opened from
 // the main menu, the boxes filled by mouse and keys, the real message boxes
 // answered, the slip and the list printed; an operator who may only look;
-// amounts taken in whole cents and numbers typed with blanks after them.
+// amounts taken in whole cents and numbers typed with blanks after them;
+// "增加" as the server's session has ended.
 #include "other_money_world.h"
 
 #include "after_commit.h"
+#include "lost_session.h"
 
 #include "core/menu.h"
 #include "core/ui/cmenu_sales.h"
@@ -460,6 +462,65 @@ private Q_SLOTS:
         QCOMPARE(code->text(), number);
         // The expense's number is a stored one now: "存盘" goes off.
         QCOMPARE(f.okBitBtn->isEnabled(), !s.side().watchesNumber);
+    }
+
+    // An entry stored (…0001), a new one whose number is typed (…0003):
+    // "增加" without a cut proposes the next one (…0004, the control); from
+    // the same number typed again with the session ended, one box, and the
+    // same number proposed once the connection is made again; 存盘 stores
+    // the new entry under it.
+    void addAsTheSessionEnded_data() { entryByMouseAndKeys_data(); }
+    void addAsTheSessionEnded()
+    {
+        QFETCH(QString, side);
+        if (TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("the embedded database has no server whose session could end");
+        TestDb t;
+        TESTDB_VERIFY(t);
+        const SideNames& s = sideOf(side);
+        RealMessageBoxes real;
+        OtherMoneyForm f(t.g(), s.side());
+        const QString opened = openEntry(t, f);
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        EveryBoxAnswered boxes;
+        QLineEdit* code = f.edit(QStringLiteral("code1"));
+        const QString first = code->text();
+        QVERIFY(!first.isEmpty());
+        QTest::mouseClick(f.okBitBtn, Qt::LeftButton);
+        QCOMPARE(storedRows(t, s).size(), 1);
+        const QString third = first.chopped(1) + u'3';
+        QTest::mouseClick(f.addBitBtn, Qt::LeftButton);
+        typeOverByKeys(code, third);
+
+        QTest::mouseClick(f.addBitBtn, Qt::LeftButton);
+        const QString control = code->text();
+        QCOMPARE(control, first.chopped(1) + u'4');
+        QCOMPARE(boxes.texts(), QStringList());
+
+        typeOverByKeys(code, third);
+        QVERIFY(endSessionOnServer(t));
+        QTest::mouseClick(f.addBitBtn, Qt::LeftButton);
+        QVERIFY(boxes.waitFor(1));
+        QVERIFY(lostsession::settled(t));
+        QCOMPARE(boxes.texts(), QStringList{plat::lostText()});
+        QCOMPARE(code->text(), control);
+
+        boxes.clear();
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
+        // The pointer left where the list's item shows (a move onto the
+        // spot it is at is no move).
+        QTest::mouseMove(f.edit(QStringLiteral("brief")));
+        QVERIFY(chooseByMouse(f.combo(QStringLiteral("department")), QStringLiteral("财务部")));
+        f.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&f, testwait::limitMs()));
+        typeOverByKeys(f.edit(QStringLiteral("brief")), QStringLiteral("Again"));
+        typeOverByKeys(f.edit(s.amount), QStringLiteral("7"));
+        QTest::mouseClick(f.okBitBtn, Qt::LeftButton);
+        QVERIFY(lostsession::settled(t));
+        QCOMPARE(boxes.texts(), QStringList());
+        const QString today = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+        QCOMPARE(storedRows(t, s), (QStringList{first + u' ' + today + QStringLiteral(" Rent 0"), control + u' ' + today + QStringLiteral(" Again 7")}));
     }
 };
 

@@ -5,7 +5,8 @@
 // session ended right after it, or the working table takes no more writes
 // as on a full disk): one box telling the slip stored, the slip shown
 // read-only, its amount never again on a slip open to changes, the bill
-// paid once.
+// paid once.  "增加一张单" as the session has ended: one box, then the
+// number the same click gives without the cut.
 #include "lost_session.h"
 #include "settlement/open_items.h"
 #include "slip_window.h"
@@ -188,6 +189,49 @@ private Q_SLOTS:
         QCOMPARE(items.size(), 2);
         QCOMPARE(items[0].code, bill);
         QCOMPARE(items[0].openCents, qint64(6000));
+    }
+
+    // A slip stored (…0001), the number of a third typed (…0003): "增加一张单"
+    // without a cut proposes the next one (…0004, the control); from the same
+    // number typed again with the session ended, one box, and the same
+    // number proposed once the connection is made again.
+    void aNewSlipsNumberAfterTheCut_data() { sideRows(); }
+    void aNewSlipsNumberAfterTheCut()
+    {
+        QFETCH(QString, side);
+        if (TestDb::backend() != plat::Backend::Postgres)
+            QSKIP("the embedded database has no server whose session could end");
+        const Side& s = sideNamed(side);
+        TypedSlip typed(s);
+        const QString opened = typed.open();
+        QVERIFY2(opened.isEmpty(), qPrintable(opened));
+        TestDb& t = typed.t;
+        settlement::TslipForm& w = *typed.w;
+        Boxes boxes;
+        const billform::BillForm& f = w.bill();
+        click(w.okBitBtn);
+        QVERIFY(settled(t));
+        QCOMPARE(boxes.texts(), QStringList{kConfirm});
+        QVERIFY(f.lastSave().ok);
+        const QString first = f.lastSave().number;
+        const QString third = first.chopped(1) + u'3';
+
+        typeOverByKeys(w.CodeEdit, third);
+        click(w.appendBitBtn);
+        QVERIFY(settled(t));
+        const QString control = w.CodeEdit->text();
+        QCOMPARE(control, first.chopped(1) + u'4');
+
+        boxes.clear();
+        typeOverByKeys(w.CodeEdit, third);
+        QVERIFY(endSessionOnServer(t));
+        click(w.appendBitBtn);
+        QVERIFY(boxes.failureShown(f));
+        QVERIFY(settled(t));
+        QCOMPARE(boxes.failures(f), QStringList{plat::lostText()});
+        QVERIFY(f.editable());
+        QCOMPARE(w.CodeEdit->text(), control);
+        QCOMPARE(ptest::count(t, s.slipTable), 1);
     }
 };
 
