@@ -36,6 +36,19 @@ int billsNumbered(TestDb& t, const bill::Kind& kind, const QString& number)
     return t.scalar(QStringLiteral("select count(*) from %1 where code=?").arg(kind.headerTable), {number}).toInt();
 }
 
+// Why a case of the line editor across the server's end does not run in
+// this run, for QSKIP: the embedded database has no server, the case is
+// another part's, or the frame's prelude does not drive the kind.  Empty
+// when it runs.
+QString editorCaseSkipped(const KindRow& k, const QString& part)
+{
+    if (TestDb::backend() != plat::Backend::Postgres)
+        return QStringLiteral("the embedded database has no server whose session could end");
+    if (inAnotherPart(part))
+        return QStringLiteral("run in another part");
+    return k.notDriven;
+}
+
 // 编辑商品 clicked on the window: the kind's line editor as the program
 // registers it, a modal window of its own, handed to `drive` once it is up
 // and closed by 退出 afterwards.
@@ -315,14 +328,10 @@ private slots:
     void theLineEditorOutlivesTheCut()
     {
         QFETCH(QString, kind);
-        if (TestDb::backend() != plat::Backend::Postgres)
-            QSKIP("the embedded database has no server whose session could end");
-        if (inAnotherPart(QStringLiteral("editor")))
-            QSKIP("run in another part");
         const KindRow k = row(kind);
         QVERIFY(k.kind);
-        if (!k.notDriven.isEmpty())
-            QSKIP(qPrintable(k.notDriven));
+        if (const QString why = editorCaseSkipped(k, QStringLiteral("editor")); !why.isEmpty())
+            QSKIP(qPrintable(why));
         TestDb t;
         TESTDB_VERIFY(t);
         RealMessageBoxes real;
@@ -376,14 +385,10 @@ private slots:
     void theEditorsLineOutlivesTheCut()
     {
         QFETCH(QString, kind);
-        if (TestDb::backend() != plat::Backend::Postgres)
-            QSKIP("the embedded database has no server whose session could end");
-        if (inAnotherPart(QStringLiteral("editor")))
-            QSKIP("run in another part");
         const KindRow k = row(kind);
         QVERIFY(k.kind);
-        if (!k.notDriven.isEmpty())
-            QSKIP(qPrintable(k.notDriven));
+        if (const QString why = editorCaseSkipped(k, QStringLiteral("editor")); !why.isEmpty())
+            QSKIP(qPrintable(why));
         TestDb t;
         TESTDB_VERIFY(t);
         RealMessageBoxes real;
@@ -462,14 +467,10 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(QString, road);
         QFETCH(QString, next);
-        if (TestDb::backend() != plat::Backend::Postgres)
-            QSKIP("the embedded database has no server whose session could end");
-        if (inAnotherPart(QStringLiteral("lookups")))
-            QSKIP("run in another part");
         const KindRow k = row(kind);
         QVERIFY(k.kind);
-        if (!k.notDriven.isEmpty())
-            QSKIP(qPrintable(k.notDriven));
+        if (const QString why = editorCaseSkipped(k, QStringLiteral("lookups")); !why.isEmpty())
+            QSKIP(qPrintable(why));
         TestDb t;
         TESTDB_VERIFY(t);
         RealMessageBoxes real;
