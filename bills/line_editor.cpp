@@ -54,6 +54,7 @@ void LineEditor::first()
     for (const QString& c : columns())
         m_boxes[c] = kNumbers.contains(c) ? QStringLiteral("0") : QString();
     m_boxes[kRate] = QStringLiteral("100");
+    m_due.reset();
 }
 
 bool LineEditor::discounted() const { return !m_bill.config().goodsDiscountColumn.isEmpty(); }
@@ -107,13 +108,30 @@ void LineEditor::FormActivate()
 
 void LineEditor::wz_codeEditChange()
 {
-    const Lookup g = m_bill.g().seek11(QStringLiteral("wzdm"), QStringLiteral("code"), box(QStringLiteral("wz_code")).trimmed());
-    if (!g.found())
+    // A new code: its goods fills the boxes, over what was typed before.
+    m_due.reset();
+    take(m_bill.g().seek11(QStringLiteral("wzdm"), QStringLiteral("code"), box(QStringLiteral("wz_code")).trimmed()));
+}
+
+void LineEditor::lookUpDue()
+{
+    const QString code = box(QStringLiteral("wz_code")).trimmed();
+    if (m_due && !code.isEmpty())
+        take(m_bill.g().seek11(QStringLiteral("wzdm"), QStringLiteral("code"), code));
+}
+
+void LineEditor::take(const Lookup& g)
+{
+    if (!g.found()) {
+        // The boxes as the code found them: what is typed after it stays
+        // when the goods is looked up again.
+        if (!m_due)
+            m_due = m_boxes;
         return;
-    m_boxes[QStringLiteral("wz_name")] = g.text(QStringLiteral("name"));
-    m_boxes[QStringLiteral("wz_type")] = g.text(QStringLiteral("shape"));
-    m_boxes[QStringLiteral("wz_unit")] = g.text(QStringLiteral("units"));
-    m_boxes[QStringLiteral("hw_code")] = g.text(QStringLiteral("hw_code"));
+    }
+    const QMap<QString, QString> typed = m_boxes;
+    const std::optional<QMap<QString, QString>> due = std::exchange(m_due, std::nullopt);
+    describe(g);
     const QString price =
         m_bill.config().editorPriceColumn.isEmpty() ? m_bill.config().goodsPriceColumn : m_bill.config().editorPriceColumn;
     m_boxes[QStringLiteral("wz_price")] = money::numberText(g.value(price).toDouble());
@@ -124,11 +142,27 @@ void LineEditor::wz_codeEditChange()
         const double d = g.value(m_bill.config().goodsDiscountColumn).toDouble();
         m_boxes[kRate] = money::numberText(d == 0 ? 100.0 : d);
     }
+    // A goods looked up late: what the operator typed since its code stays.
+    if (due)
+        for (const QString& c : {QStringLiteral("wz_price"), QStringLiteral("tax_rate"), kRate})
+            if (typed.value(c) != due->value(c))
+                m_boxes[c] = typed.value(c);
     cacu1();
+}
+
+void LineEditor::describe(const Lookup& g)
+{
+    m_boxes[QStringLiteral("wz_name")] = g.text(QStringLiteral("name"));
+    m_boxes[QStringLiteral("wz_type")] = g.text(QStringLiteral("shape"));
+    m_boxes[QStringLiteral("wz_unit")] = g.text(QStringLiteral("units"));
+    m_boxes[QStringLiteral("hw_code")] = g.text(QStringLiteral("hw_code"));
 }
 
 bool LineEditor::numberEditChange(const QString& column)
 {
+    // A goods whose lookup was cut short first, so that the money shown is
+    // of its price.
+    lookUpDue();
     if (!usable(box(column)))
         return false;
     // An emptied box counts as 0: the money shown follows it.
@@ -222,18 +256,25 @@ bool LineEditor::inserttoin()
     const QString code = box(QStringLiteral("wz_code")).trimmed();
     if (code.isEmpty() || box(QStringLiteral("wz_num")).trimmed() == u"0")
         return false;
-    // The target may have gone (deleted on the bill form meanwhile).
+    // The line written into: the target, or a new line when the target has
+    // gone (deleted on the bill form meanwhile).  The editor takes it only
+    // once the line is written: a save that writes nothing (a lost
+    // connection) leaves the next one the same line.
+    QList<Line> lines;
+    if (!m_bill.readLines(&lines)) {
+        msg::tellFailure(msg::dbError());
+        return false;
+    }
+    QString target = m_target;
     bool exists = false;
     QString own;  // the goods the target line holds
-    for (const Line& l : m_bill.lines())
-        if (!m_target.isEmpty() && l.value(QStringLiteral("a2")).toString() == m_target) {
+    for (const Line& l : std::as_const(lines))
+        if (!target.isEmpty() && l.value(QStringLiteral("a2")).toString() == target) {
             exists = true;
             own = l.value(QStringLiteral("wz_code")).toString().trimmed();
         }
-    if (!exists) {
-        m_target = m_bill.blankLine();
-        m_adding = true;
-    }
+    if (!exists)
+        target = m_bill.blankLine();
     // Only goods of the goods master, each once on the bill: a changed line
     // may not take the goods of another line either.  A line that keeps its
     // goods is changed, though other lines hold that goods too (lines a
@@ -247,9 +288,17 @@ bool LineEditor::inserttoin()
         plat::messageBox(QStringLiteral("商品代码") + code + QStringLiteral("不存在,不能存盘"));
         return false;
     }
+    // The line gets its goods' name: a goods still due fills the boxes
+    // (what was typed since stays); a line opened without a name (its code
+    // typed into the grid as it stands) gets name, 规格, unit and location,
+    // its prices as they are.
+    if (m_due)
+        take(goods);
+    else if (box(QStringLiteral("wz_name")).trimmed().isEmpty())
+        describe(goods);
     bool onBill = false;
     const bool keepsGoods = exists && !own.isEmpty() && plat::foldCase(own) == plat::foldCase(code);
-    if (!keepsGoods && !m_bill.goodsOnBill(code, &onBill, m_target)) {
+    if (!keepsGoods && !m_bill.goodsOnBill(code, &onBill, target)) {
         msg::tellFailure(msg::dbError());
         return false;
     }
@@ -261,7 +310,7 @@ bool LineEditor::inserttoin()
     for (const QString& c : columns())
         if (c != kRate || discounted())
             v.insert(c, kNumbers.contains(c) ? QVariant(value(box(c))) : QVariant(c == u"wz_code" ? code : box(c)));
-    const bool ok = m_target.isEmpty() ? m_bill.insertLine(v, &m_target) : m_bill.updateLine(m_target, v);
+    const bool ok = target.isEmpty() ? m_bill.insertLine(v, &target) : m_bill.updateLine(target, v);
     if (!ok) {
         msg::tellFailure(msg::dbError());
         m_bill.g().error_db(m_bill.workTable());
@@ -269,6 +318,7 @@ bool LineEditor::inserttoin()
     }
     // Saved: the next "存盘" changes this line.  An amount the operator set
     // stays on the bill.
+    m_target = target;
     m_adding = false;
     if (discounted())
         m_bill.keepAmount(m_target, m_mode != Mode::DiscountToAmount);

@@ -8,11 +8,21 @@
 // that line in place; after "增加" (or opened on no line) "存盘" adds a line.
 // Either way "存盘" refuses a goods the goods master does not know and a
 // goods another line of the bill holds, writing nothing; a line that keeps
-// its own goods is written, whatever other lines hold.
+// its own goods is written, whatever other lines hold.  A "存盘" that writes
+// nothing leaves the line the editor writes into as it was.
+//
+// The boxes show the goods of the code box, or that goods is still to be
+// looked up: a lookup cut short by a lost connection (or of a code the
+// goods master did not know then) is made again by the next action that
+// needs it, a number typed or "存盘", so that no line is written without
+// the name and price of its goods.
 
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <optional>
+
+struct Lookup;
 
 namespace billform {
 
@@ -54,9 +64,10 @@ public:
     // The goods code box changed: name, 规格, unit, location,
     // price and tax rate of the goods master, when it knows the code.
     void wz_codeEditChange();
-    // Quantity, price, discount, amount or tax rate changed: the money
-    // again; a text that is not a number is answered with "请输入数字", a
-    // number out of range with "数值超出范围" (false).
+    // Quantity, price, discount, amount or tax rate changed: a goods still
+    // to be looked up (lookUpDue), then the money again; a text that is not
+    // a number is answered with "请输入数字", a number out of range with
+    // "数值超出范围" (false).
     bool numberEditChange(const QString& column);
     // The remark is longer than 30 GBK bytes: "备注不能超过30个字符或15个字".
     bool remarkEditChange();
@@ -73,6 +84,9 @@ public:
     // nothing was written: a number box that is not a number ("请输入数字")
     // or a number out of range ("数值超出范围"), unknown goods
     // ("商品代码..不存在,不能存盘"), goods of another line ("商品重复,不能存盘").
+    // A goods still to be looked up fills the boxes first, as lookUpDue()
+    // does; a line without a name gets its goods' name, 规格, unit and
+    // location.
     bool okBitBtnClick();
     // "增加": the next "存盘" adds a line.
     void addBitBtnClick();
@@ -82,12 +96,26 @@ public:
 private:
     bool inserttoin();
     bool discounted() const;
+    // Looks the goods of the code box up again when it is still to be (its
+    // lookup was cut short, or did not find it): found, it fills the boxes
+    // as a new code does, but a price, tax rate or discount the operator
+    // typed since the code stays as typed.  A lookup that fails leaves the
+    // goods due.
+    void lookUpDue();
+    // A lookup of the code box's goods into the boxes; one that found
+    // nothing or failed leaves them, the goods due.
+    void take(const Lookup& goods);
+    // Name, 规格, unit and location of a goods found.
+    void describe(const Lookup& goods);
 
     BillForm& m_bill;
     Mode m_mode = Mode::DiscountToAmount;
     QMap<QString, QString> m_boxes;
     QString m_target;
     bool m_adding = true;
+    // The goods of the code box is due: the boxes as they were when that
+    // code was typed or chosen (what the operator types after it stays).
+    std::optional<QMap<QString, QString>> m_due;
 };
 
 }  // namespace billform

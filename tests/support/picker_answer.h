@@ -26,13 +26,14 @@ struct PickerSeen {
 
 // Answers the next picker that opens (polling until it shows, for at most
 // testwait::limitMs(), or until stopped): its rows read, the row of `code`
-// clicked and 确定; without such a row (or an empty code), 取消.
-inline std::shared_ptr<PickerSeen> answerPicker(const QString& code)
+// clicked and 确定; without such a row (or an empty code), 取消.  `shown`
+// runs once the picker shows, before it is answered.
+inline std::shared_ptr<PickerSeen> answerPicker(const QString& code, const std::function<void()>& shown = {})
 {
     auto seen = std::make_shared<PickerSeen>();
     const QDeadlineTimer until(testwait::limitMs());
     auto poll = std::make_shared<std::function<void()>>();
-    *poll = [seen, until, poll, code] {
+    *poll = [seen, until, poll, code, shown] {
         if (seen->stop)
             return;
         auto* p = qobject_cast<TpickerForm*>(QApplication::activeModalWidget());
@@ -42,6 +43,8 @@ inline std::shared_ptr<PickerSeen> answerPicker(const QString& code)
             return;
         }
         seen->shown = true;
+        if (shown)
+            shown();
         for (int r = 0; r < p->list().rowsShown(); ++r)
             seen->codes << p->list().code(r);
         const int row = code.isEmpty() ? -1 : int(seen->codes.indexOf(code));

@@ -1087,6 +1087,60 @@ private Q_SLOTS:
         QVERIFY(t.dialogs().shownTexts().isEmpty());
     }
 
+    // The line "存盘" of the line editor writes has its goods' name, though
+    // the boxes did not show it: a code the goods master did not know when
+    // it was typed (G9, added to the goods master before the save; a price
+    // typed after the code stays), or a line opened without a name (a
+    // return's code typed into the grid as it is; its price stays).
+    void lineEditorWritesTheGoodsName_data()
+    {
+        QTest::addColumn<const bill::Kind*>("kind");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a code known late") << &purchasing::stockIn() << QStringLiteral("known late");
+        QTest::newRow("a line without a name") << &purchasing::purchaseReturn() << QStringLiteral("no name");
+    }
+    void lineEditorWritesTheGoodsName()
+    {
+        QFETCH(const bill::Kind*, kind);
+        QFETCH(QString, line);
+        TestDb t;
+        TESTDB_VERIFY(t);
+        seed(t);
+        BillForm f(t.g(), *kind);
+        open(t, f);
+        f.appendBitBtnClick();
+        billform::LineEditor e(f);
+        QString goods;
+        if (line == u"known late") {
+            goods = QStringLiteral("G9");
+            e.FormActivate();
+            e.setBox(QStringLiteral("wz_code"), goods);
+            e.wz_codeEditChange();
+            e.setBox(QStringLiteral("wz_price"), QStringLiteral("3"));
+            QVERIFY(e.numberEditChange(QStringLiteral("wz_price")));
+            QCOMPARE(e.box(QStringLiteral("wz_name")), QString());
+            QVERIFY(t.exec(QStringLiteral("insert into wzdm (code, name, shape, units, ck_inprice) values ('G9', '新货', 'X1', '件', 7)")));
+        } else {
+            goods = QStringLiteral("G1");
+            const QString key = typeLine(f, goods, 2, 3);
+            QCOMPARE(lineOf(f, key).value(QStringLiteral("wz_name")).toString(), QString());
+            f.setCurrentLine(key);
+            e.FormActivate();
+        }
+        e.setBox(QStringLiteral("wz_num"), QStringLiteral("5"));
+        QVERIFY(e.numberEditChange(QStringLiteral("wz_num")));
+        QVERIFY(e.okBitBtnClick());
+        QCOMPARE(goodsOf(f), QStringList{goods});
+        const billform::Line l = lineOf(f, keyOf(f, goods));
+        const QString name = line == u"known late" ? QStringLiteral("新货 X1 件") : QStringLiteral("螺丝 M6 个");
+        QCOMPARE(l.value(QStringLiteral("wz_code")).toString(), goods);
+        QCOMPARE(l.value(QStringLiteral("wz_name")).toString() + u' ' + l.value(QStringLiteral("wz_type")).toString() + u' ' +
+                     l.value(QStringLiteral("wz_unit")).toString(),
+                 name);
+        QCOMPARE(l.value(QStringLiteral("wz_price")).toDouble(), 3.0);
+        QCOMPARE(l.value(QStringLiteral("wz_num")).toDouble(), 5.0);
+    }
+
     // ---- printing -------------------------------------------------------------------------------
     void printing_data()
     {

@@ -4,15 +4,19 @@
 // on screen (none after "增加一张单" and "删除本单", the bill as it was when
 // another bill, another day or another sub-kind could not be shown); what
 // the next 存盘 stores; the stock moved once.  The line editor open when
-// the session ends.  And the work after a save
+// the session ends: a line added, a line changed, a goods looked up.  And
+// the work after a save
 // that fails once the bill is stored (the session ended right after the
 // commit, or a write of the working table refused as on a full disk): the
 // operator is told the bill is stored, it stays on screen read-only, and
 // nothing is booked twice.
 
+#include "bills/line_editor.h"
 #include "bills/ui/line_editor_form.h"
 #include "kind_rows.h"
 #include "lost_session.h"
+#include "masterdata/ui/cwzdmsel3.h"
+#include "picker_answer.h"
 
 #include <QAbstractItemView>
 #include <QComboBox>
@@ -30,6 +34,72 @@ namespace {
 int billsNumbered(TestDb& t, const bill::Kind& kind, const QString& number)
 {
     return t.scalar(QStringLiteral("select count(*) from %1 where code=?").arg(kind.headerTable), {number}).toInt();
+}
+
+// Why a case of the line editor across the server's end does not run in
+// this run, for QSKIP: the embedded database has no server, the case is
+// another part's, or the frame's prelude does not drive the kind.  Empty
+// when it runs.
+QString editorCaseSkipped(const KindRow& k, const QString& part)
+{
+    if (TestDb::backend() != plat::Backend::Postgres)
+        return QStringLiteral("the embedded database has no server whose session could end");
+    if (inAnotherPart(part))
+        return QStringLiteral("run in another part");
+    return k.notDriven;
+}
+
+// 编辑商品 clicked on the window: the kind's line editor as the program
+// registers it, a modal window of its own, handed to `drive` once it is up
+// and closed by 退出 afterwards.
+void editLines(TbillForm& w, const KindRow& k, const std::function<void(TlineEditorForm&)>& drive)
+{
+    registerBillForm(*k.kind, [] { return std::unique_ptr<TbillForm>(); });
+    const auto unregister = qScopeGuard([&k] {
+        plat::forms().remove(k.kind->form.formClass);
+        plat::forms().remove(k.kind->form.lineEditor);
+    });
+    QTimer::singleShot(0, [&] {
+        TlineEditorForm* d = nullptr;
+        const auto closed = qScopeGuard([&] {
+            if (d && d->isVisible())
+                QTest::mouseClick(d->quitBitBtn, Qt::LeftButton);
+        });
+        QVERIFY(QTest::qWaitFor([&] { return (d = qobject_cast<TlineEditorForm*>(QApplication::activeModalWidget())) != nullptr; },
+                                testwait::limitMs()));
+        drive(*d);
+    });
+    QTest::mouseClick(w.writeBitBtn, Qt::LeftButton);
+}
+
+// Settled in the editor: the connection made again, the box answered, the
+// editor the window on top.
+bool settledIn(TestDb& t, TlineEditorForm& d)
+{
+    return QTest::qWaitFor([&] { return t.db().sessionEnd() == plat::SessionEnd::None && QApplication::activeModalWidget() == &d; },
+                           testwait::limitMs());
+}
+
+// A click on the editor's 存盘 once it is the active window again.
+bool saveInEditor(TestDb& t, TlineEditorForm& d)
+{
+    d.activateWindow();
+    if (!QTest::qWaitForWindowActive(&d, testwait::limitMs()))
+        return false;
+    QTest::mouseClick(d.okBitBtn, Qt::LeftButton);
+    return settledIn(t, d);
+}
+
+// The working line of a goods: "name price", or its name alone for a kind
+// whose editor has no price.
+QString nameAndPrice(BillForm& f, const QString& goods)
+{
+    const bool priced = bill::editorBoxes(f.kind()).contains(QStringLiteral("wz_price"));
+    for (const billform::Line& l : f.lines())
+        if (l.value(QStringLiteral("wz_code")).toString().trimmed() == goods)
+            return l.value(QStringLiteral("wz_name")).toString().trimmed() +
+                   (priced ? u' ' + money::numberText(l.value(QStringLiteral("wz_price")).toDouble()) : QString());
+    return QStringLiteral("no line of ") + goods;
 }
 
 }  // namespace
@@ -258,14 +328,10 @@ private slots:
     void theLineEditorOutlivesTheCut()
     {
         QFETCH(QString, kind);
-        if (TestDb::backend() != plat::Backend::Postgres)
-            QSKIP("the embedded database has no server whose session could end");
-        if (inAnotherPart(QStringLiteral("editor")))
-            QSKIP("run in another part");
         const KindRow k = row(kind);
         QVERIFY(k.kind);
-        if (!k.notDriven.isEmpty())
-            QSKIP(qPrintable(k.notDriven));
+        if (const QString why = editorCaseSkipped(k, QStringLiteral("editor")); !why.isEmpty())
+            QSKIP(qPrintable(why));
         TestDb t;
         TESTDB_VERIFY(t);
         RealMessageBoxes real;
@@ -275,51 +341,26 @@ private slots:
         BillForm& f = w.bill();
         Boxes boxes;
         QVERIFY(typeLineByKeys(w, QStringLiteral("G1"), QStringLiteral("5")));
-        // The kind's editor as the program registers it.
-        registerBillForm(*k.kind, [] { return std::unique_ptr<TbillForm>(); });
-        const auto unregister = qScopeGuard([&k] {
-            plat::forms().remove(k.kind->form.formClass);
-            plat::forms().remove(k.kind->form.lineEditor);
-        });
 
-        // The editor, a modal window of its own, driven while it is up.
         bool driven = false;
         QStringList toldAtTheCut;
-        QTimer::singleShot(0, [&] {
-            TlineEditorForm* d = nullptr;
-            const auto closed = qScopeGuard([&] {
-                if (d && d->isVisible())
-                    QTest::mouseClick(d->quitBitBtn, Qt::LeftButton);
-            });
-            QVERIFY(QTest::qWaitFor([&] { return (d = qobject_cast<TlineEditorForm*>(QApplication::activeModalWidget())) != nullptr; },
-                                    testwait::limitMs()));
-            QTest::mouseClick(d->addBitBtn, Qt::LeftButton);
-            typeOverByKeys(d->wz_codeEdit, QStringLiteral("G2"));
-            typeOverByKeys(d->wz_numEdit, QStringLiteral("6"));
+        editLines(w, k, [&](TlineEditorForm& d) {
+            QTest::mouseClick(d.addBitBtn, Qt::LeftButton);
+            typeOverByKeys(d.wz_codeEdit, QStringLiteral("G2"));
+            typeOverByKeys(d.wz_numEdit, QStringLiteral("6"));
             QCOMPARE(boxes.failures(f), QStringList());
 
             QVERIFY(endSessionOnServer(t));
-            // Settled: the connection made again, the box answered, the
-            // editor the window on top.
-            const auto settledInEditor = [&] {
-                return QTest::qWaitFor(
-                    [&] { return t.db().sessionEnd() == plat::SessionEnd::None && QApplication::activeModalWidget() == d; },
-                    testwait::limitMs());
-            };
-            QTest::mouseClick(d->okBitBtn, Qt::LeftButton);
+            QTest::mouseClick(d.okBitBtn, Qt::LeftButton);
             QVERIFY(boxes.failureShown(f));
-            QVERIFY(settledInEditor());
+            QVERIFY(settledIn(t, d));
             toldAtTheCut = boxes.failures(f);
             QCOMPARE(shownLines(w), QStringList{QStringLiteral("G1 5")});
             // Once told, the next 存盘 adds the line, without a word.
-            d->activateWindow();
-            QVERIFY(QTest::qWaitForWindowActive(d, testwait::limitMs()));
-            QTest::mouseClick(d->okBitBtn, Qt::LeftButton);
-            QVERIFY(settledInEditor());
+            QVERIFY(saveInEditor(t, d));
             QCOMPARE(boxes.failures(f), toldAtTheCut);
             driven = true;
         });
-        QTest::mouseClick(w.writeBitBtn, Qt::LeftButton);
         QVERIFY(driven);
         QCOMPARE(toldAtTheCut, QStringList{plat::lostText()});
         const QStringList typed{QStringLiteral("G1 5"), QStringLiteral("G2 6")};
@@ -330,6 +371,179 @@ private slots:
         QVERIFY2(saveByClick(w), qPrintable(boxes.texts().join(u'\n')));
         const QString number = f.lastSave().number;
         QCOMPARE(billsNumbered(t, *k.kind, number), 1);
+        QCOMPARE(storedLines(t, *k.kind, number), typed);
+        QCOMPARE(stock(t, QStringLiteral("G2")), 10 + 6 * k.stockPerUnit);
+        QCOMPARE(boxes.failures(f), toldAtTheCut);
+    }
+
+    // 编辑商品 on a line of the bill (G1 5) when the server ends the
+    // session: the quantity changed to 7, the editor's 存盘 is told the
+    // connection is lost, once, and the line stays; the next 存盘 changes
+    // that line (it is the editor's line still, no "商品重复,不能存盘"), and
+    // the bill stores it.
+    void theEditorsLineOutlivesTheCut_data() { editorKindRows(); }
+    void theEditorsLineOutlivesTheCut()
+    {
+        QFETCH(QString, kind);
+        const KindRow k = row(kind);
+        QVERIFY(k.kind);
+        if (const QString why = editorCaseSkipped(k, QStringLiteral("editor")); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        TestDb t;
+        TESTDB_VERIFY(t);
+        RealMessageBoxes real;
+        const auto window = newBillWindow(t, k);
+        QVERIFY(window);
+        TbillForm& w = *window;
+        BillForm& f = w.bill();
+        Boxes boxes;
+        QVERIFY(typeLineByKeys(w, QStringLiteral("G1"), QStringLiteral("5")));
+        // The bill's first line current: the editor opens on it.
+        w.DBGrid1->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(w.DBGrid1, Qt::Key_Home, Qt::ControlModifier);
+
+        bool driven = false;
+        QStringList toldAtTheCut;
+        editLines(w, k, [&](TlineEditorForm& d) {
+            QCOMPARE(d.wz_codeEdit->text(), QStringLiteral("G1"));
+            QCOMPARE(d.wz_numEdit->text(), QStringLiteral("5"));
+
+            QVERIFY(endSessionOnServer(t));
+            typeOverByKeys(d.wz_numEdit, QStringLiteral("7"));
+            QTest::mouseClick(d.okBitBtn, Qt::LeftButton);
+            QVERIFY(boxes.failureShown(f));
+            QVERIFY(settledIn(t, d));
+            toldAtTheCut = boxes.failures(f);
+            QCOMPARE(shownLines(w), QStringList{QStringLiteral("G1 5")});
+            QCOMPARE(d.wz_numEdit->text(), QStringLiteral("7"));
+            // Once told, the next 存盘 changes the line, without a word.
+            QVERIFY(saveInEditor(t, d));
+            QCOMPARE(boxes.failures(f).join(u'|'), toldAtTheCut.join(u'|'));
+            QCOMPARE(shownLines(w), QStringList{QStringLiteral("G1 7")});
+            driven = true;
+        });
+        QVERIFY(driven);
+        QCOMPARE(toldAtTheCut, QStringList{plat::lostText()});
+        const QStringList changed{QStringLiteral("G1 7")};
+        QCOMPARE(shownLines(w), changed);
+
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w, testwait::limitMs()));
+        QVERIFY2(saveByClick(w), qPrintable(boxes.texts().join(u'\n')));
+        const QString number = f.lastSave().number;
+        QCOMPARE(billsNumbered(t, *k.kind, number), 1);
+        QCOMPARE(storedLines(t, *k.kind, number), changed);
+        QCOMPARE(stock(t, QStringLiteral("G1")), 10 + 7 * k.stockPerUnit);
+        QCOMPARE(boxes.failures(f), toldAtTheCut);
+    }
+
+    // The editor's lookup of a goods (G2, the quantity 6 typed before) cut
+    // short by the server's end: at "查找" (the session ends while the
+    // picker is up, the editor's lookup of the goods chosen meets it) or at
+    // the code's last key.  One box; the editor never takes the line
+    // without its goods: the next action, once the connection is back,
+    // looks the goods up again, whether it is 存盘 or a number typed (a
+    // price typed then stays as typed).  The line holds the name and the
+    // price an uncut lookup gives, and the bill stores it.
+    void aLookupCutShortIsMadeAgain_data()
+    {
+        registerAllKinds();
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("road");
+        QTest::addColumn<QString>("next");
+        for (const bill::KindEntry& e : bill::kinds()) {
+            if (e.kind->form.lineEditor.isEmpty())
+                continue;
+            // A number typed first: the price where the kind shows it.
+            const QString typed = bill::editorBoxes(*e.kind).contains(QStringLiteral("wz_price")) ? QStringLiteral("单价")
+                                                                                                  : QStringLiteral("数量");
+            for (const QString& road : {QStringLiteral("查找"), QStringLiteral("last key")})
+                for (const QString& next : {QStringLiteral("存盘"), typed})
+                    QTest::addRow("%s, %s, %s", qPrintable(e.name), qPrintable(road), qPrintable(next)) << e.name << road << next;
+        }
+    }
+    void aLookupCutShortIsMadeAgain()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, road);
+        QFETCH(QString, next);
+        const KindRow k = row(kind);
+        QVERIFY(k.kind);
+        if (const QString why = editorCaseSkipped(k, QStringLiteral("lookups")); !why.isEmpty())
+            QSKIP(qPrintable(why));
+        TestDb t;
+        TESTDB_VERIFY(t);
+        RealMessageBoxes real;
+        const auto window = newBillWindow(t, k);
+        QVERIFY(window);
+        TbillForm& w = *window;
+        BillForm& f = w.bill();
+        Boxes boxes;
+        registerPickerForms(t.g());
+        const auto unregister = qScopeGuard([] { plat::forms().remove(QStringLiteral("TwzdmselForm3")); });
+        // G2 with a price of its own in each price column the kinds take.
+        QVERIFY(t.exec(QStringLiteral("update wzdm set ck_show=1.75, jj_inprice=1.3, pf_show=1.9 where code='G2'")));
+        QVERIFY(typeLineByKeys(w, QStringLiteral("G1"), QStringLiteral("5")));
+        // What the editor shows of G2 when its lookup goes through: its name,
+        // and its price where the kind's editor has one.
+        const bool priced = bill::editorBoxes(*k.kind).contains(QStringLiteral("wz_price"));
+        QString uncut;
+        {
+            billform::LineEditor e(f);
+            e.setBox(QStringLiteral("wz_code"), QStringLiteral("G2"));
+            e.wz_codeEditChange();
+            uncut = e.box(QStringLiteral("wz_name")) + (priced ? u' ' + e.box(QStringLiteral("wz_price")) : QString());
+        }
+        QCOMPARE(uncut.section(u' ', 0, 0), QStringLiteral("螺母"));
+        if (priced)
+            QVERIFY(uncut.section(u' ', 1) != u"0");
+        const QString expected = next == u"单价" ? QStringLiteral("螺母 3") : uncut;
+        QCOMPARE(boxes.failures(f), QStringList());
+
+        bool driven = false;
+        QStringList toldAtTheCut;
+        editLines(w, k, [&](TlineEditorForm& d) {
+            QTest::mouseClick(d.addBitBtn, Qt::LeftButton);
+            typeOverByKeys(d.wz_numEdit, QStringLiteral("6"));
+            if (road == u"查找") {
+                const auto picked = answerPicker(QStringLiteral("G2"), [&] { QVERIFY(endSessionOnServer(t)); });
+                QTest::mouseClick(d.seek_cxBitBtn, Qt::LeftButton);
+                QVERIFY(picked->codes.contains(QStringLiteral("G2")));
+            } else {
+                typeOverByKeys(d.wz_codeEdit, QStringLiteral("G"));
+                QVERIFY(endSessionOnServer(t));
+                QTest::keyClick(d.wz_codeEdit, Qt::Key_2);
+            }
+            QVERIFY(boxes.failureShown(f));
+            QVERIFY(settledIn(t, d));
+            toldAtTheCut = boxes.failures(f);
+            QCOMPARE(d.wz_codeEdit->text(), QStringLiteral("G2"));
+            QCOMPARE(shownLines(w), QStringList{QStringLiteral("G1 5")});
+
+            // The next action after the box looks the goods up.
+            if (next != u"存盘") {
+                d.activateWindow();
+                QVERIFY(QTest::qWaitForWindowActive(&d, testwait::limitMs()));
+                if (next == u"单价")
+                    typeOverByKeys(d.wz_priceEdit, QStringLiteral("3"));
+                else
+                    typeOverByKeys(d.wz_numEdit, QStringLiteral("6"));
+                QCOMPARE(d.wz_nameEdit->text() + (priced ? u' ' + d.wz_priceEdit->text() : QString()), expected);
+            }
+            QVERIFY(saveInEditor(t, d));
+            QCOMPARE(boxes.failures(f).join(u'|'), toldAtTheCut.join(u'|'));
+            QCOMPARE(nameAndPrice(f, QStringLiteral("G2")), expected);
+            driven = true;
+        });
+        QVERIFY(driven);
+        QCOMPARE(toldAtTheCut, QStringList{plat::lostText()});
+        const QStringList typed{QStringLiteral("G1 5"), QStringLiteral("G2 6")};
+        QCOMPARE(shownLines(w), typed);
+
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w, testwait::limitMs()));
+        QVERIFY2(saveByClick(w), qPrintable(boxes.texts().join(u'\n')));
+        const QString number = f.lastSave().number;
         QCOMPARE(storedLines(t, *k.kind, number), typed);
         QCOMPARE(stock(t, QStringLiteral("G2")), 10 + 6 * k.stockPerUnit);
         QCOMPARE(boxes.failures(f), toldAtTheCut);
