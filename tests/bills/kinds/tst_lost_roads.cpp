@@ -102,6 +102,22 @@ QString nameAndPrice(BillForm& f, const QString& goods)
     return QStringLiteral("no line of ") + goods;
 }
 
+// The bill's 存盘 once the editor is closed, the window active again: the
+// bill stored once with `lines`, `goods` moved by `quantity` from its 10,
+// no box besides those told at the cut.
+void storedAfterTheEditor(TestDb& t, TbillForm& w, const KindRow& k, Boxes& boxes, const QStringList& lines, const QString& goods,
+                          double quantity, const QStringList& toldAtTheCut)
+{
+    w.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&w, testwait::limitMs()));
+    QVERIFY2(saveByClick(w), qPrintable(boxes.texts().join(u'\n')));
+    const QString number = w.bill().lastSave().number;
+    QCOMPARE(billsNumbered(t, *k.kind, number), 1);
+    QCOMPARE(storedLines(t, *k.kind, number), lines);
+    QCOMPARE(stock(t, goods), 10 + quantity * k.stockPerUnit);
+    QCOMPARE(boxes.failures(w.bill()), toldAtTheCut);
+}
+
 }  // namespace
 
 class TestLostRoads : public QObject {
@@ -366,14 +382,7 @@ private slots:
         const QStringList typed{QStringLiteral("G1 5"), QStringLiteral("G2 6")};
         QCOMPARE(shownLines(w), typed);
 
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w, testwait::limitMs()));
-        QVERIFY2(saveByClick(w), qPrintable(boxes.texts().join(u'\n')));
-        const QString number = f.lastSave().number;
-        QCOMPARE(billsNumbered(t, *k.kind, number), 1);
-        QCOMPARE(storedLines(t, *k.kind, number), typed);
-        QCOMPARE(stock(t, QStringLiteral("G2")), 10 + 6 * k.stockPerUnit);
-        QCOMPARE(boxes.failures(f), toldAtTheCut);
+        storedAfterTheEditor(t, w, k, boxes, typed, QStringLiteral("G2"), 6, toldAtTheCut);
     }
 
     // 编辑商品 on a line of the bill (G1 5) when the server ends the
@@ -427,14 +436,7 @@ private slots:
         const QStringList changed{QStringLiteral("G1 7")};
         QCOMPARE(shownLines(w), changed);
 
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w, testwait::limitMs()));
-        QVERIFY2(saveByClick(w), qPrintable(boxes.texts().join(u'\n')));
-        const QString number = f.lastSave().number;
-        QCOMPARE(billsNumbered(t, *k.kind, number), 1);
-        QCOMPARE(storedLines(t, *k.kind, number), changed);
-        QCOMPARE(stock(t, QStringLiteral("G1")), 10 + 7 * k.stockPerUnit);
-        QCOMPARE(boxes.failures(f), toldAtTheCut);
+        storedAfterTheEditor(t, w, k, boxes, changed, QStringLiteral("G1"), 7, toldAtTheCut);
     }
 
     // The editor's lookup of a goods (G2, the quantity 6 typed before) cut
@@ -540,13 +542,7 @@ private slots:
         const QStringList typed{QStringLiteral("G1 5"), QStringLiteral("G2 6")};
         QCOMPARE(shownLines(w), typed);
 
-        w.activateWindow();
-        QVERIFY(QTest::qWaitForWindowActive(&w, testwait::limitMs()));
-        QVERIFY2(saveByClick(w), qPrintable(boxes.texts().join(u'\n')));
-        const QString number = f.lastSave().number;
-        QCOMPARE(storedLines(t, *k.kind, number), typed);
-        QCOMPARE(stock(t, QStringLiteral("G2")), 10 + 6 * k.stockPerUnit);
-        QCOMPARE(boxes.failures(f), toldAtTheCut);
+        storedAfterTheEditor(t, w, k, boxes, typed, QStringLiteral("G2"), 6, toldAtTheCut);
     }
 
     // The work after the commit fails: the server ends the session right
