@@ -9,8 +9,8 @@ namespace plat {
 void giveBackLargeBlocks()
 {
 #ifdef M_MMAP_THRESHOLD
-    // glibc's own starting size; set, it stays.
-    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+    // Set, it stays where it is set.
+    mallopt(M_MMAP_THRESHOLD, 4 * 1024 * 1024);
 #endif
 }
 
