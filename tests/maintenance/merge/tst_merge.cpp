@@ -323,8 +323,10 @@ int mergeChild()
         if (!merge::findSource(dm.ADOConnection1, &source))
             return 3;
         // The peak of the merge alone, not of the restore before it.
-        if (!mtest::resetPeakMemory() && !backupFile.isEmpty())
+        if (!mtest::resetPeakMemory() && !backupFile.isEmpty()) {
+            fprintf(stderr, "the peak memory cannot be started over here\n");
             return 7;
+        }
         const long peak = mtest::peakMemory();
         const merge::Outcome out = merge::run(g, source, kFrom, kTo);
         const long grown = mtest::peakMemory() - peak;
