@@ -4,6 +4,7 @@
 #include "core/scratch_folder.h"
 #include "core/ui/csecu_sales.h"
 #include "platform/dialogs.h"
+#include "platform/memory.h"
 #include "platform/print/output.h"
 #include "platform/single_instance.h"
 #include "platform/ui/qtdialogs.h"
@@ -15,6 +16,7 @@
 
 int main(int argc, char* argv[])
 {
+    plat::giveBackLargeBlocks();
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Program Run Once Test"));
     QApplication::setApplicationDisplayName(QString());

@@ -171,8 +171,7 @@ QString canonical(const QVariant& v, bool date = false)
 // a text of many megabytes would otherwise be held many times over on its
 // way).
 constexpr int kLongValue = 256 * 1024;
-// The part of a long value read at a time (each read of a part of a value
-// the server keeps compressed unpacks it up to that part).
+// The part of a long value read at a time.
 constexpr int kLongPart = 1024 * 1024;
 const QString kLongColumn = QStringLiteral("jxc_long");
 // A SQLite source file as our SQLite connection reads it, long values
@@ -187,6 +186,103 @@ QString rowIdSql(plat::Db& db) { return db.backend() == plat::Backend::Postgres 
 QString rowIdIs(plat::Db& db)
 {
     return db.backend() == plat::Backend::Postgres ? QStringLiteral("ctid = cast(? as tid)") : QStringLiteral("rowid = ?");
+}
+
+// A long value's bytes (a text's UTF-8) as the server reads them, in the
+// select list of a row of the table (`bytes`: an image).
+QString serverBytes(plat::Db& db, const QString& column, bool bytes)
+{
+    const QString c = db.columnSql(column);
+    return bytes ? c : QStringLiteral("convert_to(%1, 'UTF8')").arg(c);
+}
+
+// Reads a long value of the row `id` (its id as rowIdSql() gives it) a part
+// of at most kLongPart bytes at a time, its bytes (a text's UTF-8) given to
+// `each` in order, so that it is never held whole here; false with *error.
+// Inside the connection's open transaction, which a server needs.
+//
+// On the server the value is unpacked once, in the select of a cursor that
+// gives its parts one at a time (the server holds it whole meanwhile): a
+// part cut out of the stored value by a read of its own would unpack a
+// value kept compressed from its start for every part, a time growing with
+// the square of its length.  On SQLite through its incremental I/O, else (a
+// database whose text is not UTF-8) by parts that the database cuts out of
+// it.
+bool readInParts(plat::Db& db, const QString& table, const QString& column, bool bytes, const QVariant& id,
+                 const std::function<bool(QByteArrayView part)>& each, QString* error)
+{
+    const auto failed = [&] {
+        *error = db.lastError();
+        return false;
+    };
+    if (db.backend() == plat::Backend::Postgres) {
+        // The row's id reaches the cursor's select as a setting of the
+        // transaction (a cursor's select takes no bound value).
+        if (!db.exec(QStringLiteral("select set_config('jxc.long_row', ?, true)"), {id.toString()}))
+            return failed();
+        // Materialized: the value made once, a copy of it unpacked (an
+        // image's concatenation or a text's conversion makes one).
+        const QString value = bytes ? QStringLiteral("%1 || '\\x'::bytea").arg(db.columnSql(column)) : serverBytes(db, column, false);
+        if (!db.exec(QStringLiteral("declare jxc_long_parts no scroll cursor for with v as materialized "
+                                    "(select %1 as b from %2 where ctid = cast(current_setting('jxc.long_row') as tid)) "
+                                    "select g.at, substr(v.b, g.at, %3) from v "
+                                    "cross join lateral generate_series(1, octet_length(v.b), %3) g(at)")
+                         .arg(value, db.tableSql(table))
+                         .arg(kLongPart)))
+            return failed();
+        bool closed = false;
+        const auto close = qScopeGuard([&] {
+            if (!closed)
+                db.exec(QStringLiteral("close jxc_long_parts"));
+        });
+        qint64 at = 1;
+        for (;;) {
+            plat::Rows part;
+            if (!db.select(QStringLiteral("fetch forward 1 from jxc_long_parts"), {}, &part))
+                return failed();
+            if (part.size() == 0)
+                break;
+            const QByteArray b = part.value(0, 1).toByteArray();
+            // The parts in their order, each whole.
+            if (part.value(0, 0).toLongLong() != at || b.isEmpty()) {
+                *error = QStringLiteral("%1.%2: the parts of a long value came out of order").arg(table, column);
+                return false;
+            }
+            at += b.size();
+            if (!each(b))
+                return false;
+        }
+        closed = true;
+        if (!db.exec(QStringLiteral("close jxc_long_parts")))
+            return failed();
+        return true;
+    }
+    bool any = false, refused = false;
+    QString e;
+    if (plat::sqliteReadInParts(
+            db.handle(), QStringLiteral("main"), table, column, id.toLongLong(), kLongPart,
+            [&](const char* data, int n) {
+                any = true;
+                refused = refused || !each(QByteArrayView(data, n));
+            },
+            &e))
+        return !refused;
+    if (any) {
+        *error = e;
+        return false;
+    }
+    const QString slice =
+        QStringLiteral("select substr(%1, ?, ?) from %2 where %3").arg(db.columnSql(column), db.tableSql(table), rowIdIs(db));
+    for (qint64 from = 1;; from += kLongPart) {
+        QVariant v;
+        if (!db.scalar(slice, {from, kLongPart, id}, &v))
+            return failed();
+        const QByteArray part = bytes ? v.toByteArray() : v.toString().toUtf8();
+        if (part.isEmpty())
+            return true;
+        if (!each(part))
+            return false;
+    }
 }
 
 // The columns of the source's rows that our table has too, as indexes into
@@ -725,12 +821,13 @@ bool Run::writeIncoming(const QString& table, const QStringList& names, const QL
 
 // A row holding long values into a table of ours, each long value taken
 // from the source row a part at a time: on PostgreSQL the row's line of
-// COPY sent a part at a time as the parts come; on SQLite (the source a
-// file attached to ours: attachSource()) copied by the statement itself.
+// COPY sent a part at a time as the parts come (readInParts()); on SQLite
+// (the source a file attached to ours: attachSource()) copied by the
+// statement itself.
 bool Run::writeLong(const QString& table, const QStringList& names, QVariantList row)
 {
     const QVariant id = row.takeLast();
-    // Which values are long, and how long, by the source.
+    // Which values are long, by the source.
     QHash<QString, plat::ColumnKind> kinds;
     for (const plat::ColumnInfo& i : m_src.columns(table))
         kinds.insert(i.name.toLower(), i.kind);
@@ -741,10 +838,10 @@ bool Run::writeLong(const QString& table, const QStringList& names, QVariantList
             candidates << i;
             lengths << QStringLiteral("length(%1)").arg(m_src.columnSql(names[i]));
         }
-    QHash<int, qint64> longAt;  // value -> its length (SQLite: every candidate, copied whole)
+    QSet<int> longs;  // the values long (SQLite: every candidate, copied whole)
     if (m_db.backend() == plat::Backend::Sqlite) {
         for (int c : std::as_const(candidates))
-            longAt.insert(c, 0);
+            longs.insert(c);
     } else if (!candidates.isEmpty()) {
         plat::Rows len;
         if (!m_src.select(QStringLiteral("select %1 from %2 where %3").arg(lengths.join(QStringLiteral(", ")), m_src.tableSql(table), rowIdIs(m_src)),
@@ -752,7 +849,7 @@ bool Run::writeLong(const QString& table, const QStringList& names, QVariantList
             return fail(m_src.lastError());
         for (int c = 0; c < candidates.size() && len.size() == 1; ++c)
             if (len.value(0, c).toLongLong() > kLongValue)
-                longAt.insert(candidates[c], len.value(0, c).toLongLong());
+                longs.insert(candidates[c]);
     }
     if (m_db.backend() == plat::Backend::Sqlite) {
         // The row as the source's row read by a select, so that the engine
@@ -761,7 +858,7 @@ bool Run::writeLong(const QString& table, const QStringList& names, QVariantList
         QStringList values;
         QVariantList binds;
         for (int i = 0; i < names.size(); ++i) {
-            if (longAt.contains(i)) {
+            if (longs.contains(i)) {
                 values << QStringLiteral("s.%1").arg(m_db.columnSql(names[i]));
             } else {
                 values << QStringLiteral("?");
@@ -795,27 +892,25 @@ bool Run::writeLong(const QString& table, const QStringList& names, QVariantList
     for (int i = 0; i < names.size(); ++i) {
         if (i > 0)
             part += '\t';
-        const auto length = longAt.constFind(i);
-        if (length == longAt.constEnd()) {
+        if (!longs.contains(i)) {
             plat::appendCopyValue(&part, row[i]);
             continue;
         }
         const bool bytes = kinds.value(names[i]) == plat::ColumnKind::Blob;
         if (bytes)
             part.append("\\\\x", 3);
-        const QString slice = QStringLiteral("select substr(%1, ?, ?) from %2 where %3")
-                                  .arg(m_src.columnSql(names[i]), m_src.tableSql(table), rowIdIs(m_src));
-        for (qint64 from = 1; from <= *length; from += kLongPart) {
-            QVariant v;
-            if (!m_src.scalar(slice, {from, kLongPart, id}, &v))
-                return fail(m_src.lastError());
-            if (bytes)
-                part += v.toByteArray().toHex();
-            else
-                plat::appendCopyValue(&part, v.toString());
-            if (!send(false))
-                return fail(m_db.lastError());
-        }
+        QString e;
+        bool sent = true;
+        if (!readInParts(m_src, table, names[i], bytes, id,
+                         [&](QByteArrayView read) {
+                             if (bytes)
+                                 part += read.toByteArray().toHex();
+                             else
+                                 plat::appendCopyText(&part, read);
+                             return (sent = send(false));
+                         },
+                         &e))
+            return fail(sent ? e : m_db.lastError());
     }
     part += '\n';
     if (!send(true) || !in.finish())
@@ -864,40 +959,40 @@ bool Run::withContent(plat::Db& db, const QString& table, const QStringList& nam
     return true;
 }
 
-// A long value's content as a text of its size and a digest of its bytes (a
-// text's UTF-8), read a part at a time: on SQLite through its incremental
-// I/O, else (and for a SQLite database whose text is not UTF-8) by parts
-// that the database cuts out of it.  The text starts with a control
-// character, as NULL's does (canonical()), apart from every text an
-// operator enters.
+// A long value's content as a text of its size in bytes and the SHA-256 of
+// its bytes (a text's UTF-8), the same for the same value on either engine:
+// on the server as the server takes them, here read a part at a time
+// (readInParts()).  The text starts with a control character, as NULL's
+// does (canonical()), apart from every text an operator enters.
 bool Run::digestOf(plat::Db& db, const QString& table, const QString& column, bool bytes, const QVariant& id, QString* digest)
 {
-    QCryptographicHash hash(QCryptographicHash::Sha256);
     qint64 size = 0;
-    const auto add = [&](QByteArrayView part) {
-        hash.addData(part);
-        size += part.size();
-    };
-    QString e;
-    const bool read = db.backend() == plat::Backend::Sqlite &&
-                      plat::sqliteReadInParts(db.handle(), QStringLiteral("main"), table, column, id.toLongLong(), kLongPart,
-                                              [&](const char* data, int n) { add(QByteArrayView(data, n)); }, &e);
-    if (!read) {
-        hash.reset();
-        size = 0;
-        const QString slice =
-            QStringLiteral("select substr(%1, ?, ?) from %2 where %3").arg(db.columnSql(column), db.tableSql(table), rowIdIs(db));
-        for (qint64 from = 1;; from += kLongPart) {
-            QVariant v;
-            if (!db.scalar(slice, {from, kLongPart, id}, &v))
-                return fail(db.lastError());
-            const QByteArray part = bytes ? v.toByteArray() : v.toString().toUtf8();
-            if (part.isEmpty())
-                break;
-            add(part);
-        }
+    QByteArray sum;
+    if (db.backend() == plat::Backend::Postgres) {
+        // The server's own digest of the same bytes: the value unpacked
+        // once and none of it sent.
+        plat::Rows r;
+        if (!db.select(QStringLiteral("select octet_length(b), sha256(b) from (select %1 as b from %2 where %3 offset 0) s")
+                           .arg(serverBytes(db, column, bytes), db.tableSql(table), rowIdIs(db)),
+                       {id}, &r))
+            return fail(db.lastError());
+        if (r.size() != 1)
+            return fail(QStringLiteral("%1: a row read before is gone").arg(table));
+        size = r.value(0, 0).toLongLong();
+        sum = r.value(0, 1).toByteArray();
+    } else {
+        QCryptographicHash hash(QCryptographicHash::Sha256);
+        QString e;
+        const auto add = [&](QByteArrayView part) {
+            hash.addData(part);
+            size += part.size();
+            return true;
+        };
+        if (!readInParts(db, table, column, bytes, id, add, &e))
+            return fail(e);
+        sum = hash.result();
     }
-    *digest = QStringLiteral("\x02%1:%2").arg(size).arg(QString::fromLatin1(hash.result().toHex()));
+    *digest = QStringLiteral("\x02%1:%2").arg(size).arg(QString::fromLatin1(sum.toHex()));
     return true;
 }
 

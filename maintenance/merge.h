@@ -23,9 +23,10 @@
 // whole: the row holding it goes in on its own, the value read from the
 // source a part at a time as it is sent (PostgreSQL), or copied by the
 // statement from the source file attached to ours (SQLite).  Where it
-// decides whether two rows are the same, it is compared by its content,
-// read on each side a part at a time, so that a second merge of the same
-// source changes nothing whatever the size of its values.
+// decides whether two rows are the same, it is compared by its content (its
+// length and SHA-256: on the server as the server takes them, from a SQLite
+// file read a part at a time), so that a second merge of the same source
+// changes nothing whatever the size of its values.
 //
 // Many rows into a table that holds few: its plain indexes go until the
 // rows are in and are built once then; on PostgreSQL once the merge has

@@ -233,6 +233,8 @@ bool startCopy(Db& db, PGconn* conn, const QByteArray& sql, ExecStatusType state
 
 }  // namespace
 
+void appendCopyText(QByteArray* out, QByteArrayView utf8) { appendText(out, utf8); }
+
 void appendCopyValue(QByteArray* out, const QVariant& v)
 {
     if (!v.isValid() || v.isNull()) {

@@ -28,6 +28,10 @@ namespace plat {
 // that reads back the same, dates as ISO text, bytes as bytea's hex form,
 // texts as UTF-8 with backslash, tab, line feed and carriage return escaped.
 void appendCopyValue(QByteArray* out, const QVariant& value);
+// Appends a text's UTF-8 bytes in COPY's text form, as appendCopyValue()
+// does: a whole text, or a part of one cut anywhere, even inside a
+// character (no byte it escapes is ever part of one).
+void appendCopyText(QByteArray* out, QByteArrayView utf8);
 
 // The longest line of COPY's text form the server writes or takes back
 // (its largest allocation, a gigabyte less a byte): no row of a backup,

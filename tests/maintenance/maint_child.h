@@ -8,6 +8,7 @@
 #include "core/datamodel1.h"
 #include "core/grobals.h"
 #include "maintenance/backup_restore.h"
+#include "platform/memory.h"
 #include "platform/workdir.h"
 
 #include <QString>
@@ -21,6 +22,7 @@ namespace mtest {
 // database could not be connected.
 inline int asWorkstation(const char* folder, const std::function<int(Tdm1& dm, TgrobalsForm& g)>& work)
 {
+    plat::giveBackLargeBlocks();
     plat::setWorkDir(qEnvironmentVariable(folder));
     registerAllKinds();
     Tdm1 dm;

@@ -9,6 +9,7 @@
 #include "platform/sqldb.h"
 #include "testdb.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QMap>
 #include <QStringList>
@@ -32,6 +33,15 @@ inline long peakMemory()
     return u.ru_maxrss;
 }
 
+// Starts the process's peak over from its present resident size (Linux's
+// clear_refs), so that peakMemory() from now on tells the peak of what
+// comes after; false where it cannot be started over.
+inline bool resetPeakMemory()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
 // Our stored tables (templates aside) that the database has.
 inline QStringList storedTables(plat::Db& db)
 {
@@ -42,10 +52,23 @@ inline QStringList storedTables(plat::Db& db)
     return out;
 }
 
+// A value as text; a text or an image of more than a million characters or
+// bytes as its length and digest (the text of a photo of tens of megabytes
+// would take longer to make and compare than the rest of a snapshot).
 inline QString cellText(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return QStringLiteral("<null>");
+    constexpr qsizetype kLong = 1024 * 1024;
+    const auto digest = [](const QByteArray& content, const QString& what) {
+        return QStringLiteral("<%1 %2, SHA-256 %3>")
+            .arg(content.size())
+            .arg(what, QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()));
+    };
+    if (v.typeId() == QMetaType::QByteArray && v.toByteArray().size() > kLong)
+        return digest(v.toByteArray(), QStringLiteral("bytes"));
+    if (v.typeId() == QMetaType::QString && v.toString().size() > kLong)
+        return digest(v.toString().toUtf8(), QStringLiteral("bytes of text"));
     switch (v.typeId()) {
     case QMetaType::QDate:
     case QMetaType::QDateTime:

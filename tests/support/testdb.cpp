@@ -33,7 +33,9 @@ bool inAnotherPart(const QString& part)
 
 bool runningInAnotherPart(const QHash<QString, QString>& parts)
 {
-    return inAnotherPart(parts.value(QLatin1String(QTest::currentTestFunction())));
+    const QString function = QLatin1String(QTest::currentTestFunction());
+    const QString row = function + u':' + QString::fromUtf8(QTest::currentDataTag());
+    return inAnotherPart(parts.value(row, parts.value(function)));
 }
 
 QString TestDb::backendName() { return backend() == plat::Backend::Postgres ? QStringLiteral("postgres") : QStringLiteral("sqlite"); }

@@ -104,8 +104,10 @@ bool readsAgain(TestDb& t, const QString& table);
 // empty when the run is whole.  True when a test function of part `part`
 // (empty: the main part) is another run's, to be skipped from init().
 bool inAnotherPart(const QString& part);
-// The same for the test function running now, its part looked up by its
-// name in `parts` (the functions not named are the main part's).
+// The same for the test function running now, its part looked up in
+// `parts` by its name and its data row's tag ("function:tag") where a row
+// has a part of its own, else by its name (the functions not named are the
+// main part's).
 bool runningInAnotherPart(const QHash<QString, QString>& parts);
 
 // Why this run's engine cannot make the database a case asks for (a

@@ -35,6 +35,8 @@
 namespace {
 
 const QDate kFrom(2024, 3, 1), kTo(2024, 3, 31);
+// The long value case that runs in a part of its own on the server.
+const char* const kPhotoRow = "a staff member's photo of 60 megabytes";
 
 void click(QPushButton* b) { QTest::mouseClick(b, Qt::LeftButton); }
 
@@ -295,18 +297,36 @@ QStringList billsGoodsStock(plat::Db& db)
 
 // The child of the kill and memory tests: the merge of the working
 // folder's source, in a process that has done nothing before it but open
-// the database.  Told a point to kill itself at (JXC_KILL_POINT), it dies
-// there without a word; else its one line of output is how far the merge
-// raised the process's peak memory, in kilobytes.
+// the database, or (JXC_MERGE_RESTORE naming a backup file) restore the
+// source from that file first, as the operator does before a merge.  Told
+// a point to kill itself at (JXC_KILL_POINT), it dies there without a
+// word; else its one line of output is how far the merge raised the
+// process's peak memory above what it held at the merge's start, in
+// kilobytes.
 int mergeChild()
 {
     return mtest::asWorkstation("JXC_MERGE_DIR", [](Tdm1& dm, TgrobalsForm& g) {
         const bool killed = qEnvironmentVariableIsSet("JXC_KILL_POINT");
         if (killed)
             mtest::dieAtKillPoint();
+        const QString backupFile = qEnvironmentVariable("JXC_MERGE_RESTORE");
+        if (!backupFile.isEmpty()) {
+            backup_restore::FileCheck check;
+            QString error;
+            if (!backup_restore::checkFile(dm.ADOConnection1, backupFile, &check, true) ||
+                !backup_restore::restoreMergeSource(g, backupFile, check, &error)) {
+                fprintf(stderr, "%s%s\n", qPrintable(check.reason), qPrintable(error));
+                return 6;
+            }
+        }
         plat::ConnectionSettings source;
         if (!merge::findSource(dm.ADOConnection1, &source))
             return 3;
+        // The peak of the merge alone, not of the restore before it.
+        if (!mtest::resetPeakMemory() && !backupFile.isEmpty()) {
+            fprintf(stderr, "the peak memory cannot be started over here\n");
+            return 7;
+        }
         const long peak = mtest::peakMemory();
         const merge::Outcome out = merge::run(g, source, kFrom, kTo);
         const long grown = mtest::peakMemory() - peak;
@@ -325,9 +345,9 @@ class TestMerge : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { registerAllKinds(); }
-    // On the server the cases that merge many rows or a long value, a merge
-    // killed, the merges of every kind and the source that takes what ours
-    // holds run beside the others.
+    // On the server the cases that merge many rows, a long text or a long
+    // image, a merge killed, the merges of every kind and the source that
+    // takes what ours holds run beside the others.
     void init()
     {
         static const QHash<QString, QString> parts = {
@@ -335,6 +355,7 @@ private Q_SLOTS:
             {QStringLiteral("mergeSourceFileStaysInTheWorkingFolder"), QStringLiteral("bulk")},
             {QStringLiteral("killedMerge"), QStringLiteral("killed")},
             {QStringLiteral("longValueMergesInBoundedMemory"), QStringLiteral("long")},
+            {QStringLiteral("longValueMergesInBoundedMemory:") + kPhotoRow, QStringLiteral("photo")},
             {QStringLiteral("merging"), QStringLiteral("merging")},
             {QStringLiteral("sourceTakesWhatOursHolds"), QStringLiteral("source")}};
         if (runningInAnotherPart(parts))
@@ -752,7 +773,8 @@ private Q_SLOTS:
         QCOMPARE(t.scalar(QStringLiteral("select num from kc_name_all where code1 = 'G1'")).toDouble(), 5.0);
         QVERIFY(stock_check::check(t.g()).clean());
         // Merged again, its long values found the same as ours by their
-        // content, read a part at a time on each engine: nothing changes.
+        // content (the file's read a part at a time, ours digested by the
+        // server): nothing changes.
         const mtest::Snapshot merged = mtest::snapshot(t.db());
         t.dialogs().reset();
         QCOMPARE(mergeThroughTheWindow(t, kFrom, kTo, QStringLiteral("合并数据库完毕")), QStringList{});
@@ -921,7 +943,10 @@ private Q_SLOTS:
 
     // A value far longer than any box takes (a bill's text, a staff
     // member's photo) merges whole, the merge's memory growing by a small
-    // part of it, as the restore's does.
+    // part of it, as the restore's does: in a process that merges and
+    // nothing else, and in one that first restores the source, as the
+    // program does when the operator restores it and then merges (the
+    // restore's reading of the value leaves the merge no more to hold).
     void longValueMergesInBoundedMemory_data()
     {
         QTest::addColumn<QString>("table");
@@ -930,12 +955,16 @@ private Q_SLOTS:
         QTest::addColumn<QString>("sqlite");  // the value, of ? bytes
         QTest::addColumn<QString>("postgres");
         QTest::addColumn<int>("megabytes");
+        // The merge's process restores the source from the backup first.
+        QTest::addColumn<bool>("restoredHere");
         const QString text = "replace(hex(zeroblob(? / 2)), '0', 'L')";
         const QString textPg = "repeat(E'L\\tL\\\\', ? / 4)";
         const QString image = "cast(replace(hex(zeroblob(?)), '00000000', 'ab' || char(1) || 'z') as blob)";
         const QString imagePg = "decode(repeat('61620100', ? / 4), 'hex')";
-        QTest::newRow("a bill's text of 20 megabytes") << "in_name" << "explain" << "code = 'LONG1'" << text << textPg << 20;
-        QTest::newRow("a staff member's photo of 60 megabytes") << "name" << "photo" << "code = 'E9'" << image << imagePg << 60;
+        QTest::newRow("a bill's text of 20 megabytes") << "in_name" << "explain" << "code = 'LONG1'" << text << textPg << 20 << false;
+        QTest::newRow(kPhotoRow) << "name" << "photo" << "code = 'E9'" << image << imagePg << 60 << false;
+        QTest::newRow("a bill's text of 20 megabytes, restored by the merge's process")
+            << "in_name" << "explain" << "code = 'LONG1'" << text << textPg << 20 << true;
     }
 
     void longValueMergesInBoundedMemory()
@@ -946,6 +975,7 @@ private Q_SLOTS:
         QFETCH(QString, sqlite);
         QFETCH(QString, postgres);
         QFETCH(int, megabytes);
+        QFETCH(bool, restoredHere);
         TestDb t;
         TESTDB_VERIFY(t);
         const QString value = t.db().backend() == plat::Backend::Sqlite ? sqlite : postgres;
@@ -961,11 +991,14 @@ private Q_SLOTS:
         QVERIFY(t.exec(QStringLiteral("delete from %1").arg(table)));
         // The merge in a process of its own (this one has held the value),
         // twice: the second finds the row the first merged the same as the
-        // source's, their long values compared a part at a time.
+        // source's, their long values compared by their content.  Its
+        // memory is measured from the merge's start.
         const auto mergeApart = [&](long* grown) {
             QProcess child;
             QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
             env.insert(QStringLiteral("JXC_MERGE_DIR"), t.dir());
+            if (restoredHere)
+                env.insert(QStringLiteral("JXC_MERGE_RESTORE"), t.dir() + QStringLiteral("/theirs"));
             child.setProcessEnvironment(env);
             child.start(QCoreApplication::applicationFilePath(), {});
             QVERIFY(child.waitForFinished(300000));
@@ -989,7 +1022,8 @@ private Q_SLOTS:
         QCOMPARE(t.scalar(QStringLiteral("select count(*) from %1 where %2 and %3 = %4").arg(table, row, column, value), {bytes}).toInt(), 1);
         // The program holds no part of it longer than a part; SQLite, at work
         // in the process, holds it whole a few times while it reads, checks
-        // and writes it.
+        // and writes it (after a restore too: the program gives back the
+        // large blocks it frees, plat::giveBackLargeBlocks()).
         const long bound = 16 * 1024 + (t.db().backend() == plat::Backend::Sqlite ? 4 * bytes / 1024 : 0);
         qInfo("the merges grew by %ld kB and %ld kB", first, second);
         QVERIFY2(first < bound, qPrintable(QStringLiteral("%1 kB").arg(first)));
