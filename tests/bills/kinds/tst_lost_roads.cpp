@@ -471,7 +471,8 @@ private slots:
         QFETCH(QString, next);
         const KindRow k = row(kind);
         QVERIFY(k.kind);
-        if (const QString why = editorCaseSkipped(k, QStringLiteral("lookups")); !why.isEmpty())
+        // The two roads in parts of their own on the server.
+        if (const QString why = editorCaseSkipped(k, road == u"查找" ? QStringLiteral("lookups") : QStringLiteral("keys")); !why.isEmpty())
             QSKIP(qPrintable(why));
         TestDb t;
         TESTDB_VERIFY(t);

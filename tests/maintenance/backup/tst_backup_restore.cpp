@@ -434,9 +434,12 @@ QString partOf(const QString& function)
     // The longer ones in parts of their own: the crafted files, each checked
     // and loaded; values of many megabytes, written and read several times;
     // the misfits among many rows; the restores killed or kept waiting; the
-    // backups cut short, each restored twice.
+    // backups cut short, each restored twice; archives of servers that
+    // compare text otherwise.
     static const QHash<QString, QString> ownPart = {{QStringLiteral("checkRefusesWhatTheLoadWould"), QStringLiteral("crafted")},
                                                     {QStringLiteral("aBackupCutShort"), QStringLiteral("cut")},
+                                                    {QStringLiteral("serverBackupOfTheOlderFolding"), QStringLiteral("folding")},
+                                                    {QStringLiteral("archiveTwinsAsItsDatabaseCompared"), QStringLiteral("folding")},
                                                     {QStringLiteral("longValuesComeBack"), QStringLiteral("long")},
                                                     {QStringLiteral("hugeValueInASmallArchive"), QStringLiteral("huge")},
                                                     {QStringLiteral("misfitsAmongManyRows"), QStringLiteral("misfits")},

@@ -357,6 +357,16 @@ private Q_SLOTS:
             {QStringLiteral("longValueMergesInBoundedMemory"), QStringLiteral("long")},
             {QStringLiteral("longValueMergesInBoundedMemory:") + kPhotoRow, QStringLiteral("photo")},
             {QStringLiteral("merging"), QStringLiteral("merging")},
+            // The later cases of the merge in a part of their own.
+            {QStringLiteral("merging:a payment of a bill out of the range that ours lacks is not merged"), QStringLiteral("later")},
+            {QStringLiteral("merging:a payment of a bill out of the range that ours has joins it"), QStringLiteral("later")},
+            {QStringLiteral("merging:a receipt of a sale out of the range: joins ours when the same sale, else not merged"),
+             QStringLiteral("later")},
+            {QStringLiteral("merging:moves that net to nothing write no stock row"), QStringLiteral("later")},
+            {QStringLiteral("merging:a second run adds nothing"), QStringLiteral("later")},
+            {QStringLiteral("merging:a second run adds nothing, whatever the size of the values"), QStringLiteral("later")},
+            {QStringLiteral("merging:a long value unlike ours deep inside makes another bill, once"), QStringLiteral("later")},
+            {QStringLiteral("merging:a goods without code in ours keeps nothing out; ours wins a code both have"), QStringLiteral("later")},
             {QStringLiteral("sourceTakesWhatOursHolds"), QStringLiteral("source")}};
         if (runningInAnotherPart(parts))
             QSKIP("in the other part of the PostgreSQL run");
