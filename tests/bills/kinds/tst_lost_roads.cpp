@@ -102,12 +102,15 @@ QString nameAndPrice(BillForm& f, const QString& goods)
     return QStringLiteral("no line of ") + goods;
 }
 
-// The bill's 存盘 once the editor is closed, the window active again: the
-// bill stored once with `lines`, `goods` moved by `quantity` from its 10,
-// no box besides those told at the cut.
+// The editor closed after one box at the cut, the grid showing `lines`;
+// the bill's 存盘, the window active again: the bill stored once with
+// `lines`, `goods` moved by `quantity` from its 10, no box besides the one
+// told at the cut.
 void storedAfterTheEditor(TestDb& t, TbillForm& w, const KindRow& k, Boxes& boxes, const QStringList& lines, const QString& goods,
                           double quantity, const QStringList& toldAtTheCut)
 {
+    QCOMPARE(toldAtTheCut, QStringList{plat::lostText()});
+    QCOMPARE(shownLines(w), lines);
     w.activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(&w, testwait::limitMs()));
     QVERIFY2(saveByClick(w), qPrintable(boxes.texts().join(u'\n')));
@@ -378,10 +381,7 @@ private slots:
             driven = true;
         });
         QVERIFY(driven);
-        QCOMPARE(toldAtTheCut, QStringList{plat::lostText()});
         const QStringList typed{QStringLiteral("G1 5"), QStringLiteral("G2 6")};
-        QCOMPARE(shownLines(w), typed);
-
         storedAfterTheEditor(t, w, k, boxes, typed, QStringLiteral("G2"), 6, toldAtTheCut);
     }
 
@@ -432,10 +432,7 @@ private slots:
             driven = true;
         });
         QVERIFY(driven);
-        QCOMPARE(toldAtTheCut, QStringList{plat::lostText()});
         const QStringList changed{QStringLiteral("G1 7")};
-        QCOMPARE(shownLines(w), changed);
-
         storedAfterTheEditor(t, w, k, boxes, changed, QStringLiteral("G1"), 7, toldAtTheCut);
     }
 
@@ -539,10 +536,7 @@ private slots:
             driven = true;
         });
         QVERIFY(driven);
-        QCOMPARE(toldAtTheCut, QStringList{plat::lostText()});
         const QStringList typed{QStringLiteral("G1 5"), QStringLiteral("G2 6")};
-        QCOMPARE(shownLines(w), typed);
-
         storedAfterTheEditor(t, w, k, boxes, typed, QStringLiteral("G2"), 6, toldAtTheCut);
     }
 
