@@ -41,17 +41,37 @@ endfunction()
 # Splits a part off the PostgreSQL run of a long database test, which ctest
 # runs beside the rest: the test's functions of `part` (the test tells
 # which, through inAnotherPart() in tests/support/testdb.h) run as
-# <name>_<part>_postgres, those of no part as <name>_postgres.  The SQLite
-# run stays whole.
+# <name>_<part>_postgres, those of no part as <name>_postgres.  With SQLITE
+# the part is split off the SQLite run as well (<name>_<part>_sqlite);
+# otherwise it stays in <name>_sqlite, whole where no part is split there.
 function(jxc_add_db_test_part name part)
+  cmake_parse_arguments(ARG "SQLITE" "" "" ${ARGN})
   add_test(NAME ${name}_${part}_postgres COMMAND ${name})
   jxc_test_properties(${name}_${part}_postgres JXC_TEST_BACKEND=postgres JXC_PG_CONN=${JXC_PG_DIR}/conn.ini JXC_TEST_PART=${part})
   set_tests_properties(${name}_${part}_postgres PROPERTIES FIXTURES_REQUIRED pgserver)
-  jxc_long_test(${name})
-  get_test_property(${name}_postgres ENVIRONMENT environment)
-  if(NOT "JXC_TEST_PART=main" IN_LIST environment)
-    set_property(TEST ${name}_postgres APPEND PROPERTY ENVIRONMENT JXC_TEST_PART=main)
+  _jxc_run_parts(${name}_postgres main)
+  set_property(GLOBAL APPEND PROPERTY JXC_PARTS_${name} ${part})
+  if(ARG_SQLITE)
+    add_test(NAME ${name}_${part}_sqlite COMMAND ${name})
+    jxc_test_properties(${name}_${part}_sqlite JXC_TEST_BACKEND=sqlite JXC_TEST_PART=${part})
+    set_property(GLOBAL APPEND PROPERTY JXC_SQLITE_PARTS_${name} ${part})
   endif()
+  # The SQLite run keeps every part not split off it.
+  get_property(sqliteParts GLOBAL PROPERTY JXC_SQLITE_PARTS_${name})
+  if(sqliteParts)
+    get_property(kept GLOBAL PROPERTY JXC_PARTS_${name})
+    list(REMOVE_ITEM kept ${sqliteParts})
+    list(JOIN kept "," kept)
+    _jxc_run_parts(${name}_sqlite "main,${kept}")
+  endif()
+  jxc_long_test(${name})
+endfunction()
+
+# The parts a run of a test runs (JXC_TEST_PART: their names, apart by commas).
+function(_jxc_run_parts test parts)
+  get_test_property(${test} ENVIRONMENT environment)
+  list(FILTER environment EXCLUDE REGEX "^JXC_TEST_PART=")
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "${environment};JXC_TEST_PART=${parts}")
 endfunction()
 
 # A test that takes long: ctest starts its runs (and parts) before the
@@ -66,7 +86,7 @@ function(jxc_long_test name)
   endforeach()
   get_property(tests DIRECTORY PROPERTY TESTS)
   foreach(test ${tests})
-    if(test MATCHES "^${name}_.+_postgres$")
+    if(test MATCHES "^${name}_.+_(postgres|sqlite)$")
       set_tests_properties(${test} PROPERTIES COST 100)
     endif()
   endforeach()

@@ -27,8 +27,8 @@ bool inAnotherPart(const QString& part)
 {
     if (!qEnvironmentVariableIsSet("JXC_TEST_PART"))
         return false;
-    const QString run = qEnvironmentVariable("JXC_TEST_PART");
-    return run != (part.isEmpty() ? QStringLiteral("main") : part);
+    const QStringList run = qEnvironmentVariable("JXC_TEST_PART").split(u',');
+    return !run.contains(part.isEmpty() ? QStringLiteral("main") : part);
 }
 
 bool runningInAnotherPart(const QHash<QString, QString>& parts)

@@ -538,7 +538,7 @@ private Q_SLOTS:
     void init()
     {
         if (inAnotherPart(partOf(QLatin1String(QTest::currentTestFunction()))))
-            QSKIP("in the other part of the PostgreSQL run");
+            QSKIP("run in another part");
         m_savedTmp = qgetenv("TMPDIR");
         m_tmp = std::make_unique<QTemporaryDir>();
         QVERIFY(m_tmp->isValid());
@@ -1211,6 +1211,8 @@ private Q_SLOTS:
         TESTDB_VERIFY(t);
         QString error;
         QVERIFY(t.exec(QStringLiteral("insert into units (units) values ('first')")));
+        const QString without = t.dir() + QStringLiteral("/without");
+        QVERIFY2(backup_restore::backupTo(t.dm(), without, &error), qPrintable(error));
         QVERIFY(t.exec(QStringLiteral("insert into units (units) select repeat('P', 100000000)")));
         const QString file = t.dir() + QStringLiteral("/small");
         QVERIFY2(backup_restore::backupTo(t.dm(), file, &error), qPrintable(error));
@@ -1220,7 +1222,16 @@ private Q_SLOTS:
 
         // The check holds about a line held whole; the load besides a part
         // of the copy on its way to the server and the connections that
-        // build the indexes again: both a small part of the value.
+        // build the indexes again: both a small part of the value.  What
+        // any check costs the first time (the code it runs, the tool it
+        // starts) is the value's no more than the process's peak so far:
+        // the archive without the value is checked first, and the peak
+        // measured from there.
+        {
+            backup_restore::FileCheck first;
+            QVERIFY2(backup_restore::checkFile(t.db(), without, &first), qPrintable(first.reason));
+        }
+        QVERIFY2(mtest::resetPeakMemory(), "the peak memory cannot be started over here");
         const long peak = mtest::peakMemory();
         backup_restore::FileCheck check;
         QVERIFY2(backup_restore::checkFile(t.db(), file, &check), qPrintable(check.reason));

@@ -347,7 +347,8 @@ private Q_SLOTS:
     void initTestCase() { registerAllKinds(); }
     // On the server the cases that merge many rows, a long text or a long
     // image, a merge killed, the merges of every kind and the source that
-    // takes what ours holds run beside the others.
+    // takes what ours holds run beside the others; on SQLite the long text
+    // and the long image.
     void init()
     {
         static const QHash<QString, QString> parts = {
@@ -369,7 +370,7 @@ private Q_SLOTS:
             {QStringLiteral("merging:a goods without code in ours keeps nothing out; ours wins a code both have"), QStringLiteral("later")},
             {QStringLiteral("sourceTakesWhatOursHolds"), QStringLiteral("source")}};
         if (runningInAnotherPart(parts))
-            QSKIP("in the other part of the PostgreSQL run");
+            QSKIP("run in another part");
     }
 
     // Every stored table has its rule.
