@@ -882,15 +882,12 @@ void BillForm::numberNewBill()
 
 void BillForm::proposeDueNumber()
 {
-    if (m_steps > 0 || !m_numberDue.due(m_g.db()))
+    if (m_steps > 0)
         return;
     // Only a new bill still without a number: one typed or shown since
     // keeps its own.
-    if (m_state != State::New || !m_header.number.isEmpty()) {
-        m_numberDue.drop();
-        return;
-    }
-    m_header.number = m_numberDue.takeAgain(m_g.db());
+    if (const auto number = m_numberDue.settle(m_g.db(), m_state == State::New && m_header.number.isEmpty()))
+        m_header.number = *number;
 }
 
 void BillForm::newBill(const QString& number)

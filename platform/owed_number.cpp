@@ -15,4 +15,15 @@ QString OwedNumber::take(Db& db, const QString& from)
 
 bool OwedNumber::due(const Db& db) const { return m_owed && db.sessionEnd() == SessionEnd::None; }
 
+std::optional<QString> OwedNumber::settle(Db& db, bool wanted)
+{
+    if (!due(db))
+        return std::nullopt;
+    if (!wanted) {
+        drop();
+        return std::nullopt;
+    }
+    return takeAgain(db);
+}
+
 }  // namespace plat

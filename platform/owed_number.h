@@ -8,6 +8,7 @@
 
 #include <QString>
 #include <functional>
+#include <optional>
 #include <utility>
 
 namespace plat {
@@ -30,6 +31,11 @@ public:
     // The owed number taken again from where the failed count began (owed
     // still when it fails again).
     QString takeAgain(Db& db) { return take(db, m_from); }
+    // Once due: the number taken again for a record that still wants it
+    // (`wanted`: the new record shown, its number not typed meanwhile),
+    // else the debt dropped.  Nothing while the number is not due, or not
+    // wanted.
+    std::optional<QString> settle(Db& db, bool wanted);
     void drop() { m_owed = false; }
 
 private:

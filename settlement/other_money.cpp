@@ -316,15 +316,11 @@ void Entry::proposeOwedNumber()
         return;
     plat::Db& db = g().db();
     db.resume();
-    if (!m_owedNumber.due(db))
-        return;
     // A number typed since keeps its own; another entry shown has its own.
-    if (!m_editor.adding() || !box(kCodeColumn).isEmpty()) {
-        m_owedNumber.drop();
-        return;
+    if (const auto number = m_owedNumber.settle(db, m_editor.adding() && box(kCodeColumn).isEmpty())) {
+        m_editor.setBox(kCodeColumn, *number);
+        watchNumber();
     }
-    m_editor.setBox(kCodeColumn, m_owedNumber.takeAgain(db));
-    watchNumber();
 }
 
 void Entry::firstBitBtnClick()

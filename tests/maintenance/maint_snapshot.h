@@ -86,12 +86,38 @@ inline QString cellText(const QVariant& v)
 
 // Every stored table's rows, all columns by name, sorted.
 using Snapshot = QMap<QString, QStringList>;
+
+// The columns a snapshot reads of `table`.  On the server a text or an
+// image longer than a million characters or bytes is told there, as the
+// text cellText() makes of it: reading tens of megabytes to be digested
+// here would take most of a snapshot's time.
+inline QString snapshotColumns(plat::Db& db, const QString& table)
+{
+    if (db.backend() != plat::Backend::Postgres)
+        return QStringLiteral("*");
+    QStringList out;
+    for (const plat::ColumnInfo& c : db.columns(table)) {
+        const QString n = u'"' + QString(c.name).replace(u'"', QStringLiteral("\"\"")) + u'"';
+        if (c.kind == plat::ColumnKind::Text)
+            out << QStringLiteral("case when length(%1) > 1048576 then '<' || octet_length(convert_to(%1, 'UTF8')) || "
+                                  "' bytes of text, SHA-256 ' || encode(sha256(convert_to(%1, 'UTF8')), 'hex') || '>' "
+                                  "else %1::text end as %1")
+                       .arg(n);
+        else if (c.kind == plat::ColumnKind::Blob)
+            out << QStringLiteral("case when octet_length(%1) > 1048576 then '<' || octet_length(%1) || ' bytes, SHA-256 ' || "
+                                  "encode(sha256(%1), 'hex') || '>' else encode(%1, 'hex') end as %1")
+                       .arg(n);
+        else
+            out << n;
+    }
+    return out.isEmpty() ? QStringLiteral("*") : out.join(QStringLiteral(", "));
+}
 inline Snapshot snapshot(plat::Db& db)
 {
     Snapshot s;
     for (const QString& table : storedTables(db)) {
         plat::Rows rows;
-        if (!db.select(QStringLiteral("select * from %1").arg(db.tableSql(table)), {}, &rows)) {
+        if (!db.select(QStringLiteral("select %1 from %2").arg(snapshotColumns(db, table), db.tableSql(table)), {}, &rows)) {
             s[table] << QStringLiteral("<failed: %1>").arg(db.lastError());
             continue;
         }

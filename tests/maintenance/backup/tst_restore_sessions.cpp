@@ -320,6 +320,17 @@ class TestRestoreSessions : public QObject {
     Q_OBJECT
 private Q_SLOTS:
     void initTestCase() { registerAllKinds(); }
+    // The cases of the first words a session ended is told, and of the
+    // sessions the restore cannot end, run beside the others.
+    void init()
+    {
+        static const QHash<QString, QString> parts = {{QStringLiteral("sessionEndsAreToldApart"), QStringLiteral("told")},
+                                                      {QStringLiteral("sessionsThatCannotBeEnded"), QStringLiteral("told")},
+                                                      {QStringLiteral("firstMessageNamesTheRestore"), QStringLiteral("told")},
+                                                      {QStringLiteral("restoredSessionGoesBackToTheLogin"), QStringLiteral("told")}};
+        if (runningInAnotherPart(parts))
+            QSKIP("run in another part");
+    }
     void cleanup() { backup_restore::setPointHook(nullptr); }
 
     // Workstations idle or in the middle of a save when the restore starts:
