@@ -886,8 +886,12 @@ void BillForm::proposeDueNumber()
         return;
     // Only a new bill still without a number: one typed or shown since
     // keeps its own.
-    if (const auto number = m_numberDue.settle(m_g.db(), m_state == State::New && m_header.number.isEmpty()))
-        m_header.number = *number;
+    const auto number = m_numberDue.settle(m_g.db(), m_state == State::New && m_header.number.isEmpty());
+    if (!number)
+        return;
+    m_header.number = *number;
+    if (!number->isEmpty())
+        owedNumberTaken();
 }
 
 void BillForm::newBill(const QString& number)

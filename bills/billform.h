@@ -357,6 +357,12 @@ protected:
     // (the one on screen when it was clicked); empty when a statement
     // failed (told).
     virtual QString appendNumber(const QString& shown);
+    // Whether the new bill owes its number: the connection was lost as
+    // "增加一张单" counted it (proposeDueNumber()).
+    bool numberOwed() const { return m_numberDue.owed(); }
+    // The number the new bill owed was taken once the connection was back:
+    // what else the click owes the bill may follow.
+    virtual void owedNumberTaken() {}
     // A stored header was loaded (its row): fill the kind's own boxes.
     virtual void loadHeader(const QVariantMap& row);
     // Whether a stored bill shows read-only.

@@ -12,6 +12,7 @@
 
 #include <QSqlRecord>
 #include <algorithm>
+#include <utility>
 
 namespace settlement {
 
@@ -331,7 +332,15 @@ void SlipBill::appendBitBtnClick()
     if (!canEnter())
         return;
     BillForm::appendBitBtnClick();
-    gfdmChange();
+    m_openOwed = numberOwed();
+    if (!m_openOwed)
+        gfdmChange();
+}
+
+void SlipBill::owedNumberTaken()
+{
+    if (std::exchange(m_openOwed, false))
+        gfdmChange();
 }
 
 void SlipBill::findBitBtnClick()

@@ -1,12 +1,12 @@
 // The slips' windows when the server's session ends under them.  An amount
 // typed on a slip as the session has ended, then "增加一张单": one box, the
-// new slip carries no amount typed on the one dropped, and 存盘 stores only
-// what is typed after.  A slip whose work after the commit fails (the
+// new slip lists the open bills but carries no amount typed on the one
+// dropped, and 存盘 stores only what is typed after.  A slip whose work after the commit fails (the
 // session ended right after it, or the working table takes no more writes
 // as on a full disk): one box telling the slip stored, the slip shown
 // read-only, its amount never again on a slip open to changes, the bill
 // paid once.  "增加一张单" as the session has ended: one box, then the
-// number the same click gives without the cut.
+// number and the open bills the same click gives without the cut.
 #include "lost_session.h"
 #include "settlement/open_items.h"
 #include "slip_window.h"
@@ -91,8 +91,11 @@ private Q_SLOTS:
         QVERIFY(boxes.failureShown(f));
         QVERIFY(settled(t));
         QCOMPARE(boxes.failures(f), QStringList{plat::lostText()});
-        // The slip dropped, its amount with it; 存盘 has nothing to store.
-        QCOMPARE(shownColumn(w, s.nowCaption), QStringList());
+        // The slip dropped, its amount with it; the new slip lists the
+        // party's bills as open as before, once the connection is back in
+        // the same click; 存盘 has nothing to store.
+        QCOMPARE(shownColumn(w, s.openCaption), (QStringList{QStringLiteral("100"), QStringLiteral("50.5")}));
+        QCOMPARE(shownColumn(w, s.nowCaption), (QStringList{QString(), QString()}));
         QVERIFY(f.editable());
         boxes.clear();
         click(w.okBitBtn);
@@ -221,6 +224,8 @@ private Q_SLOTS:
         QVERIFY(settled(t));
         const QString control = w.CodeEdit->text();
         QCOMPARE(control, first.chopped(1) + u'4');
+        const QStringList open = shownColumn(w, s.openCaption);
+        QCOMPARE(open, (QStringList{QStringLiteral("60"), QStringLiteral("50.5")}));
 
         boxes.clear();
         typeOverByKeys(w.CodeEdit, third);
@@ -231,6 +236,8 @@ private Q_SLOTS:
         QCOMPARE(boxes.failures(f), QStringList{plat::lostText()});
         QVERIFY(f.editable());
         QCOMPARE(w.CodeEdit->text(), control);
+        QCOMPARE(shownColumn(w, s.openCaption), open);
+        QCOMPARE(shownColumn(w, s.nowCaption), (QStringList{QString(), QString()}));
         QCOMPARE(ptest::count(t, s.slipTable), 1);
     }
 };
