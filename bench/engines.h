@@ -6,6 +6,7 @@
 //   bench::onEngine(plat::Backend::Postgres, "bench", [&](Tdm1& dm) { ... });
 
 #include "core/datamodel1.h"
+#include "platform/memory.h"
 #include "platform/sqldb.h"
 #include "platform/workdir.h"
 
@@ -28,6 +29,15 @@ inline plat::ConnectionSettings serverSettings(const QSettings& pg)
     s.password = pg.value(QStringLiteral("pg/password")).toString();
     s.database = QStringLiteral("postgres");
     return s;
+}
+
+// The C library's allocator as the program sets it; with
+// JXC_BENCH_DEFAULT_ALLOCATOR set, as the library leaves it (for
+// comparison).  Called first thing in main().
+inline void allocatorAsTheProgram()
+{
+    if (!qEnvironmentVariableIsSet("JXC_BENCH_DEFAULT_ALLOCATOR"))
+        plat::giveBackLargeBlocks();
 }
 
 // SQLite, and PostgreSQL when the server's file is named; JXC_BENCH_ENGINE

@@ -40,7 +40,6 @@
 #include "platform/bound_rows.h"
 #include "listing/ui/listform.h"
 #include "platform/dialogs.h"
-#include "platform/memory.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -339,10 +338,7 @@ QString mb(qint64 bytes) { return QString::number(double(bytes) / (1024.0 * 1024
 
 int main(int argc, char* argv[])
 {
-    // The allocator as the program sets it (JXC_BENCH_DEFAULT_ALLOCATOR
-    // set: as the C library leaves it, for comparison).
-    if (!qEnvironmentVariableIsSet("JXC_BENCH_DEFAULT_ALLOCATOR"))
-        plat::giveBackLargeBlocks();
+    bench::allocatorAsTheProgram();
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);

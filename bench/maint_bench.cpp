@@ -42,7 +42,6 @@
 #include "core/schema.h"
 #include "core/stock_moves.h"
 #include "platform/bound_rows.h"
-#include "platform/memory.h"
 #include "platform/pg_copy.h"
 #include "maintenance/backup_restore.h"
 #include "maintenance/deletion.h"
@@ -733,10 +732,7 @@ bool measure(Tdm1& dm, qint64 lines, int pairs, const QString& engine, Figures* 
 
 int main(int argc, char** argv)
 {
-    // The allocator as the program sets it (JXC_BENCH_DEFAULT_ALLOCATOR
-    // set: as the C library leaves it, for comparison).
-    if (!qEnvironmentVariableIsSet("JXC_BENCH_DEFAULT_ALLOCATOR"))
-        plat::giveBackLargeBlocks();
+    bench::allocatorAsTheProgram();
     QCoreApplication app(argc, argv);
     const qint64 lines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 1000000;
     const int pairs = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 1;

@@ -44,7 +44,6 @@
 #include "platform/bound_rows.h"
 #include "listing/list.h"
 #include "core/money.h"
-#include "platform/memory.h"
 #include "reports/journals.h"
 #include "reports/margin.h"
 #include "reports/party_summaries.h"
@@ -896,10 +895,7 @@ bool measureSummaries(plat::Db& db, TgrobalsForm& g, int pairs, QList<Measured>*
 
 int main(int argc, char* argv[])
 {
-    // The allocator as the program sets it (JXC_BENCH_DEFAULT_ALLOCATOR
-    // set: as the C library leaves it, for comparison).
-    if (!qEnvironmentVariableIsSet("JXC_BENCH_DEFAULT_ALLOCATOR"))
-        plat::giveBackLargeBlocks();
+    bench::allocatorAsTheProgram();
     QCoreApplication app(argc, argv);
     const double scale = argc > 1 ? QString::fromLocal8Bit(argv[1]).toDouble() : 1;
     const int pairs = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 10;

@@ -18,7 +18,6 @@
 #include "core/grobals.h"
 #include "core/money.h"
 #include "core/schema.h"
-#include "platform/memory.h"
 #include "platform/sqldb.h"
 #include "platform/workdir.h"
 #include "sales/show_ls_bill.h"
@@ -173,10 +172,7 @@ bool run(Figures& f, int pairs, plat::Backend backend)
 
 int main(int argc, char* argv[])
 {
-    // The allocator as the program sets it (JXC_BENCH_DEFAULT_ALLOCATOR
-    // set: as the C library leaves it, for comparison).
-    if (!qEnvironmentVariableIsSet("JXC_BENCH_DEFAULT_ALLOCATOR"))
-        plat::giveBackLargeBlocks();
+    bench::allocatorAsTheProgram();
     QCoreApplication app(argc, argv);
     const int pairs = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 400;
     if (pairs <= 0) {

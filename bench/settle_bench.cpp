@@ -42,7 +42,6 @@
 #include "core/money.h"
 #include "core/schema.h"
 #include "platform/bound_rows.h"
-#include "platform/memory.h"
 #include "platform/sqldb.h"
 #include "settlement/balances.h"
 #include "settlement/ledger.h"
@@ -700,10 +699,7 @@ struct Result {
 
 int main(int argc, char* argv[])
 {
-    // The allocator as the program sets it (JXC_BENCH_DEFAULT_ALLOCATOR
-    // set: as the C library leaves it, for comparison).
-    if (!qEnvironmentVariableIsSet("JXC_BENCH_DEFAULT_ALLOCATOR"))
-        plat::giveBackLargeBlocks();
+    bench::allocatorAsTheProgram();
     QCoreApplication app(argc, argv);
     const qint64 lines = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 1000000;
     const int pairs = argc > 2 ? QString::fromLocal8Bit(argv[2]).toInt() : 40;

@@ -48,7 +48,6 @@
 #include "inventory/stock_lists.h"
 #include "inventory/stock_reports.h"
 #include "listing/list.h"
-#include "platform/memory.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -301,10 +300,7 @@ struct Result {
 
 int main(int argc, char* argv[])
 {
-    // The allocator as the program sets it (JXC_BENCH_DEFAULT_ALLOCATOR
-    // set: as the C library leaves it, for comparison).
-    if (!qEnvironmentVariableIsSet("JXC_BENCH_DEFAULT_ALLOCATOR"))
-        plat::giveBackLargeBlocks();
+    bench::allocatorAsTheProgram();
     QCoreApplication app(argc, argv);
     // The stock sums count the lines of every kind.
     registerAllKinds();

@@ -230,11 +230,7 @@ bool readInParts(plat::Db& db, const QString& table, const QString& column, bool
                          .arg(value, db.tableSql(table))
                          .arg(kLongPart)))
             return failed();
-        bool closed = false;
-        const auto close = qScopeGuard([&] {
-            if (!closed)
-                db.exec(QStringLiteral("close jxc_long_parts"));
-        });
+        auto close = qScopeGuard([&] { db.exec(QStringLiteral("close jxc_long_parts")); });
         qint64 at = 1;
         for (;;) {
             plat::Rows part;
@@ -252,7 +248,7 @@ bool readInParts(plat::Db& db, const QString& table, const QString& column, bool
             if (!each(b))
                 return false;
         }
-        closed = true;
+        close.dismiss();
         if (!db.exec(QStringLiteral("close jxc_long_parts")))
             return failed();
         return true;

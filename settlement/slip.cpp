@@ -12,7 +12,6 @@
 
 #include <QSqlRecord>
 #include <algorithm>
-#include <utility>
 
 namespace settlement {
 
@@ -332,16 +331,13 @@ void SlipBill::appendBitBtnClick()
     if (!canEnter())
         return;
     BillForm::appendBitBtnClick();
-    m_openOwed = numberOwed();
-    if (!m_openOwed)
+    // The number owed (the connection lost on the way): the open bills come
+    // with it (owedNumberTaken()).
+    if (!numberOwed())
         gfdmChange();
 }
 
-void SlipBill::owedNumberTaken()
-{
-    if (std::exchange(m_openOwed, false))
-        gfdmChange();
-}
+void SlipBill::owedNumberTaken() { gfdmChange(); }
 
 void SlipBill::findBitBtnClick()
 {

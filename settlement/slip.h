@@ -77,7 +77,8 @@ protected:
     // Refused for a list that changed meanwhile: the list is built again.
     void saveRefused() override;
     QString appendNumber(const QString& shown) override;
-    // The open bills of the party, owed with the number.
+    // The open bills of the party, owed with the number: 增加一张单 left
+    // them unlisted when the number was owed.
     void owedNumberTaken() override;
     void afterSave() override;
     bool afterLoad() override;
@@ -94,9 +95,6 @@ private:
     bool m_rebuilding = false;
     // The last save was refused because the list had changed.
     bool m_listChanged = false;
-    // "增加一张单" met a lost connection: the new slip's open bills are
-    // listed once it has its number.
-    bool m_openOwed = false;
 };
 
 }  // namespace settlement

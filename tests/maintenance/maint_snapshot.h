@@ -52,22 +52,25 @@ inline QStringList storedTables(plat::Db& db)
     return out;
 }
 
-// A value as text; a text or an image of more than a million characters or
-// bytes as its length and digest (the text of a photo of tens of megabytes
-// would take longer to make and compare than the rest of a snapshot).
+// A text or an image longer than this (characters or bytes) shows in a
+// snapshot as its length and digest (the text of a photo of tens of
+// megabytes would take longer to make and compare than the rest of a
+// snapshot).
+constexpr qsizetype kLongCell = 1024 * 1024;
+
+// A value as text; a long one as its length and digest.
 inline QString cellText(const QVariant& v)
 {
     if (v.isNull() || !v.isValid())
         return QStringLiteral("<null>");
-    constexpr qsizetype kLong = 1024 * 1024;
     const auto digest = [](const QByteArray& content, const QString& what) {
         return QStringLiteral("<%1 %2, SHA-256 %3>")
             .arg(content.size())
             .arg(what, QString::fromLatin1(QCryptographicHash::hash(content, QCryptographicHash::Sha256).toHex()));
     };
-    if (v.typeId() == QMetaType::QByteArray && v.toByteArray().size() > kLong)
+    if (v.typeId() == QMetaType::QByteArray && v.toByteArray().size() > kLongCell)
         return digest(v.toByteArray(), QStringLiteral("bytes"));
-    if (v.typeId() == QMetaType::QString && v.toString().size() > kLong)
+    if (v.typeId() == QMetaType::QString && v.toString().size() > kLongCell)
         return digest(v.toString().toUtf8(), QStringLiteral("bytes of text"));
     switch (v.typeId()) {
     case QMetaType::QDate:
@@ -99,19 +102,22 @@ inline QString snapshotColumns(plat::Db& db, const QString& table)
     for (const plat::ColumnInfo& c : db.columns(table)) {
         const QString n = u'"' + QString(c.name).replace(u'"', QStringLiteral("\"\"")) + u'"';
         if (c.kind == plat::ColumnKind::Text)
-            out << QStringLiteral("case when length(%1) > 1048576 then '<' || octet_length(convert_to(%1, 'UTF8')) || "
+            out << QStringLiteral("case when length(%1) > %2 then '<' || octet_length(convert_to(%1, 'UTF8')) || "
                                   "' bytes of text, SHA-256 ' || encode(sha256(convert_to(%1, 'UTF8')), 'hex') || '>' "
                                   "else %1::text end as %1")
-                       .arg(n);
+                       .arg(n)
+                       .arg(kLongCell);
         else if (c.kind == plat::ColumnKind::Blob)
-            out << QStringLiteral("case when octet_length(%1) > 1048576 then '<' || octet_length(%1) || ' bytes, SHA-256 ' || "
+            out << QStringLiteral("case when octet_length(%1) > %2 then '<' || octet_length(%1) || ' bytes, SHA-256 ' || "
                                   "encode(sha256(%1), 'hex') || '>' else encode(%1, 'hex') end as %1")
-                       .arg(n);
+                       .arg(n)
+                       .arg(kLongCell);
         else
             out << n;
     }
     return out.isEmpty() ? QStringLiteral("*") : out.join(QStringLiteral(", "));
 }
+
 inline Snapshot snapshot(plat::Db& db)
 {
     Snapshot s;

@@ -101,8 +101,9 @@ bool readsAgain(TestDb& t, const QString& table);
 
 // A long test's run may be split into parts that ctest runs side by side
 // (jxc_add_db_test_part): JXC_TEST_PART names the parts of this run, apart
-// by commas ("main" the functions of no part), unset when the run is whole.  True when a test function of part `part`
-// (empty: the main part) is another run's, to be skipped from init().
+// by commas ("main" the functions of no part), unset when the run is whole.
+// True when a test function of part `part` (empty: the main part) is
+// another run's, to be skipped from init().
 bool inAnotherPart(const QString& part);
 // The same for the test function running now, its part looked up in
 // `parts` by its name and its data row's tag ("function:tag") where a row

@@ -1,12 +1,13 @@
 // The slips' windows when the server's session ends under them.  An amount
 // typed on a slip as the session has ended, then "增加一张单": one box, the
 // new slip lists the open bills but carries no amount typed on the one
-// dropped, and 存盘 stores only what is typed after.  A slip whose work after the commit fails (the
-// session ended right after it, or the working table takes no more writes
-// as on a full disk): one box telling the slip stored, the slip shown
-// read-only, its amount never again on a slip open to changes, the bill
-// paid once.  "增加一张单" as the session has ended: one box, then the
-// number and the open bills the same click gives without the cut.
+// dropped, and 存盘 stores only what is typed after.  A slip whose work
+// after the commit fails (the session ended right after it, or the working
+// table takes no more writes as on a full disk): one box telling the slip
+// stored, the slip shown read-only, its amount never again on a slip open
+// to changes, the bill paid once.  "增加一张单" as the session has ended:
+// one box, then the number and the open bills the same click gives without
+// the cut.
 #include "lost_session.h"
 #include "settlement/open_items.h"
 #include "slip_window.h"
